@@ -1,0 +1,20 @@
+// The 148 numbered genre names of ID3v1 (255 means none) and the TCON texts of ID3v2.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+constexpr int GenreNone = 255;
+constexpr int GenreCount = 148;
+
+// The name of genre 0..147; "" for any other number.
+QString GenreName(int index);
+// The number of a name (blanks around it and case ignored), or 255.
+int GenreIndex(const QString &name);
+// A TCON text as a genre name: "(17)" and "(17)Rock" give "Rock", "(RX)" "Remix",
+// "(CR)" "Cover"; anything else stays as it is.
+QString ParseGenre(const QString &tcon);
+// The TCON text to write for a name: "(17)Rock" for a table name, else the name itself.
+QString FormatGenre(const QString &name);
+// All names in number order, for genre lists.
+const QStringList &GenreNames();
