@@ -1,0 +1,65 @@
+// What a long routine needs of the window that runs it: a way to report progress, to let the
+// user interface breathe, and to learn that the user cancelled.  Core code takes a JobContext
+// so that it runs and cancels the same way in a test, in fennick-bench and in the progress
+// window.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace core {
+
+// The program's one cancel flag.  False at the start of every job; set by the progress
+// window's Cancel (and by the lookup job when the connection fails); read after every file.
+// It keeps its last value after a job so that the caller can tell a cancel from an end.
+extern bool AbortFlag;
+
+// The progress bars a job can drive.  NoBar is the "Nothing" of SetProgress: only the text
+// changes.  AddBar1..AddBar5 are the five phase bars of the add job.
+enum class ProgressBar { NoBar = -1, Main = 0, AddBar1, AddBar2, AddBar3, AddBar4, AddBar5 };
+
+class JobContext
+{
+public:
+    // abortFlag is the flag aborted() reads and abort() sets; the program's AbortFlag unless a
+    // caller keeps its own.
+    explicit JobContext(bool *abortFlag = &AbortFlag);
+    virtual ~JobContext();
+
+    // SetProgress: the bar (unless NoBar) shows percent, capped at 100; the count line
+    // (lblFound) shows text, also with NoBar.
+    void setProgress(ProgressBar bar, int percent, const QString &text);
+    // The job's status line (lblProgress): which file, how far.
+    virtual void setStatus(const QString &text);
+    // The hourglass while a job works without visible steps.
+    virtual void setBusy(bool busy);
+
+    // Lets pending window messages run, at most once every pumpInterval ms, so that a loop
+    // over tens of thousands of entries does not spend its time repainting.
+    void pumpEvents();
+    // Lets them run now (a window's first paint, the end of a phase).
+    void flushEvents();
+
+    bool aborted() const { return *m_abort; }
+    void abort() { *m_abort = true; }
+    void resetAbort() { *m_abort = false; }
+
+    static constexpr int pumpInterval = 5;
+
+protected:
+    // What the window shows; the default context shows nothing.
+    virtual void showProgress(ProgressBar bar, int percent, const QString &text);
+    virtual void processEvents();
+
+private:
+    bool *m_abort;
+    QElapsedTimer m_sincePump;
+};
+
+// Percent done as every job computes it: done / total * 100, halves to the even neighbour;
+// 0 when total is 0.
+int percentDone(double done, double total);
+
+} // namespace core
+
+using core::AbortFlag;

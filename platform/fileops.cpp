@@ -1,0 +1,458 @@
+#include "platform/fileops.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fileops {
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+void fillStat(const struct stat &s, FileStat &st)
+{
+    st.device = s.st_dev;
+    st.inode = s.st_ino;
+    st.mode = s.st_mode;
+    st.owner = s.st_uid;
+    st.group = s.st_gid;
+    st.size = s.st_size;
+    st.accessed = s.st_atim;
+    st.modified = s.st_mtim;
+}
+
+QString parentOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+FileOps *g_current = nullptr;
+
+} // namespace
+
+bool FileStat::isDir() const { return S_ISDIR(mode); }
+bool FileStat::isRegular() const { return S_ISREG(mode); }
+bool FileStat::isLink() const { return S_ISLNK(mode); }
+bool FileStat::isReadOnly() const { return (mode & S_IWUSR) == 0; }
+
+FileOps::~FileOps() = default;
+
+bool FileOps::fail()
+{
+    m_lastError = errno;
+    return false;
+}
+
+bool FileOps::fail(int error)
+{
+    errno = error;
+    m_lastError = error;
+    return false;
+}
+
+QString FileOps::lastErrorText() const
+{
+    return errorText(m_lastError);
+}
+
+int FileOps::open(const QString &path, int flags, mode_t mode)
+{
+    int fd;
+    do
+        fd = ::open(native(path).constData(), flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        fail();
+    else
+        succeed();
+    return fd;
+}
+
+qint64 FileOps::read(int fd, void *buffer, qint64 size)
+{
+    ssize_t n;
+    do
+        n = ::read(fd, buffer, static_cast<size_t>(size));
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        fail();
+    return n;
+}
+
+qint64 FileOps::write(int fd, const void *buffer, qint64 size)
+{
+    ssize_t n;
+    do
+        n = ::write(fd, buffer, static_cast<size_t>(size));
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        fail();
+    return n;
+}
+
+qint64 FileOps::seek(int fd, qint64 offset, int whence)
+{
+    const off_t pos = ::lseek(fd, offset, whence);
+    if (pos < 0)
+        fail();
+    return pos;
+}
+
+bool FileOps::truncate(int fd, qint64 size)
+{
+    if (::ftruncate(fd, size) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+bool FileOps::fsync(int fd)
+{
+    if (::fsync(fd) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+bool FileOps::close(int fd)
+{
+    // Never retry close on EINTR: the descriptor is gone either way on Linux.
+    if (::close(fd) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+bool FileOps::fstat(int fd, FileStat &st)
+{
+    struct stat s;
+    if (::fstat(fd, &s) != 0)
+        return fail();
+    fillStat(s, st);
+    succeed();
+    return true;
+}
+
+qint64 FileOps::readFully(int fd, void *buffer, qint64 size)
+{
+    auto *p = static_cast<char *>(buffer);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = read(fd, p + done, size - done);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool FileOps::writeFully(int fd, const void *buffer, qint64 size)
+{
+    const auto *p = static_cast<const char *>(buffer);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = write(fd, p + done, size - done);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return fail(EIO);
+        done += n;
+    }
+    succeed();
+    return true;
+}
+
+bool FileOps::stat(const QString &path, FileStat &st)
+{
+    struct stat s;
+    if (::stat(native(path).constData(), &s) != 0)
+        return fail();
+    fillStat(s, st);
+    succeed();
+    return true;
+}
+
+bool FileOps::lstat(const QString &path, FileStat &st)
+{
+    struct stat s;
+    if (::lstat(native(path).constData(), &s) != 0)
+        return fail();
+    fillStat(s, st);
+    succeed();
+    return true;
+}
+
+bool FileOps::exists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    FileStat st;
+    if (lstat(path, st))
+        return true;
+    return lastError() != ENOENT && lastError() != ENOTDIR;
+}
+
+bool FileOps::isDir(const QString &path)
+{
+    FileStat st;
+    return stat(path, st) && st.isDir();
+}
+
+bool FileOps::sameFile(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    FileStat sa, sb;
+    if (!lstat(a, sa) || !lstat(b, sb))
+        return false;
+    return sa.device == sb.device && sa.inode == sb.inode;
+}
+
+bool FileOps::isReadOnly(const QString &path)
+{
+    FileStat st;
+    return stat(path, st) && st.isReadOnly();
+}
+
+bool FileOps::setReadOnly(const QString &path, bool readOnly)
+{
+    FileStat st;
+    if (!stat(path, st))
+        return false;
+    mode_t mode = st.mode & 07777;
+    mode = readOnly ? (mode & ~mode_t(S_IWUSR)) : (mode | S_IWUSR);
+    if (mode == (st.mode & 07777))
+        return true;
+    return chmod(path, mode);
+}
+
+bool FileOps::renameat2NoReplace(const QString &from, const QString &to)
+{
+    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
+                    RENAME_NOREPLACE) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+bool FileOps::link(const QString &from, const QString &to)
+{
+    if (::link(native(from).constData(), native(to).constData()) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+bool FileOps::renameNoReplace(const QString &from, const QString &to)
+{
+    if (renameat2NoReplace(from, to))
+        return true;
+    const int err = lastError();
+    // Only "this file system cannot do that" falls back; every other answer stands.
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
+        return false;
+    // link() fails with EEXIST on a taken name, so the target is never replaced.  A folder
+    // cannot be hard-linked: it keeps the first error.
+    if (!link(from, to))
+        return lastError() == EPERM ? fail(err) : false;
+    if (!unlink(from)) {
+        const int unlinkError = lastError();
+        ::unlink(native(to).constData());
+        return fail(unlinkError);
+    }
+    succeed();
+    return true;
+}
+
+bool FileOps::renameReplace(const QString &from, const QString &to)
+{
+    if (::rename(native(from).constData(), native(to).constData()) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+bool FileOps::copyExclusive(const QString &from, const QString &to)
+{
+    const int in = open(from, O_RDONLY);
+    if (in < 0)
+        return false;
+    FileStat st;
+    if (!fstat(in, st)) {
+        const int err = lastError();
+        close(in);
+        return fail(err);
+    }
+    if (!st.isRegular()) {
+        close(in);
+        return fail(st.isDir() ? EISDIR : EINVAL);
+    }
+    const int out = open(to, O_WRONLY | O_CREAT | O_EXCL, st.mode & 0777);
+    if (out < 0) {
+        const int err = lastError();
+        close(in);
+        return fail(err);
+    }
+
+    // From here on the target is ours (O_EXCL), so a failure may remove it.
+    int err = 0;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const qint64 n = read(in, buffer.data(), qint64(buffer.size()));
+        if (n < 0) {
+            err = lastError();
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!writeFully(out, buffer.data(), n)) {
+            err = lastError();
+            break;
+        }
+    }
+    if (!err) {
+        // Mode and times as the original had them; a file system that cannot keep them
+        // (vfat) does not fail the copy.
+        ::fchmod(out, st.mode & 07777);
+        const timespec times[2] = {st.accessed, st.modified};
+        ::futimens(out, times);
+        if (!fsync(out))
+            err = lastError();
+    }
+    if (!close(out) && !err)
+        err = lastError();
+    close(in);
+    if (err) {
+        ::unlink(native(to).constData());
+        return fail(err);
+    }
+    syncFolderOf(to);
+    succeed();
+    return true;
+}
+
+bool FileOps::move(const QString &from, const QString &to)
+{
+    if (renameNoReplace(from, to))
+        return true;
+    if (lastError() != EXDEV)
+        return false;
+    FileStat st;
+    if (!lstat(from, st))
+        return false;
+    if (!st.isRegular())
+        return fail(EXDEV);
+    if (!copyExclusive(from, to))
+        return false;
+    if (!unlink(from)) {
+        // Two copies are safe but not a move: take ours back so the caller sees no change.
+        const int err = lastError();
+        ::unlink(native(to).constData());
+        return fail(err);
+    }
+    syncFolderOf(from);
+    succeed();
+    return true;
+}
+
+bool FileOps::mkdir(const QString &path, mode_t mode)
+{
+    if (::mkdir(native(path).constData(), mode) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+bool FileOps::mkpath(const QString &path, mode_t mode)
+{
+    if (path.isEmpty())
+        return fail(ENOENT);
+    if (isDir(path))
+        return true;
+    // Create from the top down: every level that is missing, in order.
+    QString sofar;
+    const QStringList parts = path.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            sofar += u'/';
+        sofar += parts[i];
+        if (parts[i].isEmpty() || parts[i] == u"." || isDir(sofar))
+            continue;
+        if (!mkdir(sofar, mode) && lastError() != EEXIST)
+            return false;
+    }
+    if (!isDir(path))
+        return fail(ENOTDIR);
+    succeed();
+    return true;
+}
+
+bool FileOps::unlink(const QString &path)
+{
+    if (::unlink(native(path).constData()) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+bool FileOps::chmod(const QString &path, mode_t mode)
+{
+    if (::chmod(native(path).constData(), mode) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+bool FileOps::chown(const QString &path, uid_t owner, gid_t group)
+{
+    if (::chown(native(path).constData(), owner, group) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
+void FileOps::syncFolderOf(const QString &path)
+{
+    const int fd = ::open(native(parentOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+FileOps &fileOps()
+{
+    static FileOps real;
+    return g_current ? *g_current : real;
+}
+
+FileOps *setFileOps(FileOps *ops)
+{
+    FileOps *old = &fileOps();
+    g_current = ops;
+    return old;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace fileops

@@ -1,0 +1,132 @@
+// The one seam between the program and the user's files.  Every operation that changes a file
+// (tag writes, renames, moves, copies, new folders) goes through a FileOps, so a test can put a
+// fault-injecting one in its place and show that a failure leaves the file as it was.
+//
+// Conventions: paths are QStrings, encoded for the system with QFile::encodeName.  Functions
+// return success; on failure lastError() holds the errno value (errno is set too).
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+
+#include <sys/types.h>
+#include <ctime>
+
+namespace fileops {
+
+struct FileStat
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    qint64 size = 0;
+    timespec accessed {};
+    timespec modified {};
+
+    bool isDir() const;
+    bool isRegular() const;
+    bool isLink() const;
+    // "Read-only" is the owner's write bit: root could write anyway, the user could not.
+    bool isReadOnly() const;
+};
+
+class FileOps
+{
+public:
+    virtual ~FileOps();
+
+    // --- Descriptors: the tag writer's reads and writes. --------------------------------
+    // open(2) flags; returns a descriptor or -1.  O_CLOEXEC is always added.
+    virtual int open(const QString &path, int flags, mode_t mode = 0666);
+    // One read(2)/write(2): may move fewer bytes than asked; -1 on error.  EINTR is retried.
+    virtual qint64 read(int fd, void *buffer, qint64 size);
+    virtual qint64 write(int fd, const void *buffer, qint64 size);
+    // New offset, or -1.
+    virtual qint64 seek(int fd, qint64 offset, int whence = SEEK_SET);
+    virtual bool truncate(int fd, qint64 size);
+    virtual bool fsync(int fd);
+    virtual bool close(int fd);
+    virtual bool fstat(int fd, FileStat &st);
+
+    // Reads until size bytes or the end of the file; the bytes read, or -1 on error.
+    qint64 readFully(int fd, void *buffer, qint64 size);
+    // Writes all size bytes or fails.
+    bool writeFully(int fd, const void *buffer, qint64 size);
+
+    // --- Names. --------------------------------------------------------------------------
+    virtual bool stat(const QString &path, FileStat &st);
+    virtual bool lstat(const QString &path, FileStat &st);
+    // A name is taken when lstat finds anything there, a dangling link included.  A name we
+    // may not look at (EACCES, ELOOP...) counts as taken: only "no such entry" is free.
+    bool exists(const QString &path);
+    bool isDir(const QString &path);
+    // Equal paths, or two names of the same entry (device and inode, by lstat).
+    bool sameFile(const QString &a, const QString &b);
+    bool isReadOnly(const QString &path);
+    bool setReadOnly(const QString &path, bool readOnly);
+
+    // Renames without ever replacing an existing target: renameat2(RENAME_NOREPLACE), or
+    // link + unlink where the file system lacks it.  EEXIST when the target is taken; EXDEV
+    // across file systems.
+    bool renameNoReplace(const QString &from, const QString &to);
+    // Renames over an existing target (atomic replacement of a file by its rewritten copy).
+    virtual bool renameReplace(const QString &from, const QString &to);
+    // Copies a regular file to a new name (O_EXCL: never over an existing one) with its mode
+    // and times, fsynced.  On failure a partial target is removed.
+    bool copyExclusive(const QString &from, const QString &to);
+    // Moves a file: a rename where possible, otherwise (another file system) copy, fsync and
+    // only then delete the original.  Never replaces the target; on failure nothing changed.
+    bool move(const QString &from, const QString &to);
+    // Creates a folder with every missing parent; true when it is a folder afterwards.
+    bool mkpath(const QString &path, mode_t mode = 0777);
+    virtual bool mkdir(const QString &path, mode_t mode = 0777);
+    virtual bool unlink(const QString &path);
+    virtual bool chmod(const QString &path, mode_t mode);
+    virtual bool chown(const QString &path, uid_t owner, gid_t group);
+    // Flushes the folder entry of path to disk (after a rename or a new file); best effort.
+    void syncFolderOf(const QString &path);
+
+    int lastError() const { return m_lastError; }
+    QString lastErrorText() const;
+
+protected:
+    // The two halves of renameNoReplace, separate so that a test can refuse either.
+    virtual bool renameat2NoReplace(const QString &from, const QString &to);
+    virtual bool link(const QString &from, const QString &to);
+
+    // Records errno as the last error; returns false for "return fail();".
+    bool fail();
+    bool fail(int error);
+    void succeed() { m_lastError = 0; }
+
+private:
+    int m_lastError = 0;
+};
+
+// The real operating system.
+using PosixFileOps = FileOps;
+
+// The instance core code uses unless it is handed one.
+FileOps &fileOps();
+// Puts ops in place of the current instance (nullptr restores the real one); returns the old.
+FileOps *setFileOps(FileOps *ops);
+
+// Swaps the instance for one scope (tests).
+class ScopedFileOps
+{
+public:
+    explicit ScopedFileOps(FileOps &ops) : m_old(setFileOps(&ops)) {}
+    ~ScopedFileOps() { setFileOps(m_old); }
+    ScopedFileOps(const ScopedFileOps &) = delete;
+    ScopedFileOps &operator=(const ScopedFileOps &) = delete;
+
+private:
+    FileOps *m_old;
+};
+
+// The name of errno value e, for the failed-files list.
+QString errorText(int error);
+
+} // namespace fileops

@@ -1,0 +1,336 @@
+#include "platform/fileops.h"
+#include "tests/support/faultyfileops.h"
+#include "tests/support/tempdir.h"
+
+#include <QFile>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+using fileops::FileOps;
+using fileops::FileStat;
+using testsupport::FaultyFileOps;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+QByteArray pattern(int size)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 131 + i / 7) & 0xff);
+    return b;
+}
+
+bool symlinkTo(const QString &target, const QString &link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+// Names in a folder, for "nothing else was left behind".
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+TEST(FileOps, ExistenceUsesLstat)
+{
+    TempDir t;
+    FileOps &ops = fileops::fileOps();
+    ASSERT_TRUE(writeFile(t.file("a.mp3"), "x"));
+    ASSERT_TRUE(symlinkTo(t.file("gone.mp3"), t.file("dangling.mp3")));
+    EXPECT_TRUE(ops.exists(t.file("a.mp3")));
+    EXPECT_TRUE(ops.exists(t.file("dangling.mp3")));  // a dangling link is a taken name
+    EXPECT_FALSE(ops.exists(t.file("gone.mp3")));
+    EXPECT_FALSE(ops.exists(t.file("a.mp3/below")));  // ENOTDIR: free, not an error
+    EXPECT_FALSE(ops.exists(QString()));
+    EXPECT_FALSE(ops.exists(t.file("A.MP3")));        // names are case-sensitive
+}
+
+TEST(FileOps, SameFileByNameOrInode)
+{
+    TempDir t;
+    FileOps &ops = fileops::fileOps();
+    ASSERT_TRUE(writeFile(t.file("a"), "x"));
+    ASSERT_EQ(::link(QFile::encodeName(t.file("a")).constData(),
+                     QFile::encodeName(t.file("hard")).constData()), 0);
+    ASSERT_TRUE(writeFile(t.file("b"), "x"));
+    ASSERT_TRUE(symlinkTo(t.file("a"), t.file("soft")));
+    EXPECT_TRUE(ops.sameFile(t.file("a"), t.file("a")));
+    EXPECT_TRUE(ops.sameFile(t.file("a"), t.path() + "./a"));
+    EXPECT_TRUE(ops.sameFile(t.file("a"), t.file("hard")));
+    EXPECT_FALSE(ops.sameFile(t.file("a"), t.file("b")));
+    EXPECT_FALSE(ops.sameFile(t.file("a"), t.file("soft")));  // a link is an entry of its own
+    EXPECT_TRUE(ops.sameFile(t.file("none"), t.file("none")));
+    EXPECT_FALSE(ops.sameFile(t.file("none"), t.file("other")));
+}
+
+TEST(FileOps, ReadOnlyIsTheOwnersWriteBit)
+{
+    TempDir t;
+    FileOps &ops = fileops::fileOps();
+    ASSERT_TRUE(writeFile(t.file("f"), "x"));
+    ASSERT_TRUE(ops.chmod(t.file("f"), 0664));
+    EXPECT_FALSE(ops.isReadOnly(t.file("f")));
+    ASSERT_TRUE(ops.setReadOnly(t.file("f"), true));
+    FileStat st;
+    ASSERT_TRUE(ops.stat(t.file("f"), st));
+    EXPECT_EQ(st.mode & 0777, 0464u);  // only the owner's bit changes
+    EXPECT_TRUE(ops.isReadOnly(t.file("f")));
+    ASSERT_TRUE(ops.setReadOnly(t.file("f"), false));
+    EXPECT_FALSE(ops.isReadOnly(t.file("f")));
+}
+
+TEST(FileOps, RenameNoReplaceRefusesATakenName)
+{
+    TempDir t;
+    FileOps &ops = fileops::fileOps();
+    ASSERT_TRUE(writeFile(t.file("a"), "aaa"));
+    ASSERT_TRUE(writeFile(t.file("b"), "bbb"));
+    ASSERT_TRUE(symlinkTo(t.file("nowhere"), t.file("dangling")));
+
+    EXPECT_FALSE(ops.renameNoReplace(t.file("a"), t.file("b")));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_FALSE(ops.renameNoReplace(t.file("a"), t.file("dangling")));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_EQ(readFile(t.file("a")), "aaa");
+    EXPECT_EQ(readFile(t.file("b")), "bbb");
+
+    EXPECT_TRUE(ops.renameNoReplace(t.file("a"), t.file("c")));
+    EXPECT_FALSE(ops.exists(t.file("a")));
+    EXPECT_EQ(readFile(t.file("c")), "aaa");
+}
+
+TEST(FileOps, RenameFallsBackToLinkAndUnlink)
+{
+    // A file system without RENAME_NOREPLACE answers EINVAL; the fallback must still refuse a
+    // taken name.
+    TempDir t;
+    FaultyFileOps ops;
+    ASSERT_TRUE(writeFile(t.file("a"), "aaa"));
+    ASSERT_TRUE(writeFile(t.file("b"), "bbb"));
+    ops.failFrom(FaultyFileOps::Rename, 1, EINVAL);
+
+    EXPECT_FALSE(ops.renameNoReplace(t.file("a"), t.file("b")));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_EQ(readFile(t.file("b")), "bbb");
+
+    EXPECT_TRUE(ops.renameNoReplace(t.file("a"), t.file("c")));
+    EXPECT_EQ(ops.calls(FaultyFileOps::Link), 2);
+    EXPECT_FALSE(ops.exists(t.file("a")));
+    EXPECT_EQ(readFile(t.file("c")), "aaa");
+
+    // When the old name cannot be removed, the new link goes too: no file has two names.
+    ASSERT_TRUE(writeFile(t.file("d"), "ddd"));
+    ops.failNth(FaultyFileOps::Unlink, 1, EACCES);
+    EXPECT_FALSE(ops.renameNoReplace(t.file("d"), t.file("e")));
+    EXPECT_EQ(ops.lastError(), EACCES);
+    EXPECT_EQ(readFile(t.file("d")), "ddd");
+    EXPECT_FALSE(ops.exists(t.file("e")));
+}
+
+TEST(FileOps, CopyExclusiveKeepsContentModeAndTime)
+{
+    TempDir t;
+    FileOps &ops = fileops::fileOps();
+    const QByteArray data = pattern(3 * 1024 * 1024 + 17);  // more than one buffer
+    ASSERT_TRUE(writeFile(t.file("src.mp3"), data));
+    ASSERT_TRUE(ops.chmod(t.file("src.mp3"), 0640));
+    const timespec old[2] = {{1000000000, 0}, {1100000000, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(t.file("src.mp3")).constData(), old, 0), 0);
+
+    ASSERT_TRUE(ops.copyExclusive(t.file("src.mp3"), t.file("dst.mp3")));
+    EXPECT_EQ(readFile(t.file("dst.mp3")), data);
+    FileStat st;
+    ASSERT_TRUE(ops.stat(t.file("dst.mp3"), st));
+    EXPECT_EQ(st.mode & 07777, 0640u);
+    EXPECT_EQ(st.modified.tv_sec, 1100000000);
+
+    // A second copy onto the same name is refused and changes nothing.
+    ASSERT_TRUE(writeFile(t.file("other.mp3"), "other"));
+    EXPECT_FALSE(ops.copyExclusive(t.file("other.mp3"), t.file("dst.mp3")));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_EQ(readFile(t.file("dst.mp3")), data);
+
+    EXPECT_FALSE(ops.copyExclusive(t.file("missing.mp3"), t.file("new.mp3")));
+    EXPECT_EQ(ops.lastError(), ENOENT);
+    EXPECT_FALSE(ops.copyExclusive(t.path(), t.file("folder-copy")));
+    EXPECT_FALSE(ops.exists(t.file("new.mp3")));
+    EXPECT_FALSE(ops.exists(t.file("folder-copy")));
+}
+
+TEST(FileOps, FailedCopyLeavesNoPartialTarget)
+{
+    struct Case {
+        const char *what;
+        void (*arm)(FaultyFileOps &);
+        int error;
+    };
+    const Case cases[] = {
+        {"second write fails", [](FaultyFileOps &f) { f.failNth(FaultyFileOps::Write, 2, EIO); }, EIO},
+        {"disk full mid-copy", [](FaultyFileOps &f) { f.failWritesAfter(1500000); }, ENOSPC},
+        {"read fails", [](FaultyFileOps &f) { f.failNth(FaultyFileOps::Read, 2, EIO); }, EIO},
+        {"fsync fails", [](FaultyFileOps &f) { f.failNth(FaultyFileOps::Fsync, 1, EIO); }, EIO},
+        {"close of the target fails", [](FaultyFileOps &f) { f.failNth(FaultyFileOps::Close, 1, EIO); }, EIO},
+    };
+    const QByteArray data = pattern(3 * 1024 * 1024);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        ASSERT_TRUE(writeFile(t.file("src.mp3"), data));
+        FaultyFileOps ops;
+        c.arm(ops);
+        EXPECT_FALSE(ops.copyExclusive(t.file("src.mp3"), t.file("dst.mp3")));
+        EXPECT_EQ(ops.lastError(), c.error);
+        EXPECT_EQ(entries(t.path()), QStringList{"src.mp3"});
+        EXPECT_EQ(readFile(t.file("src.mp3")), data);
+    }
+}
+
+TEST(FileOps, ShortTransfersAreCompleted)
+{
+    TempDir t;
+    FaultyFileOps ops;
+    const QByteArray data = pattern(10000);
+    ops.shortNth(FaultyFileOps::Write, 1);
+    const int fd = ops.open(t.file("f"), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(ops.writeFully(fd, data.constData(), data.size()));
+    EXPECT_EQ(ops.calls(FaultyFileOps::Write), 2);
+    ASSERT_TRUE(ops.close(fd));
+
+    ops.shortNth(FaultyFileOps::Read, 1);
+    const int in = ops.open(t.file("f"), O_RDONLY);
+    QByteArray back(20000, 0);
+    EXPECT_EQ(ops.readFully(in, back.data(), back.size()), data.size());  // stops at the end
+    EXPECT_EQ(back.left(data.size()), data);
+    EXPECT_EQ(ops.seek(in, 100), 100);
+    char c = 0;
+    EXPECT_EQ(ops.read(in, &c, 1), 1);
+    EXPECT_EQ(c, data[100]);
+    ASSERT_TRUE(ops.close(in));
+}
+
+TEST(FileOps, MkpathCreatesEveryMissingLevel)
+{
+    TempDir t;
+    FileOps &ops = fileops::fileOps();
+    EXPECT_TRUE(ops.mkpath(t.file("a/b c/d.")));
+    EXPECT_TRUE(ops.isDir(t.file("a/b c/d.")));
+    EXPECT_TRUE(ops.mkpath(t.file("a/b c/")));  // already there
+    ASSERT_TRUE(writeFile(t.file("file"), "x"));
+    EXPECT_FALSE(ops.mkpath(t.file("file/sub")));
+    EXPECT_FALSE(ops.mkpath(t.file("file")));
+
+    FaultyFileOps faulty;
+    faulty.failNth(FaultyFileOps::Mkdir, 2, EACCES);
+    EXPECT_FALSE(faulty.mkpath(t.file("x/y/z")));
+    EXPECT_EQ(faulty.lastError(), EACCES);
+    EXPECT_TRUE(ops.isDir(t.file("x")));
+    EXPECT_FALSE(ops.exists(t.file("x/y")));
+}
+
+// Two folders on different file systems, when the machine has them.
+bool otherFileSystem(const TempDir &a, QString *folder)
+{
+    for (const char *candidate : {"/dev/shm", "/run/user", "/tmp", "/var/tmp"}) {
+        FileStat sa, sb;
+        FileOps &ops = fileops::fileOps();
+        if (!ops.stat(QString::fromLatin1(candidate), sb) || !ops.stat(a.path(), sa))
+            continue;
+        if (sa.device != sb.device && ::access(candidate, W_OK) == 0) {
+            *folder = QString::fromLatin1(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(FileOps, MoveAcrossFileSystems)
+{
+    TempDir here;
+    QString there;
+    if (!otherFileSystem(here, &there))
+        GTEST_SKIP() << "no second file system to move to";
+    QTemporaryDir other(there + "/verbeno-test-XXXXXX");
+    ASSERT_TRUE(other.isValid());
+    FileOps &ops = fileops::fileOps();
+    const QByteArray data = pattern(2 * 1024 * 1024 + 5);
+    const QString src = here.file("song.mp3");
+    const QString dst = other.path() + "/song.mp3";
+    ASSERT_TRUE(writeFile(src, data));
+    ASSERT_TRUE(ops.chmod(src, 0600));
+
+    ASSERT_TRUE(ops.move(src, dst));
+    EXPECT_FALSE(ops.exists(src));
+    EXPECT_EQ(readFile(dst), data);
+    FileStat st;
+    ASSERT_TRUE(ops.stat(dst, st));
+    EXPECT_EQ(st.mode & 0777, 0600u);
+
+    // Back again onto a taken name: refused, both stay.
+    ASSERT_TRUE(writeFile(src, "taken"));
+    EXPECT_FALSE(ops.move(dst, src));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_EQ(readFile(src), "taken");
+    EXPECT_EQ(readFile(dst), data);
+
+    // A disk that fills up mid-copy: the original stays, no partial copy remains.
+    ASSERT_TRUE(ops.unlink(src));
+    FaultyFileOps faulty;
+    faulty.failWritesAfter(1000000);
+    EXPECT_FALSE(faulty.move(dst, src));
+    EXPECT_EQ(faulty.lastError(), ENOSPC);
+    EXPECT_FALSE(ops.exists(src));
+    EXPECT_EQ(readFile(dst), data);
+
+    // The original cannot be removed: the copy is taken back, so nothing changed.
+    faulty.reset();
+    faulty.failNth(FaultyFileOps::Unlink, 1, EACCES);
+    EXPECT_FALSE(faulty.move(dst, src));
+    EXPECT_EQ(faulty.lastError(), EACCES);
+    EXPECT_FALSE(ops.exists(src));
+    EXPECT_EQ(readFile(dst), data);
+}
+
+TEST(FileOps, MoveWithinAFileSystemIsARename)
+{
+    TempDir t;
+    FaultyFileOps ops;
+    ASSERT_TRUE(writeFile(t.file("a"), "aaa"));
+    ASSERT_TRUE(ops.mkpath(t.file("sub")));
+    EXPECT_TRUE(ops.move(t.file("a"), t.file("sub/a")));
+    EXPECT_EQ(ops.calls(FaultyFileOps::Write), 0);  // no copy
+    EXPECT_EQ(readFile(t.file("sub/a")), "aaa");
+
+    ops.failNth(FaultyFileOps::Rename, 1, EXDEV);  // as if across file systems
+    EXPECT_TRUE(ops.move(t.file("sub/a"), t.file("b")));
+    EXPECT_GE(ops.calls(FaultyFileOps::Write), 1);
+    EXPECT_EQ(readFile(t.file("b")), "aaa");
+    EXPECT_FALSE(ops.exists(t.file("sub/a")));
+}
+
+TEST(FileOps, DefaultInstanceIsSwappable)
+{
+    FileOps &real = fileops::fileOps();
+    FaultyFileOps faulty;
+    {
+        fileops::ScopedFileOps scope(faulty);
+        EXPECT_EQ(&fileops::fileOps(), &faulty);
+        FileStat st;
+        fileops::fileOps().lstat(QStringLiteral("/"), st);
+        EXPECT_EQ(faulty.calls(FaultyFileOps::Stat), 1);
+    }
+    EXPECT_EQ(&fileops::fileOps(), &real);
+}
+
+} // namespace

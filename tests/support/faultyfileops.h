@@ -1,0 +1,71 @@
+// A FileOps that fails on purpose: the Nth call of an operation fails with a chosen errno,
+// a read or write moves fewer bytes than asked, or writes stop after a number of bytes as on
+// a full disk.  Everything else goes to the real file system.
+#pragma once
+
+#include "platform/fileops.h"
+
+#include <QList>
+#include <array>
+
+namespace testsupport {
+
+class FaultyFileOps : public fileops::FileOps
+{
+public:
+    enum Op { Open, Read, Write, Seek, Truncate, Fsync, Close, Stat, Rename, RenameReplace, Link,
+              Mkdir, Unlink, Chmod, Chown, OpCount };
+
+    // The nth call (1-based, counted from now) of op fails with error.
+    void failNth(Op op, int nth, int error = EIO);
+    // Every call of op from the nth on fails with error.
+    void failFrom(Op op, int nth, int error = EIO);
+    // The nth read or write moves only half of what was asked (at least one byte).
+    void shortNth(Op op, int nth);
+    // Writes succeed until byteLimit bytes in all, then the crossing write is short and every
+    // later one fails with ENOSPC.
+    void failWritesAfter(qint64 byteLimit);
+    // Forget every plan and count.
+    void reset();
+
+    int calls(Op op) const { return m_calls[op]; }
+    qint64 bytesWritten() const { return m_written; }
+
+    int open(const QString &path, int flags, mode_t mode = 0666) override;
+    qint64 read(int fd, void *buffer, qint64 size) override;
+    qint64 write(int fd, const void *buffer, qint64 size) override;
+    qint64 seek(int fd, qint64 offset, int whence = SEEK_SET) override;
+    bool truncate(int fd, qint64 size) override;
+    bool fsync(int fd) override;
+    bool close(int fd) override;
+    bool stat(const QString &path, fileops::FileStat &st) override;
+    bool lstat(const QString &path, fileops::FileStat &st) override;
+    bool renameReplace(const QString &from, const QString &to) override;
+    bool mkdir(const QString &path, mode_t mode = 0777) override;
+    bool unlink(const QString &path) override;
+    bool chmod(const QString &path, mode_t mode) override;
+    bool chown(const QString &path, uid_t owner, gid_t group) override;
+
+protected:
+    bool renameat2NoReplace(const QString &from, const QString &to) override;
+    bool link(const QString &from, const QString &to) override;
+
+private:
+    struct Plan
+    {
+        Op op;
+        int from;     // first failing call
+        int to;       // last failing call, or -1 for "every call after"
+        int error;    // 0: a short transfer instead of an error
+    };
+    // Counts the call; true (with errno set) when it must fail; *shortTransfer when it
+    // must move fewer bytes instead.
+    bool injected(Op op, bool *shortTransfer = nullptr);
+
+    std::array<int, OpCount> m_calls {};
+    QList<Plan> m_plans;
+    qint64 m_writeLimit = -1;
+    qint64 m_written = 0;
+};
+
+} // namespace testsupport
