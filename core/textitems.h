@@ -1,0 +1,52 @@
+// The program's text-file notation, shared by options.dat and columns.dat: one item a line,
+// a String between double quotes, a Boolean as #TRUE# or #FALSE#, a number in decimal.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace textitems {
+
+// Reads items one line at a time.  Every read returns false (and reads nothing more) when the
+// file has no further line or the line does not hold the asked type.
+class Reader
+{
+public:
+    // The bytes are UTF-8; a file that is not valid UTF-8 is read as Windows-1252.
+    explicit Reader(const QByteArray &bytes);
+
+    bool atEnd() const { return m_next >= m_lines.size(); }
+    bool readString(QString &value);
+    bool readBoolean(bool &value);
+    bool readLong(int &value);
+    bool readDouble(double &value);
+
+private:
+    bool nextLine(QString &line);
+
+    QStringList m_lines;
+    qsizetype m_next = 0;
+};
+
+// Collects items, each line ended by CR LF, and saves them in UTF-8.
+class Writer
+{
+public:
+    void writeString(const QString &value);
+    void writeBoolean(bool value);
+    void writeLong(int value);
+    // Without a decimal point when the value is whole.
+    void writeDouble(double value);
+
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Replaces the file whole, or leaves the old one untouched when anything fails.  The file
+// gets owner-only access: settings may name private folders and servers.
+bool saveFile(const QString &path, const QByteArray &bytes);
+
+} // namespace textitems
