@@ -1,0 +1,301 @@
+#include "lookup/clsinternet.h"
+
+#include "lookup/onlinehosts.h"
+#include "lookup/replytext.h"
+#include "platform/numeric.h"
+
+#include <QAuthenticator>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+clsInternet *InternetClient = nullptr;
+
+namespace {
+
+// Mode 0: whatever the system says for each URL (on Linux the http_proxy/no_proxy variables).
+class SystemProxyFactory : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
+    {
+        return systemProxyForQuery(query);
+    }
+};
+
+// An HTTP-level answer (any status, error pages included) counts as a reply; a failure of
+// the connection, the proxy or the protocol does not.
+bool isHttpAnswer(QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::NoError)
+        return true;
+    const int code = int(error);
+    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+}
+
+} // namespace
+
+// Everything one request owns; lives on the stack of its Request call.
+struct clsInternet::Pending
+{
+    QEventLoop *loop = nullptr;
+    bool cancelled = false;       // CancelRequest, or the client was re-initialised
+    bool finished = false;
+    bool answered = false;        // an HTTP answer arrived (status and body are set)
+    bool proxyAuthAnswered = false;
+    int status = 0;
+    QByteArray body;
+
+    void wake()
+    {
+        if (loop)
+            loop->quit();
+    }
+};
+
+clsInternet::clsInternet(QObject *parent) : QObject(parent) {}
+
+clsInternet::~clsInternet()
+{
+    abortPending();
+}
+
+void clsInternet::abortPending()
+{
+    if (!m_pending)
+        return;
+    m_pending->cancelled = true;
+    m_pending->wake();
+    m_pending = nullptr;
+    m_busy = false;
+}
+
+void clsInternet::Initialize(int mode, const QString &proxyServer, const QString &proxyPort,
+                             const QString &proxyUser, const QString &proxyPassword)
+{
+    QNetworkProxy namedProxy;
+    if (mode == 3) {
+        const QString host = numeric::trimBlanks(proxyServer);
+        if (host.isEmpty() || !numeric::isNumeric(proxyPort))
+            return;
+        const int port = ToLong(proxyPort);
+        if (port < 0 || port > 65535)
+            return;
+        namedProxy = QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port));
+    }
+
+    // A request still waiting belongs to the old connection: it ends now with "", so that
+    // it can never be handed a reply meant for someone else.
+    abortPending();
+    if (m_manager) {
+        m_manager->disconnect(this);
+        m_manager->deleteLater();
+    }
+    m_manager = new QNetworkAccessManager(this);
+    m_cancel = false;
+    m_busy = false;
+    m_refuseAll = false;
+
+    // Answer a proxy's request for credentials once per request, never in a loop.
+    connect(m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            [this](const QNetworkProxy &, QAuthenticator *auth) {
+                if (!m_pending || m_pending->proxyAuthAnswered)
+                    return;
+                m_pending->proxyAuthAnswered = true;
+                if (m_proxyUser.isEmpty() || m_proxyPassword.isEmpty())
+                    return;
+                auth->setUser(m_proxyUser);
+                auth->setPassword(m_proxyPassword);
+            });
+
+    switch (mode) {
+    case 0:
+        m_manager->setProxyFactory(new SystemProxyFactory);
+        break;
+    case 1:
+        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        break;
+    case 3:
+        m_manager->setProxy(namedProxy);
+        break;
+    default:
+        // No internet: every request is refused.  Other codes keep the defaults.
+        m_refuseAll = mode == -1;
+        return;
+    }
+    m_proxyUser = proxyUser;
+    m_proxyPassword = proxyPassword;
+}
+
+bool clsInternet::throttleWait(qint64 ms, Pending &pending)
+{
+    // A coarse timer may fire early; wait until the monotonic clock agrees.
+    while (!pending.cancelled && m_lastStart.elapsed() < 1000) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(int(std::max<qint64>(1, ms)));
+        pending.loop = &loop;
+        loop.exec();
+        pending.loop = nullptr;
+        ms = 1000 - m_lastStart.elapsed();
+    }
+    return !pending.cancelled;
+}
+
+void clsInternet::Request(const QString &url, bool throttle, int timeOutSeconds,
+                          const QString &method, const QString &body, QString &reply)
+{
+    reply.clear();
+    m_lastStatus = 0;
+    if (!m_manager || m_busy || m_refuseAll)
+        return;
+
+    Pending pending;
+    m_pending = &pending;
+    m_busy = true;
+    m_cancel = false;
+    // Only the request that is still the client's own may clear the busy state: after a
+    // re-initialise another request may already be running.
+    auto release = [&] {
+        if (m_pending == &pending) {
+            m_pending = nullptr;
+            m_busy = false;
+        }
+    };
+
+    if (throttle && m_lastStart.isValid() && m_lastStart.elapsed() < 1000) {
+        if (!throttleWait(1000 - m_lastStart.elapsed(), pending)) {
+            release();
+            return;
+        }
+    }
+    m_lastStart.start();
+
+    const QUrl target(url);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+        release();
+        return;
+    }
+    QNetworkRequest request(target);
+    request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    request.setRawHeader("User-Agent", kUserAgent);
+
+    const QByteArray data = body.toUtf8();
+    const QByteArray verb = method.toLatin1();
+    QNetworkReply *sent;
+    if (verb == "GET" && data.isEmpty())
+        sent = m_manager->get(request);
+    else if (verb == "POST")
+        sent = m_manager->post(request, data);
+    else
+        sent = m_manager->sendCustomRequest(request, verb, data);
+    QPointer<QNetworkReply> network(sent);
+
+    connect(sent, &QNetworkReply::finished, this, [&pending, sent] {
+        pending.finished = true;
+        const QVariant status = sent->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && isHttpAnswer(sent->error())) {
+            pending.answered = true;
+            pending.status = status.toInt();
+            pending.body = sent->readAll();
+        }
+        pending.wake();
+    });
+
+    if (!pending.finished && !pending.cancelled) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(std::max(0, timeOutSeconds) * 1000);
+        pending.loop = &loop;
+        loop.exec();
+        pending.loop = nullptr;
+    }
+
+    if (network) {
+        network->disconnect(this);
+        if (!pending.finished)
+            network->abort();
+        network->deleteLater();
+    }
+    if (pending.finished && pending.answered && !pending.cancelled) {
+        m_lastStatus = pending.status;
+        reply = decodeReplyBody(pending.body);
+    }
+    release();
+}
+
+QString clsInternet::Request(const QString &url, bool throttle, int timeOutSeconds,
+                             const QString &method, const QString &body)
+{
+    QString reply;
+    Request(url, throttle, timeOutSeconds, method, body, reply);
+    return reply;
+}
+
+void clsInternet::CancelRequest()
+{
+    m_cancel = true;
+    if (m_pending) {
+        m_pending->cancelled = true;
+        m_pending->wake();
+    }
+}
+
+bool clsInternet::TestConnection()
+{
+    const QString reply = Request(QStringLiteral("http://") + onlineHosts().connectionTest,
+                                  false, 10, QStringLiteral("GET"), QString());
+    return reply.toLower().contains(u"html");
+}
+
+QString clsInternet::urlEscape(const QString &text)
+{
+    // The program's fixed table, in its order ("%" first so later escapes stay intact).
+    static const struct { const char16_t *from; const char *to; } table[] = {
+        {u"%", "%25"}, {u"?", "%3F"}, {u"\u00C4", "%C4"}, {u"\u00DC", "%DC"},
+        {u"\u00D6", "%D6"}, {u"\u00E4", "%E4"}, {u"\u00FC", "%FC"}, {u"\u00F6", "%F6"},
+        {u"\u00DF", "%DF"}, {u"\r\n", "%20"}, {u"\r", "%20"}, {u"\n", "%20"},
+        {u" ", "%20"}, {u"/", "%2F"}, {u"=", "%3D"}, {u"\"", "%22"}, {u"(", "%28"},
+        {u")", "%29"}, {u"'", "%27"}, {u".", "%2E"}, {u",", "%2C"}, {u":", "%3A"},
+        {u";", "%3B"}, {u"<", "%3C"}, {u">", "%3E"}, {u"@", "%40"}, {u"[", "%5B"},
+        {u"]", "%5D"}, {u"\\", "%5C"}, {u"^", "%5E"}, {u"`", "%60"}, {u"\u00B4", "%B4"},
+        {u"~", "%7E"}, {u"{", "%7B"}, {u"}", "%7D"}, {u"|", "%7C"}, {u"&", "%26"},
+        {u"#", "%23"}, {u"$", "%24"}, {u"+", "%2B"},
+    };
+    QString escaped = text;
+    for (const auto &entry : table)
+        escaped.replace(QString::fromUtf16(entry.from), QString::fromLatin1(entry.to));
+
+    // Whatever the table leaves that is not plain ASCII (other accented letters, control
+    // characters) would make the URL invalid: percent-encode it as UTF-8.
+    QString out;
+    out.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped.at(i);
+        if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
+            out += c;
+            continue;
+        }
+        qsizetype n = 1;
+        if (c.isHighSurrogate() && i + 1 < escaped.size() && escaped.at(i + 1).isLowSurrogate())
+            n = 2;
+        const QByteArray bytes = escaped.mid(i, n).toUtf8();
+        for (const char b : bytes)
+            out += QStringLiteral("%%1").arg(uchar(b), 2, 16, QLatin1Char('0')).toUpper();
+        i += n - 1;
+    }
+    return out;
+}

@@ -1,0 +1,61 @@
+// The one HTTP client of the program.  A request blocks its caller in a local event loop
+// (the interface stays alive) until the reply, the time-out or a cancel ends it.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QNetworkAccessManager;
+
+class clsInternet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit clsInternet(QObject *parent = nullptr);
+    ~clsInternet() override;
+
+    // Connection modes: 0 the system's settings, 1 direct, 3 the named HTTP proxy, -1 no
+    // internet (every request refused).  Mode 3 with a blank server or a bad port changes
+    // nothing.  A request waiting when the client is re-initialised ends with "".
+    void Initialize(int mode, const QString &proxyServer, const QString &proxyPort,
+                    const QString &proxyUser, const QString &proxyPassword);
+
+    // Sends one request; reply is "" on any failure (no client, busy, refused, time-out,
+    // cancel, transport error).  An HTTP error page is a reply like any other.
+    void Request(const QString &url, bool throttle, int timeOutSeconds, const QString &method,
+                 const QString &body, QString &reply);
+    QString Request(const QString &url, bool throttle, int timeOutSeconds,
+                    const QString &method = QStringLiteral("GET"), const QString &body = {});
+
+    bool DoingRequest() const { return m_busy; }
+    void CancelRequest();
+    bool TestConnection();
+
+    // The HTTP status of the last request's reply; 0 when there was none.
+    int LastStatus() const { return m_lastStatus; }
+
+    static QString urlEscape(const QString &text);
+
+    static constexpr const char *kUserAgent = "Verbeno 2.2.4f";
+
+private:
+    struct Pending;
+    void abortPending();
+    // Waits up to ms milliseconds for the throttle; false when cancelled or re-initialised.
+    bool throttleWait(qint64 ms, Pending &pending);
+
+    QNetworkAccessManager *m_manager = nullptr;
+    bool m_refuseAll = false;
+    bool m_busy = false;
+    bool m_cancel = false;
+    QString m_proxyUser;
+    QString m_proxyPassword;
+    QElapsedTimer m_lastStart;   // monotonic; invalid until the first request
+    int m_lastStatus = 0;
+    Pending *m_pending = nullptr;  // the request now waiting, if any
+};
+
+// The program's one client; created by the main window at start, null until then.
+extern clsInternet *InternetClient;

@@ -1,0 +1,7 @@
+#include "lookup/onlinehosts.h"
+
+OnlineHosts &onlineHosts()
+{
+    static OnlineHosts hosts;
+    return hosts;
+}

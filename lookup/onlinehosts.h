@@ -1,0 +1,22 @@
+// The servers the online clients talk to, kept in one place so that tests can point every
+// one of them at a server of their own on 127.0.0.1.
+#pragma once
+
+#include <QString>
+
+struct OnlineHosts
+{
+    // Default of the CDDB server setting; the setting itself decides which host is asked.
+    QString cddbServer = QStringLiteral("gnudb.gnudb.org");
+    // MusicBrainz XML web service (version 1 paths below /ws/1/).
+    QString musicBrainz = QStringLiteral("musicbrainz.org");
+    // Contribution endpoint and connection-test page: a host of our own.
+    QString contribution = QStringLiteral("verbeno.example");
+    QString connectionTest = QStringLiteral("verbeno.example");
+};
+
+// The hosts in use; "host" or "host:port", without scheme.
+OnlineHosts &onlineHosts();
+
+// The host name our CDDB "hello" names as the client's host.
+inline constexpr const char *kCddbHelloHost = "verbeno.example";

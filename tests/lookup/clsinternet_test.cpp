@@ -1,0 +1,328 @@
+#include "lookup/clsinternet.h"
+#include "lookup/onlinehosts.h"
+#include "tests/support/httptestserver.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using testsupport::HttpRoute;
+using testsupport::HttpTestServer;
+
+namespace {
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class InternetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isListening());
+        client.Initialize(1, QString(), QString(), QString(), QString());
+    }
+
+    HttpTestServer server;
+    clsInternet client;
+};
+
+TEST_F(InternetTest, BothFixedHeadersOnGetAndPost)
+{
+    server.route("/page", 200, "hello");
+    EXPECT_EQ(client.Request(server.url("/page"), false, 5, "GET"), "hello");
+    EXPECT_EQ(client.Request(server.url("/page"), false, 5, "POST", "a=1&b=2"), "hello");
+    ASSERT_EQ(server.requests().size(), 2);
+    for (const auto &request : server.requests()) {
+        EXPECT_EQ(request.header("content-type"), "application/x-www-form-urlencoded");
+        EXPECT_EQ(request.header("user-agent"), "Verbeno 2.2.4f");
+        EXPECT_FALSE(request.viaProxy);
+    }
+    EXPECT_EQ(server.requests()[0].method, "GET");
+    EXPECT_EQ(server.requests()[1].method, "POST");
+    EXPECT_EQ(server.requests()[1].body, "a=1&b=2");
+    EXPECT_EQ(client.LastStatus(), 200);
+}
+
+TEST_F(InternetTest, ErrorPageIsAReplyWithItsStatus)
+{
+    EXPECT_EQ(client.Request(server.url("/missing"), false, 5), "<html><body>404 Not Found</body></html>");
+    EXPECT_EQ(client.LastStatus(), 404);
+    server.route("/busy", 503, "<html>Service Unavailable</html>");
+    EXPECT_EQ(client.Request(server.url("/busy"), false, 5), "<html>Service Unavailable</html>");
+    EXPECT_EQ(client.LastStatus(), 503);
+}
+
+TEST_F(InternetTest, BodyDecodedAsUtf8OrByteWise)
+{
+    server.route("/utf8", 200, "Bj\xC3\xB6rk \xE2\x82\xAC");
+    EXPECT_EQ(client.Request(server.url("/utf8"), false, 5), QString::fromUtf8("Björk €"));
+    // Not valid UTF-8 as a whole (a lone 0xE9), yet holding a two-byte pair: byte-wise, the
+    // pair repaired.
+    server.route("/mixed", 200, "caf\xE9 \xC3\xA4");
+    EXPECT_EQ(client.Request(server.url("/mixed"), false, 5), QString::fromUtf8("café ä"));
+}
+
+TEST_F(InternetTest, HangingRouteEndsByTimeOutWithoutCpu)
+{
+    HttpRoute hang;
+    hang.hang = true;
+    server.route("/hang", hang);
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = processCpuSeconds();
+    EXPECT_EQ(client.Request(server.url("/hang"), false, 2), "");
+    const double cpu = processCpuSeconds() - cpuBefore;
+    EXPECT_GE(clock.elapsed(), 1950);
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_LT(cpu, 0.3) << "the wait must sleep, not spin";
+    EXPECT_FALSE(client.DoingRequest());
+    EXPECT_EQ(client.LastStatus(), 0);
+}
+
+TEST_F(InternetTest, TransportFailuresReturnAtOnce)
+{
+    HttpRoute drop;
+    drop.closeAtOnce = true;
+    server.route("/drop", drop);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.Request(server.url("/drop"), false, 10), "");
+    // A port nobody listens on: refused.
+    quint16 closedPort;
+    {
+        HttpTestServer gone;
+        closedPort = gone.port();
+    }
+    EXPECT_EQ(client.Request(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort), false, 10), "");
+    EXPECT_EQ(client.Request("http://no-such-host.invalid/", false, 10), "");
+    EXPECT_EQ(client.Request("not a url", false, 10), "");
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(client.DoingRequest());
+}
+
+TEST_F(InternetTest, CancelFromATimerEndsTheWait)
+{
+    HttpRoute hang;
+    hang.hang = true;
+    server.route("/hang", hang);
+    QTimer::singleShot(200, &client, [this] { client.CancelRequest(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.Request(server.url("/hang"), false, 15), "");
+    EXPECT_LT(clock.elapsed(), 2000);
+    // A cancel with nothing running does not spoil the next request.
+    client.CancelRequest();
+    server.route("/ok", 200, "fine");
+    EXPECT_EQ(client.Request(server.url("/ok"), false, 5), "fine");
+}
+
+TEST_F(InternetTest, NestedRequestRefusedWhileFirstGetsItsBody)
+{
+    HttpRoute slow;
+    slow.body = "slow body";
+    slow.delayMs = 500;
+    server.route("/slow", slow);
+    server.route("/other", 200, "other");
+    QString nested = "unset";
+    bool busyInside = false;
+    qint64 nestedMs = -1;
+    QTimer::singleShot(100, &client, [&] {
+        busyInside = client.DoingRequest();
+        QElapsedTimer t;
+        t.start();
+        nested = client.Request(server.url("/other"), false, 5);
+        nestedMs = t.elapsed();
+    });
+    EXPECT_EQ(client.Request(server.url("/slow"), false, 5), "slow body");
+    EXPECT_TRUE(busyInside);
+    EXPECT_EQ(nested, "");
+    EXPECT_LT(nestedMs, 50);
+    EXPECT_EQ(server.countRequests("/other"), 0);
+}
+
+TEST_F(InternetTest, ThrottledRequestsStartASecondApart)
+{
+    server.route("/a", 200, "a");
+    EXPECT_EQ(client.Request(server.url("/a"), true, 5), "a");
+    EXPECT_EQ(client.Request(server.url("/a"), true, 5), "a");
+    EXPECT_EQ(client.Request(server.url("/a"), false, 5), "a");  // unthrottled: no wait
+    ASSERT_EQ(server.requests().size(), 3);
+    EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, 990);
+    EXPECT_LT(server.requests()[2].atMs - server.requests()[1].atMs, 500);
+}
+
+TEST_F(InternetTest, CancelDuringTheThrottleIsHonoured)
+{
+    server.route("/a", 200, "a");
+    EXPECT_EQ(client.Request(server.url("/a"), true, 5), "a");
+    QTimer::singleShot(100, &client, [this] { client.CancelRequest(); });
+    EXPECT_EQ(client.Request(server.url("/a"), true, 5), "");
+    EXPECT_EQ(server.countRequests("/a"), 1);
+}
+
+TEST_F(InternetTest, ReinitialiseDuringAWaitEndsThatRequest)
+{
+    HttpRoute slow;
+    slow.body = "old reply";
+    slow.delayMs = 400;
+    server.route("/slow", slow);
+    server.route("/fresh", 200, "fresh");
+    QString inner = "unset";
+    QTimer::singleShot(100, &client, [&] {
+        client.Initialize(1, QString(), QString(), QString(), QString());
+        inner = client.Request(server.url("/fresh"), false, 5);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.Request(server.url("/slow"), false, 5), "");
+    EXPECT_EQ(inner, "fresh");
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(client.DoingRequest());
+    EXPECT_EQ(client.Request(server.url("/fresh"), false, 5), "fresh");
+}
+
+TEST(Internet, NoRequestBeforeInitializeAndModeMinusOneRefuses)
+{
+    HttpTestServer server;
+    server.route("/", 200, "<html>");
+    clsInternet client;
+    EXPECT_EQ(client.Request(server.url("/"), false, 5), "");
+    client.Initialize(-1, QString(), QString(), QString(), QString());
+    EXPECT_EQ(client.Request(server.url("/"), false, 5), "");
+    EXPECT_EQ(server.requests().size(), 0);
+    client.Initialize(1, QString(), QString(), QString(), QString());
+    EXPECT_EQ(client.Request(server.url("/"), false, 5), "<html>");
+}
+
+// The proxy is a second test server: it sees absolute URIs; the origin sees nothing.
+class ProxyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        proxy.route("/doc", 200, "via proxy");
+        origin.route("/doc", 200, "direct");
+    }
+    void TearDown() override { qunsetenv("http_proxy"); qunsetenv("no_proxy"); }
+    QString proxyPort() const { return QString::number(proxy.port()); }
+
+    HttpTestServer proxy;
+    HttpTestServer origin;
+    clsInternet client;
+};
+
+TEST_F(ProxyTest, ModeThreeWithCredentials)
+{
+    proxy.requireProxyAuth("anna", "s3cret");
+    client.Initialize(3, " 127.0.0.1 ", proxyPort(), "anna", "s3cret");
+    EXPECT_EQ(client.Request(origin.url("/doc"), false, 5), "via proxy");
+    EXPECT_EQ(origin.requests().size(), 0);
+    ASSERT_FALSE(proxy.requests().isEmpty());
+    EXPECT_TRUE(proxy.requests().last().viaProxy);
+    EXPECT_TRUE(proxy.requests().last().target.startsWith("http://127.0.0.1:"));
+    EXPECT_EQ(proxy.requests().last().header("user-agent"), "Verbeno 2.2.4f");
+    // Answered once, not in a loop: at most the challenge and the authorised request.
+    EXPECT_LE(proxy.requests().size(), 2);
+}
+
+TEST_F(ProxyTest, ModeThreeWithoutOrWithWrongCredentialsIsRefused)
+{
+    proxy.requireProxyAuth("anna", "s3cret");
+    client.Initialize(3, "127.0.0.1", proxyPort(), "", "");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.Request(origin.url("/doc"), false, 10), "");
+    EXPECT_EQ(proxy.requests().size(), 1);
+
+    proxy.clearRequests();
+    client.Initialize(3, "127.0.0.1", proxyPort(), "anna", "wrong");
+    EXPECT_EQ(client.Request(origin.url("/doc"), false, 10), "");
+    EXPECT_LE(proxy.requests().size(), 2);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(origin.requests().size(), 0);
+}
+
+TEST_F(ProxyTest, ModeOneIgnoresHttpProxyVariable)
+{
+    qputenv("http_proxy", ("http://127.0.0.1:" + proxyPort()).toLatin1());
+    client.Initialize(1, "127.0.0.1", proxyPort(), "", "");
+    EXPECT_EQ(client.Request(origin.url("/doc"), false, 5), "direct");
+    EXPECT_EQ(proxy.requests().size(), 0);
+}
+
+TEST_F(ProxyTest, ModeZeroFollowsTheSystemSettings)
+{
+    qputenv("http_proxy", ("http://127.0.0.1:" + proxyPort()).toLatin1());
+    client.Initialize(0, "", "", "", "");
+    EXPECT_EQ(client.Request(origin.url("/doc"), false, 5), "via proxy");
+    EXPECT_EQ(origin.requests().size(), 0);
+}
+
+TEST_F(ProxyTest, BadProxySettingsKeepTheOldClient)
+{
+    client.Initialize(3, "127.0.0.1", proxyPort(), "anna", "s3cret");
+    client.Initialize(3, "   ", "8080", "x", "y");      // blank host
+    client.Initialize(3, "127.0.0.1", "80a", "x", "y"); // port with a letter
+    EXPECT_EQ(client.Request(origin.url("/doc"), false, 5), "via proxy");
+    EXPECT_EQ(origin.requests().size(), 0);
+
+    // Before any good Initialize there is no client at all.
+    clsInternet fresh;
+    fresh.Initialize(3, "", "8080", "", "");
+    EXPECT_EQ(fresh.Request(origin.url("/doc"), false, 5), "");
+}
+
+TEST_F(ProxyTest, ModeMinusOneRefusesEveryRequest)
+{
+    proxy.requireProxyAuth("anna", "s3cret");
+    client.Initialize(3, "127.0.0.1", proxyPort(), "anna", "s3cret");
+    client.Initialize(-1, "", "", "other", "other");
+    EXPECT_EQ(client.Request(origin.url("/doc"), false, 5), "");
+    EXPECT_EQ(proxy.requests().size(), 0);
+    // The stored credentials are still anna's (-1 returns before storing).
+    client.Initialize(3, "127.0.0.1", proxyPort(), "anna", "s3cret");
+    EXPECT_EQ(client.Request(origin.url("/doc"), false, 5), "via proxy");
+}
+
+TEST(Internet, TestConnectionLooksForHtmlInAnyCase)
+{
+    HttpTestServer server;
+    const QString saved = onlineHosts().connectionTest;
+    onlineHosts().connectionTest = server.hostPort();
+    clsInternet client;
+    client.Initialize(1, "", "", "", "");
+    server.route("/", 200, "<HTML><BODY>HELLO</BODY></HTML>");
+    EXPECT_TRUE(client.TestConnection());
+    server.route("/", 200, "plain text");
+    EXPECT_FALSE(client.TestConnection());
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[0].path, "/");
+    onlineHosts().connectionTest = saved;
+}
+
+TEST(Internet, UrlEscape)
+{
+    const struct { const char *in; const char *out; } cases[] = {
+        {"50% off", "50%25%20off"},
+        {"a+b=c", "a%2Bb%3Dc"},
+        {"\xC3\x84rger", "%C4rger"},
+        {"a\r\nb\rc\nd", "a%20b%20c%20d"},
+        {"AC/DC (Live)", "AC%2FDC%20%28Live%29"},
+        {"x?y&z#w", "x%3Fy%26z%23w"},
+        {"ok-_*!", "ok-_*!"},
+        // Outside the table: percent-encoded as UTF-8.
+        {"caf\xC3\xA9", "caf%C3%A9"},
+        {"tab\there", "tab%09here"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(clsInternet::urlEscape(QString::fromUtf8(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+} // namespace
