@@ -1,0 +1,305 @@
+#include "core/namepieces.h"
+
+#include "core/databasehooks.h"
+#include "core/textnorm.h"
+#include "platform/numeric.h"
+
+#include <QDate>
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool isDigitString(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        if (!isAsciiDigit(c))
+            return false;
+    }
+    return true;
+}
+
+int contextBit(int context)
+{
+    switch (context) {
+    case ContextArtist:
+        return 1;
+    case ContextAlbum:
+        return 2;
+    case ContextTitle:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+PathSubset numberSubset(const QString &text, int source, int role)
+{
+    PathSubset s;
+    s.Text = text;
+    s.Source = source;
+    s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
+    s.Role = role;
+    return s;
+}
+
+// "19" & a two-digit year, "00" being 2000.
+QString twoDigitYear(const QString &text)
+{
+    return text == u"00" ? QStringLiteral("2000") : QStringLiteral("19") + text;
+}
+
+bool hasRole(const QList<PathSubset> &list, int sourceMask, int role)
+{
+    return HasSubsetRole(list, sourceMask, role);
+}
+
+} // namespace
+
+int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noiseWords)
+{
+    QString s = numeric::trimBlanks(text.toLower());
+    if (s.isEmpty())
+        return TextClassEmpty;
+    if (numeric::isNumeric(s))
+        return TextClassNumber;
+    if (context == ContextArtist && IsKnownArtist(s, false))
+        return TextClassText;
+    if (s.size() == 1)
+        return TextClassJunk;
+
+    s = SimplifyText(s, false);
+    const int bit = contextBit(context);
+    for (const NoiseWord &noise : noiseWords) {
+        if (noise.Word.isEmpty())
+            continue;
+        const qsizetype at = s.indexOf(noise.Word);
+        if (at < 0)
+            continue;
+        if (noise.Word == u"vol") {
+            const qsizetype after = at + noise.Word.size();
+            if (after >= s.size() || !isAsciiDigit(s[after]))
+                continue;
+        }
+        const bool counts = bit ? (noise.Contexts & bit) != 0 : noise.Contexts == 7;
+        if (counts)
+            return TextClassJunk;
+    }
+
+    const qsizetype n = s.size();
+    for (const NoiseWord &noise : noiseWords) {
+        if (!noise.Word.isEmpty())
+            s.remove(noise.Word);
+    }
+    s.removeIf([](QChar c) { return isAsciiDigit(c); });
+    if (s.size() < n / 2)
+        return TextClassJunk;
+    return TextClassText;
+}
+
+QString SplitLeadingNumber(const QString &text, QString &number)
+{
+    static const QString separators = QStringLiteral(".()[]{} ");
+    number.clear();
+    bool separatorAfterDigit = false;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        const bool digit = isAsciiDigit(c);
+        const bool separator = !digit && separators.contains(c);
+        if (separatorAfterDigit || (!digit && !separator))
+            return number.isEmpty() ? text : text.mid(k);
+        if (digit) {
+            number += c;
+        } else if (!number.isEmpty() && k > 0 && isAsciiDigit(text[k - 1])) {
+            separatorAfterDigit = true;
+        }
+    }
+    return QString();
+}
+
+QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear,
+                                   const QList<NoiseWord> &noiseWords)
+{
+    if (currentYear <= 0)
+        currentYear = QDate::currentDate().year();
+    auto classify = [&noiseWords](const QString &t, int ctx) {
+        return ClassifyText(t, ctx, noiseWords);
+    };
+
+    QString b = name;
+    for (QChar &c : b) {
+        if (c == u'{' || c == u'[')
+            c = u'(';
+        else if (c == u'}' || c == u']')
+            c = u')';
+    }
+
+    QList<PathSubset> temp;
+    bool inBracket = false;
+    bool leadingDone = false;
+    bool firstSeen = false;
+    QString piece;
+
+    auto finishPiece = [&]() {
+        QString p = numeric::trimBlanks(piece);
+        piece.clear();
+        if (p.isEmpty())
+            return;
+        const int strictClass = classify(p, ContextStrict);
+        if (strictClass == TextClassText || strictClass == TextClassJunk) {
+            if (!leadingDone && !IsKnownArtist(p, true)
+                && (!firstSeen || p.startsWith(u'[') || p.startsWith(u'(')
+                    || p.startsWith(u'{'))) {
+                QString number;
+                p = numeric::trimBlanks(SplitLeadingNumber(p, number));
+                if (!number.isEmpty()) {
+                    temp.append(numberSubset(number, source, RoleNone));
+                    leadingDone = true;
+                }
+            }
+            firstSeen = true;
+        }
+        PathSubset s;
+        s.Text = p;
+        s.Source = source;
+        s.ArtistClass = classify(p, ContextArtist);
+        s.AlbumClass = classify(p, ContextAlbum);
+        s.TitleClass = classify(p, ContextTitle);
+        temp.append(s);
+    };
+
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        const QChar c = name[k];
+        if (b[k] == u'(' && k > 0 && b.indexOf(u')', k + 1) >= 0)
+            inBracket = true;
+        else if (b[k] == u')')
+            inBracket = false;
+
+        if (c != u'-' || inBracket) {
+            piece += c;
+            continue;
+        }
+
+        QString number;
+        const QString rest = SplitLeadingNumber(piece, number);
+        bool cut;
+        if (numeric::trimBlanks(piece).isEmpty() || IsKnownArtist(rest, false)
+            || IsKnownArtist(piece, false)) {
+            cut = true;
+        } else {
+            const QString key = SimplifyText(piece, false);
+            if (key.size() <= 2 && key != u"u2" && key != u"va" && key != u"cd"
+                && !numeric::isNumeric(key)) {
+                cut = false;
+            } else {
+                qsizetype nextDash = name.indexOf(u'-', k + 1);
+                if (nextDash < 0)
+                    nextDash = name.size();
+                const QString nextRaw = name.mid(k + 1, nextDash - k - 1);
+                const QString next = numeric::trimBlanks(nextRaw);
+                cut = true;
+                if (!next.isEmpty()) {
+                    if (IsKnownArtist(piece + u'-' + nextRaw, true))
+                        cut = false;
+                    else if (!numeric::isNumeric(next) && next.size() <= 2)
+                        cut = false;
+                }
+            }
+        }
+        if (cut)
+            finishPiece();
+        else
+            piece += c;
+    }
+    finishPiece();
+
+    if (temp.isEmpty()) {
+        PathSubset empty;
+        empty.Source = source;
+        return {empty};
+    }
+
+    QList<PathSubset> result;
+    for (PathSubset s : temp) {
+        QString key = SimplifyText(s.Text, false);
+        const bool isCD = key.startsWith(u"cd");
+        key.remove(QStringLiteral("cd"));
+        if (isCD && (key.isEmpty() || numeric::isNumeric(key))) {
+            s.IsCD = true;
+            s.Text = ExtractTrackNumber(key);
+            s.Role = RoleCD;
+            s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
+        } else if (s.ArtistClass == TextClassNumber && isDigitString(s.Text)) {
+            // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.
+            const qsizetype n = s.Text.size();
+            const int v = s.Text.left(9).toInt();
+            bool track = false;
+            if (source == 1) {
+                if (n == 1) {
+                    track = true;
+                } else if (n == 2) {
+                    if (v < 1 || v > 60) {
+                        s.Text = twoDigitYear(s.Text);
+                        s.Role = RoleYear;
+                    } else {
+                        track = true;
+                    }
+                } else if (n == 3 || (n == 4 && s.Text.startsWith(u'0'))) {
+                    const qsizetype cdDigits = n - 2;
+                    result.append(numberSubset(s.Text.left(cdDigits), 1, RoleCD));
+                    s.Text = s.Text.right(2);
+                    track = true;
+                } else if (n == 4) {
+                    if (v >= 1900 && (v <= currentYear || v <= 2006))
+                        s.Role = RoleYear;
+                }
+                // The first number in 1..60 is the track.
+                if (track && !hasRole(result, 1, RoleTrack))
+                    s.Role = RoleTrack;
+            } else {
+                if (n == 1 || (n == 2 && v >= 1 && v <= 10)) {
+                    if (!hasRole(result, 2 | 4, RoleCD))
+                        s.Role = RoleCD;
+                } else if (n == 2) {
+                    s.Text = twoDigitYear(s.Text);
+                    s.Role = RoleYear;
+                } else if (n == 4) {
+                    s.Role = RoleYear;
+                }
+            }
+        }
+        result.append(s);
+    }
+    return result;
+}
+
+bool HasSubsetRole(const QList<PathSubset> &list, int sourceMask, int role)
+{
+    for (const PathSubset &s : list) {
+        if ((s.Source & sourceMask) != 0 && s.Role == role)
+            return true;
+    }
+    return false;
+}
+
+int ClassifyText(const QString &text, int context)
+{
+    return ClassifyText(text, context, NoiseWords);
+}
+
+bool IsJunkText(const QString &text, int context)
+{
+    const int c = ClassifyText(text, context);
+    return c == TextClassJunk || c == TextClassEmpty
+        || (c == TextClassNumber && context == ContextArtist);
+}
+
+QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear)
+{
+    return SplitIntoSubsets(name, source, currentYear, NoiseWords);
+}

@@ -1,0 +1,39 @@
+// What a piece of a file or folder name is worth, and how a name falls into pieces.
+#pragma once
+
+#include "core/settings.h"
+
+#include <QList>
+#include <QString>
+
+// Result of ClassifyText.
+enum TextClass { TextClassText = 0, TextClassNumber = 1, TextClassJunk = 2, TextClassEmpty = 3 };
+
+// Classification contexts; any other value (callers pass -1) is the strict context.
+enum { ContextArtist = 0, ContextAlbum = 1, ContextTitle = 2, ContextStrict = -1 };
+
+// Roles of a piece (TagItem codes).
+enum { RoleNone = -1, RoleTrack = 3, RoleYear = 4, RoleCD = 5 };
+
+// Origin of a name: 1 the file name, 2 the album folder, 4 the folder above it.
+struct PathSubset
+{
+    QString Text;
+    int Source = 0;
+    int ArtistClass = TextClassEmpty;
+    int AlbumClass = TextClassEmpty;
+    int TitleClass = TextClassEmpty;
+    int Role = RoleNone;
+    bool IsCD = false;
+};
+
+int ClassifyText(const QString &text, int context);
+int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noiseWords);
+bool IsJunkText(const QString &text, int context);
+QString SplitLeadingNumber(const QString &text, QString &number);
+
+// currentYear 0 means this year by the clock; tests pass a fixed one.
+QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear = 0);
+QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear,
+                                   const QList<NoiseWord> &noiseWords);
+bool HasSubsetRole(const QList<PathSubset> &list, int sourceMask, int role);

@@ -1,0 +1,312 @@
+#include "core/textnorm.h"
+
+#include "core/databasehooks.h"
+#include "platform/numeric.h"
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool isOpenBracket(QChar c)
+{
+    return c == u'(' || c == u'{' || c == u'[';
+}
+
+bool isCloseBracket(QChar c)
+{
+    return c == u')' || c == u'}' || c == u']';
+}
+
+bool isNameCharLower(QChar c)
+{
+    return IsNameChar(c.toLower(), false);
+}
+
+QString removeAll(QString s, QStringView chars)
+{
+    s.removeIf([chars](QChar c) { return chars.contains(c); });
+    return s;
+}
+
+// Applies one case code: 0 upper, 1 lower, anything else unchanged.
+QChar applyCase(QChar c, int rule)
+{
+    if (rule == 0)
+        return c.toUpper();
+    if (rule == 1)
+        return c.toLower();
+    return c;
+}
+
+bool isRomanNumeral(QStringView word)
+{
+    if (word.isEmpty())
+        return false;
+    for (QChar c : word) {
+        const QChar u = c.toUpper();
+        if (u != u'I' && u != u'V' && u != u'X')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsNameChar(QChar c, bool allowSpace)
+{
+    // Only ASCII digits and letters and ä ö ü qualify, and their Windows-1252 codes equal
+    // their Unicode values, so no table lookup is needed.
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || u == 0xE4 || u == 0xF6
+        || u == 0xFC || (allowSpace && u == u' ');
+}
+
+QString ReplaceChars(const QString &text, int flags, const QList<ReplacePair> &replaceList)
+{
+    QString s = text;
+    if (flags & 2) {
+        for (const ReplacePair &pair : replaceList) {
+            // An empty Find would match everywhere and never finish.
+            if (!pair.Find.isEmpty())
+                s.replace(pair.Find, pair.Replace);
+        }
+    }
+    if (flags & 1) {
+        s.replace(QChar(0x00B7), u'-');
+        s.replace(QStringLiteral("___"), QStringLiteral(" - "));
+        s.replace(QStringLiteral("__"), QStringLiteral(" - "));
+        s.replace(u'_', u' ');
+    }
+    if (flags & 4)
+        s = removeAll(s, u"\\:/");
+    else if (flags & 8)
+        // A folder or folder pattern: '/' and '\' are its level separators and stay.  There
+        // is no drive prefix to spare, so every ':' goes.
+        s = removeAll(s, u":");
+    if (flags & (4 | 8))
+        s = removeAll(s, u"*?\"<>|");
+    return s;
+}
+
+QString NormalizeText(const QString &text, bool useList, const NameFormatRecord &format,
+                      const CaseRuleRecord &caseRule, bool useDatabase,
+                      const QList<ReplacePair> &replaceList)
+{
+    QString s = ReplaceChars(text, useList ? 3 : 1, replaceList);
+
+    if (format.TrimSpaces) {
+        QString spaced;
+        spaced.reserve(s.size() + 8);
+        const qsizetype n = s.size();
+        for (qsizetype k = 0; k < n; ++k) {
+            const QChar c = s[k];
+            if (isOpenBracket(c) && k > 0 && s[k - 1] != u' ' && !isOpenBracket(s[k - 1]))
+                spaced += u' ';
+            spaced += c;
+            if (isCloseBracket(c) && k < n - 1 && s[k + 1] != u' ' && !isCloseBracket(s[k + 1]))
+                spaced += u' ';
+        }
+        s = spaced;
+    }
+
+    const qsizetype open = s.count(u'(');
+    const qsizetype close = s.count(u')');
+    const qsizetype unbalanced = open - close;
+    switch (format.BracketMode) {
+    case 0:
+        if (unbalanced > 0)
+            s += QString(unbalanced, u')');
+        else if (unbalanced < 0)
+            s = QString(-unbalanced, u'(') + s;
+        break;
+    case 1:
+        if (unbalanced < 0) {
+            qsizetype toRemove = -unbalanced;
+            for (qsizetype k = 0; k < s.size() && toRemove > 0;) {
+                if (s[k] == u')') {
+                    s.remove(k, 1);
+                    --toRemove;
+                } else {
+                    ++k;
+                }
+            }
+        } else if (unbalanced > 0) {
+            qsizetype toRemove = unbalanced;
+            for (qsizetype k = s.size() - 1; k >= 0 && toRemove > 0; --k) {
+                if (s[k] == u'(') {
+                    s.remove(k, 1);
+                    --toRemove;
+                }
+            }
+        }
+        break;
+    case 2:
+        s = removeAll(s, u"()");
+        break;
+    default:
+        break;
+    }
+
+    if (format.TrimSpaces) {
+        s = numeric::trimBlanks(s);
+        while (s.contains(QStringLiteral("  ")))
+            s.replace(QStringLiteral("  "), QStringLiteral(" "));
+    }
+
+    if (useDatabase)
+        s = FormatArtistName(s, format.ArtistStyle);
+
+    bool wordStart = true;
+    for (qsizetype k = 0; k < s.size(); ++k) {
+        const QChar c = s[k];
+        if (c.toUpper() != c.toLower()) {
+            s[k] = applyCase(c, wordStart ? caseRule.FirstLetter : caseRule.OtherLetters);
+            wordStart = false;
+        } else {
+            // "o'neil" and "2nd" must not start a new word after the apostrophe or digit.
+            wordStart = caseRule.EveryWord && c != u'\'' && c != QChar(0x00B4) && c != u'`'
+                && c != QChar(0x00DF) && !isAsciiDigit(c);
+        }
+    }
+
+    if (!numeric::trimBlanks(s).isEmpty()) {
+        QStringList words = s.split(u' ');
+        for (QString &w : words) {
+            if (isRomanNumeral(w))
+                w = w.toUpper();
+        }
+        s = numeric::trimBlanks(words.join(u' '));
+    }
+    return s;
+}
+
+QString SimplifyText(const QString &text, bool keepSpaces)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const QChar lower = c.toLower();
+        if (!IsNameChar(lower, keepSpaces))
+            continue;
+        if (lower == u' ' && !out.isEmpty() && out.back() == u' ')
+            continue;
+        out += lower;
+    }
+    return keepSpaces ? numeric::trimBlanks(out) : out;
+}
+
+QString SplitArticle(const QString &text, QString &article)
+{
+    article.clear();
+    QString s = text;
+
+    // A leading article: only "the" is taken from the front ("Die Ärzte" keeps its "Die").
+    for (qsizetype p = 0; p + 3 < s.size(); ++p) {
+        if (!isNameCharLower(s[p]))
+            continue;
+        if (s.mid(p, 3).toLower() == u"the" && !isNameCharLower(s[p + 3])) {
+            s = s.mid(p + 4);
+            article = QStringLiteral("the");
+        }
+        break;
+    }
+
+    if (s.size() > 3) {
+        for (qsizetype p = s.size() - 1; p >= 0; --p) {
+            if (!isNameCharLower(s[p]))
+                continue;
+            // The three letters end at p; the character before them must exist.
+            if (p >= 3) {
+                const QString word = s.mid(p - 2, 3).toLower();
+                if ((word == u"the" || word == u"der" || word == u"die" || word == u"das")
+                    && !isNameCharLower(s[p - 3])) {
+                    s = s.left(p - 3);
+                    article = word;
+                }
+            }
+            break;
+        }
+    }
+
+    s = numeric::trimBlanks(s);
+    if (s.endsWith(u','))
+        s.chop(1);
+    return s;
+}
+
+QString RemoveBracketPart(const QString &text)
+{
+    const qsizetype p = text.indexOf(u'(');
+    if (p < 0)
+        return text;
+    qsizetype q = text.indexOf(u')', p + 1);
+    if (q < 0)
+        q = text.size() - 1;
+    // At least three characters must stay.
+    if (text.size() - (q - p) >= 4)
+        return text.left(p) + text.mid(q + 1);
+    return text;
+}
+
+QString ExtractTrackNumber(const QString &text)
+{
+    QString best;
+    QString run;
+    auto finishRun = [&]() {
+        // A run of three or more digits is never emptied, so it swallows every later digit
+        // and no later number can become a candidate.
+        if (run.isEmpty() || run.size() > 2)
+            return;
+        if (best.isEmpty() || run.toInt() < best.toInt())
+            best = run;
+        run.clear();
+    };
+    for (QChar c : text) {
+        if (isAsciiDigit(c)) {
+            if (c != u'0' || !run.isEmpty())
+                run += c;
+        } else {
+            finishRun();
+        }
+    }
+    finishRun();
+    return best;
+}
+
+QString FormatTrackNumber(const QString &text, int form)
+{
+    QString t = ExtractTrackNumber(text);
+    switch (form) {
+    case 0:
+        if (t.size() == 1)
+            t.prepend(u'0');
+        break;
+    case 1:
+    case -1:
+        break;
+    default:
+        return QString();
+    }
+    if (t == u"0" || t == u"00")
+        return QString();
+    return t;
+}
+
+QString ReplaceChars(const QString &text, int flags)
+{
+    return ReplaceChars(text, flags, ReplaceList);
+}
+
+QString NormalizeText(const QString &text, bool useList, const NameFormatRecord &format,
+                      const CaseRuleRecord &caseRule, bool useDatabase)
+{
+    return NormalizeText(text, useList, format, caseRule, useDatabase, ReplaceList);
+}
+
+QString FormatName(const QString &text, bool useDatabase)
+{
+    return NormalizeText(text, UseReplaceList, NameFormat, CaseRule, useDatabase, ReplaceList);
+}

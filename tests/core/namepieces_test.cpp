@@ -1,0 +1,207 @@
+// Name pieces: classification, the leading number, cutting a name at its dashes and giving
+// number pieces their roles.
+#include "core/databasehooks.h"
+#include "core/namepieces.h"
+#include "core/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NamePieces : ::testing::Test
+{
+    void SetUp() override
+    {
+        SetDefaultOptions();
+        resetDatabaseHooks();
+    }
+    void TearDown() override { resetDatabaseHooks(); }
+};
+
+// One piece as "text/role" plus "cd" when IsCD, for compact expectations.
+QStringList describe(const QList<PathSubset> &list)
+{
+    QStringList out;
+    for (const PathSubset &s : list) {
+        QString d = s.Text + u'/' + QString::number(s.Role);
+        if (s.IsCD)
+            d += QStringLiteral("/cd");
+        out << d;
+    }
+    return out;
+}
+
+TEST_F(NamePieces, ClassifyTextTable)
+{
+    struct Case
+    {
+        const char *text;
+        int artist, album, title, strict;
+    } cases[] = {
+        {"  ", 3, 3, 3, 3},
+        {"", 3, 3, 3, 3},
+        {"07", 1, 1, 1, 1},
+        {"2.5", 1, 1, 1, 1},
+        {"-1", 1, 1, 1, 1},
+        {"1e5", 0, 0, 0, 0}, // no exponent: "1e5" is text, not a number
+        {"x", 2, 2, 2, 2},
+        {"Track 01", 2, 2, 2, 2},
+        {"mp3", 2, 2, 2, 2},
+        {"Best of Vol 2", 2, 0, 2, 0},
+        {"Best of Vol", 0, 0, 0, 0}, // "vol" not followed by a digit never counts
+        {"Volume One", 2, 2, 2, 2}, // "one" keeps 3 of 9 characters
+        {"Volume Twelve", 2, 0, 0, 0},
+        {"Unknown Artist", 2, 2, 2, 2},
+        {"Greatest Hits", 0, 0, 0, 0},
+        {"http download", 2, 2, 2, 2},
+        {"Song 128kbit", 2, 2, 2, 2},
+        {"AB", 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ClassifyText(c.text, ContextArtist), c.artist);
+        EXPECT_EQ(ClassifyText(c.text, ContextAlbum), c.album);
+        EXPECT_EQ(ClassifyText(c.text, ContextTitle), c.title);
+        EXPECT_EQ(ClassifyText(c.text, ContextStrict), c.strict);
+    }
+}
+
+TEST_F(NamePieces, ClassifyTextAsksTheDatabaseForArtistsOnly)
+{
+    installDatabaseHooks({[](const QString &n, bool) { return n == u"x"; }, nullptr});
+    EXPECT_EQ(ClassifyText("X", ContextArtist), 0);
+    EXPECT_EQ(ClassifyText("X", ContextTitle), 2);
+}
+
+TEST_F(NamePieces, IsJunkText)
+{
+    EXPECT_TRUE(IsJunkText("1999", ContextArtist));
+    EXPECT_FALSE(IsJunkText("1999", ContextAlbum));
+    EXPECT_TRUE(IsJunkText("", ContextAlbum));
+    EXPECT_TRUE(IsJunkText("mp3", ContextTitle));
+    EXPECT_FALSE(IsJunkText("Yesterday", ContextTitle));
+}
+
+TEST_F(NamePieces, SplitLeadingNumberTable)
+{
+    struct Case
+    {
+        const char *in;
+        const char *rest;
+        const char *number;
+    } cases[] = {
+        {"01. Title", " Title", "01"},
+        {"(07) Song", " Song", "07"},
+        {"2Pac", "Pac", "2"},
+        {"Title", "Title", ""},
+        {"12", "", "12"},
+        {"[03]", "", "03"},
+        {"  5 x", "x", "5"},
+        {"1.5", "5", "1"},
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        QString number = "junk";
+        EXPECT_EQ(SplitLeadingNumber(c.in, number), c.rest) << c.in;
+        EXPECT_EQ(number, c.number) << c.in;
+    }
+}
+
+TEST_F(NamePieces, SplitIntoSubsetsTable)
+{
+    struct Case
+    {
+        const char *name;
+        int source;
+        int year;
+        QStringList pieces;
+    } cases[] = {
+        {"Guns N' Roses - Live", 1, 2025, {"Guns N' Roses/-1", "Live/-1"}},
+        {"AC-DC - Back", 1, 2025, {"AC-DC/-1", "Back/-1"}},
+        {"Name - x", 1, 2025, {"Name - x/-1"}},
+        {"103 - Song", 1, 2025, {"1/5", "03/3", "Song/-1"}},
+        {"0204 - Song", 1, 2025, {"02/5", "04/3", "Song/-1"}},
+        {"05 - Name - 99", 1, 2025, {"05/3", "Name/-1", "1999/4"}},
+        {"Name - 00", 1, 2025, {"Name/-1", "2000/4"}},
+        {"Name - 2005 - Song", 1, 2025, {"Name/-1", "2005/4", "Song/-1"}},
+        {"Name - 2150 - Song", 1, 2025, {"Name/-1", "2150/-1", "Song/-1"}},
+        // A year up to 2006 always counts; a later one only up to the current year.
+        {"Name - 2006", 1, 2005, {"Name/-1", "2006/4"}},
+        {"Name - 2006", 1, 2030, {"Name/-1", "2006/4"}},
+        {"Name - 2020", 1, 2005, {"Name/-1", "2020/-1"}},
+        {"Name - 2020", 1, 2030, {"Name/-1", "2020/4"}},
+        {"1899 - x y", 1, 2030, {"1899/-1", "x y/-1"}},
+        {"12345 - Song", 1, 2025, {"12345/-1", "Song/-1"}},
+        // The first number in 1..60 is the track; a later one keeps no role.
+        {"03 - 07 - Song", 1, 2025, {"03/3", "07/-1", "Song/-1"}},
+        // "2.5" and "-1" are numbers but neither track nor year.
+        {"2.5 - Song", 1, 2025, {"2.5/-1", "Song/-1"}},
+        {"01 Title - Artist", 1, 2025, {"01/3", "Title/-1", "Artist/-1"}},
+        {"Intro - (02) Song", 1, 2025, {"Intro/-1", "02/3", "Song/-1"}},
+        {"Intro - 02 Song", 1, 2025, {"Intro/-1", "02 Song/-1"}},
+        {"Song (Live - 1999)", 1, 2025, {"Song (Live - 1999)/-1"}},
+        {"[Intro] - 01", 1, 2025, {"[Intro]/-1", "01/3"}},
+        {"CD 2", 2, 2025, {"2/5/cd"}},
+        {"CD", 2, 2025, {"/5/cd"}},
+        {"cd10", 2, 2025, {"10/5/cd"}},
+        {"CD2 - Song", 1, 2025, {"2/5/cd", "Song/-1"}},
+        {"Cdrom", 2, 2025, {"Cdrom/-1"}},
+        {"Name - 2", 2, 2025, {"Name/-1", "2/5"}},
+        {"Name - 2 - 3", 2, 2025, {"Name/-1", "2/5", "3/-1"}},
+        {"Album - 11", 4, 2025, {"Album/-1", "1911/4"}},
+        {"Album - 1985", 2, 2025, {"Album/-1", "1985/4"}},
+        {"Album - 123", 2, 2025, {"Album/-1", "123/-1"}},
+        {"", 1, 2025, {"/-1"}},
+        {" - ", 1, 2025, {"/-1"}},
+    };
+    for (const Case &c : cases) {
+        const auto list = SplitIntoSubsets(c.name, c.source, c.year);
+        EXPECT_EQ(describe(list), c.pieces) << c.name << " -> "
+                                            << describe(list).join(" | ").toStdString();
+        for (const PathSubset &s : list) {
+            if (s.Role != RoleCD || c.source == 1)
+                EXPECT_TRUE(s.Source == c.source) << c.name;
+        }
+    }
+}
+
+TEST_F(NamePieces, SplitIntoSubsetsClasses)
+{
+    const auto empty = SplitIntoSubsets("", 2, 2025);
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_EQ(empty[0].ArtistClass, 3);
+    EXPECT_EQ(empty[0].AlbumClass, 3);
+    EXPECT_EQ(empty[0].TitleClass, 3);
+    EXPECT_EQ(empty[0].Source, 2);
+
+    const auto track = SplitIntoSubsets("05 - Best of Vol 2", 1, 2025);
+    ASSERT_EQ(track.size(), 2);
+    EXPECT_EQ(track[0].ArtistClass, 1);
+    EXPECT_EQ(track[1].ArtistClass, 2);
+    EXPECT_EQ(track[1].AlbumClass, 0);
+    EXPECT_EQ(track[1].TitleClass, 2);
+}
+
+TEST_F(NamePieces, KnownArtistsChangeTheCuts)
+{
+    // "A-ha" is kept whole when the database knows it, even though "a" is short.
+    installDatabaseHooks({[](const QString &n, bool) {
+                              return n.toLower() == u"a-ha" || n.trimmed().toLower() == u"x";
+                          },
+                          nullptr});
+    EXPECT_EQ(describe(SplitIntoSubsets("A-ha - Hunting", 1, 2025)),
+              (QStringList {"A-ha/-1", "Hunting/-1"}));
+    // A known one-letter artist cuts where the short-piece rule would not.
+    EXPECT_EQ(describe(SplitIntoSubsets("X - Song", 1, 2025)), (QStringList {"X/-1", "Song/-1"}));
+}
+
+TEST_F(NamePieces, HasSubsetRole)
+{
+    const auto list = SplitIntoSubsets("103 - Song", 1, 2025);
+    EXPECT_TRUE(HasSubsetRole(list, 1, RoleCD));
+    EXPECT_TRUE(HasSubsetRole(list, 1 | 2, RoleTrack));
+    EXPECT_FALSE(HasSubsetRole(list, 2 | 4, RoleTrack));
+    EXPECT_FALSE(HasSubsetRole(list, 1, RoleYear));
+}
+
+} // namespace
