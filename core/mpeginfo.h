@@ -1,0 +1,41 @@
+// What the file-information window shows about one MP3 file: the first MPEG audio frame
+// after the ID3v2 tag, bitrate and playing time (from a Xing, Info or VBRI header when there
+// is one) and which ID3 tags the file carries.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QIODevice;
+
+struct MPEGInfoRecord
+{
+    QString versionLayer;   // "version 1 layer 3"
+    bool crc = false;       // protected by a CRC (protection bit 0)
+    int32_t bitrate = 0;    // kbit/s
+    int32_t sampleRate = 0; // Hz
+    bool vbr = false;       // bitrate and time come from a Xing, Info or VBRI header
+    QString channelMode;    // "Stereo", "Joint stereo", "Dual channel", "Mono"
+    bool copyright = false;
+    bool original = false;
+    bool emphasis = false;
+    int64_t seconds = 0;    // playing time, whole seconds
+    int64_t length = 0;     // playing time in 1/75 s
+    int32_t id3v1 = -1;     // -1 none, 0 ID3v1.0, 1 ID3v1.1
+    int32_t id3v2 = -1;     // -1 none, else the major version byte of the tag at the start
+    int64_t fileSize = 0;
+};
+
+namespace mpeg {
+
+// The frame header's tables, exposed for tests.
+int32_t bitrateKbps(int versionBits, int layerBits, int bitrateIndex); // 0: free or bad
+int32_t sampleRateHz(int versionBits, int sampleRateIndex);            // 0: index 3 or bad
+int32_t samplesPerFrame(int versionBits, int layerBits);
+
+// Analyses the open device from `audioStart` on (the first byte after the ID3v2 tag).
+// Reads past the end of the device see zero bytes.  Fields the analysis does not reach keep
+// their values; the tag and size fields are filled whenever the device is longer than 3 bytes.
+bool analyse(QIODevice &device, int64_t audioStart, MPEGInfoRecord &record);
+
+} // namespace mpeg
