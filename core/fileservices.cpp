@@ -1,0 +1,289 @@
+#include "core/fileservices.h"
+
+#include "platform/dialogs.h"
+#include "platform/fileops.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+QString StripAtNull(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+bool IsShellVersionAtLeast(int n)
+{
+    return shellVersion >= n;
+}
+
+QString NormalizeFolder(const QString &path)
+{
+    QString t = numeric::trimBlanks(path);
+    if (t.isEmpty())
+        return QString();
+    const bool absolute = t.startsWith(u'/');
+    if (t.endsWith(u'/'))
+        t.chop(1);
+    if (t.startsWith(u'/'))
+        t.remove(0, 1);
+    while (t.endsWith(u'.'))
+        t.chop(1);
+    QString out = absolute ? QStringLiteral("/") : QString();
+    const QStringList parts = t.split(u'/');
+    for (const QString &part : parts) {
+        const QString level = numeric::trimBlanks(part);
+        if (level.isEmpty())
+            continue;
+        out += level;
+        out += u'/';
+    }
+    return out;
+}
+
+QString normalizeDiskFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    QString out;
+    out.reserve(path.size() + 1);
+    for (const QChar c : path) {
+        if (c == u'/' && out.endsWith(u'/'))
+            continue;
+        out += c;
+    }
+    if (!out.endsWith(u'/'))
+        out += u'/';
+    return out;
+}
+
+bool EnsureFolderExists(const QString &folder)
+{
+    const QString f = NormalizeFolder(folder);
+    if (!f.startsWith(u'/'))
+        return false;
+    fileops::FileOps &ops = fileops::fileOps();
+    if (ops.isDir(f))
+        return true;
+    ops.mkpath(f);
+    return ops.isDir(f);
+}
+
+QString GetFolderOfPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return normalizeDiskFolder(slash < 0 ? path : path.left(slash + 1));
+}
+
+QString GetNthParentFolder(const QString &path, int n)
+{
+    if (path.isEmpty() || n < 1)
+        return QString();
+    QString folder = GetFolderOfPath(path);
+    folder.chop(1);
+    // "/a/b" splits into "", "a", "b": the empty first level is the root.
+    const QStringList levels = folder.split(u'/');
+    if (n > levels.size())
+        return QString();
+    const QString &level = levels[levels.size() - n];
+    if (level.isEmpty())
+        return n == levels.size() && path.startsWith(u'/') ? QStringLiteral("/") : QString();
+    return level;
+}
+
+QString GetFileNameOfPath(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString GetFileTitle(const QString &path)
+{
+    const QString name = GetFileNameOfPath(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle)
+{
+    const bool modern = newStyle && IsShellVersionAtLeast(5);
+    return StripAtNull(dialogs::dialogs().chooseFolder(title, modern, owner));
+}
+
+namespace {
+
+// "MP3 files (*.mp3)" NUL "*.mp3" -> {"MP3 files (*.mp3)"}; patterns go in parentheses at the
+// end, blank-separated, which is the form Qt's dialogs read.
+QStringList qtFilters(const QString &filter)
+{
+    QStringList parts = filter.split(QChar(0));
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString &p : patterns)
+            p = numeric::trimBlanks(p);
+        const QString group = u'(' + patterns.join(u' ') + u')';
+        const QString description = numeric::trimBlanks(parts[i]);
+        out.append(description.endsWith(group) ? description : description + u' ' + group);
+    }
+    return out;
+}
+
+// The deepest folder that holds every path, without its final '/' (except the root).
+QString commonFolder(const QStringList &paths)
+{
+    QString common = paths.first().left(paths.first().lastIndexOf(u'/') + 1);
+    for (const QString &p : paths) {
+        while (!common.isEmpty() && !p.startsWith(common)) {
+            common.chop(1);
+            common = common.left(common.lastIndexOf(u'/') + 1);
+        }
+    }
+    if (common.size() > 1 && common.endsWith(u'/'))
+        common.chop(1);
+    return common;
+}
+
+} // namespace
+
+QString ShowOpenFileDialog(QObject *owner, const QString &filter, const QString &title,
+                           bool multiSelect)
+{
+    const QStringList files = dialogs::dialogs().chooseFiles(title, qtFilters(filter), multiSelect, owner);
+    if (files.isEmpty())
+        return QString();
+    const QChar nul(0);
+    if (!multiSelect)
+        return files.first() + nul;
+    if (files.size() == 1)
+        return files.first() + nul + nul;
+    const QString folder = commonFolder(files);
+    const qsizetype cut = folder.endsWith(u'/') ? folder.size() : folder.size() + 1;
+    QString out = folder + nul;
+    for (const QString &f : files)
+        out += f.mid(cut) + nul;
+    return out + nul;
+}
+
+namespace {
+
+struct Search
+{
+    QString sought;
+    bool withSubfolders;
+    QStringList *list;
+    int32_t *count;
+    core::JobContext *job;
+    QString countText;
+    QSet<QPair<dev_t, ino_t>> entered;
+};
+
+// NTFS listed a folder in the order of its names upper-cased unit by unit; names that differ
+// only in case follow in code-unit order, so the order is total.
+bool nameBefore(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ua = a[i].toUpper().unicode();
+        const char16_t ub = b[i].toUpper().unicode();
+        if (ua != ub)
+            return ua < ub;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+// The names of a folder's entries that are valid in the locale's encoding, each with the type
+// readdir reports, in name order.  False when the folder cannot be read.
+bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &entries)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArray raw(e->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        const QString name = QFile::decodeName(raw);
+        // A name that does not survive the round trip cannot be opened again by its text.
+        if (QFile::encodeName(name) != raw)
+            continue;
+        entries.append({name, e->d_type});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto &a, const auto &b) { return nameBefore(a.first, b.first); });
+    return true;
+}
+
+bool endsWithNoCase(const QString &name, const QString &suffix)
+{
+    if (name.size() < suffix.size())
+        return false;
+    const qsizetype off = name.size() - suffix.size();
+    for (qsizetype i = 0; i < suffix.size(); ++i)
+        if (name[off + i].toLower() != suffix[i].toLower())
+            return false;
+    return true;
+}
+
+void searchFolder(Search &s, const QString &folder)
+{
+    QList<QPair<QString, unsigned char>> entries;
+    if (!listFolder(folder, entries))
+        return;
+    for (const auto &[name, type] : entries) {
+        const QString path = folder + name;
+        bool isFile = type == DT_REG;
+        bool isDir = type == DT_DIR;
+        struct stat st;
+        // Links (and file systems that do not fill d_type) need a look at what they name;
+        // a folder always does, to know whether it was entered already.
+        const bool needStat = isDir || (!isFile && (s.withSubfolders || endsWithNoCase(name, s.sought)));
+        if (needStat) {
+            if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+                isFile = S_ISREG(st.st_mode);
+                isDir = S_ISDIR(st.st_mode);
+            } else {
+                isFile = isDir = false;
+            }
+        }
+        if (isDir) {
+            if (s.withSubfolders && !s.entered.contains({st.st_dev, st.st_ino})) {
+                s.entered.insert({st.st_dev, st.st_ino});
+                searchFolder(s, path + u'/');
+            }
+        } else if (isFile && endsWithNoCase(name, s.sought)) {
+            s.list->append(path);
+            ++*s.count;
+            s.job->setProgress(core::ProgressBar::NoBar, 0,
+                               QString::number(*s.count) + u' ' + s.countText);
+        }
+        s.job->pumpEvents();
+        if (s.job->aborted())
+            return;
+    }
+}
+
+} // namespace
+
+int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
+                          bool withSubfolders, int32_t &count, core::JobContext &job,
+                          const QString &countText)
+{
+    const QString top = normalizeDiskFolder(folder);
+    if (top.isEmpty())
+        return count;
+    Search s{sought, withSubfolders, &list, &count, &job, countText, {}};
+    struct stat st;
+    if (::stat(QFile::encodeName(top).constData(), &st) == 0)
+        s.entered.insert({st.st_dev, st.st_ino});
+    searchFolder(s, top);
+    return count;
+}

@@ -1,0 +1,333 @@
+#include "core/fileservices.h"
+
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/tempdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testsupport::ScriptedDialogs;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+struct PathCase {
+    const char *in;
+    const char *out;
+};
+
+TEST(FileServices, StripAtNull)
+{
+    EXPECT_EQ(StripAtNull(QString("abc") + QChar(0) + "def"), "abc");
+    EXPECT_EQ(StripAtNull(QString(QChar(0)) + "x"), "");
+    EXPECT_EQ(StripAtNull("abc"), "abc");
+    EXPECT_EQ(StripAtNull(""), "");
+}
+
+TEST(FileServices, NormalizeFolder)
+{
+    const PathCase cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"/", "/"},              // the root stays the root
+        {"//", "/"},
+        {".", ""},
+        {"/music", "/music/"},
+        {"/music/", "/music/"},
+        {"///music//", "/music/"},
+        {"  /Music / Rock../  ", "/Music/Rock/"},
+        {"/a/ /b", "/a/b/"},        // blank levels go
+        {"/a. b/c", "/a. b/c/"},   // dots and blanks inside a level stay
+        {"/a../b", "/a../b/"},     // trailing dots only at the end
+        {"Music/Rock", "Music/Rock/"},
+        {"\tx", "\tx/"},           // blanks only are trimmed
+        {"/a\\b", "/a\\b/"},       // a backslash is a character of a name here
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NormalizeFolder(c.in), c.out) << '"' << c.in << '"';
+}
+
+TEST(FileServices, DiskFolderNamesStayAsTheyAre)
+{
+    const PathCase cases[] = {
+        {"", ""},
+        {"/", "/"},
+        {"/m/Rock ../", "/m/Rock ../"},
+        {"/m//Rock ..", "/m/Rock ../"},
+        {" /x. ", " /x. /"},
+        {"x.mp3", "x.mp3/"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(normalizeDiskFolder(c.in), c.out) << '"' << c.in << '"';
+}
+
+TEST(FileServices, SplittingPaths)
+{
+    const struct {
+        const char *path;
+        const char *folder, *name, *title;
+    } cases[] = {
+        {"/a/b/f.mp3", "/a/b/", "f.mp3", "f"},
+        {"/a/x.y.mp3", "/a/", "x.y.mp3", "x.y"},
+        {"/a/b.c/name", "/a/b.c/", "name", "name"},
+        {"song.mp3", "song.mp3/", "song.mp3", "song"},
+        {"/f.mp3", "/", "f.mp3", "f"},
+        {"/a/Rock../ t .mp3", "/a/Rock../", " t .mp3", " t "},
+        {"/a/.hidden", "/a/", ".hidden", ""},
+        {"/a/b/", "/a/b/", "", ""},
+        {"", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(GetFolderOfPath(c.path), c.folder);
+        EXPECT_EQ(GetFileNameOfPath(c.path), c.name);
+        EXPECT_EQ(GetFileTitle(c.path), c.title);
+    }
+}
+
+TEST(FileServices, GetNthParentFolder)
+{
+    const struct {
+        const char *path;
+        int n;
+        const char *out;
+    } cases[] = {
+        {"/a/b/f.mp3", 1, "b"},
+        {"/a/b/f.mp3", 2, "a"},
+        {"/a/b/f.mp3", 3, "/"},  // the root is the last level
+        {"/a/b/f.mp3", 4, ""},
+        {"/a/b/f.mp3", 0, ""},
+        {"/a/b/f.mp3", -1, ""},
+        {"/f.mp3", 1, "/"},
+        {"/f.mp3", 2, ""},
+        {"a/b/f.mp3", 2, "a"},   // relative: no root level
+        {"a/b/f.mp3", 3, ""},
+        {"//a//b/f.mp3", 2, "a"},
+        {"", 1, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GetNthParentFolder(c.path, c.n), c.out) << c.path << ' ' << c.n;
+}
+
+TEST(FileServices, EnsureFolderExists)
+{
+    TempDir t;
+    EXPECT_FALSE(EnsureFolderExists("Music/Rock"));  // relative: refused, nothing made
+    EXPECT_FALSE(QDir("Music").exists());
+    EXPECT_FALSE(EnsureFolderExists(""));
+    EXPECT_TRUE(EnsureFolderExists("/"));
+    EXPECT_TRUE(EnsureFolderExists(t.path() + " new / deep .. "));  // typed: trimmed
+    EXPECT_TRUE(QDir(t.path() + "new/deep").exists());
+    EXPECT_TRUE(EnsureFolderExists(t.path() + "new/deep"));
+    ASSERT_TRUE(writeFile(t.file("file"), "x"));
+    EXPECT_FALSE(EnsureFolderExists(t.file("file")));
+    EXPECT_FALSE(EnsureFolderExists(t.file("file/below")));
+}
+
+TEST(FileServices, ShellVersion)
+{
+    EXPECT_TRUE(IsShellVersionAtLeast(5));
+    EXPECT_TRUE(IsShellVersionAtLeast(6));
+    EXPECT_FALSE(IsShellVersionAtLeast(7));
+}
+
+TEST(FileServices, DialogsGoThroughTheService)
+{
+    ScriptedDialogs scripted;
+    dialogs::ScopedDialogs scope(scripted);
+    const QChar nul(0);
+
+    scripted.setNextFolder("/music/Rock ..");
+    EXPECT_EQ(BrowseForFolder(nullptr, "Choose a folder", true), "/music/Rock ..");  // as given
+    scripted.setNextFolder(QString());
+    EXPECT_EQ(BrowseForFolder(nullptr, "Choose", false), "");
+    EXPECT_TRUE(scripted.shown()[0].newStyle);
+    EXPECT_FALSE(scripted.shown()[1].newStyle);
+
+    const QString filter = QString("MP3 files (*.mp3)") + nul + "*.mp3";
+    scripted.setNextFiles({"/m/a/x.mp3"});
+    EXPECT_EQ(ShowOpenFileDialog(nullptr, filter, "Add", true), QString("/m/a/x.mp3") + nul + nul);
+    scripted.setNextFiles({"/m/a/x.mp3", "/m/a/y.mp3"});
+    EXPECT_EQ(ShowOpenFileDialog(nullptr, filter, "Add", true),
+              QString("/m/a") + nul + "x.mp3" + nul + "y.mp3" + nul + nul);
+    // From two folders: their common folder and the rest of each path.
+    scripted.setNextFiles({"/m/a/x.mp3", "/m/b/y.mp3"});
+    EXPECT_EQ(ShowOpenFileDialog(nullptr, filter, "Add", true),
+              QString("/m") + nul + "a/x.mp3" + nul + "b/y.mp3" + nul + nul);
+    scripted.setNextFiles({"/x.mp3", "/y.mp3"});
+    EXPECT_EQ(ShowOpenFileDialog(nullptr, filter, "Add", true),
+              QString("/") + nul + "x.mp3" + nul + "y.mp3" + nul + nul);
+    scripted.setNextFiles({"/p/list.m3u"});
+    EXPECT_EQ(ShowOpenFileDialog(nullptr, QString("Playlists") + nul + "*.m3u;*.M3U" + nul, "Open", false),
+              QString("/p/list.m3u") + nul);
+    EXPECT_EQ(ShowOpenFileDialog(nullptr, filter, "Add", true), "");  // cancelled
+
+    const auto &s = scripted.shown();
+    EXPECT_EQ(s[2].filters, QStringList{"MP3 files (*.mp3)"});
+    EXPECT_TRUE(s[2].multiSelect);
+    EXPECT_EQ(s[6].filters, QStringList{"Playlists (*.m3u *.M3U)"});
+    EXPECT_FALSE(s[6].multiSelect);
+    EXPECT_EQ(s[6].text, "Open");
+}
+
+// --- The search. ---------------------------------------------------------------------------
+
+class CountingJob : public core::JobContext
+{
+public:
+    explicit CountingJob(bool *flag) : JobContext(flag) {}
+    QStringList lines;
+    int abortAfter = -1;  // "click Cancel" once this many finds were shown
+
+protected:
+    void showProgress(core::ProgressBar bar, int percent, const QString &text) override
+    {
+        EXPECT_EQ(bar, core::ProgressBar::NoBar);
+        EXPECT_EQ(percent, 0);
+        lines.append(text);
+        if (abortAfter >= 0 && lines.size() >= abortAfter)
+            abort();
+    }
+};
+
+void touch(const TempDir &t, const QString &rel)
+{
+    ASSERT_TRUE(writeFile(t.file(rel), "ID3"));
+}
+
+void link(const TempDir &t, const QString &target, const QString &rel)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(t.file(rel)).constData()), 0);
+}
+
+// Made in an order that is not the name order, so a listing in creation order shows.
+void makeTree(const TempDir &t)
+{
+    touch(t, "z.mp3");
+    touch(t, "b/zz.MP3");
+    touch(t, "b/c/deep.mp3");
+    touch(t, "b/c/notes.txt");
+    touch(t, "a.mp3");
+    touch(t, ".hidden.mp3");
+    touch(t, "x.mp3/inside.mp3");     // a folder named like a file
+    touch(t, "song.mp3.bak");
+    touch(t, "B.mp3");
+    touch(t, "mp3");
+    touch(t, "a.mp3x");
+    link(t, t.path(), "b/c/loop");             // back to the top: a loop
+    link(t, t.file("b"), "b2");                // a second way into b
+    link(t, t.file("z.mp3"), "linked.mp3");    // a link to a file is a file
+    link(t, t.file("nowhere.mp3"), "dangling.mp3");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(t.file("pipe.mp3")).constData(), 0600), 0);
+}
+
+QStringList relative(const TempDir &t, const QStringList &paths)
+{
+    QStringList out;
+    for (const QString &p : paths) {
+        EXPECT_TRUE(p.startsWith(t.path())) << p.toStdString();
+        out.append(p.mid(t.path().size()));
+    }
+    return out;
+}
+
+TEST(SearchFolderFiles, WholeTreeInNameOrderEnteringNoFolderTwice)
+{
+    TempDir t;
+    makeTree(t);
+    bool flag = false;
+    CountingJob job(&flag);
+    QStringList list{"/earlier.mp3"};
+    int32_t count = 1;
+    EXPECT_EQ(SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "files found"), 9);
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(list.takeFirst(), "/earlier.mp3");
+    // b2 leads into b, already searched: nothing of it twice; the loop leads to the top.
+    EXPECT_EQ(relative(t, list), (QStringList{
+        ".hidden.mp3", "a.mp3", "b/c/deep.mp3", "b/zz.MP3", "B.mp3", "linked.mp3",
+        "x.mp3/inside.mp3", "z.mp3"}));
+    ASSERT_EQ(job.lines.size(), 8);
+    EXPECT_EQ(job.lines.first(), "2 files found");
+    EXPECT_EQ(job.lines.last(), "9 files found");
+}
+
+TEST(SearchFolderFiles, WithoutSubfoldersTakesNoFolder)
+{
+    TempDir t;
+    makeTree(t);
+    bool flag = false;
+    CountingJob job(&flag);
+    QStringList list;
+    int32_t count = 0;
+    SearchFolderFiles(t.path().chopped(1), ".MP3", list, false, count, job, "found");
+    EXPECT_EQ(relative(t, list), (QStringList{".hidden.mp3", "a.mp3", "B.mp3", "linked.mp3", "z.mp3"}));
+}
+
+TEST(SearchFolderFiles, CancelStopsEveryLevel)
+{
+    TempDir t;
+    for (int i = 0; i < 5; ++i)
+        touch(t, QString("d/e/%1.mp3").arg(i));
+    touch(t, "d/later.mp3");
+    touch(t, "top.mp3");
+    bool flag = false;
+    CountingJob job(&flag);
+    job.abortAfter = 3;
+    QStringList list;
+    int32_t count = 0;
+    EXPECT_EQ(SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found"), 3);
+    EXPECT_EQ(relative(t, list), (QStringList{"d/e/0.mp3", "d/e/1.mp3", "d/e/2.mp3"}));
+    EXPECT_TRUE(flag);
+}
+
+TEST(SearchFolderFiles, CancelFromTheEventLoop)
+{
+    // The Cancel button's click reaches the search while it lets events run.
+    TempDir t;
+    for (int i = 0; i < 200; ++i)
+        touch(t, QString("%1.mp3").arg(i, 3, 10, QChar('0')));
+    core::AbortFlag = false;
+    core::JobContext job;
+    QTimer::singleShot(0, [] { core::AbortFlag = true; });
+    QStringList list;
+    int32_t count = 0;
+    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found");
+    EXPECT_TRUE(core::AbortFlag);
+    EXPECT_GE(count, 1);
+    EXPECT_LT(count, 200);
+    core::AbortFlag = false;
+}
+
+TEST(SearchFolderFiles, SkipsMissingFoldersAndUndecodableNames)
+{
+    TempDir t;
+    touch(t, "ok.mp3");
+    // A name in Latin-1 on a UTF-8 system cannot be named again by its text.
+    const QByteArray bad = QFile::encodeName(t.path()) + "caf\xe9.mp3";
+    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    bool flag = false;
+    CountingJob job(&flag);
+    QStringList list;
+    int32_t count = 0;
+    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found");
+    EXPECT_EQ(relative(t, list), QStringList{"ok.mp3"});
+    ::unlink(bad.constData());  // QTemporaryDir could not name it either
+
+    count = 0;
+    list.clear();
+    EXPECT_EQ(SearchFolderFiles(t.file("missing"), ".mp3", list, true, count, job, "found"), 0);
+    EXPECT_EQ(SearchFolderFiles("", ".mp3", list, true, count, job, "found"), 0);
+    EXPECT_TRUE(list.isEmpty());
+}
+
+} // namespace
