@@ -1,0 +1,72 @@
+#include "core/columnlayout.h"
+
+#include "core/textitems.h"
+#include "platform/numeric.h"
+#include "platform/paths.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int kFirstColumn = 2;
+constexpr int kLastColumn = 10;
+constexpr int kTreeMarker = -1;
+// Narrower columns are taken for damage, not a choice.
+constexpr int kMinimumColumnWidth = 21;
+// The grid keeps at least this much of the screen beside the tree.
+constexpr int kMinimumGridSpace = 6000;
+
+} // namespace
+
+void LoadColumns(ColumnLayoutHost &host)
+{
+    LoadColumnsFrom(host, paths::configFile(QStringLiteral("columns.dat")));
+}
+
+bool SaveColumns(const ColumnLayoutHost &host)
+{
+    if (!paths::ensureConfigFolder())
+        return false;
+    return SaveColumnsTo(host, paths::configFile(QStringLiteral("columns.dat")));
+}
+
+void LoadColumnsFrom(ColumnLayoutHost &host, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    textitems::Reader in(file.readAll());
+    while (!in.atEnd()) {
+        int id = 0;
+        int value = 0;
+        if (!in.readLong(id) || !in.readLong(value))
+            return;
+        if (id >= kFirstColumn && id <= kLastColumn) {
+            if (value >= kMinimumColumnWidth)
+                host.setColumnWidth(id, value);
+        } else if (id == kTreeMarker) {
+            if (value >= 1 && host.screenWidth() - value > kMinimumGridSpace) {
+                // The grid keeps its right edge: what the tree gains, the grid loses.
+                const int d = static_cast<int>(numeric::roundHalfEven(value - host.treeWidth()));
+                host.setTreeWidth(host.treeWidth() + d);
+                host.setGridLeft(host.gridLeft() + d);
+                host.setGridWidth(host.gridWidth() - d);
+            }
+        }
+    }
+}
+
+bool SaveColumnsTo(const ColumnLayoutHost &host, const QString &path)
+{
+    textitems::Writer out;
+    for (int column = kFirstColumn; column <= kLastColumn; ++column) {
+        int width = 0;
+        if (!host.columnWidth(column, width))
+            return false;
+        out.writeLong(column);
+        out.writeLong(width);
+    }
+    out.writeLong(kTreeMarker);
+    out.writeDouble(host.treeWidth());
+    return textitems::saveFile(path, out.bytes());
+}

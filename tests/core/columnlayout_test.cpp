@@ -1,0 +1,151 @@
+#include "core/columnlayout.h"
+
+#include "tests/support/tempdir.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+// Columns 0..10 of 100 pixels; a tree of 2500 twips, the grid beside it up to 12000.
+class FakeHost : public ColumnLayoutHost
+{
+public:
+    FakeHost()
+    {
+        for (int c = 0; c <= 10; ++c)
+            widths[c] = 100;
+    }
+    bool columnWidth(int column, int &width) const override
+    {
+        if (!widths.contains(column))
+            return false;
+        width = widths.value(column);
+        return true;
+    }
+    void setColumnWidth(int column, int width) override { widths[column] = width; }
+    double treeWidth() const override { return tree; }
+    void setTreeWidth(double width) override { tree = width; }
+    int gridLeft() const override { return left; }
+    void setGridLeft(int l) override { left = l; }
+    int gridWidth() const override { return width; }
+    void setGridWidth(int w) override { width = w; }
+    int screenWidth() const override { return screen; }
+
+    QMap<int, int> widths;
+    double tree = 2500;
+    int left = 2560;
+    int width = 9440;
+    int screen = 15360;
+};
+
+QByteArray lines(std::initializer_list<const char *> items)
+{
+    QByteArray out;
+    for (const char *i : items)
+        out += QByteArray(i) + "\r\n";
+    return out;
+}
+
+} // namespace
+
+TEST(ColumnLayout, ReadingRules)
+{
+    struct Case {
+        const char *name;
+        QByteArray file;
+        std::function<void(const FakeHost &)> check;
+    };
+    const Case cases[] = {
+        {"20 is ignored, 21 applied", lines({"2", "20", "3", "21"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.widths[2], 100);
+             EXPECT_EQ(h.widths[3], 21);
+         }},
+        {"columns 1 and 11 are not stored", lines({"1", "300", "11", "300", "0", "50"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.widths[1], 100);
+             EXPECT_EQ(h.widths[0], 100);
+             EXPECT_FALSE(h.widths.contains(11) && h.widths[11] != 100);
+         }},
+        {"the later of two wins, any order", lines({"10", "300", "4", "55", "10", "301"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.widths[10], 301);
+             EXPECT_EQ(h.widths[4], 55);
+         }},
+        {"tree width moves the splitter", lines({"-1", "3000", "5", "80"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.tree, 3000);
+             EXPECT_EQ(h.left, 3060);
+             EXPECT_EQ(h.width, 8940);
+             EXPECT_EQ(h.left + h.width, 12000); // right edge kept
+             EXPECT_EQ(h.widths[5], 80);
+         }},
+        {"a floating-point width is rounded", lines({"-1", "2999.5", "6", "40.5"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.tree, 3000);
+             EXPECT_EQ(h.widths[6], 40);
+         }},
+        {"tree leaving 6000 twips or less is ignored", lines({"-1", "9360"}),
+         [](const FakeHost &h) { EXPECT_EQ(h.tree, 2500); }},
+        {"tree leaving 6001 twips is taken", lines({"-1", "9359"}),
+         [](const FakeHost &h) { EXPECT_EQ(h.tree, 9359); }},
+        {"tree width 0 is ignored", lines({"-1", "0"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.tree, 2500);
+             EXPECT_EQ(h.left, 2560);
+         }},
+        {"text ends the reading, what came first stays", lines({"2", "50", "3", "abc", "4", "60"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.widths[2], 50);
+             EXPECT_EQ(h.widths[3], 100);
+             EXPECT_EQ(h.widths[4], 100);
+         }},
+        {"a lone identifier at the end", lines({"2", "50", "3"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.widths[2], 50);
+             EXPECT_EQ(h.widths[3], 100);
+         }},
+        {"garbage", QByteArray("\xff\xfe\x00\x01\"x\"", 7),
+         [](const FakeHost &h) { EXPECT_EQ(h.widths[2], 100); }},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(dir.file("columns.dat"), c.file));
+        FakeHost host;
+        LoadColumnsFrom(host, dir.file("columns.dat"));
+        c.check(host);
+    }
+    FakeHost untouched;
+    LoadColumnsFrom(untouched, dir.file("missing.dat"));
+    EXPECT_EQ(untouched.tree, 2500);
+}
+
+TEST(ColumnLayout, SaveThenLoad)
+{
+    TempDir dir;
+    FakeHost saved;
+    for (int c = 2; c <= 10; ++c)
+        saved.widths[c] = 30 * c;
+    saved.tree = 3333.5;
+    ASSERT_TRUE(SaveColumnsTo(saved, dir.file("columns.dat")));
+    const QByteArray file = readFile(dir.file("columns.dat"));
+    EXPECT_EQ(file, lines({"2", "60", "3", "90", "4", "120", "5", "150", "6", "180", "7", "210", "8",
+                           "240", "9", "270", "10", "300", "-1", "3333.5"}));
+
+    saved.tree = 3000;
+    ASSERT_TRUE(SaveColumnsTo(saved, dir.file("columns.dat")));
+    EXPECT_TRUE(readFile(dir.file("columns.dat")).endsWith("-1\r\n3000\r\n"));
+
+    FakeHost loaded;
+    LoadColumnsFrom(loaded, dir.file("columns.dat"));
+    for (int c = 2; c <= 10; ++c)
+        EXPECT_EQ(loaded.widths[c], 30 * c) << c;
+    EXPECT_EQ(loaded.tree, 3000);
+    EXPECT_EQ(loaded.left + loaded.width, 12000);
+}
