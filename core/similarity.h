@@ -1,0 +1,36 @@
+// When two names are the same: a common-substring percentage on simplified texts, the
+// name-specific rules on top of it, and finding a file's track in a looked-up album.
+#pragma once
+
+#include "core/albumrecord.h"
+#include "core/tagrecord.h"
+
+#include <QString>
+#include <QStringView>
+
+// Kinds of lookup source passed to GetAlbumTrackTag.
+namespace LookupKind {
+enum : int { Cddb = 1, MusicBrainz = 2, BuiltIn = 3 };
+}
+
+// Percentage 0-100 (Ratcliff/Obershelp) of SimplifyText(a) and SimplifyText(b).
+int GetSimilarity(const QString &a, const QString &b);
+
+// Characters the two texts have in common: the longest common run (earliest in a, then in
+// b), plus the same count on the parts right and left of it.  Ranges are 0-based and
+// inclusive; an empty or inverted range counts 0.
+int CountCommonChars(QStringView a, QStringView b, qsizetype aFirst, qsizetype aLast,
+                     qsizetype bFirst, qsizetype bLast);
+
+// The threshold IsSimilarName applies for names of longer length L.
+int similarityThreshold(qsizetype longerLength, bool strict);
+
+bool IsSimilarName(const QString &a, const QString &b, bool strict);
+
+// The 1-based number of the album's track that the file is, or 0.
+int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo);
+
+// The file's tag from an album; empty when no track was found.  For a single from
+// MusicBrainz or the built-in database with MarkSingles on, the album's own Album text
+// becomes "(single)", so later files taken from the same record see it too.
+TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo, int kind);

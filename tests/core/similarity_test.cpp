@@ -1,0 +1,229 @@
+// Name similarity and album-track matching.
+#include "core/databasehooks.h"
+#include "core/settings.h"
+#include "core/similarity.h"
+#include "core/textnorm.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Similarity : ::testing::Test
+{
+    void SetUp() override
+    {
+        SetDefaultOptions();
+        resetDatabaseHooks();
+    }
+};
+
+int common(const QString &a, const QString &b)
+{
+    return CountCommonChars(a, b, 0, a.size() - 1, 0, b.size() - 1);
+}
+
+TEST_F(Similarity, PartExamples)
+{
+    EXPECT_EQ(GetSimilarity("ABBA", "abba!"), 100);
+    EXPECT_EQ(GetSimilarity("abc", ""), 0);
+    EXPECT_EQ(GetSimilarity("", ""), 100);
+    EXPECT_EQ(GetSimilarity("!!", "?"), 100); // both simplify to ""
+    EXPECT_EQ(GetSimilarity("abcd", "abxd"), 75);
+    EXPECT_EQ(GetSimilarity("Smith, John", "John Smith"), 50);
+    EXPECT_EQ(GetSimilarity(" JohnSmith", "John Smith"), 95);
+}
+
+TEST_F(Similarity, CountCommonCharsRangesAndTies)
+{
+    EXPECT_EQ(common("abcd", "abxd"), 3);
+    EXPECT_EQ(CountCommonChars(u"abcd", u"abcd", 1, 2, 0, 3), 2);
+    EXPECT_EQ(CountCommonChars(u"abcd", u"abcd", 2, 1, 0, 3), 0);
+    EXPECT_EQ(CountCommonChars(u"abcd", u"abcd", -1, 3, 0, 3), 0);
+    EXPECT_EQ(CountCommonChars(u"abcd", u"abcd", 0, 99, 0, 99), 4);
+    // "ab" (a at 0, b at 3) and "ba" (a at 3, b at 0) are equally long: the earliest in a
+    // wins, and nothing of b is left on either side of it.
+    EXPECT_EQ(common("abxba", "baxab"), 2);
+    // Among equal runs at the same place in a, the earliest in b: "a" at b 0, so "xa" of b
+    // stays for the right side.
+    EXPECT_EQ(common("ax", "axa"), 2);
+    EXPECT_EQ(common("", "x"), 0);
+}
+
+TEST_F(Similarity, ThresholdsByLength)
+{
+    const std::pair<int, int> table[] = {{1, 91},  {10, 80}, {11, 79}, {20, 71}, {30, 63},
+                                         {40, 58}, {49, 55}, {50, 55}, {200, 55}};
+    for (const auto &[length, threshold] : table)
+        EXPECT_EQ(similarityThreshold(length, false), threshold) << length;
+    EXPECT_EQ(similarityThreshold(5, true), 90);
+}
+
+TEST_F(Similarity, IsSimilarNameTable)
+{
+    struct Case
+    {
+        const char *a, *b;
+        bool strict, same;
+    } cases[] = {
+        {"Simon & Garfunkel", "Simon and Garfunkel", false, true},
+        {"The Doors", "Doors", false, true},
+        {"The Doors", "Doors", true, true},
+        {"Smith, John", "John Smith", false, true},
+        {"John Smith", "Smith, John", false, true},
+        {"Yesterday", "Yesterday (Remastered)", false, true},
+        {"Yesterday", "Yesterday (Remastered)", true, true},
+        {"Yesterday", "Help", false, false},
+        {"Help", "Help!", true, true},
+        {"Let It Be", "Let It Bleed", true, false},
+        {"Let It Be", "Let It Bleed", false, true},
+        {"Smith, John", "Paul Jones", false, false},
+        {"", "", false, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsSimilarName(c.a, c.b, c.strict), c.same) << c.a << " / " << c.b;
+}
+
+TEST_F(Similarity, AgreesWithDifflib)
+{
+    // Small alphabets make many equal runs, so the tie rule is exercised hard.
+    QRandomGenerator rng(20261212);
+    const QString alphabets[] = {"ab", "abc", "abcd e", "abcdefghij0123456789 "};
+    QList<std::pair<QString, QString>> pairs;
+    for (int k = 0; k < 4000; ++k) {
+        const QString &alpha = alphabets[k % 4];
+        auto make = [&]() {
+            QString s;
+            const int n = rng.bounded(0, 15);
+            for (int i = 0; i < n; ++i)
+                s += alpha[rng.bounded(alpha.size())];
+            return s;
+        };
+        pairs.append({make(), make()});
+    }
+    QByteArray input;
+    for (const auto &[a, b] : pairs) {
+        // The oracle sees the simplified forms; GetSimilarity gets the raw ones.
+        input += SimplifyText(a, true).toUtf8() + '\t' + SimplifyText(b, true).toUtf8() + '\n';
+    }
+
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {QStringLiteral(VERBENO_SOURCE_DIR "/tests/core/difflib_oracle.py")});
+    ASSERT_TRUE(python.waitForStarted(10000));
+    python.write(input);
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
+    ASSERT_GE(lines.size(), pairs.size());
+
+    int mismatches = 0;
+    for (qsizetype k = 0; k < pairs.size(); ++k) {
+        const QList<QByteArray> fields = lines[k].split(' ');
+        ASSERT_EQ(fields.size(), 2);
+        const QString a = SimplifyText(pairs[k].first, true);
+        const QString b = SimplifyText(pairs[k].second, true);
+        const int expectCommon = fields[0].toInt();
+        const int expectPct = fields[1].toInt();
+        if (common(a, b) != expectCommon || GetSimilarity(pairs[k].first, pairs[k].second) != expectPct) {
+            if (++mismatches < 10)
+                ADD_FAILURE() << "'" << a.toStdString() << "' / '" << b.toStdString() << "': "
+                              << common(a, b) << " vs " << expectCommon;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+AlbumRecord twelveTracks()
+{
+    AlbumRecord album;
+    album.Artist = "Artist";
+    album.Album = "Album";
+    album.Year = "1999";
+    album.Genre = "Rock";
+    album.Valid = true;
+    album.Titles = {"Morning Light", "Hollow Bones", "Paper Kites",   "Under Glass",
+                    "Salt River",    "Quiet Engine", "Northbound",    "Velvet Static",
+                    "Copper Sun",    "Last Orchard", "Winter Tally", "Open Doors"};
+    album.TrackCount = 12;
+    return album;
+}
+
+TEST_F(Similarity, FindAlbumTrack)
+{
+    const AlbumRecord album = twelveTracks();
+    EXPECT_EQ(FindAlbumTrack(album, "Track 05", 5), 5);
+    EXPECT_EQ(FindAlbumTrack(album, "Track 05", 13), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "Track 05", 0), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "", 12), 12);
+    EXPECT_EQ(FindAlbumTrack(album, "Completely Different", 5), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "hollow bone", 9), 2);
+    EXPECT_EQ(FindAlbumTrack(album, "The Open Doors (Live)", 0), 12);
+    // The first similar title wins.
+    AlbumRecord twice = album;
+    twice.Titles[6] = twice.Titles[3];
+    EXPECT_EQ(FindAlbumTrack(twice, album.Titles[3], 0), 4);
+    // A count beyond the titles never reads past them.
+    AlbumRecord short3 = album;
+    short3.Titles = short3.Titles.mid(0, 3);
+    EXPECT_EQ(FindAlbumTrack(short3, "Track 05", 5), 0);
+    AlbumRecord none;
+    none.Valid = true;
+    EXPECT_EQ(FindAlbumTrack(none, "Track 01", 1), 0);
+}
+
+TEST_F(Similarity, GetAlbumTrackTag)
+{
+    AlbumRecord album = twelveTracks();
+    TagRecord tag = GetAlbumTrackTag(album, "Under Glass", 0, LookupKind::Cddb);
+    EXPECT_EQ(tag.Artist, "Artist");
+    EXPECT_EQ(tag.Album, "Album");
+    EXPECT_EQ(tag.Title, "Under Glass");
+    EXPECT_EQ(tag.Track, "04");
+    EXPECT_EQ(tag.Year, "1999");
+    EXPECT_EQ(tag.Genre, "Rock");
+    EXPECT_TRUE(tag.Comment.isEmpty() && tag.DiscNr.isEmpty() && tag.Composer.isEmpty());
+
+    TrackNumberForm = 1;
+    EXPECT_EQ(GetAlbumTrackTag(album, "Track 07", 7, LookupKind::Cddb).Track, "7");
+
+    EXPECT_EQ(GetAlbumTrackTag(album, "Nothing Like It", 3, LookupKind::Cddb), TagRecord());
+    AlbumRecord invalid = album;
+    invalid.Valid = false;
+    EXPECT_EQ(GetAlbumTrackTag(invalid, "Under Glass", 4, LookupKind::Cddb), TagRecord());
+}
+
+TEST_F(Similarity, SinglesAreMarkedOnlyForMusicBrainzAndTheDatabase)
+{
+    struct Case
+    {
+        int kind, flags;
+        bool mark;
+        const char *album;
+    } cases[] = {
+        {LookupKind::Cddb, ReleaseFlag::Single, true, "Album"},
+        {LookupKind::MusicBrainz, ReleaseFlag::Single, true, "(single)"},
+        {LookupKind::BuiltIn, ReleaseFlag::Single, true, "(single)"},
+        {LookupKind::BuiltIn, ReleaseFlag::Single, false, "Album"},
+        // "is 2" is an equality test: a single that is also something else is not marked.
+        {LookupKind::BuiltIn, ReleaseFlag::Single | ReleaseFlag::Live, true, "Album"},
+        {LookupKind::BuiltIn, ReleaseFlag::Album, true, "Album"},
+    };
+    for (const Case &c : cases) {
+        AlbumRecord album = twelveTracks();
+        album.ReleaseFlags = c.flags;
+        MarkSingles = c.mark;
+        EXPECT_EQ(GetAlbumTrackTag(album, "Track 01", 1, c.kind).Album, c.album);
+        EXPECT_EQ(album.Album, c.album) << "the caller's record changes too";
+    }
+    // No track found: the record keeps its Album.
+    AlbumRecord album = twelveTracks();
+    album.ReleaseFlags = ReleaseFlag::Single;
+    MarkSingles = true;
+    GetAlbumTrackTag(album, "Nothing Like It", 0, LookupKind::BuiltIn);
+    EXPECT_EQ(album.Album, "Album");
+}
+
+} // namespace
