@@ -1,5 +1,6 @@
 #include "core/fileservices.h"
 
+#include "core/langtable.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 
@@ -286,4 +287,10 @@ int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringL
         s.entered.insert({st.st_dev, st.st_ino});
     searchFolder(s, top);
     return count;
+}
+
+int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
+                          bool withSubfolders, int32_t &count, core::JobContext &job)
+{
+    return SearchFolderFiles(folder, sought, list, withSubfolders, count, job, GetLangText(18, 2, 0));
 }

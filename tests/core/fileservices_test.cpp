@@ -1,4 +1,5 @@
 #include "core/fileservices.h"
+#include "core/langtable.h"
 
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempdir.h"
@@ -269,6 +270,21 @@ TEST(SearchFolderFiles, WithoutSubfoldersTakesNoFolder)
     int32_t count = 0;
     SearchFolderFiles(t.path().chopped(1), ".MP3", list, false, count, job, "found");
     EXPECT_EQ(relative(t, list), (QStringList{".hidden.mp3", "a.mp3", "B.mp3", "linked.mp3", "z.mp3"}));
+}
+
+TEST(SearchFolderFiles, CountLineUsesTheTextTable)
+{
+    TempDir t;
+    touch(t, "a.mp3");
+    const QString saved = GetLangText(18, 2, 0);
+    LangTable.append({18, 2, 0, QStringLiteral("files found")});
+    bool flag = false;
+    CountingJob job(&flag);
+    QStringList list;
+    int32_t count = 41;
+    SearchFolderFiles(t.path(), ".mp3", list, true, count, job);
+    LangTable.removeLast();
+    EXPECT_EQ(job.lines, QStringList{QStringLiteral("42 ") + (saved.isEmpty() ? "files found" : saved)});
 }
 
 TEST(SearchFolderFiles, CancelStopsEveryLevel)
