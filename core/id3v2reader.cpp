@@ -1,0 +1,486 @@
+#include "core/id3v2reader.h"
+
+#include "core/genre.h"
+#include "core/id3v2codec.h"
+#include "platform/ansi.h"
+#include "platform/numeric.h"
+
+#include <cstring>
+
+namespace {
+
+// A hostile file could chain tags by SEEK frames without end.
+constexpr int kMaxChainedTags = 64;
+
+using uchar8 = unsigned char;
+
+uchar8 byteAt(const QByteArray &buf, int64_t i, int64_t limit)
+{
+    return (i >= 0 && i < limit && i < buf.size()) ? uchar8(buf[qsizetype(i)]) : 0;
+}
+
+// 4 bytes at i of the buffer's first limit bytes as BE32; 0 when they are not all there.
+int64_t be32At(const QByteArray &buf, int64_t i, int64_t limit, bool syncsafe)
+{
+    if (i < 0 || i + 4 > limit || i + 4 > buf.size())
+        return 0;
+    return ReadBE32(buf.constData() + i, syncsafe);
+}
+
+struct IdPair
+{
+    const char *in;
+    const char *out;
+};
+
+// Version-2.2 ids (and two version-2.4 ids) in their version-2.3 form.  The last six
+// have no entry in the old table; they are mapped the way the common taggers map them.
+const IdPair kIdMap[] = {
+    {"UFI", "UFID"}, {"TT1", "TIT1"}, {"TT2", "TIT2"}, {"TT3", "TIT3"}, {"TP1", "TPE1"},
+    {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"}, {"TCM", "TCOM"}, {"TXT", "TEXT"},
+    {"TLA", "TLAN"}, {"TCO", "TCON"}, {"TAL", "TALB"}, {"TPA", "TPOS"}, {"TRK", "TRCK"},
+    {"TRC", "TSRC"}, {"TYE", "TYER"}, {"TDA", "TDAT"}, {"TIM", "TIME"}, {"TRD", "TRDA"},
+    {"TMT", "TMED"}, {"TFT", "TFLT"}, {"TBP", "TBPM"}, {"TCR", "TCOP"}, {"TPB", "TPUB"},
+    {"TEN", "TENC"}, {"TSS", "TSSE"}, {"TOF", "TOFN"}, {"TLE", "TLEN"}, {"TSI", "TSIZ"},
+    {"TDY", "TDLY"}, {"TKE", "TKEY"}, {"TOT", "TOAL"}, {"TOL", "TOLY"}, {"TOR", "TORY"},
+    {"TDOR", "TORY"}, {"TXX", "TXXX"}, {"WAF", "WOAF"}, {"WAR", "WOAR"}, {"WAS", "WOAS"},
+    {"WCM", "WCOM"}, {"WCP", "WCOP"}, {"WPB", "WPUB"}, {"WXX", "WXXX"}, {"IPL", "IPLS"},
+    {"TIPL", "IPLS"}, {"MCI", "MCDI"}, {"ETC", "ETCO"}, {"MLL", "MLLT"}, {"STC", "SYTC"},
+    {"ULT", "USLT"}, {"SLT", "SYLT"}, {"COM ", "COMM"}, {"COM", "COMM"}, {"RVA", "RVAD"},
+    {"EQU", "EQUA"}, {"REV", "RVRB"}, {"PIC", "APIC"}, {"GEO", "GEOB"}, {"CNT", "PCNT"},
+    {"POP", "POPM"}, {"BUF", "RBUF"}, {"CRA", "AENC"}, {"LNK", "LINK"},
+    {"TCP", "TCMP"}, {"TST", "TSOT"}, {"TSP", "TSOP"}, {"TSA", "TSOA"}, {"TS2", "TSO2"},
+    {"TSC", "TSOC"},
+};
+
+bool isAny(QByteArrayView id, std::initializer_list<const char *> names)
+{
+    for (const char *n : names) {
+        if (id == QByteArrayView(n))
+            return true;
+    }
+    return false;
+}
+
+// The text after a description: skips the description in encoding e from start, then
+// decodes the rest in valueEncoding.
+QString textAfterDescription(const char *body, int64_t start, int64_t length, int e,
+                             int valueEncoding)
+{
+    if (length <= start)
+        return QString();
+    int64_t used = 0;
+    DecodeText(body + start, length - start, e, used, true);
+    const int64_t at = start + used;
+    int64_t ignored = 0;
+    return DecodeText(body + at, length - at, valueEncoding, ignored, true);
+}
+
+QByteArray pictureMime(const QByteArray &body)
+{
+    int64_t used = 0;
+    QString format = DecodeText(body.constData() + 1, 3, TextEncoding::Ansi, used, true);
+    format = format.toUpper();
+    if (format == u"PNG")
+        return "image/png";
+    if (format == u"JPG")
+        return "image/jpeg";
+    if (format == u"-->")
+        return "-->";
+    return "image/" + ansi::encode(format.toLower());
+}
+
+// The state of one tag's frame loop.
+struct TagParse
+{
+    ID3v2Record &record;
+    KeptFrames *collect;
+    int64_t tagOffset;
+    int64_t physicalLength;  // body with footer, as stored
+    ID3v2ParseResult &result;
+
+    // Stores one frame's value by its (mapped) id.
+    void assign(QByteArrayView id, const QString &value)
+    {
+        if (id == "SEEK") {
+            if (numeric::isNumeric(value))
+                result.next = tagOffset + 10 + physicalLength + int64_t(ToLong(value));
+            return;
+        }
+        if (collect)
+            return;
+        if (id == "TDRC") {
+            if (numeric::trimBlanks(record[ID3v2Slot::TYER]).isEmpty())
+                record[ID3v2Slot::TYER] = value.left(4);
+            return;
+        }
+        if (id.size() != 4)
+            return;
+        const int slot = ID3v2SlotOf(id.data());
+        if (slot < 0)
+            return;
+        if (slot == ID3v2Slot::TCON)
+            record[slot] = ParseGenre(value);
+        else if (slot == ID3v2Slot::TDRL)
+            record[slot] = value.left(4);
+        else
+            record[slot] = value;
+    }
+
+    // Whether a frame's text is wanted at all (decoding the others would be wasted).
+    bool wanted(QByteArrayView id) const
+    {
+        if (id == "SEEK")
+            return true;
+        if (collect)
+            return false;
+        return id == "TDRC" || (id.size() == 4 && ID3v2SlotOf(id.data()) >= 0);
+    }
+
+    // The id used for assignment: mapped, except TDOR and TIPL keep their own.
+    static QByteArray assignId(QByteArrayView raw)
+    {
+        if (raw == "TDOR" || raw == "TIPL")
+            return raw.toByteArray();
+        return MapFrameID(raw);
+    }
+
+    void keep(QByteArrayView id, const char *data, int64_t length)
+    {
+        collect->append(KeptFrame{id.toByteArray(), length, QByteArray(data, qsizetype(length))});
+        ConvertKeptFrame(*collect, collect->size() - 1);
+    }
+
+    void loopV2(QByteArray &buf, int64_t L, int64_t p)
+    {
+        while (p <= L - 6) {
+            const char *h = buf.constData() + p;
+            p += 6;
+            if (h[0] == 0 && h[1] == 0 && h[2] == 0)
+                break;
+            const int64_t z = (int64_t(uchar8(h[3])) << 16) | (uchar8(h[4]) << 8) | uchar8(h[5]);
+            if (z > L - p)
+                break;
+            const QByteArrayView rawId(h, 3);
+            if (collect) {
+                if (rawId != "CRM" && z > 0)
+                    keep(rawId, buf.constData() + p, z);
+            } else {
+                const QByteArray id = MapFrameID(rawId);
+                if (wanted(id))
+                    assign(id, DecodeFrameText(buf.constData() + p, id, z));
+            }
+            p += z;
+        }
+    }
+
+    void loopV34(QByteArray &buf, int64_t L, int64_t F, int version, bool tagUnsync, int64_t p)
+    {
+        while (p <= L - F - 10) {
+            char *h = buf.data() + p;
+            p += 10;
+            if (h[0] == 0 && h[1] == 0 && h[2] == 0 && h[3] == 0)
+                break;
+            int64_t z = ReadBE32(h + 4, version == 4);
+            if (z > L - F - p)
+                break;
+            // Some writers put plain sizes into version-2.4 tags; the plain reading is
+            // taken when the syncsafe one does not land on a frame id.
+            if (p + z <= L - F - 4 && !IsFrameID(buf.constData() + p + z)) {
+                z = ReadBE32(h + 4, false);
+                if (z > L - F - p)
+                    break;
+            }
+            const uchar8 fmt = uchar8(h[9]);
+            const QByteArrayView rawId(h, 4);
+            int64_t d = 0;
+            int64_t r = 0;
+            bool skipped = false;
+            const bool want = collect ? rawId != "SEEK" : wanted(assignId(rawId));
+            if (version == 3) {
+                if (fmt >= 0x40)
+                    skipped = true;
+                else if (fmt & 0x20)
+                    d = 1;
+            } else {
+                if (fmt & 0x40)
+                    d = 1;
+                if (fmt & 0x0C) {
+                    skipped = true;
+                } else {
+                    if (((fmt & 0x02) || tagUnsync) && (want || rawId == "SEEK"))
+                        r = RemoveUnsync(buf.data() + p, z);
+                    if (fmt & 0x01)
+                        d += 4;
+                }
+            }
+            const int64_t length = z - d - r;
+            if (!skipped) {
+                if (collect && rawId != "SEEK") {
+                    if (length > 0)
+                        keep(rawId, buf.constData() + p + d, length);
+                } else {
+                    const QByteArray id = assignId(rawId);
+                    if (wanted(id))
+                        assign(id, DecodeFrameText(buf.constData() + p + d, id, length));
+                }
+            }
+            p += z;
+        }
+    }
+};
+
+} // namespace
+
+int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare)
+{
+    char h[10];
+    if (source.readAt(offset, h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0)
+        return 0;
+    const int64_t n = ReadBE32(h + 6, true);
+    int64_t size = n;
+    if (!bare)
+        size = n + ((uchar8(h[3]) > 3 && (h[5] & 0x10)) ? 20 : 10);
+    const int64_t fileSize = source.size();
+    if (fileSize >= size)
+        return size;
+    if (bare)
+        return fileSize;
+    // The size field cannot be right: the tag ends where the first run of four zero
+    // bytes (padding) begins after the header.
+    const int64_t start = offset + 10;
+    constexpr int64_t kChunk = 65536;
+    QByteArray chunk(qsizetype(kChunk), '\0');
+    int run = 0;
+    for (int64_t pos = start; pos < fileSize; pos += kChunk) {
+        const int64_t got = source.readAt(pos, chunk.data(), kChunk);
+        if (got <= 0)
+            break;
+        for (int64_t i = 0; i < got; ++i) {
+            run = chunk[qsizetype(i)] == 0 ? run + 1 : 0;
+            if (run == 4)
+                return (pos + i - 3 - start) + 10;
+        }
+    }
+    return 0;
+}
+
+ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Record &record,
+                               KeptFrames *collect)
+{
+    ID3v2ParseResult result;
+    char h[10];
+    if (source.readAt(offset, h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0)
+        return result;
+    const int version = uchar8(h[3]);
+    result.version = version;
+    if (version < 2 || version > 4) {
+        // Counts as found, fills nothing.
+        result.found = true;
+        return result;
+    }
+    int64_t L = GetID3v2Size(source, offset, true);
+    // A size field of 0 announces no tag at all.
+    if (L <= 0)
+        return result;
+    const uchar8 flags = uchar8(h[5]);
+    const bool unsync = flags & 0x80;
+    const bool extended = version >= 3 && (flags & 0x40);
+    const int64_t F = (version == 4 && (flags & 0x10)) ? 10 : 0;
+    L += F;
+    const int64_t physical = L;
+
+    QByteArray buf = source.readPadded(offset + 10, L);
+    if (version <= 3 && unsync)
+        L -= RemoveUnsync(buf.data(), L);
+
+    int64_t p = 0;
+    bool update = false;
+    if (extended) {
+        if (version == 3) {
+            p = be32At(buf, 0, L, false) + 4;
+        } else {
+            p = be32At(buf, 0, L, true);
+            update = byteAt(buf, 5, L) & 0x40;
+        }
+    }
+    if (!update)
+        record.clear();
+    result.found = true;
+
+    TagParse parse{record, collect, offset, physical, result};
+    if (version == 2)
+        parse.loopV2(buf, L, p);
+    else
+        parse.loopV34(buf, L, F, version, unsync, p);
+    return result;
+}
+
+bool ReadID3v2(const ByteSource &source, ID3v2Record &record, int *version)
+{
+    bool found = false;
+    int64_t p = 0;
+    for (int count = 0; p >= 0 && count < kMaxChainedTags; ++count) {
+        char magic[3];
+        if (source.readAt(p, magic, 3) != 3 || std::memcmp(magic, "ID3", 3) != 0)
+            break;
+        const ID3v2ParseResult r = ParseID3v2Tag(source, p, record, nullptr);
+        if (!r.found)
+            break;
+        if (!found && version)
+            *version = r.version;
+        found = true;
+        p = r.next;
+    }
+    if (found)
+        return true;
+
+    // A tag appended at the end: its footer stands just before an ID3v1 tag, if any.
+    const int64_t size = source.size();
+    int64_t end = size;
+    char magic[3];
+    if (size >= 128 && source.readAt(size - 128, magic, 3) == 3 && std::memcmp(magic, "TAG", 3) == 0)
+        end = size - 128;
+    end = std::max<int64_t>(end - 10, 0);
+    char footer[10];
+    if (source.readAt(end, footer, 10) == 10 && std::memcmp(footer, "3DI", 3) == 0) {
+        const int64_t n = ReadBE32(footer + 6, true);
+        const int64_t at = end - n - 10;
+        if (at >= 0) {
+            const ID3v2ParseResult r = ParseID3v2Tag(source, at, record, nullptr);
+            if (r.found) {
+                if (version)
+                    *version = r.version;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ReadID3v2(const QString &path, ID3v2Record &record, int *version)
+{
+    const FileByteSource source(path);
+    if (!source.isOpen())
+        return false;
+    return ReadID3v2(source, record, version);
+}
+
+void CollectKeptFrames(const ByteSource &source, KeptFrames &frames)
+{
+    ID3v2Record scratch;
+    int64_t p = 0;
+    for (int count = 0; p >= 0 && count < kMaxChainedTags; ++count) {
+        char magic[3];
+        if (source.readAt(p, magic, 3) != 3 || std::memcmp(magic, "ID3", 3) != 0)
+            break;
+        const ID3v2ParseResult r = ParseID3v2Tag(source, p, scratch, &frames);
+        if (!r.found)
+            break;
+        p = r.next;
+    }
+}
+
+QString DecodeFrameText(const char *body, QByteArrayView id, int64_t length)
+{
+    if (length <= 0 || id.isEmpty())
+        return QString();
+    const int e = uchar8(body[0]);
+    int64_t used = 0;
+    if (id[0] == 'T') {
+        if (id == "TXXX" || id == "TXX")
+            return textAfterDescription(body, 1, length, e, e);
+        return DecodeText(body + 1, length - 1, e, used, true);
+    }
+    if (isAny(id, {"COMM", "COM ", "COM", "USLT", "ULT"})) {
+        // Encoding byte and language, then description and value.
+        if (length < 4)
+            return QString();
+        return textAfterDescription(body, 4, length, e, e);
+    }
+    if (id[0] == 'W') {
+        if (id == "WXXX" || id == "WXX")
+            return textAfterDescription(body, 1, length, e, TextEncoding::Ansi);
+        return DecodeText(body, length, TextEncoding::Ansi, used, true);
+    }
+    if (id == "SEEK" && length >= 4)
+        return QString::number(ReadBE32(body, false));
+    return QString();
+}
+
+bool IsFrameID(const char *p)
+{
+    for (int i = 0; i < 4; ++i) {
+        const char c = p[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == 0))
+            return false;
+    }
+    return true;
+}
+
+int64_t RemoveUnsync(char *bytes, int64_t length)
+{
+    if (length <= 1)
+        return 0;
+    const void *first = std::memchr(bytes, 0xFF, size_t(length));
+    if (!first)
+        return 0;
+    int64_t w = static_cast<const char *>(first) - bytes;
+    int64_t removed = 0;
+    for (int64_t i = w; i < length; ++i) {
+        const char c = bytes[i];
+        bytes[w++] = c;
+        if (uchar8(c) == 0xFF && i + 1 < length && bytes[i + 1] == 0) {
+            ++i;
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+QByteArray MapFrameID(QByteArrayView id)
+{
+    if (id.size() == 4 && id != "TDOR" && id != "TIPL" && id != "COM ")
+        return id.toByteArray();
+    for (const IdPair &pair : kIdMap) {
+        if (id == QByteArrayView(pair.in))
+            return QByteArray(pair.out);
+    }
+    return id.toByteArray();
+}
+
+bool ConvertKeptFrame(KeptFrames &frames, qsizetype index)
+{
+    if (index < 0 || index >= frames.size())
+        return false;
+    KeptFrame &f = frames[index];
+    bool keep = true;
+    if (f.id == "PIC") {
+        // Encoding, 3-character format, picture type, description, data: the format
+        // becomes a MIME type with its terminator, the APIC layout.
+        if (f.body.size() < 5) {
+            keep = false;
+        } else {
+            QByteArray body = f.body.left(1) + pictureMime(f.body) + '\0' + f.body.mid(4);
+            f.body = body;
+        }
+    } else if (f.id == "LNK") {
+        // The linked frame's 3-character id becomes its 4-character form.
+        const QByteArray linked = f.body.size() >= 3 ? MapFrameID(f.body.left(3)) : QByteArray();
+        if (linked.size() != 4)
+            keep = false;
+        else
+            f.body = linked + f.body.mid(3);
+    }
+    if (keep) {
+        f.id = MapFrameID(f.id);
+        // A version-2.2 id that has no version-2.3 form cannot be written.
+        keep = f.id.size() == 4;
+    }
+    if (!keep) {
+        frames.removeAt(index);
+        return false;
+    }
+    f.length = f.body.size();
+    return true;
+}

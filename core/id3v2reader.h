@@ -1,0 +1,61 @@
+// Finds the ID3v2 tags of an MP3 file and parses versions 2.2, 2.3 and 2.4 into an
+// ID3v2Record; in collect mode the same parser gathers every frame raw as KeptFrames for
+// the writer.  Parsing works on bytes copied out of a ByteSource, never past them.
+#pragma once
+
+#include "core/bytesource.h"
+#include "core/tagrecord.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+
+// The size of the tag whose header starts at offset; 0 when no "ID3" stands there.
+// bare: the header's size field (body without header and footer); otherwise the whole
+// tag with header and footer.  A size beyond the end of the source falls back as the
+// reader of old files expects (see the .cpp).
+int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare);
+
+struct ID3v2ParseResult
+{
+    // The offset of a following tag announced by a SEEK frame, or -1.
+    int64_t next = -1;
+    // The tag counts as found (a tag of an unknown major version counts too).
+    bool found = false;
+    // The major version from the header (2, 3, 4, or another number when unknown).
+    int version = 0;
+};
+
+// Parses the tag whose header starts at offset.  Normal mode (collect == nullptr) fills the
+// record; collect mode appends the frames to *collect and leaves the record's values empty.
+// A version-2.4 update tag adds to the record instead of emptying it first.
+ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Record &record,
+                               KeptFrames *collect);
+
+// Reads every tag of the file (chained by SEEK, or found through a footer before an ID3v1
+// tag) into record.  True when a tag was found; version gets the first tag's major
+// version.  When no tag is found the record is left as it was.
+bool ReadID3v2(const ByteSource &source, ID3v2Record &record, int *version = nullptr);
+bool ReadID3v2(const QString &path, ID3v2Record &record, int *version = nullptr);
+
+// Collects the kept frames of every chained tag at the start of the file (what a new tag
+// carries over).
+void CollectKeptFrames(const ByteSource &source, KeptFrames &frames);
+
+// The frame's value as text; length is the body length in bytes.
+QString DecodeFrameText(const char *body, QByteArrayView id, int64_t length);
+
+// True when each of the 4 bytes is 'A'..'Z', '0'..'9' or zero.
+bool IsFrameID(const char *p);
+
+// Undoes unsynchronisation in place (FF 00 becomes FF) and returns the bytes removed.
+int64_t RemoveUnsync(char *bytes, int64_t length);
+
+// The version-2.3 id for a version-2.2 id (and for TDOR, TIPL); any other id unchanged.
+QByteArray MapFrameID(QByteArrayView id);
+
+// Brings entry index of frames to version-2.3 form; an index out of range does nothing.
+// An entry that has no version-2.3 form (a version-2.2 id without one, a picture or link
+// too short to convert) is removed; returns false then.
+bool ConvertKeptFrame(KeptFrames &frames, qsizetype index);
