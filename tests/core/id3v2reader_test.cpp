@@ -130,7 +130,8 @@ TEST(ID3v2Reader, NoTagLeavesRecordAlone)
     EXPECT_FALSE(ReadID3v2(QStringLiteral("/nonexistent/file.mp3"), record));
     EXPECT_EQ(s(record[ID3v2Slot::TPE1]), "kept");
     // Size 0 is no tag, even in front of audio.
-    MemoryByteSource zero(builderFixture("size-zero").bytes);
+    const QByteArray zeroBytes = builderFixture("size-zero").bytes;
+    MemoryByteSource zero(zeroBytes);
     EXPECT_FALSE(ReadID3v2(zero, record));
     EXPECT_EQ(s(record[ID3v2Slot::TPE1]), "kept");
     // A tag of an unknown major version counts as found and fills nothing.
