@@ -260,7 +260,7 @@ bool FileOps::link(const QString &from, const QString &to)
     return true;
 }
 
-bool FileOps::renameNoReplace(const QString &from, const QString &to)
+bool FileOps::renameOnce(const QString &from, const QString &to)
 {
     if (renameat2NoReplace(from, to))
         return true;
@@ -279,6 +279,34 @@ bool FileOps::renameNoReplace(const QString &from, const QString &to)
     }
     succeed();
     return true;
+}
+
+bool FileOps::renameNoReplace(const QString &from, const QString &to)
+{
+    if (renameOnce(from, to))
+        return true;
+    // The target is the source itself under another name: a change of letter case on a file
+    // system that ignores case.  Step aside to a free name and come back under the new one.
+    const int err = lastError();
+    if (err != EEXIST || from == to || !sameFile(from, to))
+        return fail(err);
+    const QString folder = parentOf(to) + u'/';
+    QString temporary;
+    for (int i = 0;; ++i) {
+        temporary = folder + QStringLiteral(".verbeno-rename-%1-%2").arg(::getpid()).arg(i);
+        if (renameOnce(from, temporary))
+            break;
+        if (lastError() != EEXIST || i == 99)
+            return false;
+    }
+    if (renameOnce(temporary, to)) {
+        succeed();
+        return true;
+    }
+    // A second name of the same file (a hard link) is a taken name after all: put it back.
+    const int secondError = lastError();
+    renameOnce(temporary, from);
+    return fail(secondError);
 }
 
 bool FileOps::renameReplace(const QString &from, const QString &to)

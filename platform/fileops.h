@@ -69,7 +69,8 @@ public:
 
     // Renames without ever replacing an existing target: renameat2(RENAME_NOREPLACE), or
     // link + unlink where the file system lacks it.  EEXIST when the target is taken; EXDEV
-    // across file systems.
+    // across file systems.  A target that is the source itself (a change of case on a file
+    // system that ignores case) goes through a temporary name.
     bool renameNoReplace(const QString &from, const QString &to);
     // Renames over an existing target (atomic replacement of a file by its rewritten copy).
     virtual bool renameReplace(const QString &from, const QString &to);
@@ -90,6 +91,9 @@ public:
 
     int lastError() const { return m_lastError; }
     QString lastErrorText() const;
+
+private:
+    bool renameOnce(const QString &from, const QString &to);
 
 protected:
     // The two halves of renameNoReplace, separate so that a test can refuse either.

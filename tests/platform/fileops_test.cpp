@@ -110,6 +110,24 @@ TEST(FileOps, RenameNoReplaceRefusesATakenName)
     EXPECT_EQ(readFile(t.file("c")), "aaa");
 }
 
+TEST(FileOps, RenameOntoAnotherNameOfTheSameFile)
+{
+    // A hard link is the same inode, as a case variant is on a file system that ignores
+    // case; here the second name is a real entry, so the rename is refused and undone.
+    TempDir t;
+    FaultyFileOps ops;
+    ASSERT_TRUE(writeFile(t.file("a"), "aaa"));
+    ops.renameNoReplace(t.file("a"), t.file("a"));  // onto itself: whatever the answer, a stays
+    EXPECT_EQ(entries(t.path()), QStringList{"a"});
+    ASSERT_EQ(::link(QFile::encodeName(t.file("a")).constData(),
+                     QFile::encodeName(t.file("hard")).constData()), 0);
+    EXPECT_FALSE(ops.renameNoReplace(t.file("a"), t.file("hard")));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_GE(ops.calls(FaultyFileOps::Rename), 3);  // went through a temporary name
+    EXPECT_EQ(entries(t.path()), (QStringList{"a", "hard"}));
+    EXPECT_EQ(readFile(t.file("a")), "aaa");
+}
+
 TEST(FileOps, RenameFallsBackToLinkAndUnlink)
 {
     // A file system without RENAME_NOREPLACE answers EINVAL; the fallback must still refuse a
