@@ -244,9 +244,10 @@ void searchFolder(Search &s, const QString &folder)
         bool isFile = type == DT_REG;
         bool isDir = type == DT_DIR;
         struct stat st;
-        // Links (and file systems that do not fill d_type) need a look at what they name;
-        // a folder always does, to know whether it was entered already.
-        const bool needStat = isDir || (!isFile && (s.withSubfolders || endsWithNoCase(name, s.sought)));
+        // Links (and file systems that do not fill d_type) need a look at what they name; a
+        // folder to be searched does too, to know whether it was entered already.
+        const bool needStat = isDir ? s.withSubfolders
+                                    : !isFile && (s.withSubfolders || endsWithNoCase(name, s.sought));
         if (needStat) {
             if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
                 isFile = S_ISREG(st.st_mode);

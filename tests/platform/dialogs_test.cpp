@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -122,6 +123,22 @@ TEST(Dialogs, QtMessageBoxMapsButtons)
     bool ok = false;
     EXPECT_EQ(qt.input("Find:", "old", QString(), nullptr, &ok), "new");
     EXPECT_TRUE(ok);
+}
+
+TEST(Dialogs, QtFolderChooserStyles)
+{
+    QtDialogService qt;
+    for (const bool newStyle : {true, false}) {
+        bool readOnly = newStyle;  // the wrong answer until the chooser is seen
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            readOnly = dlg->testOption(QFileDialog::ReadOnly);  // no "new folder" in the old style
+            dlg->reject();
+        });
+        EXPECT_EQ(qt.chooseFolder("Choose", newStyle), QString());
+        EXPECT_EQ(readOnly, !newStyle);
+    }
 }
 
 } // namespace
