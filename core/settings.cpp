@@ -345,8 +345,9 @@ void LoadOptionsFrom(const QString &path)
         }
     }
     // A password in the file (written by an older version) is used this once and moves to
-    // the secret store at the next save; otherwise the store holds it.
-    if (ProxyPassword.isEmpty() && g_secretStore) {
+    // the secret store at the next save; otherwise the store holds it.  Without a proxy user
+    // no password is ever sent, so the store (which may ask to be unlocked) is left alone.
+    if (ProxyPassword.isEmpty() && !ProxyUser.isEmpty() && g_secretStore) {
         QString stored;
         if (g_secretStore->readPassword(stored))
             ProxyPassword = stored;

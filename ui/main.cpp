@@ -1,7 +1,28 @@
+#include "platform/gui/qtdialogs.h"
+#include "platform/paths.h"
+#include "ui/frmmain.h"
+#include "ui/keychainstore.h"
+#include "ui/startup.h"
+
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    paths::setApplicationIdentity();
+    dialogs::installQtDialogs();
+    KeychainStore keychain;
+    setSecretStore(&keychain);
+
+    frmMain *window = nullptr;
+    const int code = Main(window);
+    if (code != 0)
+        return code;
+    std::unique_ptr<frmMain> owner(window);
+    const int result = app.exec();
+    owner.reset();
+    setSecretStore(nullptr);
+    return result;
 }

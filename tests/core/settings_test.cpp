@@ -419,6 +419,7 @@ TEST(Settings, ProxyPasswordGoesToTheSecretStore)
     {
         StoreGuard guard(&store);
         SetDefaultOptions();
+        ProxyUser = "me";
         ProxyPassword = "p\"ä ss";
         ASSERT_TRUE(SaveOptionsTo(path));
         EXPECT_EQ(store.stored, "p\"ä ss");
@@ -426,6 +427,11 @@ TEST(Settings, ProxyPasswordGoesToTheSecretStore)
         ProxyPassword.clear();
         LoadOptionsFrom(path);
         EXPECT_EQ(ProxyPassword, "p\"ä ss");
+
+        // No proxy user: the password is never sent, and the store is not asked.
+        ASSERT_TRUE(writeFile(path, crlf("\"[h4]\"\n\"\"\n")));
+        LoadOptionsFrom(path);
+        EXPECT_EQ(ProxyPassword, "");
 
         // An older file with the password in it: used, and moved to the store at the next save.
         ASSERT_TRUE(writeFile(path, crlf("\"[h5]\"\n\"old\"\n")));
@@ -438,6 +444,7 @@ TEST(Settings, ProxyPasswordGoesToTheSecretStore)
         // No store available: the password lives for this session only.
         store.available = false;
         store.stored.clear();
+        ProxyUser = "me";
         ProxyPassword = "session";
         ASSERT_TRUE(SaveOptionsTo(path));
         EXPECT_EQ(ProxyPassword, "session");

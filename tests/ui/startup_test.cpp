@@ -1,0 +1,140 @@
+#include "ui/startup.h"
+
+#include "core/langtable.h"
+#include "core/settings.h"
+#include "lookup/clsinternet.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/tempdir.h"
+#include "ui/frmmain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::readFile;
+using testsupport::ScriptedDialogs;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+// A private configuration folder and scripted message boxes for one start.
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+        LangTable.clear();
+    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
+
+    QString config(const QString &name) const { return m_dir.path() + "verbeno/" + name; }
+
+    TempDir m_dir;
+    ScriptedDialogs m_boxes;
+    dialogs::ScopedDialogs m_scope{m_boxes};
+    QByteArray m_oldConfig;
+};
+
+bool anyWindowVisible()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(StartupTest, WithoutSpeechDatTheFixedMessageAndNothingElse)
+{
+    const QByteArray options = "\"[a2]\"\r\n0\r\n";
+    ASSERT_TRUE(writeFile(config("options.dat"), options));
+    NameFormat.ArtistStyle = 1; // options.dat must not be read
+    bool databaseAsked = false;
+    StartupHooks hooks;
+    hooks.loadLanguageFile = [&] { return LoadLanguageFileFrom(m_dir.file("speech.dat")); };
+    hooks.loadInternalDatabase = [&] { databaseAsked = true; };
+
+    frmMain *window = reinterpret_cast<frmMain *>(1);
+    EXPECT_NE(Main(window, hooks), 0);
+    EXPECT_EQ(window, nullptr);
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_EQ(m_boxes.shown()[0].text, "The language file speech.dat couldn't be loaded.");
+    EXPECT_EQ(m_boxes.shown()[0].icon, dialogs::Critical);
+    EXPECT_EQ(m_boxes.shown()[0].buttons, dialogs::OkOnly);
+    EXPECT_EQ(m_boxes.shown()[0].title, "Verbeno");
+    EXPECT_FALSE(databaseAsked);
+    EXPECT_FALSE(anyWindowVisible());
+    EXPECT_EQ(NameFormat.ArtistStyle, 1);
+    EXPECT_EQ(readFile(config("options.dat")), options);
+    EXPECT_FALSE(QFile::exists(config("columns.dat")));
+
+    // A damaged speech.dat ends the start the same way.
+    ASSERT_TRUE(writeFile(m_dir.file("speech.dat"), "5\r\n1 2 3 xx\r\n"));
+    EXPECT_NE(Main(window, hooks), 0);
+    EXPECT_EQ(m_boxes.shown().size(), 2);
+}
+
+TEST_F(StartupTest, FirstStartWithDefaultsThenANormalCloseWritesBothFiles)
+{
+    int databaseLoads = 0;
+    StartupHooks hooks;
+    hooks.loadInternalDatabase = [&] { ++databaseLoads; };
+    NameFormat.TrimSpaces = false;
+    FirstStart = false;
+
+    frmMain *raw = nullptr;
+    ASSERT_EQ(Main(raw, hooks), 0); // the built speech.dat beside the executable
+    std::unique_ptr<frmMain> window(raw);
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+    EXPECT_FALSE(LangTable.isEmpty());
+    EXPECT_TRUE(FirstStart);
+    EXPECT_TRUE(NameFormat.TrimSpaces);
+    EXPECT_TRUE(UseInternalDB);
+    EXPECT_EQ(ReplaceList.size(), 7);
+    EXPECT_EQ(databaseLoads, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Verbeno");
+    EXPECT_NE(InternetClient, nullptr);
+    EXPECT_FALSE(QFile::exists(config("options.dat")));
+
+    window->mp3List()->setColumnWidth(4, 123);
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(InternetClient, nullptr);
+    const QByteArray options = readFile(config("options.dat"));
+    EXPECT_TRUE(options.contains("\"[j1]\"\r\n#FALSE#\r\n"));
+    const QList<QByteArray> columns = readFile(config("columns.dat")).split('\n');
+    ASSERT_EQ(columns.size(), 21); // 20 lines and the end
+    EXPECT_EQ(columns[4], "4\r");
+    EXPECT_EQ(columns[5], "123\r");
+    EXPECT_EQ(columns[18], "-1\r");
+
+    // The next start: no wizard, and the column layout comes back.
+    window.reset();
+    LangTable.clear();
+    ASSERT_EQ(Main(raw, hooks), 0);
+    window.reset(raw);
+    EXPECT_FALSE(FirstStart);
+    EXPECT_EQ(window->mp3List()->columnWidth(4), 123);
+    window->close();
+}
+
+TEST_F(StartupTest, NoDatabaseLoadWhenSwitchedOff)
+{
+    ASSERT_TRUE(writeFile(config("options.dat"), "\"[d1]\"\r\n#FALSE#\r\n"));
+    int databaseLoads = 0;
+    StartupHooks hooks;
+    hooks.loadInternalDatabase = [&] { ++databaseLoads; };
+    frmMain *raw = nullptr;
+    ASSERT_EQ(Main(raw, hooks), 0);
+    std::unique_ptr<frmMain> window(raw);
+    EXPECT_EQ(databaseLoads, 0);
+    EXPECT_FALSE(UseInternalDB);
+}

@@ -1,0 +1,23 @@
+// Start-up of the program: the text table, the settings, the built-in database, then the
+// main window.
+#pragma once
+
+#include <functional>
+
+class frmMain;
+
+struct StartupHooks {
+    // Loads the text table; the program's speech.dat unless a test says otherwise.
+    std::function<bool()> loadLanguageFile;
+    // Loads the built-in database behind the modal progress window; nothing while there is
+    // no database to load.
+    std::function<void()> loadInternalDatabase;
+};
+
+// The one text shown without the text table, which is what failed to load.
+inline constexpr const char *kSpeechMissingMessage =
+    "The language file speech.dat couldn't be loaded.";
+
+// Runs the start-up.  Returns 0 with the main window shown (window points at it); any other
+// value is the exit code of a start that had to end, with nothing shown or written.
+int Main(frmMain *&window, const StartupHooks &hooks = {});
