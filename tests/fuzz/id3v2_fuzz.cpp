@@ -1,0 +1,28 @@
+// Feeds anything to the ID3v2 parser as a whole file, in normal and collect mode, and to the
+// text decoders.  Run by hand for longer: build-fuzz/bin/fuzz_id3v2 -max_total_time=3600 DIR
+#include "core/id3v2codec.h"
+#include "core/id3v2reader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    MemoryByteSource source(bytes);
+    ID3v2Record record;
+    ReadID3v2(source, record);
+    KeptFrames kept;
+    CollectKeptFrames(source, kept);
+    GetID3v2Size(source, 0, false);
+    if (size > 0) {
+        // Every frame decoder on the raw bytes, as if they were a frame body.
+        for (const char *id : {"TIT2", "TXXX", "COMM", "WXXX", "WOAR", "SEEK"})
+            DecodeFrameText(bytes.data(), QByteArrayView(id), int64_t(size));
+        for (int e = 0; e < 4; ++e) {
+            int64_t used = 0;
+            DecodeText(bytes.data(), int64_t(size), e, used, e & 1);
+        }
+    }
+    return 0;
+}
