@@ -1,0 +1,190 @@
+#include "core/naming.h"
+
+#include "core/fileservices.h"
+#include "core/langtable.h"
+#include "core/settings.h"
+#include "platform/fileops.h"
+#include "platform/numeric.h"
+
+#include <QStringList>
+
+namespace {
+
+// The trimmed, separator-free value of an item.
+QString itemValue(const TagRecord &tag, int itemCode)
+{
+    return numeric::trimBlanks(nameSafeValue(GetRecordItem(tag, itemCode)));
+}
+
+QString cdWord()
+{
+    return GetLangText(18, 4, 0);
+}
+
+// Replaces "%1".."%<count>" in one pass; other text, "%0" and "%8" and up stay as they are.
+template <typename ValueOf>
+QString substitute(const QString &pattern, int count, ValueOf valueOf)
+{
+    QString out;
+    out.reserve(pattern.size() + 32);
+    for (qsizetype k = 0; k < pattern.size(); ++k) {
+        const QChar c = pattern[k];
+        if (c == u'%' && k + 1 < pattern.size()) {
+            const int n = pattern[k + 1].unicode() - u'0';
+            if (n >= 1 && n <= count) {
+                out += valueOf(n);
+                ++k;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// A generated part of a folder: relative, each level normalised, levels of dots dropped.
+QString generatedLevels(QString levels)
+{
+    levels.replace(u'\\', u'/');
+    levels = numeric::trimBlanks(levels);
+    while (levels.startsWith(u'/'))
+        levels.remove(0, 1);
+    const QString normal = NormalizeFolder(levels);
+    QString out;
+    for (const QString &level : normal.split(u'/', Qt::SkipEmptyParts)) {
+        bool onlyDots = true;
+        for (QChar c : level)
+            onlyDots = onlyDots && c == u'.';
+        if (!onlyDots)
+            out += level + u'/';
+    }
+    return out;
+}
+
+// Item levels: one level per non-empty item, the disc number after the CD word.
+QString itemLevels(const TagRecord &tag, const int *items, int count)
+{
+    QString levels;
+    for (int i = 0; i < count; ++i) {
+        if (items[i] == -1)
+            continue;
+        QString v = itemValue(tag, items[i]);
+        if (v.isEmpty())
+            continue;
+        if (items[i] == TagItem::DiscNr)
+            v = cdWord() + u' ' + v;
+        levels = generatedLevels(levels + v);
+    }
+    return levels;
+}
+
+QString folderPattern(const TagRecord &tag, const QString &pattern, const int *itemOf, int count)
+{
+    return generatedLevels(substitute(pattern, count, [&](int n) {
+        const int item = itemOf[n - 1];
+        QString v = itemValue(tag, item);
+        if (!v.isEmpty() && item == TagItem::DiscNr)
+            v = cdWord() + u' ' + v;
+        return v;
+    }));
+}
+
+} // namespace
+
+QString nameSafeValue(const QString &value)
+{
+    QString v = value;
+    v.remove(u'/');
+    v.remove(u'\\');
+    return v;
+}
+
+QString GetItemName(int itemCode)
+{
+    if (itemCode < 0 || itemCode > 6)
+        return QString();
+    // The texts of year and disc number stand in each other's place.
+    int index = itemCode;
+    if (itemCode == TagItem::Year)
+        index = 5;
+    else if (itemCode == TagItem::DiscNr)
+        index = 4;
+    return GetLangText(18, 0, index);
+}
+
+QString ExpandNamingFormat(const TagRecord &tag, int mode, const std::array<int, 4> &items,
+                           bool skipEmpty, const QString &pattern)
+{
+    if (mode == 1) {
+        QString out;
+        for (int code : items) {
+            if (code == -1)
+                continue;
+            const QString v = itemValue(tag, code);
+            if (v.isEmpty() && skipEmpty)
+                continue;
+            if (!out.isEmpty())
+                out += QStringLiteral(" - ");
+            out += v.isEmpty() ? GetItemName(code) : v;
+        }
+        return out;
+    }
+    if (mode == 2)
+        return substitute(pattern, 7, [&](int n) { return itemValue(tag, n - 1); });
+    return QString();
+}
+
+QString BuildNewFileName(const TagRecord &tag, bool isVA)
+{
+    // Various-artists naming applies only when files are moved by folder rules.
+    if (FolderNaming.Mode < 1 || FolderNaming.Mode > 3)
+        isVA = false;
+    const NamingFormat &rule = UseVANaming && isVA ? VAFileNaming : FileNaming;
+    return ExpandNamingFormat(tag, rule.Mode, rule.Items, rule.SkipEmpty, rule.Pattern);
+}
+
+QString BuildNewFolderName(const TagRecord &tag, bool isVA)
+{
+    const QString base = NormalizeFolder(FolderNaming.BaseFolder);
+    switch (FolderNaming.Mode) {
+    case 0:
+        return QString();
+    case 1:
+        return base;
+    case 2:
+    case 3:
+        break;
+    default:
+        return QString();
+    }
+
+    if (UseVANaming && isVA) {
+        if (VAFolderMode == 2)
+            return base + QStringLiteral("Various Artists/")
+                + itemLevels(tag, VAFolderItems.data(), int(VAFolderItems.size()));
+        if (VAFolderMode == 3) {
+            static const int vaItems[] = {TagItem::Album, TagItem::Year, TagItem::DiscNr,
+                                          TagItem::Genre};
+            return base + folderPattern(tag, VAFolderPattern, vaItems, 4);
+        }
+        return QString();
+    }
+
+    if (FolderNaming.Mode == 2)
+        return base + itemLevels(tag, FolderNaming.Items.data(), int(FolderNaming.Items.size()));
+    static const int items[] = {TagItem::Artist, TagItem::Album, TagItem::Year, TagItem::DiscNr,
+                                TagItem::Genre};
+    return base + folderPattern(tag, FolderNaming.Pattern, items, 5);
+}
+
+QString MakeNumberedFileName(const QString &folder, const QString &name)
+{
+    const QString stem = name.left(std::max<qsizetype>(0, name.size() - 4));
+    fileops::FileOps &ops = fileops::fileOps();
+    for (int n = 2; n < numberedNameLimit; ++n) {
+        const QString candidate = stem + QStringLiteral(" (%1).mp3").arg(n);
+        if (!ops.exists(folder + candidate))
+            return candidate;
+    }
+    return QString();
+}

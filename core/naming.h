@@ -1,0 +1,36 @@
+// New file and folder names from a file's tag values and the user's naming rules, with a
+// various-artists variant of both, and a free numbered name when the target is taken.
+//
+// Tag values never become level separators: '/' and '\' are taken out of every value before
+// it goes into a name, generated levels made only of dots are dropped, and the generated part
+// of a folder never starts at the root, so no tag places a file outside the base folder.
+// Stored folder patterns accept both '\' and '/' between levels.
+#pragma once
+
+#include "core/tagrecord.h"
+
+#include <QString>
+#include <array>
+
+// The name shown in generated names for an empty item (codes 0-6), else "".
+QString GetItemName(int itemCode);
+
+// The new file name without folder and extension, or "" (no renaming).
+QString BuildNewFileName(const TagRecord &tag, bool isVA);
+
+// Applies one file-naming rule: mode 1 item list joined by " - ", mode 2 pattern with
+// "%1".."%7" for items 0-6, substituted in one pass (a value holding "%2" stays "%2").
+QString ExpandNamingFormat(const TagRecord &tag, int mode, const std::array<int, 4> &items,
+                           bool skipEmpty, const QString &pattern);
+
+// The new folder, ending in '/', or "" when files keep their folders.
+QString BuildNewFolderName(const TagRecord &tag, bool isVA);
+
+// The first "stem (n).mp3" (n = 2, 3, ...) not taken in folder (lstat: a dangling link is
+// taken).  name is a ".mp3" file name.  "" when no free name turns up in numberedNameLimit
+// tries (a folder that cannot be looked at shows every name as taken).
+QString MakeNumberedFileName(const QString &folder, const QString &name);
+constexpr int numberedNameLimit = 100000;
+
+// A tag value made safe to stand in a name: without '/' and '\'.
+QString nameSafeValue(const QString &value);
