@@ -136,6 +136,18 @@ int run(const QStringList &argsIn)
         std::printf("  SeparateCommonText %2d names        %9.3f ms per folder\n", n, t * 1e3);
     }
     ResetFolderStats();
+
+    // The longest-run search is O(n*m) per level: long texts stay affordable.
+    QRandomGenerator rng(99);
+    for (int len : {50, 200, 800}) {
+        QString a, b;
+        for (int i = 0; i < len; ++i) {
+            a += QChar(u'a' + rng.bounded(3));
+            b += QChar(u'a' + rng.bounded(3));
+        }
+        const double t = bestOf(5, [&] { sink = sink + GetSimilarity(a, b); });
+        std::printf("  GetSimilarity of two %3d-letter texts %8.3f ms\n", len, t * 1e3);
+    }
     return 0;
 }
 
