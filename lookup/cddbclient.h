@@ -1,0 +1,31 @@
+// The CDDB server spoken to over HTTP: album search, xmcd record fetch, and the automatic
+// lookup of one file with its run-long cache of albums.
+#pragma once
+
+#include "core/albumrecord.h"
+#include "core/tagrecord.h"
+
+#include <QList>
+#include <QString>
+
+// The automatic lookup of one file: the tag from the chosen album's matching track, or an
+// empty tag.  Albums are cached by (artist, album) exactly as passed.
+TagRecord CddbLookupFile(const QString &artist, const QString &album, const QString &title,
+                         int track);
+
+// The search alone (no cache), for the manual lookup window.
+QList<CddbMatch> CddbSearchAlbums(const QString &artist, const QString &album, int &count);
+
+// The record page of a match; Valid False when the fetch failed or the match's category or
+// disc id is not of their form.
+AlbumRecord CddbFetchRecord(const CddbMatch &match);
+
+QList<CddbMatch> ParseCddbQueryResponse(const QString &reply, const QString &artist,
+                                        const QString &album, int &count);
+AlbumRecord ParseCddbRecord(const QString &text);
+
+// The album-search URL for the current server settings.
+QString cddbQueryUrl(const QString &artist, const QString &album);
+
+// Forgets every cached album (tests only: the program keeps them for its whole run).
+void clearCddbCache();

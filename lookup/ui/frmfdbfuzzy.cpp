@@ -1,0 +1,94 @@
+#include "lookup/ui/frmfdbfuzzy.h"
+
+#include "core/langtable.h"
+#include "lookup/onlinelookup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+// Twips at 15 per pixel.
+constexpr int px(int twips) { return twips / 15; }
+} // namespace
+
+frmFDBFuzzy::frmFDBFuzzy(QWidget *parent)
+    : QDialog(parent),
+      lblInfo(new QLabel(this)),
+      lstFuzzy(new QListWidget(this)),
+      cmdOK(new QPushButton(this)),
+      cmdCancel(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("frmFDBFuzzy"));
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lstFuzzy->setObjectName(QStringLiteral("lstFuzzy"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    setFixedSize(px(7200), px(3900));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(pal);
+    lblInfo->setGeometry(px(120), px(120), px(6960), px(480));
+    lblInfo->setWordWrap(true);
+    lstFuzzy->setGeometry(px(120), px(660), px(6960), px(2460));
+    cmdOK->setGeometry(px(4320), px(3240), px(1320), px(420));
+    cmdCancel->setGeometry(px(5760), px(3240), px(1320), px(420));
+    cmdOK->setDefault(true);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(lstFuzzy, &QListWidget::itemDoubleClicked, this, [this] { cmdOK_Click(); });
+    Form_Load();
+}
+
+void frmFDBFuzzy::Form_Load()
+{
+    setWindowTitle(GetLangText(6, 0, 0));
+    lblInfo->setText(GetLangText(6, 0, 1));
+    cmdOK->setText(GetLangText(6, 0, 2));
+    cmdCancel->setText(GetLangText(6, 0, 3));
+}
+
+int frmFDBFuzzy::SelectItem(const QStringList &lines)
+{
+    lstFuzzy->clear();
+    lstFuzzy->addItems(lines);
+    if (lstFuzzy->count() > 0)
+        lstFuzzy->setCurrentRow(0);
+    m_answer = -1;
+    exec();
+    return m_answer;
+}
+
+void frmFDBFuzzy::cmdOK_Click()
+{
+    m_answer = lstFuzzy->currentRow();
+    done(QDialog::Accepted);
+}
+
+void frmFDBFuzzy::cmdCancel_Click()
+{
+    m_answer = -1;
+    done(QDialog::Rejected);
+}
+
+// Escape and the close box end the same way as Cancel.
+void frmFDBFuzzy::reject()
+{
+    cmdCancel_Click();
+}
+
+void frmFDBFuzzy::install()
+{
+    setCddbChooser([](const QStringList &lines) {
+        QPointer<frmFDBFuzzy> window = new frmFDBFuzzy(QApplication::activeWindow());
+        const int answer = window->SelectItem(lines);
+        if (window)
+            window->deleteLater();
+        return answer;
+    });
+}
