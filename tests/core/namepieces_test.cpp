@@ -158,10 +158,8 @@ TEST_F(NamePieces, SplitIntoSubsetsTable)
         const auto list = SplitIntoSubsets(c.name, c.source, c.year);
         EXPECT_EQ(describe(list), c.pieces) << c.name << " -> "
                                             << describe(list).join(" | ").toStdString();
-        for (const PathSubset &s : list) {
-            if (s.Role != RoleCD || c.source == 1)
-                EXPECT_TRUE(s.Source == c.source) << c.name;
-        }
+        for (const PathSubset &s : list)
+            EXPECT_EQ(s.Source, c.source) << c.name;
     }
 }
 
