@@ -12,7 +12,7 @@
 
 namespace dialogs {
 
-// Values as the message-box style numbers of the Parts, so a caller can write them as read.
+// The classic message-box style and answer numbers (16 critical, 4 Yes/No, 6 Yes...).
 enum Icon { NoIcon = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 enum Buttons { OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
 enum Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
