@@ -131,9 +131,12 @@ TEST(APIDraw, PenStylesAndHatchedBrushes)
     h.brush(Red, FILL_Cross);
     APIDrawRect(h.dc(), 0, 0, 17, 17);
     int red = 0, white = 0;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            (h.at(x, y) == Red ? red : white) += (h.at(x, y) == Red || h.at(x, y) == White) ? 1 : 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            red += h.at(x, y) == Red;
+            white += h.at(x, y) == White;
+        }
+    }
     EXPECT_GT(red, 16);   // lines in the brush's colour
     EXPECT_GT(white, 100); // and gaps where the surface shows through
     EXPECT_EQ(red + white, 256);
@@ -178,8 +181,9 @@ TEST(APIDraw, FontHeightFollowsTheScreenDpi)
     const int dpi = apidraw::logicalDpiY();
     const GdiHandle f = APICreateFont(9, "MS Sans Serif", true, true, true);
     EXPECT_EQ(apidraw::fontOf(f).pixelSize(), (9 * dpi + 36) / 72);
-    if (dpi == 96)
+    if (dpi == 96) {
         EXPECT_EQ(apidraw::fontOf(f).pixelSize(), 12);
+    }
     EXPECT_TRUE(apidraw::fontOf(f).bold());
     EXPECT_TRUE(apidraw::fontOf(f).italic());
     EXPECT_TRUE(apidraw::fontOf(f).underline());

@@ -79,8 +79,9 @@ TEST(Hook, OrderOfClientsAndThePreviousProcedure)
         Client a("A", c.a, 11);
         Client b("B", emrConsume, 22);
         ASSERT_EQ(HookAttach(&a, &w, Msg), 0);
-        if (c.withB)
+        if (c.withB) {
             ASSERT_EQ(HookAttach(&b, &w, Msg), 0);
+        }
         EXPECT_EQ(send(w), c.order) << c.order;
         EXPECT_EQ(send(w, OtherMsg), "old"); // other messages pass untouched
         HookDetach(&a, &w, Msg);
@@ -156,9 +157,9 @@ TEST(Hook, DeadClientsAreSkippedAndDestroyedWindowsForgotten)
     auto *gone = new Window;
     HookAttach(&a, gone, Msg);
     EXPECT_EQ(HookAttachmentCount(gone), 1);
-    QObject *key = gone;
+    const quintptr key = quintptr(gone);
     delete gone;
-    EXPECT_EQ(HookAttachmentCount(key), 0);
+    EXPECT_EQ(HookAttachmentCount(reinterpret_cast<QObject *>(key)), 0);
 
     // A client whose handler deletes the window ends the dispatch quietly.
     auto *victim = new Window;
