@@ -157,9 +157,10 @@ TEST(Hook, DeadClientsAreSkippedAndDestroyedWindowsForgotten)
     auto *gone = new Window;
     HookAttach(&a, gone, Msg);
     EXPECT_EQ(HookAttachmentCount(gone), 1);
-    const quintptr key = quintptr(gone);
+    int countAtDestruction = -1;
+    QObject::connect(gone, &QObject::destroyed, [&](QObject *obj) { countAtDestruction = HookAttachmentCount(obj); });
     delete gone;
-    EXPECT_EQ(HookAttachmentCount(reinterpret_cast<QObject *>(key)), 0);
+    EXPECT_EQ(countAtDestruction, 0);
 
     // A client whose handler deletes the window ends the dispatch quietly.
     auto *victim = new Window;
