@@ -1,0 +1,311 @@
+#include "lookup/internaldb.h"
+
+#include "core/jobcontext.h"
+#include "core/settings.h"
+#include "lookup/albumcodes.h"
+#include "lookup/dbformat.h"
+#include "lookup/namerules.h"
+#include "platform/numeric.h"
+
+#include <QCoreApplication>
+
+using internaldb::IndexCursor;
+
+namespace {
+constexpr int32_t kArtistGrowth = 1000;
+constexpr int32_t kAlbumGrowth = 10000;
+}
+
+InternalDB::InternalDB() : m_folder(QCoreApplication::applicationDirPath() + u'/') {}
+
+bool InternalDB::LoadInternalDB(core::JobContext &job)
+{
+    if (!m_artists.isEmpty())
+        return true;
+
+    QFile index(m_folder + QStringLiteral("metaindex.dat"));
+    if (!index.open(QIODevice::ReadOnly)) {
+        if (m_missingNotice)
+            m_missingNotice();
+        UseInternalDB = false;
+        return false;
+    }
+    // The index is small next to the track lists: read it whole, parse it in memory.
+    const QByteArray bytes = index.readAll();
+    index.close();
+    IndexCursor in(bytes);
+
+    m_header = in.ReadZString();
+    const int32_t total = in.ReadInt32();
+    for (;;) {
+        const QString commaName = in.ReadZString();
+        if (commaName.isEmpty())
+            break;
+        if (m_artists.size() == m_artists.capacity())
+            m_artists.reserve(m_artists.capacity() + kArtistGrowth);
+        ArtistEntry artist;
+        artist.CommaName = commaName;
+        artist.Name = in.ReadZString();
+        if (artist.Name.isEmpty())
+            artist.Name = commaName;
+        artist.Key = internaldb::artistKey(artist.Name);
+        artist.ArtistNo = int32_t(m_artists.size()) + 1;
+        m_artists.append(artist);
+
+        for (;;) {
+            const QString title = in.ReadZString();
+            if (title.isEmpty())
+                break;
+            if (m_albums.size() == m_albums.capacity())
+                m_albums.reserve(m_albums.capacity() + kAlbumGrowth);
+            AlbumEntry album;
+            album.Title = title;
+            album.Year = in.ReadInt16();
+            album.Type = in.ReadByte();
+            album.DataOffset = in.ReadInt32();
+            album.ArtistNo = artist.ArtistNo;
+            album.AlbumNo = int32_t(m_albums.size()) + 1;
+            m_albums.append(album);
+        }
+
+        // A count in the file that is wrong (or 0) only moves the bar.
+        const int percent = total > 0 ? core::percentDone(double(m_artists.size()), double(total)) : 0;
+        job.setProgress(core::ProgressBar::Main, qBound(0, percent, 100), QString());
+        job.pumpEvents();
+        if (job.aborted()) {
+            m_header.clear();
+            m_artists.clear();
+            m_albums.clear();
+            break;
+        }
+    }
+
+    SortArtists(0, int32_t(m_artists.size()) - 1);
+    m_data.close();
+    if (job.aborted())
+        return false;
+    // Answers given before the load said "not loaded", not "unknown".
+    m_knownAlbums.clear();
+    return true;
+}
+
+void InternalDB::SortArtists(int32_t lo, int32_t hi)
+{
+    while (lo < hi) {
+        const QString pivot =
+            m_artists[int32_t(numeric::roundHalfEven((double(lo) + double(hi)) / 2.0))].Key;
+        int32_t i = lo;
+        int32_t j = hi;
+        while (i <= j) {
+            while (m_artists[i].Key < pivot && i < hi)
+                ++i;
+            while (m_artists[j].Key > pivot && j > lo)
+                --j;
+            if (j < i)
+                break;
+            m_artists.swapItemsAt(i, j);
+            ++i;
+            --j;
+        }
+        // Recurse into the smaller side, loop on the larger: the depth stays logarithmic.
+        if (j - lo < hi - i) {
+            if (lo < j)
+                SortArtists(lo, j);
+            lo = i;
+        } else {
+            if (i < hi)
+                SortArtists(i, hi);
+            hi = j;
+        }
+    }
+}
+
+void InternalDB::OpenInternalDBData()
+{
+    if (UseInternalDB && !m_data.isOpen()) {
+        m_data.setFileName(m_folder + QStringLiteral("metadata.dat"));
+        if (!m_data.open(QIODevice::ReadOnly))
+            m_data.close();
+    }
+}
+
+void InternalDB::CloseInternalDBData()
+{
+    if (m_data.isOpen())
+        m_data.close();
+}
+
+int32_t InternalDB::FindArtistKey(const QString &key, bool exactOnly) const
+{
+    if (key.trimmed().isEmpty() || m_artists.isEmpty())
+        return -1;
+    int32_t lo = 0;
+    int32_t hi = int32_t(m_artists.size()) - 1;
+    while (lo <= hi) {
+        const int32_t mid = (lo + hi) / 2;
+        const int c = m_artists[mid].Key.compare(key);
+        if (c < 0)
+            lo = mid + 1;
+        else if (c > 0)
+            hi = mid - 1;
+        else
+            return mid;
+    }
+    if (!exactOnly) {
+        // The neighbours of the insertion point: lo - 3 to lo + 2.
+        for (int32_t p = hi - 2; p <= lo + 2; ++p) {
+            if (p < 0 || p >= m_artists.size())
+                continue;
+            if (internaldb::similarName(key, m_artists[p].Key, true))
+                return p;
+        }
+    }
+    return -1;
+}
+
+int32_t InternalDB::FindArtist(const QString &name, bool exactOnly) const
+{
+    if (name.trimmed().isEmpty())
+        return -1;
+    QString article;
+    const QString base = internaldb::splitArticle(name, article);
+    const QString key = internaldb::simplifyKey(base);
+    int32_t r = FindArtistKey(key, exactOnly);
+    if (r == -1 && !exactOnly) {
+        qsizetype c = base.indexOf(u',');
+        if (c < 0)
+            c = base.indexOf(u' ');
+        if (c >= 0) {
+            r = FindArtistKey(internaldb::simplifyKey(base.mid(c + 1) + base.left(c)), false);
+            if (r != -1)
+                return r;
+        }
+        if (key.size() > 3)
+            r = FindArtistKey(internaldb::simplifyKey(QStringLiteral("die") + base), false);
+    }
+    return r;
+}
+
+void InternalDB::GetArtistAlbums(int32_t artistNo, int32_t &first, int32_t &last) const
+{
+    first = last = -1;
+    int32_t lo = 0;
+    int32_t hi = int32_t(m_albums.size()) - 1;
+    while (lo <= hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (m_albums[mid].ArtistNo < artistNo) {
+            lo = mid + 1;
+        } else if (m_albums[mid].ArtistNo > artistNo) {
+            hi = mid - 1;
+        } else {
+            first = last = mid;
+            while (first > 0 && m_albums[first - 1].ArtistNo == artistNo)
+                --first;
+            while (last < m_albums.size() - 1 && m_albums[last + 1].ArtistNo == artistNo)
+                ++last;
+            return;
+        }
+    }
+}
+
+AlbumRecord InternalDB::ReadAlbumTracks(int32_t artistIndex, int32_t albumIndex)
+{
+    AlbumRecord rec;
+    if (!m_data.isOpen() || artistIndex < 0 || artistIndex >= m_artists.size()
+        || albumIndex < 0 || albumIndex >= m_albums.size())
+        return rec;
+    const ArtistEntry &artist = m_artists[artistIndex];
+    const AlbumEntry &album = m_albums[albumIndex];
+    rec.AlbumNo = album.AlbumNo;
+    rec.Artist = NameFormat.ArtistStyle == 1 ? artist.CommaName : artist.Name;
+    rec.Album = album.Title;
+    rec.Year = QString::number(album.Year);
+    rec.Status = 1;
+    rec.ReleaseFlags = ReleaseFlagsFromType(album.Type);
+
+    if (album.DataOffset < 0 || !m_data.seek(album.DataOffset))
+        return rec;
+    for (;;) {
+        bool ok = true;
+        const QString title = internaldb::ReadZString(m_data, &ok);
+        if (!ok)
+            return rec;
+        if (title.isEmpty())
+            break;
+        rec.Titles.append(internaldb::formatTitle(title));
+        rec.TrackCount = int32_t(rec.Titles.size());
+    }
+    rec.Valid = true;
+    return rec;
+}
+
+bool InternalDB::IsKnownArtist(const QString &name, bool exactOnly) const
+{
+    return FindArtist(name, exactOnly) != -1;
+}
+
+bool InternalDB::IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly)
+{
+    const QPair<QString, QString> pair(artist, album);
+    const auto hit = m_knownAlbums.constFind(pair);
+    if (hit != m_knownAlbums.cend())
+        return hit.value();
+    bool answer = false;
+    const int32_t r = FindArtist(artist, exactOnly);
+    if (r != -1) {
+        int32_t first, last;
+        GetArtistAlbums(m_artists[r].ArtistNo, first, last);
+        for (int32_t j = first; j >= 0 && j <= last; ++j) {
+            if (m_albums[j].Type == ReleaseType_Album
+                && internaldb::similarName(m_albums[j].Title, album, true)) {
+                answer = true;
+                break;
+            }
+        }
+    }
+    m_knownAlbums.insert(pair, answer);
+    return answer;
+}
+
+QString InternalDB::FormatArtistName(const QString &name, int commaStyle) const
+{
+    QString article;
+    const QString base = internaldb::splitArticle(name, article);
+    if (!article.isEmpty())
+        return commaStyle != 0 ? base + QStringLiteral(", ") + article : article + u' ' + base;
+    const int32_t r = FindArtist(name, false);
+    if (r == -1)
+        return name;
+    return commaStyle != 0 ? m_artists[r].CommaName : m_artists[r].Name;
+}
+
+void InternalDB::GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header) const
+{
+    artistCount = int32_t(m_artists.size());
+    albumCount = int32_t(m_albums.size());
+    header = m_header;
+}
+
+InternalDB &theInternalDB()
+{
+    static InternalDB db;
+    return db;
+}
+
+bool LoadInternalDB(core::JobContext &job) { return theInternalDB().LoadInternalDB(job); }
+void OpenInternalDBData() { theInternalDB().OpenInternalDBData(); }
+void CloseInternalDBData() { theInternalDB().CloseInternalDBData(); }
+bool IsKnownArtist(const QString &name, bool exactOnly) { return theInternalDB().IsKnownArtist(name, exactOnly); }
+bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly)
+{
+    return theInternalDB().IsKnownAlbum(artist, album, exactOnly);
+}
+QString FormatArtistName(const QString &name, int commaStyle)
+{
+    return theInternalDB().FormatArtistName(name, commaStyle);
+}
+void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header)
+{
+    theInternalDB().GetInternalDBInfo(artistCount, albumCount, header);
+}
+bool IsInternalDBLoaded() { return theInternalDB().IsInternalDBLoaded(); }

@@ -1,0 +1,160 @@
+// mdlInternalDB: the built-in music database.  "metaindex.dat" is read whole once into the
+// artist and album tables; "metadata.dat" stays on disk and is opened only while a search or
+// an automatic lookup runs.  Answers the tag engine's name questions and runs the vote-based
+// automatic album choice.
+#pragma once
+
+#include "core/albumrecord.h"
+#include "core/tagrecord.h"
+
+#include <QFile>
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+
+namespace core { class JobContext; }
+
+struct ArtistEntry
+{
+    QString Name;      // natural name (the comma name when the block's second name is empty)
+    QString CommaName;
+    QString Key;       // SimplifyText(SplitArticle(Name)) without blanks
+    int32_t ArtistNo = 0;
+};
+
+struct AlbumEntry
+{
+    QString Title;
+    int16_t Year = 0;  // 0 = no year
+    uint8_t Type = 0;  // ReleaseType
+    int32_t ArtistNo = 0;
+    int32_t AlbumNo = 0;
+    int32_t DataOffset = 0;
+    int32_t CacheIndex = -1; // LoadedAlbums index once read; -1 = not cached
+};
+
+struct DBVote
+{
+    int32_t AlbumIndex = -1; // AlbumTable index
+    float ScoreSum = 0.0f;
+    int32_t VoterCount = 0;
+    QVector<int32_t> Files;  // the voters' FileList indexes
+};
+
+struct DBVoteGroup
+{
+    QString Key;             // the vote group: the files' folder
+    QVector<DBVote> Votes;
+    int32_t VoteCount = 0;
+};
+
+// What the automatic lookup asks of a file object.
+class DBLookupFile
+{
+public:
+    virtual ~DBLookupFile() = default;
+    virtual int32_t ID() const = 0;
+    virtual bool bGotFlagged() const = 0;
+    virtual void setGotFlagged(bool flagged) = 0;
+    // The first query group of GetQuestStrings(3, careAboutVA): artist, album, title, track.
+    virtual QStringList firstQuestStrings(bool careAboutVA) = 0;
+    virtual void SetAutoIntDBLookup(const QString &artist, const QString &album,
+                                    const QString &title, const QString &trackNr,
+                                    const QString &songYear) = 0;
+};
+
+// The file object for a file number (its FileList index), or nullptr when there is none.
+using DBFileResolver = std::function<DBLookupFile *(int32_t fileNumber)>;
+
+class InternalDB
+{
+public:
+    InternalDB();
+
+    // Where "metaindex.dat" and "metadata.dat" are looked for; the program folder by default.
+    void setFolder(const QString &folder) { m_folder = folder; }
+    QString folder() const { return m_folder; }
+    // Shown when the index is missing (the text table's (19,0,0) and (19,0,1)).
+    void setMissingIndexNotice(std::function<void()> notice) { m_missingNotice = std::move(notice); }
+
+    // --- files and tables ---------------------------------------------------------------
+    bool LoadInternalDB(core::JobContext &job);
+    void OpenInternalDBData();
+    void CloseInternalDBData();
+    bool isDataOpen() const { return m_data.isOpen(); }
+
+    bool IsKnownArtist(const QString &name, bool exactOnly) const;
+    bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly);
+    QString FormatArtistName(const QString &name, int commaStyle) const;
+    void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header) const;
+    bool IsInternalDBLoaded() const { return !m_artists.isEmpty(); }
+
+    int32_t FindArtist(const QString &name, bool exactOnly) const;
+    int32_t FindArtistKey(const QString &key, bool exactOnly) const;
+    void GetArtistAlbums(int32_t artistNo, int32_t &first, int32_t &last) const;
+    AlbumRecord ReadAlbumTracks(int32_t artistIndex, int32_t albumIndex);
+
+    const QVector<ArtistEntry> &artistTable() const { return m_artists; }
+    const QVector<AlbumEntry> &albumTable() const { return m_albums; }
+    const QString &header() const { return m_header; }
+
+    // --- search and automatic lookup -----------------------------------------------------
+    QVector<int32_t> SearchInternalDB(const QString &artist, const QString &album,
+                                      const QString &title, int mode, int32_t &count,
+                                      int32_t &best, const QString &groupKey, int32_t fileNumber);
+    AlbumRecord GetLoadedAlbum(int32_t index) const;
+    int32_t loadedAlbumCount() const { return int32_t(m_loaded.size()); }
+
+    void ResetDBVotes();
+    void AddDBVote(const QString &key, int32_t albumIndex, int32_t fileNumber, float score);
+    void AddDBLookupFile(const QString &artist, const QString &album, const QString &title,
+                         const QString &key, int32_t fileNumber);
+    void PickBestDBAlbum(int32_t &group, int32_t &vote, bool albumsOnly,
+                         const DBFileResolver &files) const;
+    // Preview writes into results (entries whose Comment is the file's number); otherwise the
+    // files take the values themselves.
+    void ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolver &files,
+                       QVector<TagRecord> *results);
+    const QVector<DBVoteGroup> &voteTable() const { return m_votes; }
+
+private:
+    void SortArtists(int32_t lo, int32_t hi);
+    // Reads every album of the artist into LoadedAlbums; false when a track list failed.
+    bool cacheArtistAlbums(int32_t artistIndex, int32_t first, int32_t last);
+
+    QString m_folder;
+    std::function<void()> m_missingNotice;
+
+    QVector<ArtistEntry> m_artists;
+    QVector<AlbumEntry> m_albums;
+    QString m_header;
+    QFile m_data;
+
+    // IsKnownAlbum's answers per exact (artist, album) pair.
+    QHash<QPair<QString, QString>, bool> m_knownAlbums;
+
+    QVector<AlbumRecord> m_loaded;     // LoadedAlbums
+    QVector<DBVoteGroup> m_votes;      // VoteTable
+    QHash<QString, int32_t> m_groupOf; // group key -> VoteTable index
+};
+
+// The program's one built-in database.
+InternalDB &theInternalDB();
+
+// The Parts' calls on the program's database.
+bool LoadInternalDB(core::JobContext &job);
+void OpenInternalDBData();
+void CloseInternalDBData();
+bool IsKnownArtist(const QString &name, bool exactOnly);
+bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly);
+QString FormatArtistName(const QString &name, int commaStyle);
+void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header);
+bool IsInternalDBLoaded();
+AlbumRecord GetLoadedAlbum(int32_t index);
+void ResetDBVotes();
+void AddDBLookupFile(const QString &artist, const QString &album, const QString &title,
+                     const QString &key, int32_t fileNumber);
+void ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolver &files,
+                   QVector<TagRecord> *results);

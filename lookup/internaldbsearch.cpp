@@ -1,0 +1,304 @@
+// The built-in database's search (the manual lookup's album list) and its automatic lookup:
+// files vote per folder for the albums that hold their titles, then albums are handed out
+// greedily, best-scored (folder, album) pair first.
+#include "lookup/internaldb.h"
+
+#include "lookup/albumcodes.h"
+#include "lookup/namerules.h"
+#include "platform/numeric.h"
+
+namespace {
+
+constexpr float kTitleScore = 1.5f;
+constexpr float kAlbumScore = 1.0f;
+constexpr int kNoYear = 32000; // a missing year sorts after every real one
+
+int yearOrLast(int16_t year) { return year == 0 ? kNoYear : year; }
+
+void AddUniqueIndex(QVector<int32_t> &list, int32_t &count, int32_t index)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (list[i] == index)
+            return;
+    list.resize(count + 1);
+    list[count] = index;
+    ++count;
+}
+
+} // namespace
+
+bool InternalDB::cacheArtistAlbums(int32_t artistIndex, int32_t first, int32_t last)
+{
+    const qsizetype start = m_loaded.size();
+    for (int32_t j = first; j <= last; ++j) {
+        AlbumRecord rec = ReadAlbumTracks(artistIndex, j);
+        if (!rec.Valid) {
+            // Forget the whole artist, so the next search reads it again and no slot of it
+            // can later stand for another artist's album.
+            m_loaded.resize(start);
+            for (int32_t k = first; k <= j; ++k)
+                m_albums[k].CacheIndex = -1;
+            return false;
+        }
+        m_albums[j].CacheIndex = int32_t(m_loaded.size());
+        m_loaded.append(std::move(rec));
+    }
+    return true;
+}
+
+QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QString &album,
+                                              const QString &title, int mode, int32_t &count,
+                                              int32_t &best, const QString &groupKey,
+                                              int32_t fileNumber)
+{
+    QVector<int32_t> result;
+    count = 0;
+    best = -1;
+    if (m_artists.isEmpty())
+        return result;
+    if (mode == 1 && internaldb::simplifyKey(album).isEmpty()
+        && internaldb::simplifyKey(title).isEmpty())
+        return result;
+    const int32_t r = FindArtist(artist, false);
+    if (r == -1)
+        return result;
+    int32_t first, last;
+    GetArtistAlbums(m_artists[r].ArtistNo, first, last);
+    if (first == -1)
+        return result;
+    if (m_albums[first].CacheIndex == -1 && !cacheArtistAlbums(r, first, last))
+        return result;
+
+    auto holdsTitle = [&](int32_t j) {
+        for (const QString &t : m_loaded[m_albums[j].CacheIndex].Titles)
+            if (internaldb::similarName(title, t, false))
+                return true;
+        return false;
+    };
+
+    if (mode == 1) {
+        bool titleMatched = false;
+        for (int32_t j = first; j <= last; ++j) {
+            if (holdsTitle(j)) {
+                AddDBVote(groupKey, j, fileNumber, kTitleScore);
+                titleMatched = true;
+            }
+        }
+        if (!titleMatched) {
+            for (int32_t j = first; j <= last; ++j)
+                if (internaldb::similarName(album, m_loaded[m_albums[j].CacheIndex].Album, false))
+                    AddDBVote(groupKey, j, fileNumber, kAlbumScore);
+        }
+        return result;
+    }
+
+    // List mode: types in preference order; within a type the earliest year is best.
+    auto listMatches = [&](const std::function<bool(int32_t)> &matches) {
+        for (uint8_t type : kReleaseTypeRank) {
+            int heldYear = 0;
+            int32_t heldIndex = -1;
+            for (int32_t k = first; k <= last; ++k) {
+                if (m_albums[k].Type != type || !matches(k))
+                    continue;
+                const int y = yearOrLast(m_albums[k].Year);
+                if (y < heldYear || heldYear == 0) {
+                    heldYear = y;
+                    heldIndex = m_albums[k].CacheIndex;
+                }
+                AddUniqueIndex(result, count, m_albums[k].CacheIndex);
+            }
+            if (best == -1)
+                best = heldIndex;
+        }
+    };
+    const bool haveTitle = !numeric::trimBlanks(title).isEmpty();
+    const bool haveAlbum = !numeric::trimBlanks(album).isEmpty();
+    if (haveTitle)
+        listMatches(holdsTitle);
+    if (haveAlbum)
+        listMatches([&](int32_t k) { return internaldb::similarName(album, m_albums[k].Title, false); });
+    if (!haveTitle && !haveAlbum)
+        for (int32_t k = first; k <= last; ++k)
+            AddUniqueIndex(result, count, m_albums[k].CacheIndex);
+    return result;
+}
+
+AlbumRecord InternalDB::GetLoadedAlbum(int32_t index) const
+{
+    if (index < 0 || index >= m_loaded.size())
+        return AlbumRecord();
+    AlbumRecord rec = m_loaded[index];
+    rec.Artist = internaldb::formatTitle(rec.Artist);
+    rec.Album = internaldb::formatTitle(rec.Album);
+    for (QString &t : rec.Titles)
+        t = internaldb::formatTitle(t);
+    if (numeric::trimBlanks(rec.Year) == QStringLiteral("0"))
+        rec.Year.clear();
+    return rec;
+}
+
+void InternalDB::ResetDBVotes()
+{
+    m_votes.clear();
+    m_groupOf.clear();
+}
+
+void InternalDB::AddDBVote(const QString &key, int32_t albumIndex, int32_t fileNumber, float score)
+{
+    // Keys are compared exactly; a hash stands in for the scan from the last group back.
+    int32_t g;
+    const auto it = m_groupOf.constFind(key);
+    if (it != m_groupOf.cend()) {
+        g = it.value();
+    } else {
+        g = int32_t(m_votes.size());
+        DBVoteGroup group;
+        group.Key = key;
+        m_votes.append(group);
+        m_groupOf.insert(key, g);
+    }
+    DBVoteGroup &group = m_votes[g];
+    for (DBVote &vote : group.Votes) {
+        if (vote.AlbumIndex == albumIndex) {
+            vote.Files.append(fileNumber);
+            ++vote.VoterCount;
+            vote.ScoreSum += score;
+            return;
+        }
+    }
+    DBVote vote;
+    vote.AlbumIndex = albumIndex;
+    vote.ScoreSum = score;
+    vote.VoterCount = 1;
+    vote.Files.append(fileNumber);
+    group.Votes.append(vote);
+    ++group.VoteCount;
+}
+
+void InternalDB::AddDBLookupFile(const QString &artist, const QString &album, const QString &title,
+                                 const QString &key, int32_t fileNumber)
+{
+    if (m_artists.isEmpty())
+        return;
+    int32_t count, best;
+    SearchInternalDB(artist, album, title, 1, count, best, key, fileNumber);
+}
+
+void InternalDB::PickBestDBAlbum(int32_t &group, int32_t &vote, bool albumsOnly,
+                                 const DBFileResolver &files) const
+{
+    group = vote = -1;
+    float heldScore = -1.0f;
+    int32_t heldAlbum = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t g = 0; g < m_votes.size(); ++g) {
+            const DBVoteGroup &grp = m_votes[g];
+            for (int32_t vi = 0; vi < grp.Votes.size(); ++vi) {
+                const DBVote &v = grp.Votes[vi];
+                const AlbumEntry &a = m_albums[v.AlbumIndex];
+                if (albumsOnly && a.Type != ReleaseType_Album)
+                    continue;
+                int minOpen = 0;
+                if (pass == 0) {
+                    // First pass: no singles, at least four open files, and no long
+                    // non-album releases (a "best of" that happens to hold every title).
+                    if (a.Type == ReleaseType_Single)
+                        continue;
+                    minOpen = 4;
+                    const int32_t tracks =
+                        a.CacheIndex >= 0 ? m_loaded[a.CacheIndex].TrackCount : 0;
+                    if (a.Type != ReleaseType_Album && tracks > 15)
+                        continue;
+                }
+                int open = 0;
+                for (int32_t f : v.Files) {
+                    const DBLookupFile *file = files ? files(f) : nullptr;
+                    if (file && !file->bGotFlagged())
+                        ++open;
+                }
+                if (open < minOpen)
+                    continue;
+                const float score = v.VoterCount == 0
+                                        ? float(open)
+                                        : v.ScoreSum / float(v.VoterCount) * float(open);
+                bool hold = score > heldScore;
+                if (!hold && score == heldScore && heldAlbum != -1) {
+                    const AlbumEntry &h = m_albums[heldAlbum];
+                    const int rankA = releaseTypeRankOf(a.Type);
+                    const int rankH = releaseTypeRankOf(h.Type);
+                    if (rankA < rankH)
+                        hold = true;
+                    else if (rankA == rankH)
+                        hold = yearOrLast(a.Year) < h.Year || h.Year == 0;
+                }
+                if (hold) {
+                    heldScore = score;
+                    heldAlbum = v.AlbumIndex;
+                    group = g;
+                    vote = vi;
+                }
+            }
+        }
+        if (group != -1 || vote != -1)
+            return;
+    }
+}
+
+void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolver &files,
+                               QVector<TagRecord> *results)
+{
+    // The preview entries by their file number (the first entry wins, as a scan would find).
+    QHash<QString, qsizetype> entryOf;
+    if (preview && results) {
+        for (qsizetype i = 0; i < results->size(); ++i)
+            if (!entryOf.contains((*results)[i].Comment))
+                entryOf.insert((*results)[i].Comment, i);
+    }
+    for (;;) {
+        int32_t g, v;
+        PickBestDBAlbum(g, v, albumsOnly, files);
+        if (g == -1 || v == -1)
+            return;
+        const DBVote &vote = m_votes[g].Votes[v];
+        const int32_t c = m_albums[vote.AlbumIndex].CacheIndex;
+        if (c == -1)
+            return;
+        AlbumRecord rec = GetLoadedAlbum(c);
+        bool flagged = false;
+        for (int32_t fileNumber : vote.Files) {
+            DBLookupFile *f = files ? files(fileNumber) : nullptr;
+            if (!f || f->bGotFlagged())
+                continue;
+            const QStringList q = f->firstQuestStrings(!preview);
+            const TagRecord tag =
+                internaldb::albumTrackTag(rec, q.value(2), ToLong(q.value(3)), LookupSource_InternalDB);
+            if (preview) {
+                const QString id = QString::number(f->ID());
+                const auto it = entryOf.constFind(id);
+                if (it != entryOf.cend() && results) {
+                    (*results)[it.value()] = tag;
+                    (*results)[it.value()].Comment = id;
+                }
+            } else {
+                f->SetAutoIntDBLookup(tag.Artist, tag.Album, tag.Title, tag.Track, tag.Year);
+            }
+            f->setGotFlagged(true);
+            flagged = true;
+        }
+        if (!flagged)
+            return;
+    }
+}
+
+AlbumRecord GetLoadedAlbum(int32_t index) { return theInternalDB().GetLoadedAlbum(index); }
+void ResetDBVotes() { theInternalDB().ResetDBVotes(); }
+void AddDBLookupFile(const QString &artist, const QString &album, const QString &title,
+                     const QString &key, int32_t fileNumber)
+{
+    theInternalDB().AddDBLookupFile(artist, album, title, key, fileNumber);
+}
+void ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolver &files,
+                   QVector<TagRecord> *results)
+{
+    theInternalDB().ApplyDBLookup(preview, albumsOnly, files, results);
+}
