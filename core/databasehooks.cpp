@@ -28,6 +28,12 @@ bool IsKnownArtist(const QString &name, bool exactOnly)
     return h.isKnownArtist ? h.isKnownArtist(name, exactOnly) : false;
 }
 
+bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly)
+{
+    const auto &h = hooks();
+    return h.isKnownAlbum ? h.isKnownAlbum(artist, album, exactOnly) : false;
+}
+
 bool placeArtistArticle(const QString &name, int style, QString &result)
 {
     QString article;

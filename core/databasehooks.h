@@ -12,6 +12,8 @@ struct DatabaseHooks
     std::function<bool(const QString &name, bool exactOnly)> isKnownArtist;
     // The artist name in the given style (0 article in front, 1 behind a comma).
     std::function<QString(const QString &name, int style)> formatArtistName;
+    // True when the artist has a regular album of that title (see IsKnownAlbum below).
+    std::function<bool(const QString &artist, const QString &album, bool exactOnly)> isKnownAlbum;
 };
 
 // Replaces the hooks; an empty member falls back to the "not loaded" answer.
@@ -21,6 +23,8 @@ void resetDatabaseHooks();
 
 bool IsKnownArtist(const QString &name, bool exactOnly);
 QString FormatArtistName(const QString &name, int style);
+// False while no database is installed.
+bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly);
 
 // The article placement of FormatArtistName, which needs no database: when SplitArticle
 // finds an article, sets result to the name in the given style and returns true.  The

@@ -1,14 +1,16 @@
 #include "lookup/albumcodes.h"
 
+#include "core/albumrecord.h"
+
 int32_t ReleaseFlagsFromType(int type)
 {
     switch (type) {
-    case ReleaseType_Album: return ReleaseFlag_Album;
-    case ReleaseType_Single: return ReleaseFlag_Single;
-    case ReleaseType_EP: return ReleaseFlag_EP;
-    case ReleaseType_Compilation: return ReleaseFlag_Compilation;
-    case ReleaseType_Live: return ReleaseFlag_Live;
-    default: return ReleaseFlag_Other;
+    case ReleaseType_Album: return ReleaseFlag::Album;
+    case ReleaseType_Single: return ReleaseFlag::Single;
+    case ReleaseType_EP: return ReleaseFlag::EP;
+    case ReleaseType_Compilation: return ReleaseFlag::Compilation;
+    case ReleaseType_Live: return ReleaseFlag::Live;
+    default: return ReleaseFlag::Other;
     }
 }
 

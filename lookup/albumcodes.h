@@ -15,16 +15,6 @@ enum ReleaseType : uint8_t {
     ReleaseType_Live = 4,
 };
 
-// Bit values; a record carries exactly one.
-enum ReleaseFlag : int32_t {
-    ReleaseFlag_Album = 1,
-    ReleaseFlag_Single = 2,
-    ReleaseFlag_Live = 4,
-    ReleaseFlag_EP = 8,
-    ReleaseFlag_Compilation = 16,
-    ReleaseFlag_Other = 32,
-};
-
 enum LookupSource : int32_t {
     LookupSource_FreedbWeb = 0,
     LookupSource_Cddb = 1,
@@ -32,7 +22,8 @@ enum LookupSource : int32_t {
     LookupSource_InternalDB = 3,
 };
 
-// The flag of a stored release type; a type the table does not know is "other".
+// The ReleaseFlag (core/albumrecord.h) of a stored release type; a type the table does not
+// know is "other".
 int32_t ReleaseFlagsFromType(int type);
 
 // Lower is preferred: album, EP, single, compilation, live.  Read as a list, entry j is the

@@ -65,7 +65,7 @@ QString ReadZString(QIODevice &file, bool *ok)
     }
     // Stand just behind the NUL even when the block read ran further.
     if (!file.isSequential())
-        file.seek(start + text.size() + 1);
+        file.seek(qMin(start + text.size() + 1, file.size()));
     return ansi::decode(text);
 }
 

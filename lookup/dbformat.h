@@ -29,7 +29,7 @@ private:
     // Little-endian value of the next n bytes; missing bytes count as a short read (0).
     uint32_t readLE(int n);
 
-    const QByteArray &m_bytes;
+    QByteArray m_bytes; // shared, not copied
     qsizetype m_pos = 0;
 };
 

@@ -1,13 +1,16 @@
 #include "lookup/internaldb.h"
 
+#include "core/databasehooks.h"
 #include "core/jobcontext.h"
+#include "core/langtable.h"
 #include "core/settings.h"
+#include "core/similarity.h"
+#include "core/textnorm.h"
 #include "lookup/albumcodes.h"
 #include "lookup/dbformat.h"
-#include "lookup/namerules.h"
+#include "platform/dialogs.h"
 #include "platform/numeric.h"
-
-#include <QCoreApplication>
+#include "platform/paths.h"
 
 using internaldb::IndexCursor;
 
@@ -16,14 +19,19 @@ constexpr int32_t kArtistGrowth = 1000;
 constexpr int32_t kAlbumGrowth = 10000;
 }
 
-InternalDB::InternalDB() : m_folder(QCoreApplication::applicationDirPath() + u'/') {}
+InternalDB::InternalDB() = default;
+
+QString InternalDB::filePath(const QString &name) const
+{
+    return m_folder.isEmpty() ? paths::programFile(name) : m_folder + name;
+}
 
 bool InternalDB::LoadInternalDB(core::JobContext &job)
 {
     if (!m_artists.isEmpty())
         return true;
 
-    QFile index(m_folder + QStringLiteral("metaindex.dat"));
+    QFile index(filePath(QStringLiteral("metaindex.dat")));
     if (!index.open(QIODevice::ReadOnly)) {
         if (m_missingNotice)
             m_missingNotice();
@@ -48,7 +56,7 @@ bool InternalDB::LoadInternalDB(core::JobContext &job)
         artist.Name = in.ReadZString();
         if (artist.Name.isEmpty())
             artist.Name = commaName;
-        artist.Key = internaldb::artistKey(artist.Name);
+        artist.Key = ArtistKey(artist.Name);
         artist.ArtistNo = int32_t(m_artists.size()) + 1;
         m_artists.append(artist);
 
@@ -123,7 +131,7 @@ void InternalDB::SortArtists(int32_t lo, int32_t hi)
 void InternalDB::OpenInternalDBData()
 {
     if (UseInternalDB && !m_data.isOpen()) {
-        m_data.setFileName(m_folder + QStringLiteral("metadata.dat"));
+        m_data.setFileName(filePath(QStringLiteral("metadata.dat")));
         if (!m_data.open(QIODevice::ReadOnly))
             m_data.close();
     }
@@ -156,7 +164,7 @@ int32_t InternalDB::FindArtistKey(const QString &key, bool exactOnly) const
         for (int32_t p = hi - 2; p <= lo + 2; ++p) {
             if (p < 0 || p >= m_artists.size())
                 continue;
-            if (internaldb::similarName(key, m_artists[p].Key, true))
+            if (IsSimilarName(key, m_artists[p].Key, true))
                 return p;
         }
     }
@@ -168,20 +176,20 @@ int32_t InternalDB::FindArtist(const QString &name, bool exactOnly) const
     if (name.trimmed().isEmpty())
         return -1;
     QString article;
-    const QString base = internaldb::splitArticle(name, article);
-    const QString key = internaldb::simplifyKey(base);
+    const QString base = SplitArticle(name, article);
+    const QString key = SimplifyKey(base);
     int32_t r = FindArtistKey(key, exactOnly);
     if (r == -1 && !exactOnly) {
         qsizetype c = base.indexOf(u',');
         if (c < 0)
             c = base.indexOf(u' ');
         if (c >= 0) {
-            r = FindArtistKey(internaldb::simplifyKey(base.mid(c + 1) + base.left(c)), false);
+            r = FindArtistKey(SimplifyKey(base.mid(c + 1) + base.left(c)), false);
             if (r != -1)
                 return r;
         }
         if (key.size() > 3)
-            r = FindArtistKey(internaldb::simplifyKey(QStringLiteral("die") + base), false);
+            r = FindArtistKey(SimplifyKey(QStringLiteral("die") + base), false);
     }
     return r;
 }
@@ -232,7 +240,7 @@ AlbumRecord InternalDB::ReadAlbumTracks(int32_t artistIndex, int32_t albumIndex)
             return rec;
         if (title.isEmpty())
             break;
-        rec.Titles.append(internaldb::formatTitle(title));
+        rec.Titles.append(FormatName(title, false));
         rec.TrackCount = int32_t(rec.Titles.size());
     }
     rec.Valid = true;
@@ -257,7 +265,7 @@ bool InternalDB::IsKnownAlbum(const QString &artist, const QString &album, bool 
         GetArtistAlbums(m_artists[r].ArtistNo, first, last);
         for (int32_t j = first; j >= 0 && j <= last; ++j) {
             if (m_albums[j].Type == ReleaseType_Album
-                && internaldb::similarName(m_albums[j].Title, album, true)) {
+                && IsSimilarName(m_albums[j].Title, album, true)) {
                 answer = true;
                 break;
             }
@@ -269,10 +277,9 @@ bool InternalDB::IsKnownAlbum(const QString &artist, const QString &album, bool 
 
 QString InternalDB::FormatArtistName(const QString &name, int commaStyle) const
 {
-    QString article;
-    const QString base = internaldb::splitArticle(name, article);
-    if (!article.isEmpty())
-        return commaStyle != 0 ? base + QStringLiteral(", ") + article : article + u' ' + base;
+    QString placed;
+    if (placeArtistArticle(name, commaStyle != 0 ? 1 : 0, placed))
+        return placed;
     const int32_t r = FindArtist(name, false);
     if (r == -1)
         return name;
@@ -286,24 +293,49 @@ void InternalDB::GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QS
     header = m_header;
 }
 
+QString SimplifyKey(const QString &text) { return SimplifyText(text, false); }
+
+QString ArtistKey(const QString &name)
+{
+    QString article;
+    return SimplifyText(SplitArticle(name, article), false);
+}
+
 InternalDB &theInternalDB()
 {
     static InternalDB db;
     return db;
 }
 
-bool LoadInternalDB(core::JobContext &job) { return theInternalDB().LoadInternalDB(job); }
+void installInternalDBHooks()
+{
+    DatabaseHooks hooks;
+    hooks.isKnownArtist = [](const QString &name, bool exactOnly) {
+        return theInternalDB().IsKnownArtist(name, exactOnly);
+    };
+    hooks.formatArtistName = [](const QString &name, int style) {
+        return theInternalDB().FormatArtistName(name, style);
+    };
+    hooks.isKnownAlbum = [](const QString &artist, const QString &album, bool exactOnly) {
+        return theInternalDB().IsKnownAlbum(artist, album, exactOnly);
+    };
+    installDatabaseHooks(std::move(hooks));
+}
+
+bool LoadInternalDB(core::JobContext &job)
+{
+    InternalDB &db = theInternalDB();
+    db.setMissingIndexNotice([] {
+        dialogs::dialogs().message(GetLangText(19, 0, 0) + u'\n' + GetLangText(19, 0, 1),
+                                   dialogs::Information, dialogs::OkOnly);
+    });
+    const bool loaded = db.LoadInternalDB(job);
+    if (loaded)
+        installInternalDBHooks();
+    return loaded;
+}
 void OpenInternalDBData() { theInternalDB().OpenInternalDBData(); }
 void CloseInternalDBData() { theInternalDB().CloseInternalDBData(); }
-bool IsKnownArtist(const QString &name, bool exactOnly) { return theInternalDB().IsKnownArtist(name, exactOnly); }
-bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly)
-{
-    return theInternalDB().IsKnownAlbum(artist, album, exactOnly);
-}
-QString FormatArtistName(const QString &name, int commaStyle)
-{
-    return theInternalDB().FormatArtistName(name, commaStyle);
-}
 void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header)
 {
     theInternalDB().GetInternalDBInfo(artistCount, albumCount, header);

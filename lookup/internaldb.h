@@ -73,9 +73,9 @@ class InternalDB
 public:
     InternalDB();
 
-    // Where "metaindex.dat" and "metadata.dat" are looked for; the program folder by default.
+    // The folder (ending in '/') that holds "metaindex.dat" and "metadata.dat"; empty (the
+    // default) means the program folder.
     void setFolder(const QString &folder) { m_folder = folder; }
-    QString folder() const { return m_folder; }
     // Shown when the index is missing (the text table's (19,0,0) and (19,0,1)).
     void setMissingIndexNotice(std::function<void()> notice) { m_missingNotice = std::move(notice); }
 
@@ -120,6 +120,7 @@ public:
     const QVector<DBVoteGroup> &voteTable() const { return m_votes; }
 
 private:
+    QString filePath(const QString &name) const;
     void SortArtists(int32_t lo, int32_t hi);
     // Reads every album of the artist into LoadedAlbums; false when a track list failed.
     bool cacheArtistAlbums(int32_t artistIndex, int32_t first, int32_t last);
@@ -140,16 +141,23 @@ private:
     QHash<QString, int32_t> m_groupOf; // group key -> VoteTable index
 };
 
+// SimplifyText without blanks: the comparison key of a text.
+QString SimplifyKey(const QString &text);
+// The key an artist is filed under: SimplifyText(SplitArticle(name)) without blanks.
+QString ArtistKey(const QString &name);
+
 // The program's one built-in database.
 InternalDB &theInternalDB();
 
-// The Parts' calls on the program's database.
+// The program's database answers the tag engine's name questions (core/databasehooks.h);
+// installed by a successful load.
+void installInternalDBHooks();
+
+// The calls of the jobs and windows on the program's database.  IsKnownArtist, IsKnownAlbum
+// and FormatArtistName are core's (core/databasehooks.h), answered through the hooks.
 bool LoadInternalDB(core::JobContext &job);
 void OpenInternalDBData();
 void CloseInternalDBData();
-bool IsKnownArtist(const QString &name, bool exactOnly);
-bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly);
-QString FormatArtistName(const QString &name, int commaStyle);
 void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header);
 bool IsInternalDBLoaded();
 AlbumRecord GetLoadedAlbum(int32_t index);

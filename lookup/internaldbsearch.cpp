@@ -4,7 +4,8 @@
 #include "lookup/internaldb.h"
 
 #include "lookup/albumcodes.h"
-#include "lookup/namerules.h"
+#include "core/similarity.h"
+#include "core/textnorm.h"
 #include "platform/numeric.h"
 
 namespace {
@@ -56,8 +57,8 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
     best = -1;
     if (m_artists.isEmpty())
         return result;
-    if (mode == 1 && internaldb::simplifyKey(album).isEmpty()
-        && internaldb::simplifyKey(title).isEmpty())
+    if (mode == 1 && SimplifyKey(album).isEmpty()
+        && SimplifyKey(title).isEmpty())
         return result;
     const int32_t r = FindArtist(artist, false);
     if (r == -1)
@@ -71,7 +72,7 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
 
     auto holdsTitle = [&](int32_t j) {
         for (const QString &t : m_loaded[m_albums[j].CacheIndex].Titles)
-            if (internaldb::similarName(title, t, false))
+            if (IsSimilarName(title, t, false))
                 return true;
         return false;
     };
@@ -86,7 +87,7 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
         }
         if (!titleMatched) {
             for (int32_t j = first; j <= last; ++j)
-                if (internaldb::similarName(album, m_loaded[m_albums[j].CacheIndex].Album, false))
+                if (IsSimilarName(album, m_loaded[m_albums[j].CacheIndex].Album, false))
                     AddDBVote(groupKey, j, fileNumber, kAlbumScore);
         }
         return result;
@@ -116,7 +117,7 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
     if (haveTitle)
         listMatches(holdsTitle);
     if (haveAlbum)
-        listMatches([&](int32_t k) { return internaldb::similarName(album, m_albums[k].Title, false); });
+        listMatches([&](int32_t k) { return IsSimilarName(album, m_albums[k].Title, false); });
     if (!haveTitle && !haveAlbum)
         for (int32_t k = first; k <= last; ++k)
             AddUniqueIndex(result, count, m_albums[k].CacheIndex);
@@ -128,10 +129,10 @@ AlbumRecord InternalDB::GetLoadedAlbum(int32_t index) const
     if (index < 0 || index >= m_loaded.size())
         return AlbumRecord();
     AlbumRecord rec = m_loaded[index];
-    rec.Artist = internaldb::formatTitle(rec.Artist);
-    rec.Album = internaldb::formatTitle(rec.Album);
+    rec.Artist = FormatName(rec.Artist, false);
+    rec.Album = FormatName(rec.Album, false);
     for (QString &t : rec.Titles)
-        t = internaldb::formatTitle(t);
+        t = FormatName(t, false);
     if (numeric::trimBlanks(rec.Year) == QStringLiteral("0"))
         rec.Year.clear();
     return rec;
@@ -271,7 +272,7 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
                 continue;
             const QStringList q = f->firstQuestStrings(!preview);
             const TagRecord tag =
-                internaldb::albumTrackTag(rec, q.value(2), ToLong(q.value(3)), LookupSource_InternalDB);
+                GetAlbumTrackTag(rec, q.value(2), ToLong(q.value(3)), LookupKind::BuiltIn);
             if (preview) {
                 const QString id = QString::number(f->ID());
                 const auto it = entryOf.constFind(id);

@@ -3,7 +3,7 @@
 // format cannot hold; writes nothing then.
 #include "lookup/dbsource.h"
 #include "lookup/dbwriter.h"
-#include "lookup/namerules.h"
+#include "lookup/internaldb.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     }
     internaldb::DbContents contents;
     QString error;
-    if (!internaldb::parseDbSource(in.readAll(), internaldb::artistKey, contents, &error)) {
-        std::fprintf(stderr, "%s:%s\n", qPrintable(source), qPrintable(error.mid(4)));
+    if (!internaldb::parseDbSource(in.readAll(), ArtistKey, contents, &error)) {
+        std::fprintf(stderr, "%s:%s\n", qPrintable(source), qPrintable(error.mid(5)));
         return 1;
     }
     const internaldb::DbFiles files = internaldb::writeDatabase(contents);
