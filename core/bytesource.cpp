@@ -35,7 +35,8 @@ int64_t MemoryByteSource::readAt(int64_t offset, char *dst, int64_t n) const
 FileByteSource::FileByteSource(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO named like an MP3 must not hang the open; regular files ignore it.
+    m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     m_owned = true;
     init();
 }

@@ -316,9 +316,10 @@ ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Re
     return result;
 }
 
-bool ReadID3v2(const ByteSource &source, ID3v2Record &record, int *version)
+namespace {
+
+bool readTags(const ByteSource &source, ID3v2Record &record, int *version, bool &found)
 {
-    bool found = false;
     int64_t p = 0;
     for (int count = 0; p >= 0 && count < kMaxChainedTags; ++count) {
         char magic[3];
@@ -356,6 +357,20 @@ bool ReadID3v2(const ByteSource &source, ID3v2Record &record, int *version)
         }
     }
     return false;
+}
+
+} // namespace
+
+bool ReadID3v2(const ByteSource &source, ID3v2Record &record, int *version)
+{
+    // No exception leaves a tag function (a huge tag may fail to allocate): what the
+    // tags before the failing one gave stays, and counts as found.
+    bool found = false;
+    try {
+        return readTags(source, record, version, found);
+    } catch (...) {
+        return found;
+    }
 }
 
 bool ReadID3v2(const QString &path, ID3v2Record &record, int *version)

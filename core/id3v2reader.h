@@ -40,7 +40,8 @@ bool ReadID3v2(const ByteSource &source, ID3v2Record &record, int *version = nul
 bool ReadID3v2(const QString &path, ID3v2Record &record, int *version = nullptr);
 
 // Collects the kept frames of every chained tag at the start of the file (what a new tag
-// carries over).
+// carries over).  Unlike ReadID3v2 it lets std::bad_alloc through: a writer that could not
+// collect every frame must give up rather than drop frames.
 void CollectKeptFrames(const ByteSource &source, KeptFrames &frames);
 
 // The frame's value as text; length is the body length in bytes.

@@ -5,6 +5,7 @@
 #include "tests/support/tempdir.h"
 
 #include <QFile>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace id3fixtures;
@@ -129,6 +130,11 @@ TEST(ID3v2Reader, NoTagLeavesRecordAlone)
     EXPECT_EQ(s(record[ID3v2Slot::TPE1]), "kept");
     EXPECT_FALSE(ReadID3v2(QStringLiteral("/nonexistent/file.mp3"), record));
     EXPECT_EQ(s(record[ID3v2Slot::TPE1]), "kept");
+    // Neither a folder nor a FIFO named like an MP3 is read (nor hangs the open).
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("pipe.mp3")).constData(), 0600), 0);
+    EXPECT_FALSE(ReadID3v2(dir.file("pipe.mp3"), record));
+    EXPECT_FALSE(ReadID3v2(dir.path(), record));
     // Size 0 is no tag, even in front of audio.
     const QByteArray zeroBytes = builderFixture("size-zero").bytes;
     MemoryByteSource zero(zeroBytes);
@@ -407,6 +413,42 @@ TEST(ID3v2Reader, ToolFixturesReadRight)
     }
     if (!missing.isEmpty())
         GTEST_SKIP() << "tools missing (./test installs them): " << s(missing.join(", "));
+}
+
+} // namespace
+
+namespace {
+
+// A tag larger than what the file source keeps in memory reads the same from disk.
+TEST(ID3v2Reader, FileAndMemoryAgreeAcrossTheHeadBuffer)
+{
+    QByteArray picture(40000, '\0');
+    for (int i = 0; i < picture.size(); ++i)
+        picture[i] = char(i * 7);
+    const QByteArray frames = frame23("TPE1", textBody(0, "Before")) +
+                              frame23("APIC", QByteArray("\0image/png\0\x03\0", 13) + picture) +
+                              frame23("TIT2", textBody(1, "After"));
+    const QByteArray bytes = tag(3, frames, 0, 500) + fakeAudio() + id3v1("v1", "v1");
+    testsupport::TempDir dir;
+    const QString path = dir.file("big.mp3");
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    ID3v2Record fromFile;
+    ASSERT_TRUE(ReadID3v2(path, fromFile));
+    EXPECT_EQ(fromFile, readBytes(bytes).record);
+    EXPECT_EQ(s(fromFile[ID3v2Slot::TIT2]), "After");
+
+    FileByteSource file(path);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(file.size(), bytes.size());
+    for (qint64 at : {0LL, 16380LL, 16384LL, qint64(bytes.size()) - 5}) {
+        char buf[10] = {};
+        const qint64 want = std::min<qint64>(10, bytes.size() - at);
+        EXPECT_EQ(file.readAt(at, buf, 10), want) << at;
+        EXPECT_EQ(QByteArray(buf, want), bytes.mid(at, want)) << at;
+    }
+    char c;
+    EXPECT_EQ(file.readAt(bytes.size(), &c, 1), 0);
+    EXPECT_EQ(file.readAt(-1, &c, 1), 0);
 }
 
 } // namespace
