@@ -1,8 +1,8 @@
 #include "core/mpeginfo.h"
 
+#include "core/bytesource.h"
+#include "core/id3v2reader.h"
 #include "platform/numeric.h"
-
-#include <QIODevice>
 
 #include <array>
 #include <cstring>
@@ -19,12 +19,10 @@ constexpr int kLayer2 = 2;
 constexpr int kLayer3 = 1;
 
 // Reads `n` bytes at `pos`; whatever lies beyond the end of the device reads as zero.
-void readAt(QIODevice &device, int64_t pos, char *out, int n)
+void readAt(const ByteSource &source, int64_t pos, char *out, int n)
 {
     std::memset(out, 0, static_cast<size_t>(n));
-    if (pos < 0 || pos >= device.size() || !device.seek(pos))
-        return;
-    device.read(out, n);
+    source.readAt(pos, out, n);
 }
 
 uint32_t be32(const char *p)
@@ -37,19 +35,19 @@ uint32_t be32(const char *p)
 class Window
 {
 public:
-    explicit Window(QIODevice &device) : m_device(device) {}
+    explicit Window(const ByteSource &source) : m_source(source) {}
     const unsigned char *at(int64_t pos)
     {
         if (m_base < 0 || pos < m_base || pos + 4 > m_base + kSize) {
             m_base = pos;
-            readAt(m_device, pos, m_buf.data(), kSize);
+            readAt(m_source, pos, m_buf.data(), kSize);
         }
         return reinterpret_cast<const unsigned char *>(m_buf.data()) + (pos - m_base);
     }
 
 private:
     static constexpr int kSize = 64 * 1024;
-    QIODevice &m_device;
+    const ByteSource &m_source;
     std::array<char, kSize> m_buf{};
     int64_t m_base = -1;
 };
@@ -79,7 +77,7 @@ int64_t roundEven(double value)
     return static_cast<int64_t>(numeric::roundHalfEven(value));
 }
 
-void fillTagState(QIODevice &device, int64_t size, MPEGInfoRecord &record)
+void fillTagState(const ByteSource &device, int64_t size, MPEGInfoRecord &record)
 {
     record.id3v1 = -1;
     if (size >= 128) {
@@ -141,7 +139,7 @@ int32_t samplesPerFrame(int versionBits, int layerBits)
     }
 }
 
-bool analyse(QIODevice &device, int64_t audioStart, MPEGInfoRecord &record)
+bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &record)
 {
     const int64_t size = device.size();
     if (size <= 3)
@@ -230,3 +228,15 @@ bool analyse(QIODevice &device, int64_t audioStart, MPEGInfoRecord &record)
 }
 
 } // namespace mpeg
+
+bool ReadMPEGInfo(const QString &path, MPEGInfoRecord &record)
+{
+    try {
+        FileByteSource source(path);
+        if (!source.isOpen() || source.size() <= 3)
+            return false;
+        return mpeg::analyse(source, GetID3v2Size(source, 0, false), record);
+    } catch (...) {
+        return false;
+    }
+}

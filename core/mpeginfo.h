@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-class QIODevice;
+class ByteSource;
 
 struct MPEGInfoRecord
 {
@@ -33,9 +33,13 @@ int32_t bitrateKbps(int versionBits, int layerBits, int bitrateIndex); // 0: fre
 int32_t sampleRateHz(int versionBits, int sampleRateIndex);            // 0: index 3 or bad
 int32_t samplesPerFrame(int versionBits, int layerBits);
 
-// Analyses the open device from `audioStart` on (the first byte after the ID3v2 tag).
-// Reads past the end of the device see zero bytes.  Fields the analysis does not reach keep
-// their values; the tag and size fields are filled whenever the device is longer than 3 bytes.
-bool analyse(QIODevice &device, int64_t audioStart, MPEGInfoRecord &record);
+// Analyses the bytes from `audioStart` on (the first byte after the ID3v2 tag).  Reads past
+// the end see zero bytes.  Fields the analysis does not reach keep their values; the tag and
+// size fields are filled whenever there are more than 3 bytes.
+bool analyse(const ByteSource &source, int64_t audioStart, MPEGInfoRecord &record);
 
 } // namespace mpeg
+
+// True when a valid frame header was found after the ID3v2 tag and analysed.  The tag and
+// size fields are filled whenever the file could be opened and is longer than 3 bytes.
+bool ReadMPEGInfo(const QString &path, MPEGInfoRecord &record);

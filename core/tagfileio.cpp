@@ -37,6 +37,31 @@ namespace tagfileio {
 using fileops::FileOps;
 using fileops::FileStat;
 
+bool OpsByteSource::attach(int fd)
+{
+    FileStat st;
+    if (!m_ops.fstat(fd, st))
+        return false;
+    m_fd = fd;
+    m_size = st.size;
+    return true;
+}
+
+int64_t OpsByteSource::readAt(int64_t offset, char *dst, int64_t n) const
+{
+    if (m_fd < 0 || offset < 0 || offset >= m_size || n <= 0)
+        return 0;
+    n = std::min(n, m_size - offset);
+    if (m_ops.seek(m_fd, offset, SEEK_SET) != offset) {
+        m_failed = true;
+        return 0;
+    }
+    const int64_t got = m_ops.readFully(m_fd, dst, n);
+    if (got != n)
+        m_failed = true; // an error, or a file that shrank under us
+    return std::max<int64_t>(got, 0);
+}
+
 bool readAt(FileOps &ops, int fd, int64_t pos, char *out, int64_t n)
 {
     if (n == 0)
@@ -67,14 +92,90 @@ bool allowWrite(FileOps &ops, const QString &path, bool updateReadOnly)
 
 namespace {
 
+// The seam with every exception turned into a failure: the rollback paths below must run
+// whatever happens in the middle of moving a file's bytes.
+class Safe
+{
+public:
+    explicit Safe(FileOps &ops) : m_ops(ops) {}
+
+    template <class F>
+    static auto guard(F &&f, decltype(f()) failed) noexcept -> decltype(f())
+    {
+        try {
+            return f();
+        } catch (...) {
+            return failed;
+        }
+    }
+
+    bool readAt(int fd, int64_t pos, char *out, int64_t n)
+    {
+        return guard([&] { return tagfileio::readAt(m_ops, fd, pos, out, n); }, false);
+    }
+    bool writeAt(int fd, int64_t pos, const char *data, int64_t n)
+    {
+        return guard([&] { return tagfileio::writeAt(m_ops, fd, pos, data, n); }, false);
+    }
+    bool readFully(int fd, char *out, int64_t n)
+    {
+        return guard([&] { return m_ops.readFully(fd, out, n) == n; }, false);
+    }
+    bool writeFully(int fd, const char *data, int64_t n)
+    {
+        return guard([&] { return m_ops.writeFully(fd, data, n); }, false);
+    }
+    bool seek(int fd, int64_t pos)
+    {
+        return guard([&] { return m_ops.seek(fd, pos, SEEK_SET) == pos; }, false);
+    }
+    bool truncate(int fd, int64_t size)
+    {
+        return guard([&] { return m_ops.truncate(fd, size); }, false);
+    }
+    bool fsync(int fd) { return guard([&] { return m_ops.fsync(fd); }, false); }
+    bool close(int fd) { return guard([&] { return m_ops.close(fd); }, false); }
+    int open(const QString &path, int flags, mode_t mode)
+    {
+        return guard([&] { return m_ops.open(path, flags, mode); }, -1);
+    }
+    bool chown(const QString &path, uid_t owner, gid_t group)
+    {
+        return guard([&] { return m_ops.chown(path, owner, group); }, false);
+    }
+    bool chmod(const QString &path, mode_t mode)
+    {
+        return guard([&] { return m_ops.chmod(path, mode); }, false);
+    }
+    bool renameReplace(const QString &from, const QString &to)
+    {
+        return guard([&] { return m_ops.renameReplace(from, to); }, false);
+    }
+    void unlink(const QString &path)
+    {
+        guard([&] { return m_ops.unlink(path); }, false);
+    }
+    void syncFolderOf(const QString &path)
+    {
+        guard([&] {
+            m_ops.syncFolderOf(path);
+            return true;
+        }, false);
+    }
+    int lastError() const { return m_ops.lastError(); }
+
+private:
+    FileOps &m_ops;
+};
+
 // Moves `length` bytes from `from` to `to` within one file, chunk by chunk, in the order that
 // never overwrites a byte still to be read.  On failure it puts back what it had moved, so
 // the range is as before; `undo` moves everything back after a full success.
 class Mover
 {
 public:
-    Mover(FileOps &ops, int fd, char *buf, int64_t cap, int64_t from, int64_t to, int64_t length)
-        : m_ops(ops), m_fd(fd), m_buf(buf), m_cap(cap), m_from(from), m_to(to), m_length(length)
+    Mover(Safe &io, int fd, char *buf, int64_t cap, int64_t from, int64_t to, int64_t length)
+        : m_io(io), m_fd(fd), m_buf(buf), m_cap(cap), m_from(from), m_to(to), m_length(length)
     {
     }
 
@@ -87,9 +188,9 @@ public:
         while (done < m_length) {
             const int64_t n = std::min(m_cap, m_length - done);
             const int64_t off = up ? m_length - done - n : done;
-            if (!readAt(m_ops, m_fd, m_from + off, m_buf, n))
+            if (!m_io.readAt(m_fd, m_from + off, m_buf, n))
                 return rollBack(up, done, -1, 0);
-            if (!writeAt(m_ops, m_fd, m_to + off, m_buf, n))
+            if (!m_io.writeAt(m_fd, m_to + off, m_buf, n))
                 return rollBack(up, done, off, n);
             done += n;
         }
@@ -98,7 +199,7 @@ public:
 
     bool undo()
     {
-        Mover back(m_ops, m_fd, m_buf, m_cap, m_to, m_from, m_length);
+        Mover back(m_io, m_fd, m_buf, m_cap, m_to, m_from, m_length);
         return back.run();
     }
 
@@ -109,16 +210,16 @@ private:
     bool rollBack(bool up, int64_t done, int64_t failedOff, int64_t failedLen)
     {
         if (failedOff >= 0)
-            writeAt(m_ops, m_fd, m_from + failedOff, m_buf, failedLen);
+            m_io.writeAt(m_fd, m_from + failedOff, m_buf, failedLen);
         if (done > 0) {
             const int64_t off = up ? m_length - done : 0;
-            Mover back(m_ops, m_fd, m_buf, m_cap, m_to + off, m_from + off, done);
+            Mover back(m_io, m_fd, m_buf, m_cap, m_to + off, m_from + off, done);
             back.run();
         }
         return false;
     }
 
-    FileOps &m_ops;
+    Safe &m_io;
     int m_fd;
     char *m_buf;
     int64_t m_cap;
@@ -136,8 +237,8 @@ QString siblingTempName(const QString &path)
 }
 
 // Whether the other writes have to stay inside this very file: another hard link would keep
-// the old contents after a rename, and a folder we may not write takes no new file.
-bool mustStayInPlace(int fd)
+// the old contents after a rename.
+bool hasOtherLinks(int fd)
 {
     struct stat s;
     return ::fstat(fd, &s) == 0 && s.st_nlink > 1;
@@ -150,49 +251,49 @@ bool isPermissionError(int e)
 
 enum class Beside { Done, Failed, NotPossible };
 
-Beside rewriteBeside(FileOps &ops, const QString &path, int fd, const FileStat &st,
-                     const QByteArray &oldHead, const QByteArray &newHead, TagWriteBuffer &buffer)
+Beside rewriteBeside(Safe &io, const QString &path, int fd, const FileStat &st,
+                     int64_t restStart, const QByteArray &newHead, TagWriteBuffer &buffer)
 {
+    char *chunk = buffer.data();
+    if (!chunk)
+        return Beside::Failed;
     QString temp;
     int out = -1;
     for (int attempt = 0; attempt < 16 && out < 0; ++attempt) {
         temp = siblingTempName(path);
-        out = ops.open(temp, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (out < 0 && ops.lastError() != EEXIST)
+        out = io.open(temp, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (out < 0 && io.lastError() != EEXIST)
             break;
     }
     if (out < 0)
-        return isPermissionError(ops.lastError()) ? Beside::NotPossible : Beside::Failed;
+        return isPermissionError(io.lastError()) ? Beside::NotPossible : Beside::Failed;
 
-    bool ok = true;
-    char *chunk = buffer.data();
-    ok = chunk != nullptr && ops.writeFully(out, newHead.constData(), newHead.size());
-    const int64_t restStart = oldHead.size();
+    bool ok = io.writeFully(out, newHead.constData(), newHead.size());
     const int64_t rest = st.size - restStart;
-    ok = ok && ops.seek(fd, restStart, SEEK_SET) == restStart;
+    ok = ok && io.seek(fd, restStart);
     for (int64_t copied = 0; ok && copied < rest;) {
         const int64_t n = std::min(buffer.size(), rest - copied);
         // A file that shrank under us reads short: that is a failure, not an end.
-        ok = ops.readFully(fd, chunk, n) == n && ops.writeFully(out, chunk, n);
+        ok = io.readFully(fd, chunk, n) && io.writeFully(out, chunk, n);
         copied += n;
     }
-    ok = ok && ops.fsync(out);
-    const bool closed = ops.close(out);
+    ok = ok && io.fsync(out);
+    const bool closed = io.close(out);
     ok = ok && closed;
     // The owner first: chown clears set-id bits that chmod then puts back.
     if (ok && ::geteuid() == 0)
-        ok = ops.chown(temp, st.owner, st.group);
-    ok = ok && ops.chmod(temp, st.mode & 07777);
-    ok = ok && ops.renameReplace(temp, path);
+        ok = io.chown(temp, st.owner, st.group);
+    ok = ok && io.chmod(temp, st.mode & 07777);
+    ok = ok && io.renameReplace(temp, path);
     if (!ok) {
-        ops.unlink(temp);
+        io.unlink(temp);
         return Beside::Failed;
     }
-    ops.syncFolderOf(path);
+    io.syncFolderOf(path);
     return Beside::Done;
 }
 
-bool moveInPlace(FileOps &ops, int fd, const FileStat &st, const QByteArray &oldHead,
+bool moveInPlace(Safe &io, int fd, const FileStat &st, const QByteArray &oldHead,
                  const QByteArray &newHead, TagWriteBuffer &buffer)
 {
     char *chunk = buffer.data();
@@ -202,7 +303,7 @@ bool moveInPlace(FileOps &ops, int fd, const FileStat &st, const QByteArray &old
     const int64_t oldLen = oldHead.size();
     const int64_t newLen = newHead.size();
     const int64_t rest = size - oldLen;
-    Mover mover(ops, fd, chunk, buffer.size(), oldLen, newLen, rest);
+    Mover mover(io, fd, chunk, buffer.size(), oldLen, newLen, rest);
 
     if (newLen > oldLen) {
         // Reserve the room with real blocks first, so that a full disk shows here, before
@@ -210,24 +311,20 @@ bool moveInPlace(FileOps &ops, int fd, const FileStat &st, const QByteArray &old
         const int64_t grow = newLen - oldLen;
         const int64_t n0 = std::min(buffer.size(), grow);
         std::memset(chunk, 0, size_t(n0));
-        bool ok = ops.seek(fd, size, SEEK_SET) == size;
+        bool ok = io.seek(fd, size);
         for (int64_t done = 0; ok && done < grow;) {
             const int64_t n = std::min(n0, grow - done);
-            ok = ops.writeFully(fd, chunk, n);
+            ok = io.writeFully(fd, chunk, n);
             done += n;
         }
-        if (!ok) {
-            ops.truncate(fd, size);
+        if (!ok || !mover.run()) {
+            io.truncate(fd, size);
             return false;
         }
-        if (!mover.run()) {
-            ops.truncate(fd, size);
-            return false;
-        }
-        if (!writeAt(ops, fd, 0, newHead.constData(), newLen) || !ops.fsync(fd)) {
+        if (!io.writeAt(fd, 0, newHead.constData(), newLen) || !io.fsync(fd)) {
             mover.undo();
-            writeAt(ops, fd, 0, oldHead.constData(), oldLen);
-            ops.truncate(fd, size);
+            io.writeAt(fd, 0, oldHead.constData(), oldLen);
+            io.truncate(fd, size);
             return false;
         }
         return true;
@@ -236,20 +333,20 @@ bool moveInPlace(FileOps &ops, int fd, const FileStat &st, const QByteArray &old
     // Shrinking: move down, write the new head, then cut the end off.  Moving down writes
     // over the tail of the old head, which the mover does not keep.
     if (!mover.run()) {
-        writeAt(ops, fd, 0, oldHead.constData(), oldLen);
+        io.writeAt(fd, 0, oldHead.constData(), oldLen);
         return false;
     }
     bool truncated = false;
-    bool ok = writeAt(ops, fd, 0, newHead.constData(), newLen) && ops.fsync(fd);
+    bool ok = io.writeAt(fd, 0, newHead.constData(), newLen) && io.fsync(fd);
     if (ok) {
-        truncated = ops.truncate(fd, newLen + rest);
-        ok = truncated && ops.fsync(fd);
+        truncated = io.truncate(fd, newLen + rest);
+        ok = truncated && io.fsync(fd);
     }
     if (!ok) {
         if (truncated)
-            ops.truncate(fd, size);
+            io.truncate(fd, size);
         mover.undo();
-        writeAt(ops, fd, 0, oldHead.constData(), oldLen);
+        io.writeAt(fd, 0, oldHead.constData(), oldLen);
         return false;
     }
     return true;
@@ -260,18 +357,19 @@ bool moveInPlace(FileOps &ops, int fd, const FileStat &st, const QByteArray &old
 bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &oldHead,
                  const QByteArray &newHead, TagWriteBuffer &buffer)
 {
+    Safe io(ops);
     FileStat st;
-    if (!ops.fstat(fd, st) || st.size < oldHead.size())
+    if (!Safe::guard([&] { return ops.fstat(fd, st); }, false) || st.size < oldHead.size())
         return false;
 
     if (newHead.size() == oldHead.size()) {
-        if (writeAt(ops, fd, 0, newHead.constData(), newHead.size()) && ops.fsync(fd))
+        if (io.writeAt(fd, 0, newHead.constData(), newHead.size()) && io.fsync(fd))
             return true;
-        writeAt(ops, fd, 0, oldHead.constData(), oldHead.size());
+        io.writeAt(fd, 0, oldHead.constData(), oldHead.size());
         return false;
     }
 
-    if (!mustStayInPlace(fd)) {
+    if (!hasOtherLinks(fd)) {
         // Through a symbolic link the file itself is replaced, not the link.
         QString target = path;
         FileStat lst;
@@ -279,13 +377,13 @@ bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &ol
             target = QFileInfo(path).canonicalFilePath();
         if (target.isEmpty())
             return false;
-        switch (rewriteBeside(ops, target, fd, st, oldHead, newHead, buffer)) {
+        switch (rewriteBeside(io, target, fd, st, oldHead.size(), newHead, buffer)) {
         case Beside::Done: return true;
         case Beside::Failed: return false;
-        case Beside::NotPossible: break;
+        case Beside::NotPossible: break; // the folder takes no new file
         }
     }
-    return moveInPlace(ops, fd, st, oldHead, newHead, buffer);
+    return moveInPlace(io, fd, st, oldHead, newHead, buffer);
 }
 
 } // namespace tagfileio

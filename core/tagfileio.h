@@ -3,6 +3,8 @@
 // failure leaves the file byte for byte as it was.
 #pragma once
 
+#include "core/bytesource.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,6 +41,25 @@ private:
 };
 
 namespace tagfileio {
+
+// The bytes of an open file as the tag parser reads them, through the seam; a read error
+// is remembered (failed()) so that a writer never acts on a tag it could not read.
+class OpsByteSource final : public ByteSource
+{
+public:
+    explicit OpsByteSource(fileops::FileOps &ops) : m_ops(ops) {}
+    // Takes the descriptor (still the caller's to close) and its size.
+    bool attach(int fd);
+    int64_t size() const override { return m_size; }
+    int64_t readAt(int64_t offset, char *dst, int64_t n) const override;
+    bool failed() const { return m_failed; }
+
+private:
+    fileops::FileOps &m_ops;
+    int m_fd = -1;
+    int64_t m_size = 0;
+    mutable bool m_failed = false;
+};
 
 // Reads exactly n bytes at pos; false on an error or a short file.
 bool readAt(fileops::FileOps &ops, int fd, int64_t pos, char *out, int64_t n);

@@ -5,7 +5,8 @@
 #include "support/tempdir.h"
 #include "tagtools.h"
 
-#include <QBuffer>
+#include "core/bytesource.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,11 +41,9 @@ void putBE32(QByteArray &b, int at, uint32_t v)
 
 MPEGInfoRecord analyseBytes(const QByteArray &bytes, int64_t start, bool *ok = nullptr)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
+    MemoryByteSource source(bytes);
     MPEGInfoRecord r;
-    const bool result = mpeg::analyse(buffer, start, r);
+    const bool result = mpeg::analyse(source, start, r);
     if (ok)
         *ok = result;
     return r;
@@ -150,8 +149,7 @@ TEST(MpegInfo, DegenerateHeadersAreSafe)
     // Bitrate index 15: no bitrate and the caller's times stay.
     file = QByteArray(10000, 0);
     file.replace(0, 4, header(3, 1, 15, 0, 0));
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::ReadOnly);
+    MemoryByteSource buffer(file);
     r = MPEGInfoRecord{};
     r.seconds = 7;
     r.length = 9;
@@ -202,8 +200,7 @@ TEST(MpegInfo, NoFrameStillReportsTagsAndSize)
         bool ok = true;
         MPEGInfoRecord r;
         r.versionLayer = QStringLiteral("untouched");
-        QBuffer buffer(&file);
-        buffer.open(QIODevice::ReadOnly);
+        MemoryByteSource buffer(file);
         ok = mpeg::analyse(buffer, 10, r);
         EXPECT_FALSE(ok);
         EXPECT_EQ(r.versionLayer, QStringLiteral("untouched"));
@@ -224,8 +221,9 @@ TEST(MpegInfo, SizesBeyondFourGigabytes)
     f.write(header(3, 1, 9, 0, 0));
     if (!f.resize(5000000000LL))
         GTEST_SKIP() << "the temporary folder takes no sparse 5 GB file";
+    f.close();
     MPEGInfoRecord r;
-    ASSERT_TRUE(mpeg::analyse(f, 0, r));
+    ASSERT_TRUE(ReadMPEGInfo(f.fileName(), r));
     EXPECT_EQ(r.fileSize, 5000000000LL);
     EXPECT_EQ(r.seconds, 312500);
     EXPECT_EQ(r.length, 23437500);
@@ -279,11 +277,8 @@ void expectMatchesProbe(const QString &path, const MPEGInfoRecord &r)
 
 MPEGInfoRecord analyseFile(const QString &path)
 {
-    QFile f(path);
     MPEGInfoRecord r;
-    if (f.open(QIODevice::ReadOnly)) {
-        EXPECT_TRUE(mpeg::analyse(f, 0, r));
-    }
+    EXPECT_TRUE(ReadMPEGInfo(path, r));
     return r;
 }
 
@@ -307,7 +302,7 @@ TEST(MpegInfo, AgreesWithFfprobeOnLameFiles)
     const Case cases[] = {
         {"CBR with Info", false, {"-b", "128", "-m", "s"}, true, "Stereo"},
         {"CBR without Info", false, {"-t", "-b", "160", "-m", "j"}, false, "Joint stereo"},
-        {"VBR Xing at 36", false, {"-V", "2"}, true, "Joint stereo"},
+        {"VBR Xing at 36 after an ID3v2 tag", false, {"-V", "2", "--id3v2-only", "--tt", "T", "--pad-id3v2-size", "3000"}, true, "Joint stereo"},
         {"VBR Xing at 21 (mono)", true, {"-V", "4"}, true, "Mono"},
         {"MPEG-2 VBR", false, {"-V", "4", "--resample", "22.05"}, true, "Joint stereo"},
         {"MPEG-2 CBR no Info", false, {"-t", "-b", "64", "-m", "s", "--resample", "24"}, false, "Stereo"},
@@ -324,6 +319,8 @@ TEST(MpegInfo, AgreesWithFfprobeOnLameFiles)
         const MPEGInfoRecord r = analyseFile(mp3);
         EXPECT_EQ(r.vbr, c.vbr);
         EXPECT_EQ(r.channelMode, QString::fromLatin1(c.mode));
+        EXPECT_EQ(r.id3v2 >= 3, c.options.contains(QStringLiteral("--id3v2-only")));
+        EXPECT_EQ(r.id3v1, -1);
         expectMatchesProbe(mp3, r);
     }
 }
