@@ -270,6 +270,7 @@ void APIList::SetColumn(qint32 colIdx, const APIColumn &newColumn)
 
 void APIList::Repaint()
 {
+    ensureBuffers(width(), height());
     UpdateScrollBars();
     if (!m_wholeDrawn)
         DrawList(true);

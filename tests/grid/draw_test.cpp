@@ -1,0 +1,249 @@
+// The drawn grid at the pixel, and the scroll bars' ranges.
+#include "grid/apilist.h"
+#include "grid/colorref.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using colorref::RGB;
+
+namespace {
+
+constexpr qint32 White = RGB(255, 255, 255);
+constexpr qint32 Grid = RGB(150, 150, 150);
+constexpr qint32 Dark = RGB(50, 50, 50);
+constexpr qint32 Face = RGB(200, 200, 200);
+constexpr qint32 Shadow = RGB(100, 100, 100);
+constexpr qint32 Selected = RGB(128, 128, 192);
+constexpr qint32 Unfocused = RGB(200, 200, 200);
+
+qint32 px(APIList &g, int x, int y) { return colorref::fromQRgb(g.listBuffer().pixel(x, y)); }
+
+// Header 20, rows 16, columns of 100 and 50, three rows, row 1 selected.
+void smallGrid(APIList &g)
+{
+    g.resize(300, 200);
+    g.AddColumn("", 100, false);
+    g.AddColumn("", 50, false);
+    for (int r = 0; r < 3; ++r)
+        g.AddRow(r);
+    g.setRowSelected(1, true);
+    g.Repaint();
+}
+
+} // namespace
+
+TEST(GridDraw, PixelsOfASmallGrid)
+{
+    APIList g;
+    smallGrid(g);
+    struct Probe {
+        int x, y;
+        qint32 colour;
+        const char *what;
+    };
+    const Probe probes[] = {
+        {0, 0, Dark, "header border, top left"},
+        {99, 10, Dark, "border shared by the two header cells"},
+        {148, 10, Dark, "right border of the second header cell"},
+        {50, 19, Dark, "header border, bottom"},
+        {149, 10, White, "nothing right of the last column"},
+        {1, 10, White, "highlight, left"},
+        {50, 1, White, "highlight, top"},
+        {50, 18, Shadow, "shadow, bottom"},
+        {98, 10, Shadow, "shadow, right"},
+        {97, 10, Face, "face left of the shadow"},
+        {50, 10, Face, "header face"},
+        {0, 30, Grid, "vertical grid line at the first column"},
+        {99, 45, Grid, "vertical grid line between the columns"},
+        {148, 60, Grid, "right edge"},
+        {0, 67, Grid, "vertical line reaches the last row bottom"},
+        {50, 67, Grid, "line under the last row"},
+        {147, 67, Grid, "line under the last row ends at the grid's right"},
+        {50, 68, White, "nothing below"},
+        {0, 68, White, "vertical lines stop at the last row bottom"},
+        {50, 35, White, "no line under a middle row without DrawHGrid"},
+        {50, 28, White, "unselected row shows the background"},
+        {50, 36, Selected, "selection fill starts one below the row top"},
+        {98, 51, Selected, "selection fill reaches the row bottom"},
+        {1, 40, Selected, "selection fill right of the grid line"},
+        {120, 40, Selected, "selection in the second column"},
+        {50, 52, White, "the row below is not selected"},
+    };
+    for (const Probe &p : probes)
+        EXPECT_EQ(px(g, p.x, p.y), p.colour) << p.what << " (" << p.x << "," << p.y << ")";
+
+    // Focus gone: the selection turns grey.
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(g.picList(), &out);
+    EXPECT_FALSE(g.hasFocusFlag());
+    EXPECT_EQ(px(g, 50, 40), Unfocused);
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(g.picList(), &in);
+    EXPECT_EQ(px(g, 50, 40), Selected);
+}
+
+TEST(GridDraw, GridOptionsAndCellColours)
+{
+    APIList g;
+    smallGrid(g);
+    g.setDrawHGrid(true);
+    g.setDrawVGrid(false);
+    g.setGridColor(RGB(255, 0, 0));
+    APICell c = g.GetCell(0, 0);
+    c.BackColor = RGB(0, 200, 0);
+    c.TextSpace = 10;
+    g.SetCell(0, 0, c);
+    c.BackColor = RGB(0, 200, 0);
+    c.TextSpace = 0;
+    g.SetCell(0, 1, c);
+    g.Repaint();
+    EXPECT_EQ(px(g, 50, 35), RGB(255, 0, 0));  // a line under every row
+    EXPECT_EQ(px(g, 0, 28), White);             // no vertical lines
+    EXPECT_EQ(px(g, 148, 28), RGB(255, 0, 0)); // but always the right edge
+    EXPECT_EQ(px(g, 9, 28), White);             // TextSpace keeps the left part free
+    EXPECT_EQ(px(g, 10, 28), RGB(0, 200, 0));
+    // A selected cell with its own colour blends it 70 % towards the background.
+    EXPECT_EQ(px(g, 50, 40), g.BlendColors(0x800000, RGB(0, 200, 0), 0.7f));
+    g.setSelectAble(false);
+    g.Repaint();
+    EXPECT_EQ(px(g, 50, 40), RGB(0, 200, 0)); // the selection is not drawn
+}
+
+TEST(GridDraw, SortArrowPointsTheWayOfTheSort)
+{
+    APIList g;
+    smallGrid(g);
+    g.Sort(true, 0);
+    g.Repaint();
+    // Ascending: the base of the triangle at m + 4 = 14, the tip above.
+    EXPECT_EQ(px(g, 5, 14), Dark);
+    EXPECT_EQ(px(g, 13, 14), Dark);
+    EXPECT_EQ(px(g, 9, 5), Dark);
+    EXPECT_EQ(px(g, 104, 14), Face); // not on the other column
+    g.Sort(false, 0);
+    g.Repaint();
+    EXPECT_EQ(px(g, 5, 6), Dark);
+    EXPECT_EQ(px(g, 13, 6), Dark);
+    EXPECT_EQ(px(g, 9, 15), Dark);
+    EXPECT_EQ(px(g, 5, 14), Face);
+}
+
+TEST(GridDraw, ScrollBarRanges)
+{
+    struct Case {
+        const char *name;
+        int rows;
+        int extraHeight; // beyond header and five rows
+        bool noHScroll;
+        std::vector<int> widths;
+        bool v;
+        int vMax, vPage;
+        bool h;
+    };
+    const Case cases[] = {
+        {"10 rows in a view of 5", 10, 0, false, {100, 50}, true, 5, 5, false},
+        {"all rows visible", 5, 0, false, {100, 50}, false, 0, 0, false},
+        {"a partial row does not count", 10, 15, false, {100, 50}, true, 5, 5, false},
+        {"wide columns", 3, 0, false, {400, 400}, false, 0, 0, true},
+        {"NoHScroll never shows the bar", 10, 0, true, {400, 400}, true, 5, 5, false},
+        {"both bars", 10, 0, false, {400, 400}, true, 0, 0, true},
+        {"fifty thousand rows", 50000, 0, false, {100}, true, 49995, 5, false},
+    };
+    for (const Case &c : cases) {
+        APIList g;
+        g.setNoHScroll(c.noHScroll);
+        for (int w : c.widths)
+            g.AddColumn("", w, false);
+        for (int r = 0; r < c.rows; ++r)
+            g.AddRow(r);
+        const int vw = g.vScroll()->sizeHint().width();
+        const int hh = g.hScroll()->sizeHint().height();
+        int H = 20 + 5 * 16 + c.extraHeight;
+        if (std::string(c.name) == "both bars")
+            H += hh;
+        g.resize(300 + vw, H);
+        g.Repaint();
+        EXPECT_EQ(g.vScroll()->isVisibleTo(&g), c.v) << c.name;
+        EXPECT_EQ(g.hScroll()->isVisibleTo(&g), c.h) << c.name;
+        if (c.v && std::string(c.name) != "both bars") {
+            EXPECT_EQ(g.vScroll()->maximum(), c.vMax) << c.name;
+            EXPECT_EQ(g.vScroll()->pageStep(), c.vPage) << c.name;
+        }
+        if (std::string(c.name) == "both bars") {
+            EXPECT_EQ(g.vScroll()->pageStep(), 5);
+            EXPECT_EQ(g.vScroll()->maximum(), 5);
+            EXPECT_EQ(g.hScroll()->maximum(), 799 - (300 + vw - vw));
+            EXPECT_EQ(g.picList()->width(), 300);
+        }
+        if (!c.v)
+            EXPECT_EQ(g.vScroll()->value(), 0) << c.name;
+        EXPECT_EQ(g.picList()->height(), H - (c.h ? hh : 0)) << c.name;
+    }
+}
+
+TEST(GridDraw, ScrolledGridDrawsFromTheTopRow)
+{
+    APIList g;
+    g.resize(300, 20 + 5 * 16);
+    g.AddColumn("", 100, false);
+    for (int r = 0; r < 20; ++r)
+        g.AddRow(r);
+    g.Repaint();
+    g.setRowSelected(7, true);
+    g.vScroll()->setValue(6); // row 7 is now the second visible row
+    EXPECT_EQ(px(g, 50, 40), Selected);
+    EXPECT_EQ(px(g, 50, 28), White);
+    // The bar's value stays in range when rows go.
+    g.Clear();
+    g.Repaint();
+    EXPECT_EQ(g.vScroll()->value(), 0);
+    EXPECT_FALSE(g.vScroll()->isVisibleTo(&g));
+}
+
+TEST(GridDraw, BuffersGrowWithTheControl)
+{
+    APIList g;
+    g.AddColumn("", 5000, false);
+    g.AddRow(0);
+    g.setRowSelected(0, true);
+    const QSize screen = g.listBuffer().size();
+    g.resize(screen.width() + 200, 100);
+    g.Repaint();
+    EXPECT_GE(g.listBuffer().width(), screen.width() + 200);
+    EXPECT_EQ(px(g, screen.width() + 100, 25), Selected);
+}
+
+TEST(GridDraw, ToolTipFollowsTheMouseAndKeepsInside)
+{
+    APIList g;
+    smallGrid(g);
+    APICell c = g.GetCell(1, 0);
+    c.ToolTipText = "A tooltip text";
+    g.SetCell(1, 0, c);
+    g.resize(160, 200);
+    g.Repaint();
+    auto move = [&](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, p, g.picList()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(g.picList(), &e);
+    };
+    const qint32 tipFace = RGB(255, 255, 225);
+    auto tipPixels = [&](int x0, int x1) {
+        int n = 0;
+        const QImage img = g.shownBuffer();
+        for (int y = 0; y < g.picList()->height(); ++y)
+            for (int x = x0; x < x1; ++x)
+                n += colorref::fromQRgb(img.pixel(x, y)) == tipFace;
+        return n;
+    };
+    move({120, 25});
+    // Near the right edge the box is drawn to the left of the mouse.
+    EXPECT_GT(tipPixels(0, 120), 0);
+    EXPECT_EQ(tipPixels(121, 300), 0);
+    EXPECT_EQ(colorref::fromQRgb(g.listBuffer().pixel(110, 60)), White); // the list buffer stays clean
+    move({50, 25}); // a cell without a tooltip: the box goes
+    EXPECT_EQ(tipPixels(0, 300), 0);
+}
