@@ -1,0 +1,86 @@
+// The three start-up loaders take any bytes without crashing: a damaged file costs at most
+// the settings after the damage.
+#include "core/columnlayout.h"
+#include "core/langtable.h"
+#include "core/settings.h"
+
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class NullHost : public ColumnLayoutHost
+{
+public:
+    bool columnWidth(int, int &width) const override
+    {
+        width = 1;
+        return true;
+    }
+    void setColumnWidth(int, int) override {}
+    double treeWidth() const override { return 100; }
+    void setTreeWidth(double) override {}
+    int gridLeft() const override { return 0; }
+    void setGridLeft(int) override {}
+    int gridWidth() const override { return 0; }
+    void setGridWidth(int) override {}
+    int screenWidth() const override { return 20000; }
+};
+
+} // namespace
+
+TEST(Loaders, AnyBytesNeverCrash)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file("input.dat");
+    // Mutations of well-formed files reach deeper than plain noise.
+    SetDefaultOptions();
+    ASSERT_TRUE(SaveOptionsTo(dir.file("good.dat")));
+    const QByteArray good = testsupport::readFile(dir.file("good.dat"));
+    const QByteArray alphabet = "\"[]#TRUEFALS0123456789-. \r\n\xC3\xA4\xFF";
+
+    std::mt19937 rng(20261212);
+    NullHost host;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = good;
+        const int edits = 1 + static_cast<int>(rng() % 20);
+        for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+            const qsizetype at = rng() % bytes.size();
+            switch (rng() % 3) {
+            case 0:
+                bytes[at] = alphabet[rng() % alphabet.size()];
+                break;
+            case 1:
+                bytes.remove(at, 1 + rng() % 8);
+                break;
+            default:
+                bytes.truncate(at);
+                break;
+            }
+        }
+        if (round % 10 == 0) {
+            bytes.resize(rng() % 200);
+            for (char &c : bytes)
+                c = static_cast<char>(rng());
+        }
+        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        LoadOptionsFrom(path);
+        EXPECT_EQ(NoiseWords.size(), 29);
+        // Whatever was read, every code is one the program understands.
+        EXPECT_TRUE(ConnectionMode == -1 || ConnectionMode == 0 || ConnectionMode == 1 || ConnectionMode == 3);
+        EXPECT_TRUE(ID3v2Version == 3 || ID3v2Version == 4);
+        EXPECT_TRUE(VAFolderMode == 2 || VAFolderMode == 3);
+        for (int item : FileNaming.Items)
+            EXPECT_TRUE(item >= -1 && item <= 6);
+        for (int position : ColumnOrder)
+            EXPECT_TRUE(position >= 0 && position <= 10);
+        for (const ReplacePair &pair : ReplaceList)
+            EXPECT_FALSE(pair.Find.isEmpty());
+        LoadColumnsFrom(host, path);
+        LangTable.clear();
+        LoadLanguageFileFrom(path);
+    }
+}
