@@ -1,7 +1,9 @@
 #include "ui/startup.h"
 
+#include "core/jobcontext.h"
 #include "core/langtable.h"
 #include "core/settings.h"
+#include "lookup/internaldb.h"
 #include "platform/dialogs.h"
 #include "ui/frmmain.h"
 
@@ -19,8 +21,17 @@ int Main(frmMain *&window, const StartupHooks &hooks)
 
     LoadOptions();
 
-    if (UseInternalDB && hooks.loadInternalDatabase)
-        hooks.loadInternalDatabase();
+    if (UseInternalDB) {
+        if (hooks.loadInternalDatabase) {
+            hooks.loadInternalDatabase();
+        } else {
+            // Until the progress window can run it, the load runs without one; the outcome
+            // is not looked at, as after a cancel.
+            core::JobContext job;
+            job.resetAbort();
+            LoadInternalDB(job);
+        }
+    }
 
     window = new frmMain();
     window->LoadMe();

@@ -9,8 +9,8 @@ class frmMain;
 struct StartupHooks {
     // Loads the text table; the program's speech.dat unless a test says otherwise.
     std::function<bool()> loadLanguageFile;
-    // Loads the built-in database behind the modal progress window; nothing while there is
-    // no database to load.
+    // Loads the built-in database behind the modal progress window (by default, for now,
+    // without a window).
     std::function<void()> loadInternalDatabase;
 };
 

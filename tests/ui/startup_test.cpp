@@ -3,6 +3,7 @@
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"
+#include "lookup/internaldb.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempdir.h"
 #include "ui/frmmain.h"
@@ -137,4 +138,14 @@ TEST_F(StartupTest, NoDatabaseLoadWhenSwitchedOff)
     std::unique_ptr<frmMain> window(raw);
     EXPECT_EQ(databaseLoads, 0);
     EXPECT_FALSE(UseInternalDB);
+}
+
+TEST_F(StartupTest, TheBuiltInDatabaseIsLoadedWhenSwitchedOn)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral(VERBENO_BIN_DIR "/metaindex.dat")));
+    frmMain *raw = nullptr;
+    ASSERT_EQ(Main(raw), 0);
+    std::unique_ptr<frmMain> window(raw);
+    EXPECT_TRUE(IsInternalDBLoaded());
+    EXPECT_TRUE(UseInternalDB);
 }
