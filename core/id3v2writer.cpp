@@ -141,8 +141,9 @@ int64_t FrameSize(QByteArrayView id, const QString &value, bool utf16, bool with
     case Kind::Text: size = wide ? 2 * l + 5 : l + 2; break;
     case Kind::UserText: size = wide ? 2 * l + 9 : l + 3; break;
     case Kind::Comment: size = wide ? 2 * l + 12 : l + 6; break;
-    case Kind::Url: size = l + 1; break;
-    case Kind::UserUrl: size = utf16 ? l + 6 : l + 3; break;
+    // A URL is the frame's last field and has no terminator: strict readers would keep one.
+    case Kind::Url: size = l; break;
+    case Kind::UserUrl: size = utf16 ? l + 5 : l + 2; break;
     case Kind::None: return 0;
     }
     return withHeader ? size + 10 : size;
@@ -169,7 +170,7 @@ int64_t BuildTextFrame(QByteArray &out, QByteArrayView id, const QString &value,
             body.append('\0');
     }
     if (kind == Kind::Url || kind == Kind::UserUrl)
-        EncodeText(value, 0, false, body, true);
+        EncodeText(value, 0, false, body, false);
     else
         EncodeText(value, 0, wide, body, true);
     // The declared size rules: a character the code page turns into fewer bytes leaves

@@ -121,10 +121,11 @@ TEST(ID3v2Writer, FrameBodies)
         {"COMM", "A", false, QByteArray("\x00" "eng\x00" "A\x00", 7)},
         {"COMM", "A", true, QByteArray("\x01" "eng", 4) + emptyDesc + feffA + QByteArray(2, 0)},
         {"USLT", "A", false, QByteArray("\x00" "eng\x00" "A\x00", 7)},
-        {"WOAR", "http://x", false, QByteArray("http://x\x00", 9)},
-        {"WOAR", "http://x", true, QByteArray("http://x\x00", 9)},
-        {"WXXX", "http://x", false, QByteArray("\x00\x00" "http://x\x00", 11)},
-        {"WXXX", "http://x", true, QByteArray("\x01", 1) + emptyDesc + QByteArray("http://x\x00", 9)},
+        // A URL ends its frame without a terminator (eyeD3 would read one as part of it).
+        {"WOAR", "http://x", false, QByteArray("http://x")},
+        {"WOAR", "http://x", true, QByteArray("http://x")},
+        {"WXXX", "http://x", false, QByteArray("\x00\x00" "http://x", 10)},
+        {"WXXX", "http://x", true, QByteArray("\x01", 1) + emptyDesc + QByteArray("http://x")},
         // Single-byte mode: exact ISO-8859-1 stays encoding 0, anything else goes UTF-16.
         {"TIT2", QStringLiteral("Caf\u00e9"), false, QByteArray("\x00" "Caf\xE9\x00", 6)},
         {"TIT2", QStringLiteral("\u20ac"), false, QByteArray("\x01\xFE\xFF\x20\xAC\x00\x00", 7)},

@@ -1,0 +1,298 @@
+// Tags we write, judged by the well-known readers: mutagen, TagLib and eyeD3 read back the
+// same 13 values as our reader, frames we did not rewrite come through unchanged, and the
+// audio is bit for bit the same.
+#include "core/id3v2reader.h"
+#include "core/id3v2writer.h"
+
+#include "support/id3fixtures.h"
+#include "support/tempdir.h"
+#include "tagtools.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+namespace fx = id3fixtures;
+
+// Old tags as the tools write them (mutagen for 2.3 and 2.4), with frames we never write.
+const char kMakeSources[] = R"PY(
+import sys
+from mutagen.id3 import (ID3, TIT2, TPE1, TALB, TYER, TDRC, TDOR, TORY, TCON, COMM, TXXX,
+    TPE2, IPLS, TIPL, USLT, PRIV, UFID, POPM, WOAR, APIC, TSOP, Encoding)
+v23, v24pic, v24bare = sys.argv[1:4]
+t = ID3()
+t.add(TIT2(encoding=1, text='Old title'))
+t.add(TPE1(encoding=0, text='Old artist'))
+t.add(TALB(encoding=1, text='Old album'))
+t.add(TYER(encoding=0, text='1999'))
+t.add(TCON(encoding=0, text='Jazz'))
+t.add(COMM(encoding=1, lang='eng', desc='a', text='one'))
+t.add(COMM(encoding=0, lang='deu', desc='b', text='two'))
+t.add(TXXX(encoding=1, desc='Key', text='Value'))
+t.add(TPE2(encoding=1, text='Band \u00e9'))
+t.add(TORY(encoding=0, text='1998'))
+t.add(IPLS(encoding=0, people=[['producer', 'P']]))
+t.add(USLT(encoding=1, lang='eng', desc='', text='la la'))
+t.add(PRIV(owner='owner', data=b'\x00\x01\x02'))
+t.add(UFID(owner='http://id', data=b'abc'))
+t.add(POPM(email='me@x', rating=128, count=3))
+t.add(WOAR(url='http://artist.example'))
+t.save(v23, v2_version=3)
+def v24(path, picture, padding):
+    t = ID3()
+    t.add(TIT2(encoding=3, text='Old \u2603'))
+    t.add(TPE1(encoding=3, text='Old artist'))
+    t.add(TDRC(encoding=3, text='2001-04-01'))
+    t.add(TDOR(encoding=3, text='2003-05-01'))
+    t.add(TCON(encoding=3, text='Jazz'))
+    t.add(COMM(encoding=3, lang='eng', desc='', text='old comment'))
+    t.add(TXXX(encoding=3, desc='One', text='1'))
+    t.add(TXXX(encoding=1, desc='Two', text='2'))
+    t.add(TPE2(encoding=3, text='Band'))
+    t.add(TIPL(encoding=3, people=[['mix', 'M']]))
+    t.add(TSOP(encoding=3, text='Sort'))
+    t.add(PRIV(owner='owner', data=b'\xff\x00\xff'))
+    if picture:
+        t.add(APIC(encoding=3, mime='image/png', type=3, desc='cover',
+                   data=bytes(range(256)) * 40))
+    t.save(path, v2_version=4, padding=lambda info: padding)
+v24(v24pic, True, 500)
+v24(v24bare, False, 0)
+)PY";
+
+// What each reader gives for the 13 values, and every frame's key and digest (mutagen).
+const char kReadAll[] = R"PY(
+import sys, json, hashlib, logging
+logging.disable(logging.CRITICAL)
+from mutagen.id3 import ID3
+import eyed3
+eyed3.log.setLevel(logging.CRITICAL)
+def first(t, fid):
+    f = t.getall(fid)
+    return str(f[0].text[0]) if f and f[0].text else ''
+out = []
+from mutagen.id3 import ID3NoHeaderError
+for p in sys.argv[1:]:
+    try:
+        t = ID3(p)
+    except ID3NoHeaderError:
+        t = ID3()
+    comm = '|'.join(str(c.text[0]) for c in t.getall('COMM') if c.text)
+    wxxx = t.getall('WXXX')
+    tcon = t.getall('TCON')
+    m = [first(t, 'TPE1'), first(t, 'TALB'), first(t, 'TIT2'), first(t, 'TDRC')[:4],
+         tcon[0].genres[0] if tcon and tcon[0].genres else '', comm, first(t, 'TRCK'),
+         first(t, 'TCOP'), first(t, 'TCOM'), first(t, 'TOPE'), wxxx[0].url if wxxx else '',
+         first(t, 'TENC'), first(t, 'TPOS')]
+    frames = {}
+    for f in t.values():
+        frames[f.HashKey] = hashlib.md5(repr(f).encode()).hexdigest()
+    a = eyed3.load(p)
+    e = a.tag if a else None
+    def fs(fid):
+        fr = e.frame_set.get(fid) if e else None
+        return str(fr[0].text) if fr else ''
+    ey = []
+    if e:
+        date = e.recording_date
+        ey = [e.artist or '', e.album or '', e.title or '', str(date)[:4] if date else '',
+              e.genre.name if e.genre else '', '|'.join(c.text for c in e.comments),
+              fs(b'TRCK'), fs(b'TCOP'), e.composer or '', fs(b'TOPE'),
+              e.user_url_frames[0].url if len(e.user_url_frames) else '',
+              e.encoded_by or '', fs(b'TPOS')]
+    out.append({'mutagen': m, 'eyed3': ey, 'frames': frames,
+                'tdor': first(t, 'TDOR')})
+print(json.dumps(out))
+)PY";
+
+// Frames the writer owns: every value the record carries.
+const QStringList kRewritten = {"TPE1", "TALB", "TIT2", "TYER", "TDRC", "TCON", "COMM",
+                                "TRCK", "TCOP", "TCOM", "TOPE", "WXXX", "TENC", "TPOS"};
+
+bool rewritten(const QString &key)
+{
+    return kRewritten.contains(key.left(4));
+}
+
+TagRecord thirteen()
+{
+    TagRecord r;
+    r.Artist = QStringLiteral("Zo\u00eb & the \u201cBand\u201d");
+    r.Album = QStringLiteral("\u00c6ther");
+    r.Title = QStringLiteral("Caf\u00e9 \u20ac");
+    r.Year = QStringLiteral("2004");
+    r.Genre = QStringLiteral("Rock");
+    r.Comment = QStringLiteral("A comment");
+    r.Track = QStringLiteral("3/12");
+    r.Copyright = QStringLiteral("2004 Label");
+    r.Composer = QStringLiteral("Composer \u00df");
+    r.OrigArtist = QStringLiteral("Orig");
+    r.URL = QStringLiteral("http://example.com/a");
+    r.Encoder = QStringLiteral("Enc");
+    r.DiscNr = QStringLiteral("1/2");
+    return r;
+}
+
+QStringList asList(const TagRecord &r)
+{
+    return {r.Artist, r.Album,    r.Title,      r.Year, r.Genre,   r.Comment, r.Track,
+            r.Copyright, r.Composer, r.OrigArtist, r.URL, r.Encoder, r.DiscNr};
+}
+
+std::string jsonList(const QJsonValue &v)
+{
+    QStringList out;
+    for (const auto &x : v.toArray())
+        out << x.toString();
+    return out.join(u'|').toStdString();
+}
+
+std::string joined(const QStringList &l)
+{
+    return l.join(u'|').toStdString();
+}
+
+// A version-2.4 tag written without padding, given a footer.
+QByteArray withFooter(const QByteArray &file)
+{
+    const int64_t size = GetID3v2Size(MemoryByteSource(file), 0, false);
+    QByteArray out = file;
+    out[5] = char(out[5] | 0x10);
+    QByteArray footer = out.left(10);
+    footer.replace(0, 3, "3DI");
+    out.insert(size, footer);
+    return out;
+}
+
+QByteArray versionTwoTwoTag()
+{
+    const QByteArray pic = QByteArray("\x00" "PNG\x03" "c\x00", 7) + QByteArray(300, 'p');
+    return fx::tag(2, fx::frame22("TT2", fx::textBody(0, "Old 22"))
+                          + fx::frame22("TP1", fx::textBody(1, "Old artist"))
+                          + fx::frame22("TYE", fx::textBody(0, "1997"))
+                          + fx::frame22("TP2", fx::textBody(0, "Band 22"))
+                          + fx::frame22("COM", QByteArray("\x00" "eng" "d\x00" "c22", 9))
+                          + fx::frame22("PIC", pic));
+}
+
+TEST(ID3v2Oracles, EveryReaderReadsWhatWeWrite)
+{
+    REQUIRE_TOOL("lame");
+    REQUIRE_TOOL("sox");
+    REQUIRE_TOOL("ffmpeg");
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen and eyed3";
+    const QString taglib = QStringLiteral(VERBENO_BIN_DIR "/taglib-tagger");
+    if (!tagtools::haveTool(taglib))
+        GTEST_SKIP() << "taglib-tagger was not built (needs libtag1-dev)";
+
+    TempDir dir;
+    const QString wav = tagtools::makeWav(dir.path(), QStringLiteral("s.wav"), 2, 44100, 2);
+    const QString base = tagtools::lameEncode(wav, dir.file(QStringLiteral("base.mp3")),
+                                              {"-b", "128"});
+    ASSERT_FALSE(base.isEmpty());
+    const QByteArray audio = readFile(base);
+
+    // The five kinds of file we start from.
+    const QString v23 = dir.file(QStringLiteral("src-v23.mp3"));
+    const QString v24pic = dir.file(QStringLiteral("src-v24pic.mp3"));
+    const QString v24bare = dir.file(QStringLiteral("bare.mp3"));
+    for (const QString &p : {v23, v24pic, v24bare})
+        QFile::copy(base, p);
+    const auto made = tagtools::python(QString::fromUtf8(kMakeSources), {v23, v24pic, v24bare});
+    ASSERT_TRUE(made.ok()) << made.err.constData();
+    const QString none = dir.file(QStringLiteral("src-none.mp3"));
+    const QString v22 = dir.file(QStringLiteral("src-v22.mp3"));
+    const QString v24footer = dir.file(QStringLiteral("src-v24footer.mp3"));
+    writeFile(none, audio);
+    writeFile(v22, versionTwoTwoTag() + audio);
+    writeFile(v24footer, withFooter(readFile(v24bare)));
+    const QStringList sources = {none, v22, v23, v24pic, v24footer};
+
+    const TagRecord want = thirteen();
+    QStringList outputs;
+    QList<int> sourceOf, versionOf;
+    for (int s = 0; s < sources.size(); ++s) {
+        for (int version : {ID3v2Version::V23, ID3v2Version::V24}) {
+            for (bool utf16 : {false, true}) {
+                const QString out = dir.file(QStringLiteral("out-%1-%2-%3.mp3")
+                                                 .arg(s)
+                                                 .arg(version ? "24" : "23")
+                                                 .arg(utf16 ? "u" : "s"));
+                QFile::copy(sources[s], out);
+                ASSERT_TRUE(WriteID3v2(out, TagRecordToID3v2(want), version, false, utf16, false))
+                    << out.toStdString();
+                outputs << out;
+                sourceOf << s;
+                versionOf << version;
+            }
+        }
+    }
+
+    const auto read = tagtools::python(QString::fromUtf8(kReadAll), sources + outputs);
+    ASSERT_TRUE(read.ok()) << read.err.constData();
+    const QJsonArray results = QJsonDocument::fromJson(read.out).array();
+    ASSERT_EQ(results.size(), sources.size() + outputs.size());
+
+    QList<QByteArray> sourceDigests;
+    for (const QString &s : sources) {
+        sourceDigests << tagtools::audioDigest(s);
+        ASSERT_FALSE(sourceDigests.last().isEmpty()) << s.toStdString();
+    }
+
+    const std::string wanted = joined(asList(want));
+    for (int i = 0; i < outputs.size(); ++i) {
+        const QString &out = outputs[i];
+        SCOPED_TRACE(out.toStdString());
+        ID3v2Record ours;
+        int version = 0;
+        ASSERT_TRUE(ReadID3v2(out, ours, &version));
+        EXPECT_EQ(version, versionOf[i] == ID3v2Version::V24 ? 4 : 3);
+        EXPECT_EQ(joined(asList(ID3v2ToTagRecord(ours))), wanted) << "our reader";
+
+        const QJsonObject r = results[sources.size() + i].toObject();
+        EXPECT_EQ(jsonList(r.value("mutagen")), wanted) << "mutagen";
+        EXPECT_EQ(jsonList(r.value("eyed3")), wanted) << "eyeD3";
+
+        const auto t = tagtools::run(taglib, {QStringLiteral("dump"), out});
+        ASSERT_TRUE(t.ok());
+        QMap<QString, QString> tl;
+        for (const QString &line : QString::fromUtf8(t.out).split(u'\n', Qt::SkipEmptyParts))
+            tl.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+        const QStringList fromTaglib = {tl["TPE1"], tl["TALB"], tl["TIT2"], tl["YEAR"],
+                                        tl["GENRE"], tl["COMM"], tl["TRCK"], tl["TCOP"],
+                                        tl["TCOM"], tl["TOPE"], tl["WXXX"], tl["TENC"],
+                                        tl["TPOS"]};
+        EXPECT_EQ(joined(fromTaglib), wanted) << "TagLib";
+
+        // Frames we did not rewrite: as they were (TDOR is cut to its year in 2.3).
+        const QJsonObject before = results[sourceOf[i]].toObject().value("frames").toObject();
+        const QJsonObject after = r.value("frames").toObject();
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (rewritten(it.key()))
+                continue;
+            if (it.key() == QStringLiteral("TDOR") && versionOf[i] == ID3v2Version::V23) {
+                EXPECT_EQ(r.value("tdor").toString(),
+                          results[sourceOf[i]].toObject().value("tdor").toString().left(4));
+                continue;
+            }
+            EXPECT_EQ(after.value(it.key()).toString(), it.value().toString())
+                << "frame " << it.key().toStdString();
+        }
+        for (auto it = after.begin(); it != after.end(); ++it)
+            EXPECT_TRUE(rewritten(it.key()) || before.contains(it.key()))
+                << "new frame " << it.key().toStdString();
+
+        EXPECT_EQ(tagtools::audioDigest(out), sourceDigests[sourceOf[i]]) << "audio";
+    }
+}
+
+} // namespace
