@@ -6,6 +6,7 @@
 #include "platform/numeric.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -13,18 +14,21 @@ namespace {
 constexpr int kMaxChainedTags = 64;
 
 using uchar8 = unsigned char;
+// The tag body.  A vector of exactly the body's size, so that the sanitizers see any read
+// past it (a QByteArray would hide one byte behind its terminator).
+using Buffer = std::vector<char>;
 
-uchar8 byteAt(const QByteArray &buf, int64_t i, int64_t limit)
+uchar8 byteAt(const Buffer &buf, int64_t i, int64_t limit)
 {
-    return (i >= 0 && i < limit && i < buf.size()) ? uchar8(buf[qsizetype(i)]) : 0;
+    return (i >= 0 && i < limit && i < int64_t(buf.size())) ? uchar8(buf[size_t(i)]) : 0;
 }
 
 // 4 bytes at i of the buffer's first limit bytes as BE32; 0 when they are not all there.
-int64_t be32At(const QByteArray &buf, int64_t i, int64_t limit, bool syncsafe)
+int64_t be32At(const Buffer &buf, int64_t i, int64_t limit, bool syncsafe)
 {
-    if (i < 0 || i + 4 > limit || i + 4 > buf.size())
+    if (i < 0 || i + 4 > limit || i + 4 > int64_t(buf.size()))
         return 0;
-    return ReadBE32(buf.constData() + i, syncsafe);
+    return ReadBE32(buf.data() + i, syncsafe);
 }
 
 struct IdPair
@@ -151,10 +155,10 @@ struct TagParse
         ConvertKeptFrame(*collect, collect->size() - 1);
     }
 
-    void loopV2(QByteArray &buf, int64_t L, int64_t p)
+    void loopV2(Buffer &buf, int64_t L, int64_t p)
     {
         while (p <= L - 6) {
-            const char *h = buf.constData() + p;
+            const char *h = buf.data() + p;
             p += 6;
             if (h[0] == 0 && h[1] == 0 && h[2] == 0)
                 break;
@@ -164,17 +168,17 @@ struct TagParse
             const QByteArrayView rawId(h, 3);
             if (collect) {
                 if (rawId != "CRM" && z > 0)
-                    keep(rawId, buf.constData() + p, z);
+                    keep(rawId, buf.data() + p, z);
             } else {
                 const QByteArray id = MapFrameID(rawId);
                 if (wanted(id))
-                    assign(id, DecodeFrameText(buf.constData() + p, id, z));
+                    assign(id, DecodeFrameText(buf.data() + p, id, z));
             }
             p += z;
         }
     }
 
-    void loopV34(QByteArray &buf, int64_t L, int64_t F, int version, bool tagUnsync, int64_t p)
+    void loopV34(Buffer &buf, int64_t L, int64_t F, int version, bool tagUnsync, int64_t p)
     {
         while (p <= L - F - 10) {
             char *h = buf.data() + p;
@@ -186,7 +190,7 @@ struct TagParse
                 break;
             // Some writers put plain sizes into version-2.4 tags; the plain reading is
             // taken when the syncsafe one does not land on a frame id.
-            if (p + z <= L - F - 4 && !IsFrameID(buf.constData() + p + z)) {
+            if (p + z <= L - F - 4 && !IsFrameID(buf.data() + p + z)) {
                 z = ReadBE32(h + 4, false);
                 if (z > L - F - p)
                     break;
@@ -218,11 +222,11 @@ struct TagParse
             if (!skipped) {
                 if (collect && rawId != "SEEK") {
                     if (length > 0)
-                        keep(rawId, buf.constData() + p + d, length);
+                        keep(rawId, buf.data() + p + d, length);
                 } else {
                     const QByteArray id = assignId(rawId);
                     if (wanted(id))
-                        assign(id, DecodeFrameText(buf.constData() + p + d, id, length));
+                        assign(id, DecodeFrameText(buf.data() + p + d, id, length));
                 }
             }
             p += z;
@@ -290,7 +294,8 @@ ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Re
     L += F;
     const int64_t physical = L;
 
-    QByteArray buf = source.readPadded(offset + 10, L);
+    Buffer buf(size_t(L), '\0');
+    source.readAt(offset + 10, buf.data(), L);
     if (version <= 3 && unsync)
         L -= RemoveUnsync(buf.data(), L);
 

@@ -40,6 +40,16 @@ int sweep(const Fixture &fx)
     int cuts = 0;
     for (qint64 n = 0; n <= end; ++n, ++cuts)
         parseExact(fx.bytes.constData(), n);
+    // The size field set to every value up to the tag's end: the parser's own buffer then
+    // ends at every byte of the frames, with real bytes behind it in the file.
+    if (fx.bytes.startsWith("ID3") && size >= 10) {
+        QByteArray resized = fx.bytes;
+        for (qint64 n = 0; n <= end; ++n, ++cuts) {
+            for (int i = 0; i < 4; ++i)
+                resized[9 - i] = char((n >> (7 * i)) & 0x7F);
+            parseExact(resized.constData(), resized.size());
+        }
+    }
     // A tag at the end of the file is cut from the front as well.
     if (fx.tagEnd >= size) {
         for (qint64 k = 0; k < size; ++k, ++cuts)
