@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/bytesource.h"
+#include "core/id3v2frame.h"
 #include "core/tagrecord.h"
 
 #include <QByteArray>
@@ -43,20 +44,3 @@ bool ReadID3v2(const QString &path, ID3v2Record &record, int *version = nullptr)
 // carries over).  Unlike ReadID3v2 it lets std::bad_alloc through: a writer that could not
 // collect every frame must give up rather than drop frames.
 void CollectKeptFrames(const ByteSource &source, KeptFrames &frames);
-
-// The frame's value as text; length is the body length in bytes.
-QString DecodeFrameText(const char *body, QByteArrayView id, int64_t length);
-
-// True when each of the 4 bytes is 'A'..'Z', '0'..'9' or zero.
-bool IsFrameID(const char *p);
-
-// Undoes unsynchronisation in place (FF 00 becomes FF) and returns the bytes removed.
-int64_t RemoveUnsync(char *bytes, int64_t length);
-
-// The version-2.3 id for a version-2.2 id (and for TDOR, TIPL); any other id unchanged.
-QByteArray MapFrameID(QByteArrayView id);
-
-// Brings entry index of frames to version-2.3 form; an index out of range does nothing.
-// An entry that has no version-2.3 form (a version-2.2 id without one, a picture or link
-// too short to convert) is removed; returns false then.
-bool ConvertKeptFrame(KeptFrames &frames, qsizetype index);
