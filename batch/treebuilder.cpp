@@ -1,0 +1,359 @@
+#include "batch/treebuilder.h"
+
+#include "platform/numeric.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QChar sep = u'/';
+// Stands before a folder's last component in the sort form, so that its subfolders (names of
+// lower characters) sort before its files.  Code 255 of Windows-1252.
+const QChar lastComponentMark = QChar(0x00FF);
+
+// The form in which sibling texts are compared: blanks trimmed, lower case per code unit.
+QString matchForm(const QString &text)
+{
+    QString s = numeric::trimBlanks(text);
+    for (QChar &c : s)
+        c = c.toLower();
+    return s;
+}
+
+// The components of a path; an empty path has none.
+QStringList components(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    return path.split(sep);
+}
+
+// The text a component's node shows: the empty first component of an absolute path is the
+// file system's root.
+QString nodeText(const QString &component, bool first)
+{
+    return first && component.isEmpty() ? QString(sep) : component;
+}
+
+// Child lookups of one build: per parent key, the first child of each match form.  A parent
+// is read from the tree once, when it is first asked for; nodes the build adds are entered as
+// they come, after the ones already there, so the answer is FindChildNodeKey's.
+class ChildIndex
+{
+public:
+    explicit ChildIndex(const TreeControl &tree) : m_tree(tree) {}
+
+    QString find(const QString &parentKey, const QString &form)
+    {
+        return children(parentKey).value(form);
+    }
+    void added(const QString &parentKey, const QString &form, const QString &key)
+    {
+        QHash<QString, QString> &c = children(parentKey);
+        if (!c.contains(form))
+            c.insert(form, key);
+    }
+
+private:
+    QHash<QString, QString> &children(const QString &parentKey)
+    {
+        auto it = m_children.find(parentKey);
+        if (it != m_children.end())
+            return *it;
+        QHash<QString, QString> &c = m_children[parentKey];
+        QString k;
+        if (parentKey.isEmpty())
+            k = m_tree.count() > 0 ? m_tree.keyAt(1) : QString();
+        else
+            k = m_tree.firstChild(parentKey);
+        for (; !k.isEmpty(); k = m_tree.nextSibling(k)) {
+            const QString form = matchForm(m_tree.text(k));
+            if (!c.contains(form))
+                c.insert(form, k);
+        }
+        return c;
+    }
+
+    const TreeControl &m_tree;
+    QHash<QString, QHash<QString, QString>> m_children;
+};
+
+// Step 4: how many shared leading components every path can lose while each keeps at least
+// minDepth + 1.  The first path always keeps its last component.
+int sharedLeadingComponents(const QList<QStringList> &comps, int minDepth)
+{
+    if (comps.isEmpty())
+        return 0;
+    const QStringList &first = comps.first();
+    // A path of one component has nothing to lose, whatever minDepth says.
+    const qsizetype least = std::max<qsizetype>(qsizetype(minDepth) + 2, 2);
+    int drop = 0;
+    for (qsizetype t = 0; t <= first.size() - 2; ++t) {
+        const QString want = matchForm(first[t]);
+        for (const QStringList &c : comps)
+            if (c.size() - t < least || matchForm(c[t]) != want)
+                return drop;
+        ++drop;
+    }
+    return drop;
+}
+
+} // namespace
+
+TreeControl::~TreeControl() = default;
+
+bool isFixedRootKey(const QString &key)
+{
+    return key.size() == 1 && key != QString(sep);
+}
+
+void SortTreePaths(QList<TreePath> &paths, qint32 lo, qint32 hi)
+{
+    // Recurse into the smaller part only, so a sorted or reversed list costs no deep stack.
+    while (lo < hi) {
+        const qint32 mid = qint32(numeric::roundHalfEven((double(lo) + double(hi)) / 2.0));
+        const QString pivot = paths[mid].SortKey;
+        qint32 i = lo;
+        qint32 j = hi;
+        while (i <= j) {
+            while (paths[i].SortKey < pivot && i < hi)
+                ++i;
+            while (paths[j].SortKey > pivot && j > lo)
+                --j;
+            if (i <= j) {
+                paths.swapItemsAt(i, j);
+                ++i;
+                --j;
+            }
+        }
+        if (j - lo < hi - i) {
+            if (lo < j)
+                SortTreePaths(paths, lo, j);
+            lo = i;
+        } else {
+            if (i < hi)
+                SortTreePaths(paths, i, hi);
+            hi = j;
+        }
+    }
+}
+
+QString FindChildNodeKey(const TreeControl &tree, const QString &text, const QString &parentKey)
+{
+    if (tree.count() == 0)
+        return QString();
+    QString k = parentKey.isEmpty() ? tree.keyAt(1) : tree.firstChild(parentKey);
+    const QString want = matchForm(text);
+    for (; !k.isEmpty(); k = tree.nextSibling(k))
+        if (matchForm(tree.text(k)) == want)
+            return k;
+    return QString();
+}
+
+void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint32 minDepth,
+                   bool bSorted, const QString &folderImage, const QString &leafImage,
+                   const QString &selectKey)
+{
+    count = std::min<qint32>(count, qint32(paths.size()));
+    if (count <= 0)
+        return;
+
+    // 1. Sort form, or one trailing separator less.
+    if (bSorted) {
+        for (qint32 r = 0; r < count; ++r) {
+            TreePath &p = paths[r];
+            const qsizetype last = p.Path.lastIndexOf(sep);
+            if (last >= 0)
+                p.SortKey = p.Path.left(last + 1) + lastComponentMark + p.Path.mid(last + 1);
+        }
+        SortTreePaths(paths, 0, count - 1);
+    } else {
+        for (qint32 r = 0; r < count; ++r)
+            if (paths[r].Path.endsWith(sep))
+                paths[r].Path.chop(1);
+    }
+    // 2. The records end the build as they stand now; the build works on split copies.
+    QList<QStringList> comps;
+    comps.reserve(count);
+    for (qint32 r = 0; r < count; ++r) {
+        paths[r].SortKey = paths[r].Path;
+        comps.append(components(paths[r].Path));
+    }
+
+    // 3, 4. Shared leading components.
+    const int drop = minDepth == -1 ? 0 : sharedLeadingComponents(comps, minDepth);
+
+    // 5. Nodes, in record order.
+    ChildIndex index(tree);
+    bool failed = false;
+    for (qint32 r = 0; r < count && !failed; ++r) {
+        const QStringList &c = comps[r];
+        const qsizetype m = c.size() - 1;
+        QString key;
+        QString parentKey;
+        for (qsizetype w = drop; w <= m; ++w) {
+            const QString text = nodeText(c[w], w == 0);
+            key += c[w];
+            key += sep;
+            const QString form = matchForm(text);
+            const QString found = index.find(parentKey, form);
+            QString nodeKey = found;
+            if (found.isEmpty()) {
+                const QString &image = bSorted && w == m ? leafImage : folderImage;
+                if (!tree.add(parentKey, key, text, image)) {
+                    failed = true;
+                    break;
+                }
+                index.added(parentKey, form, key);
+                nodeKey = key;
+            }
+            if (w == m)
+                tree.setTag(nodeKey, tree.tag(nodeKey) + QString::number(paths[r].Index) + u';');
+            parentKey = nodeKey;
+        }
+    }
+
+    // 6. Path and SortKey were never changed apart: nothing to restore, whatever happened.
+
+    // 7. Expansion.
+    const int nodes = tree.count();
+    if (nodes < 51 && bSorted) {
+        for (int pos = 1; pos <= nodes; ++pos)
+            tree.setExpanded(tree.keyAt(pos), true);
+    } else {
+        for (int pos = 1; pos <= nodes; ++pos) {
+            const QString k = tree.keyAt(pos);
+            if (!isFixedRootKey(k)) {
+                tree.setExpanded(k, true);
+                break;
+            }
+        }
+    }
+
+    // 8. Selection: the node itself, else its deepest surviving ancestor.
+    if (selectKey.isEmpty())
+        return;
+    if (tree.selectAndShow(selectKey))
+        return;
+    QString best;
+    for (int pos = 1; pos <= nodes; ++pos) {
+        const QString k = tree.keyAt(pos);
+        if (!isFixedRootKey(k) && k.size() > best.size() && selectKey.startsWith(k))
+            best = k;
+    }
+    if (!best.isEmpty())
+        tree.selectAndShow(best);
+}
+
+// --- MemoryTree ---------------------------------------------------------------------------
+
+QString MemoryTree::keyAt(int pos) const
+{
+    return pos >= 1 && pos <= m_nodes.size() ? m_nodes[pos - 1].key : QString();
+}
+
+bool MemoryTree::add(const QString &parentKey, const QString &key, const QString &text,
+                     const QString &image)
+{
+    if (m_failAfter == 0 || key.isEmpty() || m_byKey.contains(key))
+        return false;
+    const int parent = parentKey.isEmpty() ? -1 : indexOf(parentKey);
+    if (!parentKey.isEmpty() && parent < 0)
+        return false;
+    if (m_failAfter > 0)
+        --m_failAfter;
+    const int n = int(m_nodes.size());
+    Node node;
+    node.key = key;
+    node.text = text;
+    node.image = image;
+    node.parent = parent;
+    m_nodes.append(node);
+    m_byKey.insert(key, n);
+    int &last = parent < 0 ? m_lastRoot : m_nodes[parent].lastChild;
+    if (last >= 0)
+        m_nodes[last].next = n;
+    else if (parent >= 0)
+        m_nodes[parent].firstChild = n;
+    last = n;
+    return true;
+}
+
+QString MemoryTree::text(const QString &key) const
+{
+    const int i = indexOf(key);
+    return i >= 0 ? m_nodes[i].text : QString();
+}
+
+QString MemoryTree::tag(const QString &key) const
+{
+    const int i = indexOf(key);
+    return i >= 0 ? m_nodes[i].tag : QString();
+}
+
+void MemoryTree::setTag(const QString &key, const QString &tag)
+{
+    const int i = indexOf(key);
+    if (i >= 0)
+        m_nodes[i].tag = tag;
+}
+
+QString MemoryTree::firstChild(const QString &key) const
+{
+    const int i = indexOf(key);
+    return i >= 0 && m_nodes[i].firstChild >= 0 ? m_nodes[m_nodes[i].firstChild].key : QString();
+}
+
+QString MemoryTree::nextSibling(const QString &key) const
+{
+    const int i = indexOf(key);
+    return i >= 0 && m_nodes[i].next >= 0 ? m_nodes[m_nodes[i].next].key : QString();
+}
+
+void MemoryTree::setExpanded(const QString &key, bool expanded)
+{
+    const int i = indexOf(key);
+    if (i >= 0)
+        m_nodes[i].expanded = expanded;
+}
+
+bool MemoryTree::selectAndShow(const QString &key)
+{
+    if (!m_byKey.contains(key))
+        return false;
+    m_selected = key;
+    return true;
+}
+
+void MemoryTree::clear()
+{
+    m_nodes.clear();
+    m_byKey.clear();
+    m_lastRoot = -1;
+    m_selected.clear();
+}
+
+const MemoryTree::Node *MemoryTree::node(const QString &key) const
+{
+    const int i = indexOf(key);
+    return i >= 0 ? &m_nodes[i] : nullptr;
+}
+
+QString MemoryTree::dump() const
+{
+    QString out;
+    // Depth-first from every root, children in order.
+    std::function<void(int, int)> walk = [&](int i, int depth) {
+        for (; i >= 0; i = m_nodes[i].next) {
+            const Node &n = m_nodes[i];
+            out += QString(depth * 2, u' ') + n.text + QStringLiteral(" [") + n.image + u']';
+            if (!n.tag.isEmpty())
+                out += QStringLiteral(" {") + n.tag + u'}';
+            out += u'\n';
+            walk(n.firstChild, depth + 1);
+        }
+    };
+    walk(m_nodes.isEmpty() ? -1 : 0, 0);
+    return out;
+}

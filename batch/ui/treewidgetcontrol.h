@@ -1,0 +1,46 @@
+// The tree builder's view of a QTreeWidget: nodes found by key, in the order they were added,
+// with their images taken from a small image list.
+#pragma once
+
+#include "batch/treebuilder.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TreeWidgetControl : public TreeControl
+{
+public:
+    explicit TreeWidgetControl(QTreeWidget *tree);
+
+    // The image list: icons by key ("a1", "a2", "folder"...).
+    void setImageList(const QHash<QString, QIcon> &images) { m_images = images; }
+    // Nodes.Clear.
+    void clear();
+    QTreeWidgetItem *item(const QString &key) const { return m_byKey.value(key); }
+    // The key of a node (kept in the item), "" for none.
+    static QString keyOf(const QTreeWidgetItem *item);
+    QString selectedKey() const;
+
+    int count() const override { return int(m_order.size()); }
+    QString keyAt(int pos) const override;
+    bool contains(const QString &key) const override { return m_byKey.contains(key); }
+    bool add(const QString &parentKey, const QString &key, const QString &text,
+             const QString &image) override;
+    QString text(const QString &key) const override;
+    QString tag(const QString &key) const override;
+    void setTag(const QString &key, const QString &tag) override;
+    QString firstChild(const QString &key) const override;
+    QString nextSibling(const QString &key) const override;
+    void setExpanded(const QString &key, bool expanded) override;
+    bool selectAndShow(const QString &key) override;
+
+private:
+    QTreeWidget *m_tree;
+    QHash<QString, QTreeWidgetItem *> m_byKey;
+    QList<QTreeWidgetItem *> m_order;
+    QHash<QString, QIcon> m_images;
+};
