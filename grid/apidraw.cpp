@@ -1,6 +1,7 @@
 #include "grid/apidraw.h"
 
 #include "grid/colorref.h"
+#include "grid/glyphcache.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,6 +21,7 @@ struct GdiObject {
     qint32 style = 0;
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
+    std::unique_ptr<GlyphCache> glyphs;
 };
 
 struct Registry {
@@ -213,6 +215,17 @@ const QFontMetrics &metricsOf(GdiHandle h)
     return *o->metrics;
 }
 
+GlyphCache &glyphsOf(GdiHandle h)
+{
+    Registry &reg = registry();
+    GdiObject *o = reg.find(h);
+    if (!o || o->kind != Kind::Font)
+        o = reg.find(reg.stockFont);
+    if (!o->glyphs)
+        o->glyphs = std::make_unique<GlyphCache>(o->font);
+    return *o->glyphs;
+}
+
 int logicalDpiY()
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -384,11 +397,15 @@ QSize APITextExtent(APIDC *dc, const QString &text)
     const QString t = apidraw::normalizeBreaks(text);
     if (t.isEmpty())
         return {0, 0};
-    const QFontMetrics &fm = apidraw::metricsOf(dc ? dc->font() : apidraw::stockFont());
+    const GdiHandle font = dc ? dc->font() : apidraw::stockFont();
+    const QFontMetrics &fm = apidraw::metricsOf(font);
     int width = 0;
     int lines = 0;
     for (QStringView line : QStringView(t).split(QLatin1Char('\n'))) {
-        width = std::max(width, fm.horizontalAdvance(line.toString()));
+        // Measured the way it is drawn.
+        const int w = GlyphCache::isSimple(line) ? apidraw::glyphsOf(font).width(line)
+                                                 : fm.horizontalAdvance(line.toString());
+        width = std::max(width, w);
         ++lines;
     }
     return {width, lines * fm.height()};
@@ -416,26 +433,33 @@ void APIDrawText(APIDC *dc, const QString &text, qint32 colour, qint32 align,
     setMode(p, false);
     const QFont &font = apidraw::fontOf(dc->font());
     const QFontMetrics &fm = apidraw::metricsOf(dc->font());
+    const QRect box(x1, y1, x2 - x1, y2 - y1);
+    const bool oneLine = !t.contains(QLatin1Char('\n'));
+    QImage *image = dc->target();
+    if (oneLine && GlyphCache::isSimple(t) && image->format() == QImage::Format_RGB32 && image->isDetached()) {
+        // The common case: blended straight into the buffer, clipped to the rectangle.
+        GlyphCache &glyphs = apidraw::glyphsOf(dc->font());
+        const int w = glyphs.width(t);
+        int x = x1;
+        if (align == ALIGN_Center)
+            x = (x1 + x2 - w) / 2;
+        else if (align == ALIGN_Right)
+            x = x2 - w;
+        glyphs.draw(*image, box, x, y1 + fm.ascent(), t, colorref::toQRgb(colour));
+        return;
+    }
     p->setFont(font);
     p->setPen(colorref::toQColor(colour));
-    const QRect box(x1, y1, x2 - x1, y2 - y1);
-    if (!t.contains(QLatin1Char('\n'))) {
-        // One line: place it by hand and clip only when it does not fit (the common case
-        // fits, and clipping costs more than the text).
+    if (oneLine) {
         const int w = fm.horizontalAdvance(t);
         int x = x1;
         if (align == ALIGN_Center)
             x = (x1 + x2 - w) / 2;
         else if (align == ALIGN_Right)
             x = x2 - w;
-        const bool fits = x >= x1 && x + w <= x2 && fm.height() <= box.height();
-        if (!fits) {
-            p->setClipRect(box);
-            p->drawText(x, y1 + fm.ascent(), t);
-            p->setClipping(false);
-        } else {
-            p->drawText(x, y1 + fm.ascent(), t);
-        }
+        p->setClipRect(box);
+        p->drawText(x, y1 + fm.ascent(), t);
+        p->setClipping(false);
     } else {
         int flags = Qt::AlignTop;
         flags |= align == ALIGN_Center ? Qt::AlignHCenter : align == ALIGN_Right ? Qt::AlignRight : Qt::AlignLeft;

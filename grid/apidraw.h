@@ -15,6 +15,7 @@
 #include <memory>
 
 using GdiHandle = qint32;
+class GlyphCache;
 
 // What a device context holds between drawing calls: its target image, the selected objects,
 // the text colour and the drawing mode.  The painter is opened on first use and closed by
@@ -81,6 +82,9 @@ GdiHandle stockFont();
 // The font behind a handle (the default font for an unknown one) and cached metrics of it.
 const QFont &fontOf(GdiHandle h);
 const QFontMetrics &metricsOf(GdiHandle h);
+
+// The glyph cache that draws simple lines in that font.
+GlyphCache &glyphsOf(GdiHandle h);
 
 // The logical dpi that turns points into pixels (the primary screen's, 96 without one).
 int logicalDpiY();

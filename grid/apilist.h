@@ -235,6 +235,7 @@ private:
     bool m_wheelHooked = false;
     int m_wheelRemainder = 0;
     bool m_wholeDrawn = false;
+    bool m_holdDraw = false;
 
     clsMemDC m_listDC;
     clsMemDC m_overlayDC;

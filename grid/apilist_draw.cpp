@@ -126,7 +126,8 @@ void APIList::ScrollPixels(qint32 n)
 void APIList::onScroll()
 {
     m_wholeDrawn = false;
-    DrawList(false);
+    if (!m_holdDraw)
+        DrawList(false);
 }
 
 void APIList::DrawList(bool whole)

@@ -112,10 +112,13 @@ void APIList::keyDown(QKeyEvent *event)
         m_cursor = cursor;
         SelectRow(cursor, false);
         if (m_vEnabled && cursor >= 0) {
+            // One redraw below covers the scroll as well.
+            m_holdDraw = true;
             if (cursor < m_vScroll->value())
                 m_vScroll->setValue(cursor);
             if (cursor > m_vScroll->value() + page - 1)
                 m_vScroll->setValue(cursor - page + 1);
+            m_holdDraw = false;
         }
         DrawList(false);
         emit SelectionChanged();

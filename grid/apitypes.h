@@ -2,12 +2,12 @@
 // and values the host relies on.
 #pragma once
 
+#include <QExplicitlySharedDataPointer>
 #include <QImage>
 #include <QMetaType>
+#include <QSharedData>
 #include <QString>
 #include <QVector>
-
-#include <memory>
 
 enum AlignStyle : qint32 { ALIGN_Left = 0, ALIGN_Center = 1, ALIGN_Right = 2 };
 
@@ -31,8 +31,25 @@ enum FillStyle : qint32 {
     FILL_DiagonalCross = 7,
 };
 
-// A cell's picture is shared by reference between the host and every copy of the cell.
-using APIPicture = std::shared_ptr<const QImage>;
+// A cell's picture, shared by reference between the host and every copy of the cell.  One
+// pointer wide: a full grid holds half a million cells.
+class APIPicture {
+public:
+    APIPicture() = default;
+    explicit APIPicture(const QImage &image) : d(new Data(image)) {}
+    const QImage *get() const { return d ? &d->image : nullptr; }
+    const QImage &operator*() const { return d->image; }
+    const QImage *operator->() const { return &d->image; }
+    explicit operator bool() const { return bool(d); }
+    friend bool operator==(const APIPicture &a, const APIPicture &b) { return a.d == b.d; }
+
+private:
+    struct Data : QSharedData {
+        explicit Data(const QImage &i) : image(i) {}
+        QImage image;
+    };
+    QExplicitlySharedDataPointer<Data> d;
+};
 
 struct APICell {
     qint32 Align = ALIGN_Left;

@@ -104,7 +104,7 @@ APIPicture clsMemDC::GetPicture()
     if (!m_created || m_image.isNull())
         return {};
     m_dc.end();
-    return std::make_shared<const QImage>(m_image.copy());
+    return APIPicture(m_image.copy());
 }
 
 bool clsMemDC::SaveToBitmap(const QString &path)

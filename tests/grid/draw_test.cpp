@@ -179,8 +179,9 @@ TEST(GridDraw, ScrollBarRanges)
             EXPECT_EQ(g.hScroll()->maximum(), 799 - (300 + vw - vw));
             EXPECT_EQ(g.picList()->width(), 300);
         }
-        if (!c.v)
+        if (!c.v) {
             EXPECT_EQ(g.vScroll()->value(), 0) << c.name;
+        }
         EXPECT_EQ(g.picList()->height(), H - (c.h ? hh : 0)) << c.name;
     }
 }
@@ -246,4 +247,30 @@ TEST(GridDraw, ToolTipFollowsTheMouseAndKeepsInside)
     EXPECT_EQ(colorref::fromQRgb(g.listBuffer().pixel(110, 60)), White); // the list buffer stays clean
     move({50, 25}); // a cell without a tooltip: the box goes
     EXPECT_EQ(tipPixels(0, 300), 0);
+}
+
+TEST(GridDraw, CellPicturesByAlignment)
+{
+    APIList g;
+    smallGrid(g);
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const APIPicture pic(red);
+    struct Case {
+        qint32 align;
+        int left; // in the first column: x1 = 0, x2 = 100
+    };
+    for (const Case c : {Case{ALIGN_Left, 2}, Case{ALIGN_Center, 48}, Case{ALIGN_Right, 94}}) {
+        APICell cell = g.GetCell(0, 0);
+        cell.Pic = pic;
+        cell.Align = c.align;
+        g.SetCell(0, 0, cell);
+        g.Repaint();
+        // Row 0 spans y1 = 19: the picture's top is at 21.
+        EXPECT_EQ(px(g, c.left, 21), RGB(255, 0, 0)) << c.align;
+        EXPECT_EQ(px(g, c.left + 3, 23), RGB(255, 0, 0)) << c.align;
+        EXPECT_EQ(px(g, c.left - 1, 21), White) << c.align;
+        EXPECT_EQ(px(g, c.left + 4, 21), White) << c.align;
+        EXPECT_EQ(px(g, c.left, 24), White) << c.align;
+    }
 }

@@ -189,7 +189,7 @@ TEST(GridModel, GetRowAndSetRowCopy)
     APIList g;
     fill(g, 2);
     APIRow row = g.GetRow(0);
-    auto pic = std::make_shared<const QImage>(4, 4, QImage::Format_RGB32);
+    const APIPicture pic(QImage(4, 4, QImage::Format_RGB32));
     row.Cells[0].Caption = "changed";
     row.Cells[0].Pic = pic;
     row.ID = 77;
@@ -226,7 +226,7 @@ TEST(GridModel, ReusedSlotsShowNothingOfTheirOldRow)
     c.Caption = "old";
     c.ToolTipText = "old tip";
     c.TextSpace = 9;
-    c.Pic = std::make_shared<const QImage>(2, 2, QImage::Format_RGB32);
+    c.Pic = APIPicture(QImage(2, 2, QImage::Format_RGB32));
     g.SetCell(0, 0, c);
     g.Clear();
     g.AddRow(2);
