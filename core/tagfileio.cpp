@@ -155,12 +155,17 @@ public:
     {
         guard([&] { return m_ops.unlink(path); }, false);
     }
+    // Makes a rename in the folder of path durable; best effort, like any folder sync.
     void syncFolderOf(const QString &path)
     {
-        guard([&] {
-            m_ops.syncFolderOf(path);
-            return true;
-        }, false);
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString folder = slash > 0 ? path.left(slash) : slash == 0 ? QStringLiteral("/")
+                                                                         : QStringLiteral(".");
+        const int fd = open(folder, O_RDONLY | O_DIRECTORY, 0);
+        if (fd < 0)
+            return;
+        fsync(fd);
+        close(fd);
     }
     int lastError() const { return m_ops.lastError(); }
 

@@ -1,0 +1,112 @@
+// fennick-bench write [--v23|--v24] [--no-fsync] (--title TEXT | --comment-length N) DIR:
+// rewrites the ID3v2 tag of every .mp3 below DIR with our writer as the tag job does (the
+// file's 13 values with one changed, every other frame kept) and prints the count, the
+// failures and the time.  --no-fsync replaces fsync by nothing, to show what it costs.
+// bench/write.sh races it against TagLib and mutagen.
+#include "bench/benchcommand.h"
+
+#include "core/id3v2reader.h"
+#include "core/id3v2writer.h"
+#include "platform/fileops.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class NoSyncFileOps : public fileops::FileOps
+{
+public:
+    bool fsync(int) override { return true; }
+};
+
+QStringList mp3Files(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+            files << path;
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: fennick-bench write [--v23|--v24] [--no-fsync] "
+                         "(--title TEXT | --comment-length N) DIR\n");
+    return 2;
+}
+
+int run(const QStringList &argsIn)
+{
+    int version = ID3v2Version::V23;
+    bool noFsync = false;
+    bool haveTitle = false;
+    QString title;
+    int commentLength = -1;
+    QString dir;
+    for (int i = 0; i < argsIn.size(); ++i) {
+        const QString &a = argsIn[i];
+        if (a == QLatin1String("--v23"))
+            version = ID3v2Version::V23;
+        else if (a == QLatin1String("--v24"))
+            version = ID3v2Version::V24;
+        else if (a == QLatin1String("--no-fsync"))
+            noFsync = true;
+        else if (a == QLatin1String("--title") && i + 1 < argsIn.size()) {
+            haveTitle = true;
+            title = argsIn[++i];
+        } else if (a == QLatin1String("--comment-length") && i + 1 < argsIn.size()) {
+            bool ok = false;
+            commentLength = argsIn[++i].toInt(&ok);
+            if (!ok || commentLength < 0)
+                return usage();
+        } else if (dir.isEmpty() && !a.startsWith(QLatin1String("--")))
+            dir = a;
+        else
+            return usage();
+    }
+    if (dir.isEmpty() || !QFileInfo(dir).isDir() || haveTitle == (commentLength >= 0))
+        return usage();
+
+    NoSyncFileOps noSync;
+    std::unique_ptr<fileops::ScopedFileOps> scope;
+    if (noFsync)
+        scope = std::make_unique<fileops::ScopedFileOps>(noSync);
+
+    const auto start = std::chrono::steady_clock::now();
+    const QStringList files = mp3Files(dir);
+    const QString comment(commentLength > 0 ? commentLength : 0, u'c');
+    TagWriteBuffer buffer; // one for the whole run, as the tag job has
+    int failures = 0;
+    for (const QString &path : files) {
+        ID3v2Record old;
+        ReadID3v2(path, old);
+        TagRecord values = ID3v2ToTagRecord(old);
+        if (haveTitle)
+            values.Title = title;
+        else
+            values.Comment = comment;
+        if (!WriteID3v2(path, TagRecordToID3v2(values), version, false, false, false, &buffer)) {
+            ++failures;
+            std::fprintf(stderr, "failed: %s\n", qPrintable(path));
+        }
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("write: %lld files, %d failures in %.3f s (%.0f files/s)%s\n",
+                static_cast<long long>(files.size()), failures, took.count(),
+                took.count() > 0 ? double(files.size()) / took.count() : 0.0,
+                noFsync ? ", no fsync" : "");
+    return failures ? 1 : 0;
+}
+
+const BenchCommand command("write", "[--v23|--v24] [--no-fsync] (--title TEXT | --comment-length N) DIR", run);
+
+} // namespace
