@@ -107,12 +107,16 @@ QString MbBuildQuery(const QString &artist, const QString &album, const QString 
                          + QStringLiteral("&title=") + queryValue(query.title));
 
     const QString reply = MbGet(url);
-    if (reply.contains(u"<release") || LookupConnFailed)
+    if (LookupConnFailed)
         return reply;
-    // Only a real answer of the service ("nothing found") is remembered; an error page of a
-    // busy server is not.
-    if (InternetClient && InternetClient->LastStatus() == 200 && reply.contains(u"<metadata"))
-        failedQueries().append(query);
+    // Only a real answer of the service that names no release is remembered; an error page
+    // of a busy server is not.  (An empty list still holds "<release-list", so the reply is
+    // read rather than searched for a marker.)
+    if (InternetClient && InternetClient->LastStatus() == 200) {
+        const MbSearchReply parsed = parseMbSearchReply(reply);
+        if (parsed.metadata && parsed.releases.isEmpty() && parsed.tracks.isEmpty())
+            failedQueries().append(query);
+    }
     return reply;
 }
 
