@@ -247,6 +247,25 @@ TEST(GridDraw, ToolTipFollowsTheMouseAndKeepsInside)
     EXPECT_EQ(colorref::fromQRgb(g.listBuffer().pixel(110, 60)), White); // the list buffer stays clean
     move({50, 25}); // a cell without a tooltip: the box goes
     EXPECT_EQ(tipPixels(0, 300), 0);
+
+    // Near the bottom edge the box goes above the mouse.
+    g.resize(160, 20 + 3 * 16 + 2);
+    g.Repaint();
+    c.ToolTipText = "Bottom";
+    g.SetCell(1, 2, c);
+    move({110, 60});
+    int lowest = -1, highest = 1000;
+    const QImage img = g.shownBuffer();
+    for (int y = 0; y < g.picList()->height(); ++y) {
+        for (int x = 0; x < g.picList()->width(); ++x) {
+            if (colorref::fromQRgb(img.pixel(x, y)) == tipFace) {
+                lowest = std::max(lowest, y);
+                highest = std::min(highest, y);
+            }
+        }
+    }
+    EXPECT_GE(highest, 0);
+    EXPECT_LT(lowest, 60);
 }
 
 TEST(GridDraw, CellPicturesByAlignment)
