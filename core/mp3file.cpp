@@ -1,0 +1,212 @@
+#include "core/mp3file.h"
+
+#include "core/databasehooks.h"
+#include "core/fileservices.h"
+#include "core/id3v1.h"
+#include "core/id3v2reader.h"
+#include "core/naming.h"
+#include "core/settings.h"
+#include "core/similarity.h"
+#include "core/textnorm.h"
+#include "platform/numeric.h"
+
+#include <QtGlobal>
+
+namespace {
+
+bool isBlank(const QString &s)
+{
+    return numeric::trimBlanks(s).isEmpty();
+}
+
+// A contribution record is line-based: a value may not start a line of its own.
+QString oneLine(QString s)
+{
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s;
+}
+
+} // namespace
+
+bool clsMP3File::Has(int i) const
+{
+    Q_ASSERT(i == 0 || i == 1);
+    return (i == 0 || i == 1) && HasTag[size_t(i)];
+}
+
+bool clsMP3File::HasValid(int i) const
+{
+    Q_ASSERT(i == 0 || i == 1);
+    return (i == 0 || i == 1) && TagValid[size_t(i)];
+}
+
+QString clsMP3File::GetTagItem(int TagID, int itemID) const
+{
+    switch (TagID) {
+    case TagSource::ID3v2:
+        return GetRecordItem(ID3v2Tag, itemID);
+    case TagSource::ID3v1:
+        return GetRecordItem(ID3v1Tag, itemID);
+    case TagSource::FileName:
+        return GetSubsetItemText(itemID);
+    case TagSource::Result:
+        return GetRecordItem(ResultTag, itemID);
+    case TagSource::FormattedResult:
+        return GetRecordItem(itemID >= 0 && itemID <= 3 ? FormattedTag : ResultTag, itemID);
+    default:
+        return QString();
+    }
+}
+
+QString clsMP3File::getContribString(int TagID) const
+{
+    QString prefix;
+    const TagRecord *tag = nullptr;
+    static const TagRecord none;
+    switch (TagID) {
+    case 0:
+        if (!HasTag[0])
+            return QString();
+        prefix = QStringLiteral("2");
+        tag = &RawTags[0];
+        break;
+    case 1:
+        if (!HasTag[1])
+            return QString();
+        prefix = QStringLiteral("1");
+        tag = &RawTags[1];
+        break;
+    case 4:
+        prefix = QStringLiteral("c");
+        tag = &ResultTag;
+        break;
+    default:
+        tag = &none;
+        break;
+    }
+    const QString lines[] = {
+        prefix + QStringLiteral("a=") + oneLine(tag->Artist),
+        prefix + QStringLiteral("b=") + oneLine(tag->Album),
+        prefix + QStringLiteral("c=") + oneLine(tag->Title),
+        prefix + QStringLiteral("d=") + oneLine(tag->Track),
+        prefix + QStringLiteral("e=") + oneLine(tag->Year),
+    };
+    QString out;
+    for (const QString &line : lines) {
+        if (!out.isEmpty())
+            out += QStringLiteral("\r\n");
+        out += line;
+    }
+    return out;
+}
+
+void clsMP3File::SetParsedTagItem(int itemID, const QString &sTag)
+{
+    SetRecordItem(ResultTag, itemID, sTag);
+    if (itemID >= 0 && itemID <= 3)
+        ItemClass[size_t(itemID)] = ClassifyText(sTag, itemID);
+}
+
+void clsMP3File::FormatTag(bool bNoFormat)
+{
+    bReSort = true;
+    FormattedTag = ResultTag;
+    if (!bNoFormat) {
+        FormattedTag.Artist = FormatName(ResultTag.Artist, true);
+        FormattedTag.Album = FormatName(ResultTag.Album, false);
+        FormattedTag.Title = FormatName(ResultTag.Title, false);
+    }
+    FormattedTag.Track = FormatTrackNumber(ResultTag.Track, TrackNumberForm);
+}
+
+void clsMP3File::ProcessOffline()
+{
+    FileTitle = ReplaceChars(GetFileTitle(srcFile), 1);
+    FolderPath = ReplaceChars(GetFolderOfPath(srcFile), 1);
+    ReadTag(0);
+    ReadTag(1);
+    DataSource = ::DataSource::Automatic;
+    ParseFileName();
+    TagOffline();
+}
+
+void clsMP3File::ReadTag(int i)
+{
+    TagRecord tag;
+    if (i == 0) {
+        ID3v2Record v2;
+        HasTag[0] = ReadID3v2(srcFile, v2);
+        tag = HasTag[0] ? ID3v2ToTagRecord(v2) : TagRecord();
+    } else {
+        ID3v1Record v1;
+        HasTag[1] = ReadID3v1(srcFile, v1);
+        tag = HasTag[1] ? ID3v1ToTagRecord(v1) : TagRecord();
+    }
+    RawTags[size_t(i)] = tag;
+
+    // A title "Artist - Song" with no artist: the known artist among the pieces, else the
+    // first piece, becomes the artist.  A title of one piece moves into the artist whole.
+    if (isBlank(tag.Artist)) {
+        const QList<PathSubset> pieces = SplitIntoSubsets(tag.Title, 1);
+        int known = 0;
+        qsizetype lastKnown = -1;
+        for (qsizetype k = 0; k < pieces.size(); ++k) {
+            if (pieces[k].ArtistClass != TextClassEmpty && IsKnownArtist(pieces[k].Text, false)) {
+                ++known;
+                lastKnown = k;
+            }
+        }
+        qsizetype take = lastKnown;
+        if (take < 0 || (pieces.size() > 1 && known != 1))
+            take = 0;
+        if (!pieces.isEmpty()) {
+            tag.Artist = pieces[take].Text;
+            QStringList rest;
+            for (qsizetype k = 0; k < pieces.size(); ++k) {
+                if (k != take)
+                    rest << pieces[k].Text;
+            }
+            tag.Title = rest.join(QStringLiteral(" - "));
+        }
+    }
+
+    // "Artist - Song" in the title of a tag that names the artist too.
+    for (QChar sep : {QChar(u'-'), QChar(u'/'), QChar(u'\\')}) {
+        const qsizetype at = tag.Title.indexOf(sep);
+        if (at >= 0 && IsSimilarName(tag.Title.left(at), tag.Artist, false)) {
+            tag.Title = tag.Title.mid(at + 1);
+            break;
+        }
+    }
+
+    TagValid[size_t(i)] = false;
+    if (!HasTag[size_t(i)])
+        return;
+    const int a = ClassifyText(tag.Artist, ContextArtist);
+    const int t = ClassifyText(tag.Title, ContextTitle);
+    TagValid[size_t(i)] = a != TextClassNumber && a != TextClassEmpty && t != TextClassEmpty;
+    if (t == TextClassJunk)
+        TitleTrack[size_t(i)] = ExtractTrackNumber(tag.Title);
+    (i == 0 ? ID3v2Tag : ID3v1Tag) = tag;
+}
+
+QString clsMP3File::GetNFileName() const
+{
+    const QString name = BuildNewFileName(FormattedTag, bVA_Album);
+    // What is left once the characters no file name may hold are gone: nothing, or only
+    // dots, would leave ".mp3" (a hidden file) or a name of dots.
+    QString usable = numeric::trimBlanks(ReplaceChars(name, 4));
+    usable.remove(u'.');
+    if (numeric::trimBlanks(usable).isEmpty())
+        return GetFileTitle(srcFile);
+    return name;
+}
+
+QString clsMP3File::GetNFolderName() const
+{
+    const QString folder = BuildNewFolderName(FormattedTag, bVA_Album);
+    if (isBlank(folder))
+        return GetFolderOfPath(srcFile);
+    return folder;
+}

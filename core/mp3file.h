@@ -1,0 +1,105 @@
+// One listed MP3 file: its two tags, the pieces of its path and what they say, the result tag
+// merged from them with the state of each value, and the new name the naming rules give it.
+// Only ProcessOffline touches the disk, and only to read the two tags.
+#pragma once
+
+#include "core/namepieces.h"
+#include "core/tagrecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class clsMP3File
+{
+public:
+    // Plain fields: the add job, the jobs and the dialogs read and set them directly.
+    int ID = 0;
+    QString srcFile;
+    int DataSource = 0;  // ::DataSource codes
+    bool bDeleted = false;
+    bool bVA_Album = false;
+    bool bCompilation = false;
+    bool bReSort = false;
+    bool bGotFlagged = false;
+    bool bIntDBFound = false;
+
+    // i is 0 (ID3v2) or 1 (ID3v1); any other index is a caller's fault (asserted, false).
+    bool Has(int i) const;
+    bool HasValid(int i) const;
+    // The file's folder as the folder statistics key it: the built-in lookup's group key.
+    QString FolderName() const { return FolderPath; }
+
+    QString GetTagItem(int TagID, int itemID) const;
+    // Lines "<p>a=artist" .. "<p>e=year" joined by CR LF, for a contribution record.
+    QString getContribString(int TagID) const;
+    void SetParsedTagItem(int itemID, const QString &sTag);
+    void FormatTag(bool bNoFormat);
+
+    // Reads both tags, cuts the path into pieces and merges the result tag.
+    void ProcessOffline();
+
+    // File-name parsing (fileparse.cpp).
+    void ParseFileName();
+    int getSubsetCnt() const { return int(Subsets.size()); }
+    QList<int> getSubsetFlags() const;
+    void setSubsetFlags(const QList<int> &newFlags, int newFlagCnt);
+    QStringList getSubsetCaptions() const;
+
+    // Result tag and value states (tagoffline.cpp).
+    void TagOffline();
+    int GetWhyUnknown(int itemNr) const;
+    void SetNoMoreUnkFolder();
+
+    // New file name without folder and extension, and new folder (ending in '/'); never empty.
+    QString GetNFileName() const;
+    QString GetNFolderName() const;
+
+    // What tests and tools may look at beyond the members above.
+    const QList<PathSubset> &subsets() const { return Subsets; }
+    int itemSource(int item) const { return item >= 0 && item < 6 ? ItemSource[size_t(item)] : 0; }
+    int itemClass(int item) const { return item >= 0 && item < 4 ? ItemClass[size_t(item)] : 0; }
+    int itemState(int item) const { return item >= 0 && item < 4 ? ItemState[size_t(item)] : 0; }
+    const TagRecord &rawTag(int i) const { return RawTags[i == 0 ? 0 : 1]; }
+    QString titleTrack(int i) const { return TitleTrack[i == 0 ? 0 : 1]; }
+
+protected:
+    void ReadTag(int i);
+    int FindSubsetForItem(int item) const;
+    QString GetSubsetItemText(int item) const;
+    void UpdateItemStates();
+
+    // Parsing steps.
+    void BuildSubsets();
+    QString BestTagValue(int item) const;
+    void MatchTagValues();
+    void AssignKnownArtist();
+    void AssignByPosition();
+    int FindFreePiece(int from, int to, int step, int originMask, int context) const;
+    int NthFreeTitlePiece(int k) const;
+    void TrackFromTitle();
+
+    QString FileTitle;
+    QString FolderPath;
+    std::array<bool, 2> HasTag {};
+    std::array<bool, 2> TagValid {};
+    TagRecord ID3v1Tag;
+    TagRecord ID3v2Tag;
+    QList<PathSubset> Subsets;
+    std::array<QString, 2> TitleTrack;
+    std::array<int, 4> ItemState {};
+    TagRecord ResultTag;
+    TagRecord FormattedTag;
+    std::array<int, 4> ItemClass {};
+    std::array<int, 6> ItemSource {};
+    std::array<int, 4> WhyFlags {};
+    std::array<TagRecord, 2> RawTags;
+};
+
+// IsJunkText for a tag value of an item; an ID3v2 track "n/m" (number in set) is judged by
+// its number, which the merge keeps.
+bool isJunkTagValue(const QString &value, int item);
+
+bool IsVariousArtists(const QString &text);
+bool IsCompilationName(const QString &text);

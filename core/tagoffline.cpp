@@ -1,0 +1,158 @@
+// The result tag merged from the two tags and the name pieces, and how sure the file is of
+// each of its artist, album, title and track.
+#include "core/mp3file.h"
+
+#include "core/textnorm.h"
+#include "platform/numeric.h"
+
+bool isJunkTagValue(const QString &value, int item)
+{
+    if (item == TagItem::Track) {
+        const qsizetype slash = value.indexOf(u'/');
+        if (slash > 0 && numeric::isNumeric(value.left(slash)))
+            return IsJunkText(value.left(slash), item);
+    }
+    return IsJunkText(value, item);
+}
+
+int clsMP3File::FindSubsetForItem(int item) const
+{
+    if (item < 0 || item > 5)
+        return -1;
+    int fromName = -1;
+    int fromFolder = -1;
+    for (int k = 0; k < int(Subsets.size()); ++k) {
+        if (Subsets[k].Role != item)
+            continue;
+        if (Subsets[k].Source == 1)
+            fromName = k;
+        else if (Subsets[k].Source == 2 || Subsets[k].Source == 4)
+            fromFolder = k;
+    }
+    if (fromName >= 0 && fromFolder >= 0) {
+        const QString &folderText = Subsets[fromFolder].Text;
+        // The album folder names the album better than a piece of the file name does.
+        if (item == TagItem::Album)
+            return IsJunkText(folderText, ContextAlbum) ? fromName : fromFolder;
+        if (IsJunkText(Subsets[fromName].Text, item) && !IsJunkText(folderText, item))
+            return fromFolder;
+        return fromName;
+    }
+    return fromName >= 0 ? fromName : fromFolder;
+}
+
+QString clsMP3File::GetSubsetItemText(int item) const
+{
+    const int k = FindSubsetForItem(item);
+    return k < 0 ? QString() : Subsets[k].Text;
+}
+
+void clsMP3File::TagOffline()
+{
+    if (DataSource == ::DataSource::Edited || DataSource == ::DataSource::Lookup)
+        return;
+    for (int i = 0; i < TagItem::Count; ++i) {
+        const QString c0 = HasTag[0] ? GetRecordItem(ID3v2Tag, i) : QString();
+        const QString c1 = HasTag[1] ? GetRecordItem(ID3v1Tag, i) : QString();
+        const int piece = FindSubsetForItem(i);
+        const QString c2 = piece < 0 ? QString() : Subsets[piece].Text;
+
+        QString value;
+        switch (DataSource) {
+        case ::DataSource::ID3v2:
+            value = c0;
+            break;
+        case ::DataSource::ID3v1:
+            value = c1;
+            break;
+        case ::DataSource::FileName:
+            value = c2;
+            break;
+        default: {
+            int source = 0;
+            if (!isJunkTagValue(c0, i)) {
+                value = c0;
+                source = 1;
+            } else if (!isJunkTagValue(c1, i)) {
+                value = c1;
+                source = 2;
+            } else {
+                value = c2;
+                if (piece >= 0) {
+                    source = Subsets[piece].Source == 1 ? 4 : 8;
+                    // An album folder taken by position under a junk artist folder: a junk
+                    // name there is no album at all.
+                    if (source == 8 && i == TagItem::Album && (WhyFlags[1] & 4)
+                        && ClassifyText(c2, ContextAlbum) == TextClassJunk) {
+                        WhyFlags[1] &= ~4;
+                        value.clear();
+                    }
+                }
+            }
+            if (i < 6)
+                ItemSource[size_t(i)] = source;
+            break;
+        }
+        }
+
+        if (i == TagItem::Track) {
+            value = ExtractTrackNumber(value);
+            if (FormatTrackNumber(value, -1).isEmpty() && DataSource == ::DataSource::Automatic) {
+                if (!TitleTrack[0].isEmpty())
+                    value = TitleTrack[0];
+                else if (!TitleTrack[1].isEmpty())
+                    value = TitleTrack[1];
+            }
+        }
+        SetRecordItem(ResultTag, i, value);
+        if (i < 4)
+            ItemClass[size_t(i)] = ClassifyText(value, i);
+    }
+    FormatTag(false);
+}
+
+void clsMP3File::UpdateItemStates()
+{
+    for (int i = 0; i < 4; ++i) {
+        ItemState[size_t(i)] = ItemClass[size_t(i)] > 0 ? ItemClass[size_t(i)] : 0;
+        if (DataSource != ::DataSource::Automatic || i == 0)
+            continue;
+        const int s = ItemSource[size_t(i)] & ~16;
+        int w = WhyFlags[size_t(i)];
+        if ((w & 4) && s != 8)
+            w &= ~4;
+        if (w != 0 && ItemState[size_t(i)] < 2)
+            ItemState[size_t(i)] = 2;
+    }
+}
+
+int clsMP3File::GetWhyUnknown(int itemNr) const
+{
+    if (itemNr < 0 || itemNr > 3)
+        return 0;
+    const bool chosen = DataSource == ::DataSource::Edited || DataSource == ::DataSource::Lookup;
+    int r = 0;
+    if (ItemClass[size_t(itemNr)] == TextClassEmpty)
+        r = 16;
+    else if (ItemClass[size_t(itemNr)] == TextClassJunk && !chosen)
+        r = 8;
+    if (chosen)
+        return r;
+    r |= WhyFlags[size_t(itemNr)];
+    if (r & 4) {
+        int s = ItemSource[size_t(itemNr)];
+        if (DataSource != ::DataSource::Automatic)
+            s &= ~16;
+        const bool folderByPosition = s == 8
+            && (DataSource == ::DataSource::Automatic || DataSource == ::DataSource::FileName);
+        if (!folderByPosition)
+            r &= ~4;
+    }
+    return r;
+}
+
+void clsMP3File::SetNoMoreUnkFolder()
+{
+    for (int &w : WhyFlags)
+        w &= ~4;
+}
