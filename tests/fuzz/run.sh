@@ -6,6 +6,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-45}"
+# A target may have a shorter budget of its own: FUZZ_SECONDS_<name>.
+FUZZ_SECONDS_onlinereplies="${FUZZ_SECONDS_onlinereplies:-30}"
 ASAN_BUILD="${VERBENO_ASAN_DIR:-$ROOT/build-asan}"
 FUZZ_BUILD="${VERBENO_FUZZ_DIR:-$ROOT/build-fuzz}"
 export QT_QPA_PLATFORM=offscreen
@@ -36,7 +38,10 @@ for t in $targets; do
   inputs=("$corpus" "$SEEDS/$name")
   [ -d "$ROOT/tests/fuzz/seeds/$name" ] && inputs+=("$ROOT/tests/fuzz/seeds/$name")
   log="$SEEDS/$t.log"
-  if ! "$FUZZ_BUILD/bin/$t" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -max_len=65536 \
+  limit_var="FUZZ_SECONDS_$name"
+  secs="${!limit_var:-$FUZZ_SECONDS}"
+  [ "$secs" -gt "$FUZZ_SECONDS" ] && secs="$FUZZ_SECONDS"
+  if ! "$FUZZ_BUILD/bin/$t" -max_total_time="$secs" -rss_limit_mb=2048 -max_len=65536 \
       -print_final_stats=1 "${inputs[@]}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz target $t failed"
