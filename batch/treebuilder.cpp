@@ -3,6 +3,7 @@
 #include "platform/numeric.h"
 
 #include <cmath>
+#include <deque>
 #include <functional>
 
 namespace {
@@ -36,47 +37,74 @@ QString nodeText(const QString &component, bool first)
     return first && component.isEmpty() ? QString(sep) : component;
 }
 
-// Child lookups of one build: per parent key, the first child of each match form.  A parent
-// is read from the tree once, when it is first asked for; nodes the build adds are entered as
-// they come, after the ones already there, so the answer is FindChildNodeKey's.
+// Child lookups of one build: per parent, the first child of each match form.  A parent that
+// was in the tree before is read from it once, when first asked for; nodes the build adds are
+// entered as they come, after the ones already there, so the answer is FindChildNodeKey's.
 class ChildIndex
 {
 public:
-    explicit ChildIndex(const TreeControl &tree) : m_tree(tree) {}
+    struct Level;
+    struct Entry {
+        QString key;
+        Level *children = nullptr;
+    };
+    struct Level {
+        QString parentKey;
+        bool read = false;
+        QHash<QString, Entry *> byForm;
+    };
 
-    QString find(const QString &parentKey, const QString &form)
+    explicit ChildIndex(const TreeControl &tree) : m_tree(tree) { m_levels.emplace_back(); }
+
+    Level *roots() { return &m_levels.front(); }
+
+    // The child of parent with this match form, or nullptr.
+    Entry *find(Level *parent, const QString &form)
     {
-        return children(parentKey).value(form);
+        read(parent);
+        return parent->byForm.value(form);
     }
-    void added(const QString &parentKey, const QString &form, const QString &key)
+    // A node just added below parent; it has no children yet.
+    Entry *added(Level *parent, const QString &form, const QString &key)
     {
-        QHash<QString, QString> &c = children(parentKey);
-        if (!c.contains(form))
-            c.insert(form, key);
+        Level *level = &m_levels.emplace_back();
+        level->parentKey = key;
+        level->read = true;
+        Entry *entry = &m_entries.emplace_back(Entry{key, level});
+        parent->byForm.insert(form, entry);
+        return entry;
+    }
+    Level *childrenOf(Entry *entry)
+    {
+        if (!entry->children) {
+            entry->children = &m_levels.emplace_back();
+            entry->children->parentKey = entry->key;
+        }
+        return entry->children;
     }
 
 private:
-    QHash<QString, QString> &children(const QString &parentKey)
+    void read(Level *level)
     {
-        auto it = m_children.find(parentKey);
-        if (it != m_children.end())
-            return *it;
-        QHash<QString, QString> &c = m_children[parentKey];
+        if (level->read)
+            return;
+        level->read = true;
         QString k;
-        if (parentKey.isEmpty())
+        if (level->parentKey.isEmpty())
             k = m_tree.count() > 0 ? m_tree.keyAt(1) : QString();
         else
-            k = m_tree.firstChild(parentKey);
+            k = m_tree.firstChild(level->parentKey);
         for (; !k.isEmpty(); k = m_tree.nextSibling(k)) {
             const QString form = matchForm(m_tree.text(k));
-            if (!c.contains(form))
-                c.insert(form, k);
+            if (!level->byForm.contains(form))
+                level->byForm.insert(form, &m_entries.emplace_back(Entry{k, nullptr}));
         }
-        return c;
     }
 
     const TreeControl &m_tree;
-    QHash<QString, QHash<QString, QString>> m_children;
+    // Stable addresses: a record keeps pointers to the nodes of the one before.
+    std::deque<Level> m_levels;
+    std::deque<Entry> m_entries;
 };
 
 // Step 4: how many shared leading components every path can lose while each keeps at least
@@ -184,34 +212,48 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
     // 3, 4. Shared leading components.
     const int drop = minDepth == -1 ? 0 : sharedLeadingComponents(comps, minDepth);
 
-    // 5. Nodes, in record order.
+    // 5. Nodes, in record order.  A record that begins with the same components as the one
+    // before meets the same nodes there; only the rest is looked up.
     ChildIndex index(tree);
     bool failed = false;
+    const QStringList *prev = nullptr;
+    QList<ChildIndex::Entry *> prevNodes; // per component from drop on
+    QStringList prevKeys;
     for (qint32 r = 0; r < count && !failed; ++r) {
         const QStringList &c = comps[r];
         const qsizetype m = c.size() - 1;
-        QString key;
-        QString parentKey;
-        for (qsizetype w = drop; w <= m; ++w) {
+        qsizetype w = drop;
+        if (prev) {
+            while (w <= m && w < prev->size() && c[w] == (*prev)[w])
+                ++w;
+        }
+        prevNodes.resize(std::max<qsizetype>(w - drop, 0));
+        prevKeys.resize(prevNodes.size());
+        QString key = prevKeys.isEmpty() ? QString() : prevKeys.last();
+        ChildIndex::Entry *node = prevNodes.isEmpty() ? nullptr : prevNodes.last();
+        for (; w <= m; ++w) {
+            ChildIndex::Level *level = node ? index.childrenOf(node) : index.roots();
             const QString text = nodeText(c[w], w == 0);
             key += c[w];
             key += sep;
             const QString form = matchForm(text);
-            const QString found = index.find(parentKey, form);
-            QString nodeKey = found;
-            if (found.isEmpty()) {
+            node = index.find(level, form);
+            if (!node) {
                 const QString &image = bSorted && w == m ? leafImage : folderImage;
-                if (!tree.add(parentKey, key, text, image)) {
+                if (!tree.add(level->parentKey, key, text, image)) {
                     failed = true;
                     break;
                 }
-                index.added(parentKey, form, key);
-                nodeKey = key;
+                node = index.added(level, form, key);
             }
-            if (w == m)
-                tree.setTag(nodeKey, tree.tag(nodeKey) + QString::number(paths[r].Index) + u';');
-            parentKey = nodeKey;
+            prevNodes.append(node);
+            prevKeys.append(key);
         }
+        if (failed)
+            break;
+        if (node) // an empty path has no nodes
+            tree.setTag(node->key, tree.tag(node->key) + QString::number(paths[r].Index) + u';');
+        prev = &c;
     }
 
     // 6. Path and SortKey were never changed apart: nothing to restore, whatever happened.
