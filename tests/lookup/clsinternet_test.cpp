@@ -150,12 +150,18 @@ TEST_F(InternetTest, NestedRequestRefusedWhileFirstGetsItsBody)
 TEST_F(InternetTest, ThrottledRequestsStartASecondApart)
 {
     server.route("/a", 200, "a");
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_EQ(client.Request(server.url("/a"), true, 5), "a");
     EXPECT_EQ(client.Request(server.url("/a"), true, 5), "a");
+    EXPECT_GE(clock.elapsed(), 1000);
+    clock.start();
     EXPECT_EQ(client.Request(server.url("/a"), false, 5), "a");  // unthrottled: no wait
+    EXPECT_LT(clock.elapsed(), 500);
     ASSERT_EQ(server.requests().size(), 3);
-    EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, 990);
-    EXPECT_LT(server.requests()[2].atMs - server.requests()[1].atMs, 500);
+    // Arrival times: the first request may reach the server a little late (a new
+    // connection), so the gap seen there can fall short of the full second by that much.
+    EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, 900);
 }
 
 TEST_F(InternetTest, CancelDuringTheThrottleIsHonoured)
@@ -246,6 +252,21 @@ TEST_F(ProxyTest, ModeThreeWithoutOrWithWrongCredentialsIsRefused)
     EXPECT_EQ(client.Request(origin.url("/doc"), false, 10), "");
     EXPECT_LE(proxy.requests().size(), 2);
     EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(origin.requests().size(), 0);
+}
+
+TEST_F(ProxyTest, ProxyThatRefusesTheConnectionFailsAtOnce)
+{
+    quint16 closedPort;
+    {
+        HttpTestServer gone;
+        closedPort = gone.port();
+    }
+    client.Initialize(3, "127.0.0.1", QString::number(closedPort), "", "");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.Request(origin.url("/doc"), false, 10), "");
+    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(origin.requests().size(), 0);
 }
 

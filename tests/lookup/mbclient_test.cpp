@@ -4,6 +4,8 @@
 #include "core/databasehooks.h"
 #include "core/similarity.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 const char *kReleasePath = "/ws/1/release/";
@@ -31,9 +33,12 @@ TEST_F(MbTest, SearchUrlFormsWithEscapedValues)
 {
     serve(kReleasePath, mbreplies::emptyReleaseList());
     serve(kTrackPath, mbreplies::emptyReleaseList());
+    QElapsedTimer clock;
+    clock.start();
     MbBuildQuery(" Simon & Garfunkel ", "Bridge Over+Troubled", "");
     MbBuildQuery("AC/DC", "", "T.N.T.");
     MbBuildQuery("Björk", "Post", "Hyperballad");
+    EXPECT_GE(clock.elapsed(), 2000);
     ASSERT_EQ(server.requests().size(), 3);
     EXPECT_EQ(server.requests()[0].path, kReleasePath);
     EXPECT_EQ(server.requests()[0].query,
@@ -41,9 +46,10 @@ TEST_F(MbTest, SearchUrlFormsWithEscapedValues)
     EXPECT_EQ(server.requests()[1].path, kTrackPath);
     EXPECT_EQ(server.requests()[1].query, "type=xml&artist=ac%2Fdc&title=t.n.t.");
     EXPECT_EQ(server.requests()[2].query, "type=xml&artist=bj%C3%B6rk&release=post&title=hyperballad");
-    // Throttled: each request starts at least a second after the one before.
-    EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, 990);
-    EXPECT_GE(server.requests()[2].atMs - server.requests()[1].atMs, 990);
+    // Throttled: each request starts at least a second after the one before (seen at the
+    // server, less the first connection's set-up).
+    EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, 900);
+    EXPECT_GE(server.requests()[2].atMs - server.requests()[1].atMs, 900);
 }
 
 TEST_F(MbTest, NothingToAskSendsNothing)
@@ -160,7 +166,7 @@ TEST_F(MbTest, FindFetchAndAnswerLaterFilesFromTheCache)
     EXPECT_EQ(first.Artist, "The Beatles * *");
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests()[1].query, "type=xml&inc=tracks+release-events");
-    EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, 990);
+    EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, 900);
 
     // Second file of the album: from the release cache, the artist form not applied again.
     const TagRecord second = MbLookupFile("The Beatles", "Abbey Road", "Something", 2);
