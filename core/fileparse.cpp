@@ -164,6 +164,7 @@ void clsMP3File::BuildSubsets()
     if (!disc.isEmpty())
         t += u'-' + disc;
     Subsets += SplitIntoSubsets(t, 2);
+    Subsets.squeeze();
 }
 
 QString clsMP3File::BestTagValue(int item) const

@@ -112,12 +112,18 @@ void clsMP3File::FormatTag(bool bNoFormat)
 {
     bReSort = true;
     FormattedTag = ResultTag;
+    // A value the formatting leaves as it was keeps sharing the result's text: with tens of
+    // thousands of files listed that is most of them.
+    const auto put = [](QString &slot, const QString &formatted) {
+        if (formatted != slot)
+            slot = formatted;
+    };
     if (!bNoFormat) {
-        FormattedTag.Artist = FormatName(ResultTag.Artist, true);
-        FormattedTag.Album = FormatName(ResultTag.Album, false);
-        FormattedTag.Title = FormatName(ResultTag.Title, false);
+        put(FormattedTag.Artist, FormatName(ResultTag.Artist, true));
+        put(FormattedTag.Album, FormatName(ResultTag.Album, false));
+        put(FormattedTag.Title, FormatName(ResultTag.Title, false));
     }
-    FormattedTag.Track = FormatTrackNumber(ResultTag.Track, TrackNumberForm);
+    put(FormattedTag.Track, FormatTrackNumber(ResultTag.Track, TrackNumberForm));
 }
 
 void clsMP3File::ProcessOffline()
