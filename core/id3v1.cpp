@@ -74,9 +74,10 @@ bool ReadID3v1(const QString &path, ID3v1Record &record)
 {
     try {
         fileops::FileOps &ops = fileops::fileOps();
-        Fd f{ops, ops.open(path, O_RDONLY)};
+        // O_NONBLOCK: a FIFO named like an MP3 must not hang the open; files ignore it.
+        Fd f{ops, ops.open(path, O_RDONLY | O_NONBLOCK)};
         fileops::FileStat st;
-        if (f.fd < 0 || !ops.fstat(f.fd, st) || st.size < kTagSize)
+        if (f.fd < 0 || !ops.fstat(f.fd, st) || !st.isRegular() || st.size < kTagSize)
             return false;
         char tag[kTagSize];
         if (!tagfileio::readAt(ops, f.fd, st.size - kTagSize, tag, kTagSize) || !startsWithTag(tag))
@@ -106,7 +107,7 @@ bool WriteID3v1(const QString &path, const ID3v1Record &record, bool updateReadO
         fileops::FileOps &ops = fileops::fileOps();
         if (!tagfileio::allowWrite(ops, path, updateReadOnly))
             return false;
-        Fd f{ops, ops.open(path, O_RDWR)};
+        Fd f{ops, ops.open(path, O_RDWR | O_NONBLOCK)};
         fileops::FileStat st;
         if (f.fd < 0 || !ops.fstat(f.fd, st))
             return false;
@@ -135,7 +136,7 @@ bool RemoveID3v1(const QString &path, bool updateReadOnly)
         fileops::FileOps &ops = fileops::fileOps();
         if (!tagfileio::allowWrite(ops, path, updateReadOnly))
             return false;
-        Fd f{ops, ops.open(path, O_RDWR)};
+        Fd f{ops, ops.open(path, O_RDWR | O_NONBLOCK)};
         fileops::FileStat st;
         if (f.fd < 0 || !ops.fstat(f.fd, st) || st.size < kTagSize)
             return false;

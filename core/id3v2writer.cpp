@@ -281,7 +281,7 @@ bool openForChange(fileops::FileOps &ops, const QString &path, bool updateReadOn
 {
     if (!tagfileio::allowWrite(ops, path, updateReadOnly))
         return false;
-    f.fd = ops.open(path, O_RDWR);
+    f.fd = ops.open(path, O_RDWR | O_NONBLOCK);
     if (f.fd < 0 || !source.attach(f.fd))
         return false;
     oldSize = std::min(GetID3v2Size(source, 0, false), source.size());

@@ -83,7 +83,8 @@ bool writeAt(FileOps &ops, int fd, int64_t pos, const char *data, int64_t n)
 bool allowWrite(FileOps &ops, const QString &path, bool updateReadOnly)
 {
     FileStat st;
-    if (!ops.stat(path, st))
+    // Only regular files carry tags: a FIFO or device named like an MP3 is left alone.
+    if (!ops.stat(path, st) || !st.isRegular())
         return false;
     if (!st.isReadOnly())
         return true;

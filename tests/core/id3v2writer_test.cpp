@@ -1,5 +1,6 @@
 #include "core/id3v2writer.h"
 
+#include "core/id3v1.h"
 #include "core/id3v2codec.h"
 #include "core/id3v2reader.h"
 #include "platform/fileops.h"
@@ -420,6 +421,26 @@ TEST(ID3v2Writer, OldVersionTwoTwoFramesComeOverInNewForm)
     ASSERT_TRUE(ReadID3v2(path, back));
     EXPECT_EQ(back[ID3v2Slot::TIT2], QStringLiteral("T22"));
     EXPECT_EQ(back[ID3v2Slot::TPE1], QStringLiteral("A"));
+}
+
+TEST(ID3v2Writer, OnlyRegularFiles)
+{
+    TempDir dir;
+    const QString fifo = dir.file(QStringLiteral("pipe.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString folder = dir.file(QStringLiteral("folder.mp3"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString &path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        ID3v1Record v1;
+        EXPECT_FALSE(ReadID3v1(path, v1));
+        EXPECT_FALSE(WriteID3v1(path, v1, true));
+        EXPECT_FALSE(RemoveID3v1(path, true));
+        EXPECT_FALSE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2Version::V23, false,
+                                false, true));
+        EXPECT_FALSE(RemoveID3v2(path, true));
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("pipe.mp3")});
 }
 
 // Every failure of every file operation, one at a time, for each way of writing: the
