@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class clsMP3File;
+
 class PreviewFiles
 {
 public:
@@ -16,6 +20,26 @@ public:
     // GetNFileName of the file object).
     virtual QString GetNFolderName(qint32 index) const = 0;
     virtual QString GetNFileName(qint32 index) const = 0;
+};
+
+// The preview over the program's file objects: count() is FileCount, fileAt(i) the entry i of
+// FileList (nullptr for an empty slot, which counts as deleted).
+class MP3FilePreview : public PreviewFiles
+{
+public:
+    MP3FilePreview(std::function<qint32()> count, std::function<const clsMP3File *(qint32)> fileAt)
+        : m_count(std::move(count)), m_fileAt(std::move(fileAt))
+    {
+    }
+    qint32 FileCount() const override { return m_count(); }
+    bool bDeleted(qint32 index) const override;
+    QString srcFile(qint32 index) const override;
+    QString GetNFolderName(qint32 index) const override;
+    QString GetNFileName(qint32 index) const override;
+
+private:
+    std::function<qint32()> m_count;
+    std::function<const clsMP3File *(qint32)> m_fileAt;
 };
 
 // The tag job's target folder: the characters a path cannot hold removed (level separators

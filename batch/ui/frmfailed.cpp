@@ -97,6 +97,9 @@ void frmFailed::cmdOK_Click()
 
 void frmFailed::Form_Unload()
 {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
     if (loaded() == this)
         loaded().clear();
     hide();

@@ -38,4 +38,6 @@ private:
     explicit frmFailed(QWidget *parent = nullptr);
     void Form_Load();
     void Form_Unload();
+
+    bool m_unloaded = false;
 };

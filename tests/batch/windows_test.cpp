@@ -2,6 +2,7 @@
 #include "batch/ui/frmpreview.h"
 
 #include "core/langtable.h"
+#include "core/mp3file.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "support/scripteddialogs.h"
@@ -277,6 +278,42 @@ TEST_F(Preview, SmallTreesOpenFullyLargeOnesOnlyAtTheTop)
         else
             EXPECT_EQ(expanded, 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The preview reads the program's file objects: names as the tag job will write them.
+TEST_F(Preview, ReadsTheFileObjects)
+{
+    SetDefaultOptions();
+    FileNaming.Mode = 2;
+    FileNaming.Pattern = QStringLiteral("%1 - %3");
+    FolderNaming.Mode = 1;
+    FolderNaming.BaseFolder = QStringLiteral("/music/");
+    QList<clsMP3File> objects(3);
+    const char *values[][3] = {{"AC/DC", "Live", "Song?"}, {"Band", "Best", "Other"}, {"X", "Y", "Z"}};
+    for (int i = 0; i < 3; ++i) {
+        objects[i].srcFile = QStringLiteral("/home/u/in/%1.mp3").arg(i);
+        objects[i].SetParsedTagItem(TagItem::Artist, QLatin1String(values[i][0]));
+        objects[i].SetParsedTagItem(TagItem::Album, QLatin1String(values[i][1]));
+        objects[i].SetParsedTagItem(TagItem::Title, QLatin1String(values[i][2]));
+        objects[i].FormatTag(true);
+    }
+    objects[2].bDeleted = true;
+    MP3FilePreview list([&] { return qint32(objects.size()); },
+                        [&](qint32 i) { return i == 1 ? nullptr : &objects[i]; });
+    EXPECT_TRUE(list.bDeleted(1));
+    frmPreview w(list);
+    w.setScreenSize(QSize(1024, 768));
+    QStringList after;
+    EXPECT_TRUE(run(w, [&] { return w.LoadFromAll(1); }, [&](frmPreview &win) {
+        after = texts(win.treeNow);
+        win.cmdProceed->click();
+    }));
+    EXPECT_EQ(after, QStringList({"/", "  music", "    ACDC - Song.mp3"}));
+    SetDefaultOptions();
 }
 
 } // namespace
