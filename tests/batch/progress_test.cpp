@@ -3,6 +3,7 @@
 #include "core/langtable.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -108,6 +109,35 @@ TEST_F(ProgressTexts, AFakeJobCancelledAfterKItemsEndsAndHandsBack)
     EXPECT_EQ(w.cmdProgressCancel->text(), QStringLiteral("Cancel"));
     w.cmdProgressCancel_Click();
     EXPECT_FALSE(AbortFlag);
+}
+
+// A click reaches Cancel while the job pumps events, and hiding the window mid-job ends
+// nothing: Show() returns only when the job has.
+TEST_F(ProgressTexts, ACancelClickArrivesThroughTheEventsTheJobPumps)
+{
+    frmProgress w;
+    int done = 0;
+    bool afterHide = false;
+    batch::registerJob(batch::ModeLookup, [&](batch::JobHost &host) {
+        QTimer::singleShot(20, w.cmdProgressCancel, [&w] { w.cmdProgressCancel->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        while (!host.aborted() && clock.elapsed() < 5000) {
+            ++done;
+            host.pumpEvents();
+        }
+        w.hide();
+        host.flushEvents();
+        afterHide = true;
+        host.job().JobFinished = !host.aborted();
+        host.unload();
+    });
+    w.ProgressLookup(0, false);
+    w.Show();
+    EXPECT_TRUE(afterHide);
+    EXPECT_TRUE(AbortFlag);
+    EXPECT_GT(done, 1);
+    EXPECT_FALSE(w.JobFinished());
 }
 
 TEST_F(ProgressTexts, CancelClickedTwiceStopsOnce)
