@@ -124,6 +124,10 @@ private:
     void SortArtists(int32_t lo, int32_t hi);
     // Reads every album of the artist into LoadedAlbums; false when a track list failed.
     bool cacheArtistAlbums(int32_t artistIndex, int32_t first, int32_t last);
+    // Per vote, the number of its files not yet settled.
+    QVector<QVector<int32_t>> openVoters(const DBFileResolver &files) const;
+    void pickBest(int32_t &group, int32_t &vote, bool albumsOnly,
+                  const QVector<QVector<int32_t>> &open) const;
 
     QString m_folder;
     std::function<void()> m_missingNotice;

@@ -185,8 +185,32 @@ void InternalDB::AddDBLookupFile(const QString &artist, const QString &album, co
     SearchInternalDB(artist, album, title, 1, count, best, key, fileNumber);
 }
 
+QVector<QVector<int32_t>> InternalDB::openVoters(const DBFileResolver &files) const
+{
+    QVector<QVector<int32_t>> open(m_votes.size());
+    for (qsizetype g = 0; g < m_votes.size(); ++g) {
+        open[g].resize(m_votes[g].Votes.size());
+        for (qsizetype v = 0; v < m_votes[g].Votes.size(); ++v) {
+            int32_t n = 0;
+            for (int32_t f : m_votes[g].Votes[v].Files) {
+                const DBLookupFile *file = files ? files(f) : nullptr;
+                if (file && !file->bGotFlagged())
+                    ++n;
+            }
+            open[g][v] = n;
+        }
+    }
+    return open;
+}
+
 void InternalDB::PickBestDBAlbum(int32_t &group, int32_t &vote, bool albumsOnly,
                                  const DBFileResolver &files) const
+{
+    pickBest(group, vote, albumsOnly, openVoters(files));
+}
+
+void InternalDB::pickBest(int32_t &group, int32_t &vote, bool albumsOnly,
+                          const QVector<QVector<int32_t>> &open) const
 {
     group = vote = -1;
     float heldScore = -1.0f;
@@ -211,17 +235,12 @@ void InternalDB::PickBestDBAlbum(int32_t &group, int32_t &vote, bool albumsOnly,
                     if (a.Type != ReleaseType_Album && tracks > 15)
                         continue;
                 }
-                int open = 0;
-                for (int32_t f : v.Files) {
-                    const DBLookupFile *file = files ? files(f) : nullptr;
-                    if (file && !file->bGotFlagged())
-                        ++open;
-                }
-                if (open < minOpen)
+                const int32_t openFiles = open[g][vi];
+                if (openFiles < minOpen)
                     continue;
                 const float score = v.VoterCount == 0
-                                        ? float(open)
-                                        : v.ScoreSum / float(v.VoterCount) * float(open);
+                                        ? float(openFiles)
+                                        : v.ScoreSum / float(v.VoterCount) * float(openFiles);
                 bool hold = score > heldScore;
                 if (!hold && score == heldScore && heldAlbum != -1) {
                     const AlbumEntry &h = m_albums[heldAlbum];
@@ -255,9 +274,18 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
             if (!entryOf.contains((*results)[i].Comment))
                 entryOf.insert((*results)[i].Comment, i);
     }
+    // The open voters of every vote, counted once and kept up to date as files are settled:
+    // the same counts PickBestDBAlbum takes, without a pass over every file per album.
+    QVector<QVector<int32_t>> open = openVoters(files);
+    QHash<int32_t, QVector<QPair<int32_t, int32_t>>> votesOf;
+    for (int32_t g = 0; g < m_votes.size(); ++g)
+        for (int32_t vi = 0; vi < m_votes[g].Votes.size(); ++vi)
+            for (int32_t f : m_votes[g].Votes[vi].Files)
+                votesOf[f].append({g, vi});
+
     for (;;) {
         int32_t g, v;
-        PickBestDBAlbum(g, v, albumsOnly, files);
+        pickBest(g, v, albumsOnly, open);
         if (g == -1 || v == -1)
             return;
         const DBVote &vote = m_votes[g].Votes[v];
@@ -284,6 +312,8 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
                 f->SetAutoIntDBLookup(tag.Artist, tag.Album, tag.Title, tag.Track, tag.Year);
             }
             f->setGotFlagged(true);
+            for (const auto &[vg, vv] : votesOf.value(fileNumber))
+                --open[vg][vv];
             flagged = true;
         }
         if (!flagged)

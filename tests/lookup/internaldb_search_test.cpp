@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "tests/lookup/internaldb_fixture.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using dbtest::FakeFile;
@@ -371,4 +372,58 @@ TEST_F(InternalDBSearch, NothingQualifiesNothingChanges)
     f.db.PickBestDBAlbum(g, v, false, [&](int32_t) { return &files[0]; });
     EXPECT_EQ(g, -1);
     EXPECT_EQ(v, -1);
+}
+
+// The lookup keeps its counts of open voters up to date as it settles files; the choices must
+// equal those of asking PickBestDBAlbum afresh before every step.
+TEST_F(InternalDBSearch, KeptCountsChooseAsAFreshCountWould)
+{
+    const QStringList lanterns = {"Salt Road", "Paper Moon", "Morning Ferry", "Copper Bell", "Wind Vane",
+                                  "Foghorn", "Last Boat", "Attic Hum", "Night Tide", "Nothing"};
+    const QStringList kettle = {"Boil", "Kindle", "Ember", "Fog Lamp", "Wick", "Lantern Glow", "Taper"};
+    QRandomGenerator rng(99);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = rng.bounded(3, 30);
+        std::vector<FakeFile> a(static_cast<size_t>(n));
+        std::vector<FakeFile> b;
+        for (int i = 0; i < n; ++i) {
+            FakeFile &file = a[size_t(i)];
+            file.id = i;
+            const bool k = rng.bounded(2) == 0;
+            file.artist = k ? QStringLiteral("Copper Kettle") : QStringLiteral("The Lanterns");
+            file.title = k ? kettle[rng.bounded(int(kettle.size()))] : lanterns[rng.bounded(int(lanterns.size()))];
+            file.folder = QStringLiteral("/%1/").arg(rng.bounded(3));
+        }
+        b = a;
+        const bool albumsOnly = rng.bounded(4) == 0;
+        f.db.ResetDBVotes();
+        for (const FakeFile &file : a)
+            f.db.AddDBLookupFile(file.artist, file.album, file.title, file.folder, file.id);
+        f.db.ApplyDBLookup(false, albumsOnly, [&](int32_t i) -> DBLookupFile * { return &a[size_t(i)]; }, nullptr);
+
+        auto resolveB = [&](int32_t i) -> DBLookupFile * { return &b[size_t(i)]; };
+        for (;;) {
+            int32_t g, v;
+            f.db.PickBestDBAlbum(g, v, albumsOnly, resolveB);
+            if (g == -1)
+                break;
+            const DBVote &vote = f.db.voteTable()[g].Votes[v];
+            const QString album = f.db.GetLoadedAlbum(f.db.albumTable()[vote.AlbumIndex].CacheIndex).Album;
+            bool any = false;
+            for (int32_t i : vote.Files) {
+                if (b[size_t(i)].flagged)
+                    continue;
+                b[size_t(i)].flagged = true;
+                b[size_t(i)].gotValues = {QString(), album};
+                any = true;
+            }
+            if (!any)
+                break;
+        }
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(a[size_t(i)].flagged, b[size_t(i)].flagged) << trial << " " << i;
+            if (a[size_t(i)].given && !a[size_t(i)].gotValues.value(1).isEmpty())
+                EXPECT_EQ(a[size_t(i)].gotValues.value(1), b[size_t(i)].gotValues.value(1)) << trial << " " << i;
+        }
+    }
 }
