@@ -60,7 +60,7 @@ TEST(InternalDBLoad, FillsBothTablesAndSortsArtistsByKey)
     QString header;
     f.db.GetInternalDBInfo(artists, albums, header);
     EXPECT_EQ(artists, 12);
-    EXPECT_EQ(albums, 23);
+    EXPECT_EQ(albums, 33);
     EXPECT_EQ(header, QStringLiteral("20240131"));
     EXPECT_TRUE(f.db.IsInternalDBLoaded());
 
@@ -100,8 +100,8 @@ TEST(InternalDBLoad, FillsBothTablesAndSortsArtistsByKey)
     EXPECT_EQ(first, -1);
     EXPECT_EQ(last, -1);
     f.db.GetArtistAlbums(12, first, last);
-    EXPECT_EQ(first, 22);
-    EXPECT_EQ(last, 22);
+    EXPECT_EQ(first, 29);
+    EXPECT_EQ(last, 32);
 }
 
 TEST(InternalDBLoad, ArtistCountOnlyMovesTheBar)

@@ -55,7 +55,7 @@ TEST_F(InternalDBSearch, ListModeMarksTheBestAlbum)
          {"Harbour Lights", "Early Lights", "Brightest Lanterns", "Live at the Pier", "Salt Road"},
          "Harbour Lights"},
         // Both blank: every release of the artist, none marked.
-        {"Smith, Jonah", " ", "", {"Kitchen Radio"}, "-"},
+        {"Smith, Jonah", " ", "", {"Kitchen Radio", "Toast", "Morning Shift"}, "-"},
         {"The Lanterns", "", "",
          {"Early Lights", "Harbour Lights", "Salt Road", "Brightest Lanterns", "Live at the Pier", "Lost Tapes",
           "Oddities"},
