@@ -10,6 +10,13 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
+
+// One online source answering one query: artist, album, title and track number; the file's
+// tag from the album found, with an empty artist when nothing was found.  The caller wires
+// useDB 0, 1 and 2 to the freedb web, CDDB and MusicBrainz clients.
+using LookupSourceFn = std::function<TagRecord(int useDB, const QString &artist, const QString &album,
+                                               const QString &title, int trackNr)>;
 
 class clsMP3File
 {
@@ -51,6 +58,16 @@ public:
     void TagOffline();
     int GetWhyUnknown(int itemNr) const;
     void SetNoMoreUnkFolder();
+
+    // Database lookups of one file (dblookup.cpp).  Each query holds artist, album, title
+    // and the track number as decimal text; questCnt gets the number of queries (0-2).
+    QList<QStringList> GetQuestStrings(int useDB, bool bCareAboutVA, int &questCnt);
+    // Asks source for the queries of useDB in order until an answer names an artist; the
+    // outputs are that answer's values, or all empty.  A cancel leaves them untouched.
+    void GetDatabaseLookup(QString &outArtist, QString &outAlbum, QString &outTitle, QString &outTNR,
+                           QString &outYear, QString &outGenre, int useDB, const LookupSourceFn &source);
+    void SetAutoIntDBLookup(const QString &sArtist, const QString &sAlbum, const QString &sTitle,
+                            const QString &sTrackNr, const QString &sSongYear);
 
     // New file name without folder and extension, and new folder (ending in '/'); never empty.
     QString GetNFileName() const;
