@@ -1,0 +1,134 @@
+#include "core/compilations.h"
+
+#include "core/fileservices.h"
+#include "core/filelist.h"
+#include "core/langtable.h"
+#include "core/similarity.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace {
+
+struct AlbumArtists
+{
+    QString Album;
+    QList<qint32> Files;
+    QStringList Artists;
+};
+
+struct FolderAlbumInfo
+{
+    QString Folder;
+    QString CompArtist;
+    bool HasCompArtist = false;
+    bool CompArtistsDiffer = false;
+    QList<qint32> Files;
+    int VACount = 0;
+    int CompilationCount = 0;
+    QList<AlbumArtists> Albums;
+};
+
+clsMP3File &fileAt(qint32 j)
+{
+    return *FileList[size_t(j)];
+}
+
+} // namespace
+
+void DetectCompilations(qint32 first, qint32 last, core::JobContext &job)
+{
+    if (first < 0 || last >= FileCount || last < first)
+        return;
+    const qint32 total = last - first + 1;
+    const QString fileText = GetLangText(17, 0, 0);
+    const QString ofText = GetLangText(17, 0, 1);
+
+    QList<FolderAlbumInfo> folders;
+    for (qint32 j = first; j <= last; ++j) {
+        clsMP3File &f = fileAt(j);
+        job.setStatus(fileText + u' ' + QString::number(j - first + 1) + u' ' + ofText + u' '
+                      + QString::number(total) + QStringLiteral("\r\n") + f.srcFile);
+
+        const QString folderName = GetFolderOfPath(f.srcFile);
+        qsizetype k = folders.size() - 1;
+        while (k >= 0 && folders[k].Folder != folderName)
+            --k;
+        if (k < 0) {
+            folders.append(FolderAlbumInfo());
+            k = folders.size() - 1;
+            folders[k].Folder = folderName;
+        }
+        FolderAlbumInfo &folder = folders[k];
+
+        const QString artist = f.GetTagItem(TagSource::Result, TagItem::Artist);
+        const QString album = f.GetTagItem(TagSource::Result, TagItem::Album);
+        if (f.bCompilation) {
+            if (!folder.HasCompArtist) {
+                folder.CompArtist = artist;
+                folder.HasCompArtist = true;
+            } else if (!IsSimilarName(folder.CompArtist, artist, false)) {
+                folder.CompArtistsDiffer = true;
+            }
+        }
+        folder.Files << j;
+        folder.VACount += f.bVA_Album;
+        folder.CompilationCount += f.bCompilation;
+
+        qsizetype a = 0;
+        while (a < folder.Albums.size() && !IsSimilarName(folder.Albums[a].Album, album, true))
+            ++a;
+        if (a == folder.Albums.size()) {
+            folder.Albums.append(AlbumArtists());
+            folder.Albums[a].Album = album;
+        }
+        AlbumArtists &entry = folder.Albums[a];
+        const bool known = std::any_of(entry.Artists.cbegin(), entry.Artists.cend(),
+                                       [&](const QString &x) { return IsSimilarName(x, artist, true); });
+        if (!known)
+            entry.Artists << artist;
+        entry.Files << j;
+
+        job.setProgress(core::ProgressBar::AddBar3, core::percentDone(j - first + 1, total), QString());
+        job.pumpEvents();
+        if (job.aborted())
+            return;
+    }
+
+    for (FolderAlbumInfo &folder : folders) {
+        const qsizetype n = folder.Files.size();
+        if (n < 4 || n > 50) {
+            for (qint32 j : std::as_const(folder.Files)) {
+                fileAt(j).bVA_Album = false;
+                fileAt(j).bCompilation = false;
+            }
+        } else {
+            // Compilation files of different artists make a various-artists album.
+            if (folder.CompArtistsDiffer) {
+                for (qint32 j : std::as_const(folder.Files)) {
+                    clsMP3File &f = fileAt(j);
+                    if (f.bCompilation && !f.bVA_Album) {
+                        f.bVA_Album = true;
+                        ++folder.VACount;
+                    }
+                }
+            }
+            if (folder.VACount < n / 2) {
+                for (qint32 j : std::as_const(folder.Files))
+                    fileAt(j).bVA_Album = false;
+            }
+            if (folder.CompilationCount < n / 2) {
+                for (qint32 j : std::as_const(folder.Files))
+                    fileAt(j).bCompilation = false;
+            }
+        }
+        // One album by several artists in a folder of moderate size.
+        for (const AlbumArtists &album : std::as_const(folder.Albums)) {
+            const qsizetype files = album.Files.size();
+            if (album.Artists.size() > 1 && files > 4 && n <= 40 && album.Artists.size() >= files / 10) {
+                for (qint32 j : album.Files)
+                    fileAt(j).bVA_Album = true;
+            }
+        }
+    }
+}
