@@ -1,84 +1,457 @@
 #include "ui/frmmain.h"
 
+#include "batch/ui/treewidgetcontrol.h"
+#include "core/langtable.h"
 #include "core/settings.h"
+#include "grid/apilist.h"
 #include "lookup/clsinternet.h"
 #include "platform/dialogs.h"
+#include "platform/numeric.h"
+#include "ui/mainfiles.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QHeaderView>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+
+static void initMainWindowResources()
+{
+    Q_INIT_RESOURCE(mainwin);
+}
 
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int kMargin = 60;   // twips around the controls
-constexpr int kTop = 420;     // twips above the tree and the grid
-constexpr int kSplitter = 60; // twips between tree and grid
-constexpr int kGridColumns = 11;
-// Widths in pixels of the grid's columns as the window first lays them out.
-constexpr int kColumnWidths[kGridColumns] = {50, 200, 200, 200, 150, 150, 150, 40, 40, 40, 150};
+constexpr int kTreeLeft = 60;
+constexpr int kListTop = 2760;
+constexpr int kPanelTop = 720;
+constexpr int kPanelHeight = 1635;
+constexpr int kValueLeft = 1380;
+constexpr int kMinimumSize = 6000;
+constexpr int kPlaceholderWidth = 400;
+const QColor kBackground(224, 224, 224); // &HE0E0E0
+const QColor kCaptionColour(0, 0, 192);  // &HC00000
 
 int px(double twips)
 {
-    return static_cast<int>(twips / kTwipsPerPixel);
+    return static_cast<int>(numeric::roundHalfEven(twips / kTwipsPerPixel));
+}
+
+// Toolbar in its order; an empty key is a placeholder.  "c6" stands before "c5".
+struct ToolbarEntry {
+    const char *key;
+    int tip;
+};
+constexpr ToolbarEntry kToolbar[] = {
+    {"a1", 0},  {"a2", 1},  {"a3", 2},  {"a4", 3},  {"", -1},   {"b1", 4},  {"b2", 5},  {"b3", 6},
+    {"b4", 7},  {"", -1},   {"c1", 8},  {"c2", 9},  {"c3", 10}, {"c4", 11}, {"c6", 12}, {"c5", 13},
+    {"", -1},   {"d1", 14}, {"d2", 15}, {"", -1},   {"e1", 16}, {"e2", 17},
+};
+// The buttons that can be disabled, in the order of their grey images.
+constexpr const char *kGreyKeys[] = {"b4", "b1", "c3", "c2", "c1", "b3",
+                                     "b2", "d2", "c5", "c6", "e1", "e2"};
+constexpr const char *kIcoKeys[] = {"a2", "a1", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "folder"};
+
+QIcon greyIcon(const QImage &source)
+{
+    QImage grey = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int g = 128 + qGray(line[x]) / 2;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+        }
+    }
+    // The same picture in both modes, so the style does not grey it a second time.
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(grey), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+    return icon;
+}
+
+std::function<void()> &wizardOpener()
+{
+    static std::function<void()> open;
+    return open;
 }
 
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
+    initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
-    // The designed client area: 11955 by 9030 twips.
-    resize(11955 / kTwipsPerPixel, 9030 / kTwipsPerPixel);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBackground);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    loadImages();
+    buildControls();
+    buildMenus();
+    // The designed client area: 11955 by 9030 twips below the menu bar.
+    resize(px(11955), px(9030) + menuBar()->sizeHint().height());
 }
 
 frmMain::~frmMain()
 {
-    if (InternetClient) {
-        delete InternetClient;
-        InternetClient = nullptr;
+    delete InternetClient;
+    InternetClient = nullptr;
+}
+
+void frmMain::setWizardOpener(std::function<void()> open)
+{
+    wizardOpener() = std::move(open);
+}
+
+void frmMain::loadImages()
+{
+    for (const ToolbarEntry &e : kToolbar) {
+        if (*e.key)
+            m_barList.insert(e.key, QIcon(QStringLiteral(":/mainwin/icons/tb_%1.png").arg(e.key)));
     }
+    for (const char *key : kGreyKeys) {
+        const QImage image(QStringLiteral(":/mainwin/icons/tb_%1.png").arg(key));
+        m_barListGrey.append({QString::fromLatin1(key), greyIcon(image)});
+    }
+    for (const char *key : kIcoKeys) {
+        const QString k = QString::fromLatin1(key);
+        const QString file = k == QLatin1String("folder")
+                                 ? QStringLiteral(":/mainwin/icons/folder.png")
+                                 : QStringLiteral(":/mainwin/icons/st_%1.png").arg(k);
+        const QImage image(file);
+        m_icoList.insert(k, QIcon(QPixmap::fromImage(image)));
+        m_icoPictures.insert(k, APIPicture(image));
+    }
+}
+
+void frmMain::buildControls()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    m_tBar = new QToolBar(m_client);
+    m_tBar->setObjectName(QStringLiteral("tBar"));
+    m_tBar->setMovable(false);
+    m_tBar->setIconSize(QSize(24, 24));
+    m_tBar->setMouseTracking(true);
+    m_tBar->installEventFilter(this);
+
+    static const char *const frameNames[3] = {"fraIDv2", "fraIDv1", "fraFName"};
+    static const char *const valueNames[3] = {"lblv2", "lblv1", "lblfn"};
+    static const char *const captionNames[4] = {"lblArtist", "lblAlbum", "lblTitle", "lblTNR"};
+    static const char *const panelImages[4] = {"artist", "album", "title", "track"};
+    const int frameLefts[3] = {60, 4020, 7980};
+    for (int f = 0; f < 3; ++f) {
+        auto *frame = new QGroupBox(m_client);
+        frame->setObjectName(QString::fromLatin1(frameNames[f]));
+        frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: %1; }")
+                                 .arg(kCaptionColour.name()));
+        frame->setGeometry(px(frameLefts[f]), px(kPanelTop), px(3880), px(kPanelHeight));
+        m_frames[f] = frame;
+        for (int i = 0; i < 4; ++i) {
+            const int top = 420 + 300 * i;
+            auto *pic = new QLabel(frame);
+            pic->setObjectName(QStringLiteral("Picture%1").arg(f * 4 + i + 1));
+            pic->setPixmap(QPixmap(QStringLiteral(":/mainwin/icons/pn_%1.png").arg(panelImages[i])));
+            pic->setGeometry(px(180), px(top - 30), px(240), px(240));
+            auto *caption = new QLabel(frame);
+            caption->setObjectName(QStringLiteral("%1(%2)").arg(captionNames[i]).arg(f));
+            caption->setGeometry(px(540), px(top), px(kValueLeft - 540 - 60), px(270));
+            auto *value = new QLabel(frame);
+            value->setObjectName(QStringLiteral("%1(%2)").arg(valueNames[f]).arg(i));
+            value->setGeometry(px(kValueLeft), px(top), px(3880 - kValueLeft - 150), px(270));
+            m_values[f][i] = value;
+        }
+    }
+
+    m_lblShow = new QLabel(m_client);
+    m_lblShow->setObjectName(QStringLiteral("lblShow"));
+    QPalette captionPalette = m_lblShow->palette();
+    captionPalette.setColor(QPalette::WindowText, kCaptionColour);
+    m_lblShow->setPalette(captionPalette);
+
+    m_treeNavi = new QTreeWidget(m_client);
+    m_treeNavi->setObjectName(QStringLiteral("treeNavi"));
+    m_treeNavi->setHeaderHidden(true);
+    m_tree = std::make_unique<TreeWidgetControl>(m_treeNavi);
+    m_tree->setImageList(m_icoList);
+    connect(m_treeNavi, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *node) { treeNavi_NodeClick(node); });
+
+    m_mp3List = Gridlet::CreateAPIList(m_client);
+    m_mp3List->setObjectName(QStringLiteral("mp3List"));
+    connect(m_mp3List, &APIList::SelectionChanged, this, [this] { RefreshSelectionState(); });
+
+    m_lblToolTip = new QLabel(m_client);
+    m_lblToolTip->setObjectName(QStringLiteral("lblToolTip"));
+    m_lblToolTip->setAutoFillBackground(true);
+    QPalette tipPalette = m_lblToolTip->palette();
+    tipPalette.setColor(QPalette::Window, tipPalette.color(QPalette::ToolTipBase));
+    tipPalette.setColor(QPalette::WindowText, tipPalette.color(QPalette::ToolTipText));
+    m_lblToolTip->setPalette(tipPalette);
+    m_lblToolTip->setFrameShape(QFrame::Box);
+    m_lblToolTip->hide();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer"));
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, [this] { Timer_Timer(QCursor::pos()); });
+    m_timer->start();
 }
 
 void frmMain::LoadMe()
 {
-    setWindowTitle(dialogs::programTitle());
+    // 1-2: texts of the window, its menus and panels.
+    setWindowTitle(GetLangText(9, 0, 0));
+    for (QAction *action : findChildren<QAction *>()) {
+        const QVariant group = action->property("textGroup");
+        if (group.isValid())
+            action->setText(GetLangText(9, group.toInt(), action->property("textIndex").toInt()));
+    }
+    for (QMenu *menu : findChildren<QMenu *>()) {
+        const QVariant group = menu->property("textGroup");
+        if (group.isValid())
+            menu->setTitle(GetLangText(9, group.toInt(), menu->property("textIndex").toInt()));
+    }
+    for (int f = 0; f < 3; ++f) {
+        m_frames[f]->setTitle(GetLangText(9, 6, f));
+        static const char *const captionNames[4] = {"lblArtist", "lblAlbum", "lblTitle", "lblTNR"};
+        for (int i = 0; i < 4; ++i) {
+            auto *caption = m_frames[f]->findChild<QLabel *>(
+                QStringLiteral("%1(%2)").arg(captionNames[i]).arg(f));
+            caption->setText(GetLangText(9, 5, 2 + i));
+        }
+    }
+    m_lblShow->setText(GetLangText(9, 6, 3));
 
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
-    m_treeNavi = new QTreeWidget(client);
-    m_treeNavi->setObjectName(QStringLiteral("treeNavi"));
-    m_treeNavi->setHeaderHidden(true);
-    m_mp3List = new QTableWidget(0, kGridColumns, client);
-    m_mp3List->setObjectName(QStringLiteral("mp3List"));
-    m_mp3List->verticalHeader()->hide();
-    for (int c = 0; c < kGridColumns; ++c)
-        m_mp3List->setColumnWidth(c, kColumnWidths[c]);
-
-    // The grid fills the width right of the tree.
-    m_gridWidth = width() * kTwipsPerPixel - m_gridLeft - kMargin;
-    LoadColumns(*this);
-    placeControls();
-
+    // 3: the one HTTP client.
+    delete InternetClient;
     InternetClient = new clsInternet();
     InternetClient->Initialize(ConnectionMode, ProxyServer, ProxyPort, ProxyUser, ProxyPassword);
+
+    // 4-5.
+    buildToolbar();
+    buildGrid();
+
+    // 6.
+    CreateBaseTree();
+    placeControls();
+    RefreshSelectionState();
+
+    // 7: on a first start the wizard opens over the drawn window.
+    if (FirstStart) {
+        show();
+        QCoreApplication::processEvents();
+        if (wizardOpener())
+            wizardOpener()();
+    }
 }
 
-bool frmMain::columnWidth(int column, int &width) const
+void frmMain::buildToolbar()
 {
-    if (!m_mp3List || column < 0 || column >= m_mp3List->columnCount())
+    m_tBar->clear();
+    m_buttons.clear();
+    m_toolbarOrder.clear();
+    for (const ToolbarEntry &e : kToolbar) {
+        if (!*e.key) {
+            auto *gap = new QWidget(m_tBar);
+            gap->setFixedWidth(px(kPlaceholderWidth));
+            m_toolbarOrder.append(m_tBar->addWidget(gap));
+            continue;
+        }
+        const QString key = QString::fromLatin1(e.key);
+        QAction *button = m_tBar->addAction(m_barList.value(key), QString());
+        button->setObjectName(key);
+        button->setProperty("image", key);
+        button->setToolTip(GetLangText(9, 7, e.tip));
+        connect(button, &QAction::triggered, this, [this, key] { tBar_ButtonClick(key); });
+        if (QWidget *w = m_tBar->widgetForAction(button)) {
+            w->setMouseTracking(true);
+            w->installEventFilter(this);
+        }
+        m_buttons.insert(key, button);
+        m_toolbarOrder.append(button);
+    }
+    m_tBar->adjustSize();
+}
+
+void frmMain::buildGrid()
+{
+    m_mp3List->AddColumn(GetLangText(9, 8, 0), 50, true);
+    m_mp3List->AddColumn(GetLangText(9, 8, 1), 200, false);
+    for (int c = 2; c <= 10; ++c)
+        m_mp3List->AddColumn(QString(), 10, false);
+    UpdateCols(false);
+    m_mp3List->setRowHeight(18);
+    m_mp3List->setShowToolTips(true);
+    m_mp3List->AllocateAllRows();
+    UpdateCols(true);
+    LoadColumns(*this);
+    m_mp3List->Repaint();
+}
+
+void frmMain::tBar_ButtonClick(const QString &key)
+{
+    using Handler = void (frmMain::*)();
+    static const QHash<QString, Handler> commands = {
+        {"a1", &frmMain::mnuAddFile_Click},      {"a2", &frmMain::mnuAddPL_Click},
+        {"a3", &frmMain::mnuAddDir_Click},       {"a4", &frmMain::mnuAddSubDir_Click},
+        {"b1", &frmMain::mnuAutomatic_Click},    {"b2", &frmMain::mnuID3v2_Click},
+        {"b3", &frmMain::mnuID3v1_Click},        {"b4", &frmMain::mnuFileName_Click},
+        {"c1", &frmMain::mnuEdit_Click},         {"c2", &frmMain::mnuParse_Click},
+        {"c3", &frmMain::mnuAutoInternet_Click}, {"c4", &frmMain::mnuManualInternet_Click},
+        {"c5", &frmMain::mnuSort_Click},         {"c6", &frmMain::mnuToggleVA_Click},
+        {"d1", &frmMain::mnuOptions_Click},      {"d2", &frmMain::mnuFileInfo_Click},
+        {"e1", &frmMain::mnuTagSel_Click},       {"e2", &frmMain::mnuTagAll_Click},
+    };
+    if (const Handler h = commands.value(key))
+        (this->*h)();
+}
+
+void frmMain::tBar_MouseMove(int x)
+{
+    QAction *found = nullptr;
+    for (QAction *action : std::as_const(m_toolbarOrder)) {
+        const QWidget *w = m_tBar->widgetForAction(action);
+        if (w && w->x() < x && x < w->x() + w->width()) {
+            found = action;
+            break;
+        }
+    }
+    m_lblToolTip->hide();
+    if (!found || found->toolTip().isEmpty())
+        return;
+    const QWidget *w = m_tBar->widgetForAction(found);
+    m_lblToolTip->setText(QLatin1Char(' ') + found->toolTip() + QLatin1Char(' '));
+    m_lblToolTip->adjustSize();
+    m_lblToolTip->move(m_tBar->x() + w->x(), px(480));
+    m_lblToolTip->raise();
+    m_lblToolTip->show();
+}
+
+void frmMain::Timer_Timer(QPoint cursor)
+{
+    const QRect bar(m_tBar->mapToGlobal(QPoint(0, 0)), m_tBar->size());
+    if (!bar.contains(cursor))
+        m_lblToolTip->hide();
+
+    const QPoint treeTopLeft = m_treeNavi->mapToGlobal(QPoint(0, 0));
+    const int left = treeTopLeft.x() + m_treeNavi->width();
+    const int right = left + int(m_gridLeft - kTreeLeft - m_treeWidth) / kTwipsPerPixel;
+    const int top = treeTopLeft.y();
+    const int bottom = top + m_treeNavi->height();
+    const bool over = cursor.x() >= left && cursor.x() <= right && cursor.y() >= top &&
+                      cursor.y() <= bottom;
+    // Only a change touches the pointer, so a job's hourglass is not taken away every tick.
+    if (over != m_overSplitter) {
+        if (over)
+            m_client->setCursor(Qt::SizeHorCursor);
+        else
+            m_client->unsetCursor();
+    }
+    m_overSplitter = over;
+}
+
+void frmMain::Form_MouseDown(Qt::MouseButton button, QPoint cursor)
+{
+    if (button == Qt::LeftButton && m_overSplitter) {
+        m_draggingSplitter = true;
+        m_lastCursorPos = cursor;
+    }
+}
+
+void frmMain::Form_MouseMove(Qt::MouseButtons buttons, QPoint cursor)
+{
+    if (buttons != Qt::LeftButton || !m_draggingSplitter)
+        return;
+    const int d = (cursor.x() - m_lastCursorPos.x()) * kTwipsPerPixel;
+    if (m_treeWidth < 2000 && d < 0)
+        return;
+    if (d > 0 && (m_treeWidth > 7000 || m_gridWidth < 6000))
+        return;
+    m_treeWidth += d;
+    m_gridWidth -= d;
+    m_gridLeft += d;
+    m_lastCursorPos = cursor;
+    placeControls();
+}
+
+void frmMain::Form_MouseUp()
+{
+    m_draggingSplitter = false;
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client) {
+        if (event->type() == QEvent::MouseButtonPress)
+            Form_MouseDown(static_cast<QMouseEvent *>(event)->button(), QCursor::pos());
+        else if (event->type() == QEvent::MouseMove)
+            Form_MouseMove(static_cast<QMouseEvent *>(event)->buttons(), QCursor::pos());
+        else if (event->type() == QEvent::MouseButtonRelease)
+            Form_MouseUp();
         return false;
-    width = m_mp3List->columnWidth(column);
-    return true;
+    }
+    // The toolbar shows its own tooltip label, never Qt's.
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    if (event->type() == QEvent::MouseMove) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        tBar_MouseMove(w == m_tBar ? p.x() : w->mapTo(m_tBar, p).x());
+    }
+    return false;
 }
 
-void frmMain::setColumnWidth(int column, int width)
+void frmMain::resizeEvent(QResizeEvent *event)
 {
-    if (m_mp3List && column >= 0 && column < m_mp3List->columnCount())
-        m_mp3List->setColumnWidth(column, width);
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::Form_Resize()
+{
+    if (m_resizing || isMinimized())
+        return;
+    m_resizing = true;
+    if (width() * kTwipsPerPixel < kMinimumSize || height() * kTwipsPerPixel < kMinimumSize)
+        resize(std::max(width(), kMinimumSize / kTwipsPerPixel),
+               std::max(height(), kMinimumSize / kTwipsPerPixel));
+    m_resizing = false;
+    if (!m_mp3List)
+        return;
+    const int scaleWidth = m_client->width() * kTwipsPerPixel;
+    const int scaleHeight = m_client->height() * kTwipsPerPixel;
+    const int w = static_cast<int>(numeric::roundHalfEven((scaleWidth - 240) / 3.0));
+    for (int f = 0; f < 3; ++f) {
+        m_frames[f]->setGeometry(px(60 + f * (w + 60)), px(kPanelTop), px(w), px(kPanelHeight));
+        for (QLabel *value : m_values[f])
+            value->resize(std::max(0, px(w - kValueLeft - 150)), value->height());
+    }
+    m_gridWidth = scaleWidth - m_gridLeft - 60;
+    m_gridHeight = scaleHeight - kListTop - 150;
+    placeControls();
+}
+
+void frmMain::placeControls()
+{
+    m_tBar->setGeometry(0, 0, m_client->width(), m_tBar->sizeHint().height());
+    m_lblShow->adjustSize();
+    m_lblShow->move(px(60), px(2520));
+    m_treeNavi->setGeometry(px(kTreeLeft), px(kListTop), px(m_treeWidth),
+                            std::max(0, px(m_gridHeight)));
+    m_mp3List->setGeometry(px(m_gridLeft), px(kListTop), std::max(0, px(m_gridWidth)),
+                           std::max(0, px(m_gridHeight)));
 }
 
 void frmMain::setTreeWidth(double width)
@@ -105,26 +478,26 @@ int frmMain::screenWidth() const
     return s ? s->geometry().width() * kTwipsPerPixel : 0;
 }
 
-void frmMain::placeControls()
+bool frmMain::Form_QueryUnload()
 {
-    if (!m_treeNavi || !m_mp3List)
-        return;
-    const int height = std::max(0, centralWidget()->height() - px(kTop + kMargin));
-    m_treeNavi->setGeometry(px(kMargin), px(kTop), px(m_treeWidth), height);
-    m_mp3List->setGeometry(px(m_gridLeft), px(kTop), std::max(0, px(m_gridWidth)), height);
-}
-
-void frmMain::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    if (m_mp3List) {
-        m_gridWidth = std::max(0, width() * kTwipsPerPixel - m_gridLeft - kMargin);
-        placeControls();
+    if (!m_files)
+        return true;
+    for (int n = 0; n < m_files->count(); ++n) {
+        if (!m_files->isDeleted(n)) {
+            return dialogs::dialogs().message(GetLangText(9, 8, 6), dialogs::Question,
+                                              dialogs::YesNo, dialogs::programTitle(), this) ==
+                   dialogs::Yes;
+        }
     }
+    return true;
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    if (!m_unloaded && !Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

@@ -1,14 +1,33 @@
-// The main window.  For now the frame that start-up and shut-down need: its caption, the
-// folder tree and the file grid with their column layout, and the saving of the settings
-// and the layout when it closes.
+// The main window: menus, toolbar, the three tag panels, the folder tree and the file grid.
+// Its members live in four files: the frame (frmmain.cpp), the grid rows and columns
+// (frmmain_rows.cpp), the folder tree and list display (frmmain_tree.cpp), the selection
+// state (frmmain_selection.cpp); the commands behind menus and toolbar in frmmain_commands.cpp.
 #pragma once
 
 #include "core/columnlayout.h"
+#include "grid/apitypes.h"
 
+#include <QHash>
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
 
-class QTableWidget;
+#include <functional>
+#include <memory>
+
+class APIList;
+class MainFiles;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TreeWidgetControl;
 
 class frmMain : public QMainWindow, public ColumnLayoutHost
 {
@@ -17,11 +36,53 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // Builds the window at start: caption, controls, column layout, the HTTP client.
+    // The listed files; none (an empty list) until the program hands its list over.
+    void setFiles(MainFiles *files) { m_files = files; }
+    MainFiles *files() const { return m_files; }
+    // Shows the first-start wizard modally; until it exists start-up leaves this empty.
+    static void setWizardOpener(std::function<void()> open);
+
+    // Builds the window at start: texts, HTTP client, toolbar, grid, tree, selection state.
     void LoadMe();
 
     QTreeWidget *treeNavi() const { return m_treeNavi; }
-    QTableWidget *mp3List() const { return m_mp3List; }
+    APIList *mp3List() const { return m_mp3List; }
+
+    // Grid rows and columns.
+    void UpdateRow(APIRow &curRow);
+    void UpdateSelectedRows();
+    void UpdateCols(bool bDoRepaint);
+    void AutoSizeCols();
+    void UpdateDataSrc(int dataSrc);
+
+    // Folder tree and list display.  The tree builder and the index rebuild reach treeNavi's
+    // nodes by key through treeControl().
+    TreeWidgetControl &treeControl() { return *m_tree; }
+    void CreateBaseTree();
+    void treeNavi_NodeClick(QTreeWidgetItem *node);
+    void DisplayWholeList();
+    void DisplayCurrentList();
+    void AddFileRow(int n);
+    void MarkUnknownCell(int fileIndex, int itemNr, APICell &cell);
+    static QString JoinTooltipLine(const QString &text);
+    // The image list of the tree: "a9" for the fixed roots, "folder" for folder nodes.
+    QIcon treeImage(const QString &key) const { return m_icoList.value(key); }
+
+    // Selection state.
+    void RefreshSelectionState();
+    int FindDisabledImage(const QString &key) const;
+    static QString FormatMergedValue(const QString &value, int item);
+
+    // The toolbar: a button's key runs its command; x in toolbar pixels shows its tooltip.
+    void tBar_ButtonClick(const QString &key);
+    void tBar_MouseMove(int x);
+    QAction *toolbarButton(const QString &key) const { return m_buttons.value(key); }
+    QLabel *lblToolTip() const { return m_lblToolTip; }
+    QMenu *mnuPop() const { return m_mnuPop; }
+    QMenu *mnuColPop() const { return m_mnuColPop; }
+
+    // Close confirmation: true when the window may close.
+    bool Form_QueryUnload();
 
     // ColumnLayoutHost: the grid's widths in pixels, the geometry in twips.
     bool columnWidth(int column, int &width) const override;
@@ -34,19 +95,92 @@ public:
     void setGridWidth(int width) override;
     int screenWidth() const override;
 
+    // Splitter drag and the 100 ms timer; the cursor's screen position in pixels.
+    void Form_MouseDown(Qt::MouseButton button, QPoint cursor);
+    void Form_MouseMove(Qt::MouseButtons buttons, QPoint cursor);
+    void Form_MouseUp();
+    void Timer_Timer(QPoint cursor);
+    bool overSplitter() const { return m_overSplitter; }
+
+public slots:
+    // Commands (frmmain_commands.cpp).
+    void mnuAddFile_Click();
+    void mnuAddPL_Click();
+    void mnuAddDir_Click();
+    void mnuAddSubDir_Click();
+    void mnuDelSel_Click();
+    void mnuDelAll_Click();
+    void mnuExit_Click();
+    void mnuAutomatic_Click();
+    void mnuID3v2_Click();
+    void mnuID3v1_Click();
+    void mnuFileName_Click();
+    void mnuEdit_Click();
+    void mnuParse_Click();
+    void mnuAutoInternet_Click();
+    void mnuManualInternet_Click();
+    void mnuToggleVA_Click();
+    void mnuSort_Click();
+    void mnuTagSel_Click();
+    void mnuTagAll_Click();
+    void mnuOptions_Click();
+    void mnuFileInfo_Click();
+    void mnuContent_Click();
+    void mnuAbout_Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    void buildGrid();
+    void loadImages();
+    void Form_Resize();
+    void placeControls();
     // Saves the settings and the column layout and releases the HTTP client; once.
     void Form_Unload();
-    void placeControls();
+    QAction *addItem(QMenu *menu, const char *name, int group, int index,
+                     void (frmMain::*handler)() = nullptr, const QKeySequence &shortcut = {});
+    // The grid cell of logical column c in a row.
+    static APICell &cellOf(APIRow &row, int logical);
+    QString fileFolder(int n) const;
 
+    MainFiles *m_files = nullptr;
+
+    QWidget *m_client = nullptr;
+    QToolBar *m_tBar = nullptr;
+    QLabel *m_lblToolTip = nullptr;
+    QGroupBox *m_frames[3] = {};
+    QLabel *m_values[3][4] = {}; // lblv2, lblv1, lblfn
+    QLabel *m_lblShow = nullptr;
     QTreeWidget *m_treeNavi = nullptr;
-    QTableWidget *m_mp3List = nullptr;
-    double m_treeWidth = 2500; // twips
-    int m_gridLeft = 2620;     // twips
-    int m_gridWidth = 9275;    // twips
+    std::unique_ptr<TreeWidgetControl> m_tree;
+    APIList *m_mp3List = nullptr;
+    QTimer *m_timer = nullptr;
+    QMenu *m_mnuPop = nullptr;
+    QMenu *m_mnuColPop = nullptr;
+    QHash<QString, QAction *> m_buttons; // toolbar keys
+    QList<QAction *> m_toolbarOrder;     // buttons and placeholders, left to right
+
+    QHash<QString, QIcon> m_barList;              // toolbar images by key
+    QList<QPair<QString, QIcon>> m_barListGrey;   // the images of disabled buttons, in order
+    QHash<QString, QIcon> m_icoList;              // row status and tree images
+    QHash<QString, APIPicture> m_icoPictures;     // the same as grid pictures
+
+    // Geometry in twips, as designed.
+    double m_treeWidth = 3555;
+    int m_gridLeft = 3660;
+    int m_gridWidth = 8175;
+    int m_gridHeight = 4695;
+
+    bool m_resizing = false;
+    bool m_overSplitter = false;
+    bool m_draggingSplitter = false;
+    QPoint m_lastCursorPos;
     bool m_unloaded = false;
+    bool m_refreshing = false;
 };

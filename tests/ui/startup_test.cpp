@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -106,7 +105,7 @@ TEST_F(StartupTest, FirstStartWithDefaultsThenANormalCloseWritesBothFiles)
     EXPECT_NE(InternetClient, nullptr);
     EXPECT_FALSE(QFile::exists(config("options.dat")));
 
-    window->mp3List()->setColumnWidth(4, 123);
+    window->setColumnWidth(4, 123); // through the grid's column record
     ASSERT_TRUE(window->close());
     EXPECT_EQ(InternetClient, nullptr);
     const QByteArray options = readFile(config("options.dat"));
@@ -123,7 +122,9 @@ TEST_F(StartupTest, FirstStartWithDefaultsThenANormalCloseWritesBothFiles)
     ASSERT_EQ(Main(raw, hooks), 0);
     window.reset(raw);
     EXPECT_FALSE(FirstStart);
-    EXPECT_EQ(window->mp3List()->columnWidth(4), 123);
+    int width = 0;
+    ASSERT_TRUE(window->columnWidth(4, width));
+    EXPECT_EQ(width, 123);
     window->close();
 }
 

@@ -1,0 +1,147 @@
+// The folder tree and the list display: which files the grid shows, and the rows it shows
+// them in.
+#include "ui/frmmain.h"
+
+#include "batch/treebuilder.h"
+#include "batch/ui/treewidgetcontrol.h"
+#include "core/fileservices.h"
+#include "core/langtable.h"
+#include "core/settings.h"
+#include "grid/apilist.h"
+#include "platform/numeric.h"
+#include "ui/mainfiles.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+constexpr qint32 kDoubtColour = 0x80FFFF;
+
+} // namespace
+
+void frmMain::CreateBaseTree()
+{
+    static const char *const keys[4] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i)
+        m_tree->add(QString(), QString::fromLatin1(keys[i]), GetLangText(9, 8, 2 + i),
+                    QStringLiteral("a9"));
+}
+
+void frmMain::treeNavi_NodeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    node->setExpanded(true);
+    setCursor(Qt::WaitCursor);
+    m_mp3List->Clear();
+
+    const QString key = TreeWidgetControl::keyOf(node);
+    const int fileCount = m_files ? m_files->count() : 0;
+    if (isFixedRootKey(key)) {
+        if (key == QLatin1String("a")) {
+            if (m_files) {
+                for (int n : m_files->tagIndex())
+                    AddFileRow(n);
+            }
+        } else {
+            for (int n = 0; n < fileCount; ++n) {
+                if (m_files->isDeleted(n))
+                    continue;
+                bool listed = false;
+                if (key == QLatin1String("b"))
+                    listed = m_files->whyUnknown(n, 0) != 0 || m_files->whyUnknown(n, 1) != 0 ||
+                             m_files->whyUnknown(n, 2) != 0;
+                else if (key == QLatin1String("c"))
+                    listed = m_files->whyUnknown(n, 3) != 0;
+                else if (key == QLatin1String("d"))
+                    listed = m_files->isVAAlbum(n);
+                if (listed)
+                    AddFileRow(n);
+            }
+            mnuSort_Click();
+        }
+    } else {
+        QString tag = m_tree->tag(key);
+        if (tag.isEmpty() && node->childCount() > 0) {
+            // A folder that only leads deeper shows its first subfolder.
+            QTreeWidgetItem *child = node->child(0);
+            m_treeNavi->setCurrentItem(child);
+            treeNavi_NodeClick(child);
+            return;
+        }
+        if (tag.endsWith(QLatin1Char(';'))) {
+            tag.chop(1);
+            m_tree->setTag(key, tag);
+        }
+        if (!tag.isEmpty()) {
+            for (const QString &piece : tag.split(QLatin1Char(';')))
+                AddFileRow(numeric::ToLong(piece));
+            m_mp3List->Sort(true, ColumnOrder[5], ColumnOrder[7]);
+        }
+    }
+
+    m_mp3List->Repaint();
+    RefreshSelectionState();
+    unsetCursor();
+}
+
+void frmMain::DisplayWholeList()
+{
+    if (QTreeWidgetItem *node = m_tree->item(QStringLiteral("a"))) {
+        m_treeNavi->setCurrentItem(node);
+        treeNavi_NodeClick(node);
+    }
+}
+
+void frmMain::DisplayCurrentList()
+{
+    for (QTreeWidgetItemIterator it(m_treeNavi, QTreeWidgetItemIterator::Selected); *it; ++it) {
+        treeNavi_NodeClick(*it);
+        mnuSort_Click();
+        return;
+    }
+    DisplayWholeList();
+}
+
+void frmMain::AddFileRow(int n)
+{
+    // A removed file keeps its entry but is never shown, whatever a stale node still names.
+    if (!m_files || n < 0 || n >= m_files->count() || m_files->isDeleted(n))
+        return;
+    const int r = m_mp3List->AddRow(n);
+    if (r == -1)
+        return;
+    APIRow row = m_mp3List->GetRow(r);
+    APICell &status = cellOf(row, 0);
+    status.Align = ALIGN_Center;
+    status.TextSpace = m_mp3List->GetColumn(ColumnOrder[0]).Width;
+    const QString path = m_files->srcFile(n);
+    cellOf(row, 1).Caption = GetFileNameOfPath(path);
+    cellOf(row, 2).Caption = GetFolderOfPath(path);
+    UpdateRow(row);
+    m_mp3List->SetRow(r, row);
+}
+
+void frmMain::MarkUnknownCell(int fileIndex, int itemNr, APICell &cell)
+{
+    if (!m_files || fileIndex < 0 || fileIndex >= m_files->count())
+        return;
+    const int why = m_files->whyUnknown(fileIndex, itemNr);
+    QString t = cell.ToolTipText;
+    for (int bit = 0; bit < 5; ++bit) {
+        if (why & (1 << bit))
+            t = JoinTooltipLine(t) + GetLangText(9, 8, 18 + bit);
+    }
+    if (why != 0) {
+        cell.BackColor = cell.BackColor == -1
+                             ? kDoubtColour
+                             : m_mp3List->BlendColors(cell.BackColor, kDoubtColour, 0.7f);
+    }
+    cell.ToolTipText = t;
+}
+
+QString frmMain::JoinTooltipLine(const QString &text)
+{
+    return text.isEmpty() ? QString() : text + QStringLiteral("\r\n");
+}
