@@ -49,6 +49,7 @@ struct clsInternet::Pending
     bool finished = false;
     bool answered = false;        // an HTTP answer arrived (status and body are set)
     bool proxyAuthAnswered = false;
+    bool clientGone = false;      // the client was destroyed while this request waited
     int status = 0;
     QByteArray body;
 
@@ -63,6 +64,8 @@ clsInternet::clsInternet(QObject *parent) : QObject(parent) {}
 
 clsInternet::~clsInternet()
 {
+    if (m_pending)
+        m_pending->clientGone = true;
     abortPending();
 }
 
@@ -146,6 +149,8 @@ bool clsInternet::throttleWait(qint64 ms, Pending &pending)
         pending.loop = &loop;
         loop.exec();
         pending.loop = nullptr;
+        if (pending.cancelled)
+            break;
         ms = 1000 - m_lastStart.elapsed();
     }
     return !pending.cancelled;
@@ -174,7 +179,8 @@ void clsInternet::Request(const QString &url, bool throttle, int timeOutSeconds,
 
     if (throttle && m_lastStart.isValid() && m_lastStart.elapsed() < 1000) {
         if (!throttleWait(1000 - m_lastStart.elapsed(), pending)) {
-            release();
+            if (!pending.clientGone)
+                release();
             return;
         }
     }
@@ -223,6 +229,9 @@ void clsInternet::Request(const QString &url, bool throttle, int timeOutSeconds,
         loop.exec();
         pending.loop = nullptr;
     }
+    // Destroyed while waiting (the program is closing): touch nothing of it.
+    if (pending.clientGone)
+        return;
 
     if (network) {
         network->disconnect(this);

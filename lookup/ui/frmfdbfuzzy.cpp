@@ -60,8 +60,10 @@ int frmFDBFuzzy::SelectItem(const QStringList &lines)
     if (lstFuzzy->count() > 0)
         lstFuzzy->setCurrentRow(0);
     m_answer = -1;
+    // The owner may close (and take this window with it) while the choice is open.
+    const QPointer<frmFDBFuzzy> self(this);
     exec();
-    return m_answer;
+    return self ? m_answer : -1;
 }
 
 void frmFDBFuzzy::cmdOK_Click()

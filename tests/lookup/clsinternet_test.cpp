@@ -194,6 +194,21 @@ TEST_F(InternetTest, ReinitialiseDuringAWaitEndsThatRequest)
     EXPECT_EQ(client.Request(server.url("/fresh"), false, 5), "fresh");
 }
 
+TEST(Internet, ClientDestroyedWhileARequestWaits)
+{
+    HttpTestServer server;
+    HttpRoute hang;
+    hang.hang = true;
+    server.route("/hang", hang);
+    auto *client = new clsInternet;
+    client->Initialize(1, QString(), QString(), QString(), QString());
+    QTimer::singleShot(100, [client] { delete client; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client->Request(server.url("/hang"), false, 10), "");
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
 TEST(Internet, NoRequestBeforeInitializeAndModeMinusOneRefuses)
 {
     HttpTestServer server;
