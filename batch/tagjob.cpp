@@ -1,0 +1,311 @@
+#include "batch/tagjob.h"
+#include "batch/tagjobtags.h"
+
+#include "core/fileservices.h"
+#include "core/langtable.h"
+#include "core/naming.h"
+#include "core/tagrecord.h"
+#include "core/textnorm.h"
+#include "platform/fileops.h"
+#include "platform/numeric.h"
+
+namespace batch {
+
+TagJobFiles::~TagJobFiles() = default;
+TagJobView::~TagJobView() = default;
+
+namespace {
+
+constexpr int tagItemCount = 13;
+
+bool isDotsOnly(const QString &level)
+{
+    for (QChar c : level) {
+        if (c != u'.')
+            return false;
+    }
+    return true;
+}
+
+// A level the program generated, as a folder can hold it: no character that the folder rule
+// removes, no surrounding blanks, no trailing dots.  Empty when nothing is left.
+QString safeLevel(const QString &level)
+{
+    QString s = numeric::trimBlanks(ReplaceChars(level, 8));
+    while (!s.isEmpty() && (s.endsWith(u'.') || s.endsWith(u' ')))
+        s.chop(1);
+    return numeric::trimBlanks(s);
+}
+
+// Levels that exist on disk are the user's (the base folder, or the file's own folder when the
+// naming keeps it) and are used exactly as they are; from the first level that does not exist
+// on, the levels are generated and made safe.  A level of dots never counts as existing, so no
+// value can climb out of the folder above it.
+QString safeTargetFolder(const QString &folder)
+{
+    if (!folder.startsWith(u'/'))
+        return QString();
+    fileops::FileOps &ops = fileops::fileOps();
+    const QStringList levels = folder.split(u'/', Qt::SkipEmptyParts);
+    QString out = QStringLiteral("/");
+    qsizetype k = 0;
+    for (; k < levels.size(); ++k) {
+        if (isDotsOnly(levels[k]))
+            break;
+        const QString next = out + levels[k] + u'/';
+        if (!ops.isDir(next))
+            break;
+        out = next;
+    }
+    for (; k < levels.size(); ++k) {
+        const QString level = safeLevel(levels[k]);
+        if (!level.isEmpty() && !isDotsOnly(level))
+            out += level + u'/';
+    }
+    return out;
+}
+
+bool usableFileName(const QString &name)
+{
+    QString stem = name.left(name.size() - 4);
+    stem.remove(u'.');
+    return !numeric::trimBlanks(stem).isEmpty();
+}
+
+// Where a file stands in the job; a failure (or an exception) is reported by the step it
+// happened in.
+enum class Step { Rename, Folder, Copy, Tags };
+
+class FileJob
+{
+public:
+    FileJob(TagJobFiles &files, int index, const TagJobSettings &settings,
+            TagWriteBuffer &buffer)
+        : m_files(files), m_index(index), m_set(settings), m_buffer(buffer)
+    {
+    }
+
+    // True when the file went through; otherwise failure holds its row.
+    bool run(TagJobFailure &failure);
+
+private:
+    bool place();
+    bool writeTags();
+    void fail(Step step, const QString &detail);
+    QString reasonText() const;
+
+    TagJobFiles &m_files;
+    int m_index;
+    const TagJobSettings &m_set;
+    TagWriteBuffer &m_buffer;
+    Step m_step = Step::Rename;
+    QString m_folder;
+    QString m_name;
+    QString m_detail;
+    bool m_failed = false;
+};
+
+void FileJob::fail(Step step, const QString &detail)
+{
+    m_step = step;
+    m_detail = detail;
+    m_failed = true;
+}
+
+QString FileJob::reasonText() const
+{
+    switch (m_step) {
+    case Step::Rename:
+        return GetLangText(13, 1, 17) + u' ' + m_detail;
+    case Step::Folder:
+        return GetLangText(13, 1, 15) + u' ' + m_detail;
+    case Step::Copy:
+        return GetLangText(13, 1, 16) + u' ' + m_detail;
+    case Step::Tags:
+        break;
+    }
+    return GetLangText(13, 1, 18);
+}
+
+bool FileJob::run(TagJobFailure &failure)
+{
+    try {
+        if (place() && writeTags())
+            return true;
+    } catch (...) {
+        // A step that throws is a failure of this file, never a success.
+        if (!m_failed)
+            fail(m_step, m_step == Step::Rename ? m_name : m_folder);
+    }
+    failure.file = GetFileNameOfPath(m_files.srcFile(m_index));
+    failure.reason = reasonText();
+    return false;
+}
+
+bool FileJob::place()
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    const QString src = m_files.srcFile(m_index);
+    const QString newFolder = m_files.newFolderName(m_index);
+    const TagTarget target = MakeTagTarget(newFolder, m_files.newFileName(m_index), src);
+    m_name = target.name;
+    m_folder = target.folder.isEmpty() ? newFolder : target.folder;
+    if (target.folder.isEmpty()) {
+        fail(Step::Folder, newFolder);
+        return false;
+    }
+    QString to = m_folder + m_name;
+
+    // Another name of the same file (equal paths, or the same device and inode) is a change of
+    // name in place: no folder, no duplicate test.  A name that merely differs in case is
+    // another file on Linux and goes the normal road below.
+    const bool inPlace = to == src || ops.sameFile(src, to);
+    m_step = inPlace ? Step::Rename : Step::Copy;
+
+    fileops::FileStat st;
+    if (!ops.lstat(src, st) || !st.isRegular()) {
+        fail(m_step, inPlace ? m_name : m_folder);
+        return false;
+    }
+
+    if (inPlace) {
+        if (to != src) {
+            if (!ops.renameNoReplace(src, to)) {
+                fail(Step::Rename, m_name);
+                return false;
+            }
+            m_files.setSrcFile(m_index, to);
+        }
+        return true;
+    }
+
+    if (ops.exists(to)) {
+        if (!m_set.duplicateMode) {
+            m_folder = NormalizeFolder(m_set.duplicateFolder);
+            if (!m_folder.startsWith(u'/')) {
+                fail(Step::Folder, m_folder);
+                return false;
+            }
+        }
+        if (m_set.duplicateMode || ops.exists(m_folder + m_name)) {
+            const QString numbered = MakeNumberedFileName(m_folder, m_name);
+            if (numbered.isEmpty()) {
+                fail(Step::Copy, m_folder);
+                return false;
+            }
+            m_name = numbered;
+        }
+        to = m_folder + m_name;
+    }
+
+    m_step = Step::Folder;
+    if (!ops.isDir(m_folder) && !ops.mkpath(m_folder)) {
+        fail(Step::Folder, m_folder);
+        return false;
+    }
+
+    // A move never replaces a file; one that fails (a source folder we may not change, a file
+    // system that refuses) becomes a copy, and the source stays as it was.
+    m_step = Step::Copy;
+    bool copy = m_set.copyFiles;
+    if (!copy && !ops.move(src, to))
+        copy = true;
+    if (copy && !ops.copyExclusive(src, to)) {
+        fail(Step::Copy, m_folder);
+        return false;
+    }
+    m_files.setSrcFile(m_index, to);
+    return true;
+}
+
+bool FileJob::writeTags()
+{
+    m_step = Step::Tags;
+    if (!TagStepActs(m_set))
+        return true;
+    TagRecord record;
+    for (int item = 0; item < tagItemCount; ++item)
+        SetRecordItem(record, item, m_files.tagItem(m_index, item));
+    if (WriteFileTags(m_files.srcFile(m_index), record, m_set, m_buffer))
+        return true;
+    fail(Step::Tags, QString());
+    return false;
+}
+
+} // namespace
+
+TagTarget MakeTagTarget(const QString &newFolder, const QString &newFileName,
+                        const QString &srcFile)
+{
+    TagTarget target;
+    target.folder = safeTargetFolder(newFolder);
+    target.name = ReplaceChars(newFileName + QStringLiteral(".mp3"), 4);
+    if (!usableFileName(target.name))
+        target.name = GetFileNameOfPath(srcFile);
+    return target;
+}
+
+QString TagJobStatus(int i, int m)
+{
+    return GetLangText(13, 1, 14) + u' ' + QString::number(i + 1) + u' ' + GetLangText(13, 1, 6)
+        + u' ' + QString::number(m) + QStringLiteral("...");
+}
+
+TagJobOutcome TagFiles(core::JobContext &ctx, bool all, TagJobFiles &files, TagJobView &view)
+{
+    TagJobOutcome out;
+    // One scratch buffer for the whole job, handed to every ID3v2 write and removal.
+    TagWriteBuffer buffer;
+    buffer.data();
+    const TagJobSettings settings = TagJobSettings::current();
+
+    QList<int> work;
+    const int count = files.fileCount();
+    if (all) {
+        work.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            if (!files.isDeleted(i))
+                work.append(i);
+        }
+    } else {
+        for (int id : view.selectedRowIds()) {
+            if (id >= 0 && id < count)
+                work.append(id);
+        }
+    }
+    out.listed = int(work.size());
+
+    const int m = out.listed;
+    for (int i = 0; i < m; ++i) {
+        const int index = work[i];
+        ctx.setStatus(TagJobStatus(i, m));
+        TagJobFailure failure;
+        FileJob job(files, index, settings, buffer);
+        if (job.run(failure)) {
+            files.markDeleted(index);
+            ++out.deleted;
+        } else {
+            view.addFailure(failure.file, failure.reason);
+            out.failures.append(failure);
+        }
+        ++out.processed;
+        ctx.setProgress(core::ProgressBar::Main, core::percentDone(out.processed, m), QString());
+        ctx.pumpEvents();
+        if (ctx.aborted())
+            break;
+    }
+
+    bool anyLive = false;
+    for (int i = 0; i < files.fileCount() && !anyLive; ++i)
+        anyLive = !files.isDeleted(i);
+    if (!anyLive) {
+        files.releaseAll();
+        view.clearGrid();
+        out.listReset = true;
+    }
+    files.updateIndexes();
+    view.displayCurrentList();
+    return out;
+}
+
+} // namespace batch

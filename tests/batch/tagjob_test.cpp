@@ -1,0 +1,586 @@
+// The tag-and-rename job on real files in a temporary folder: where every file ends up, what
+// the job believes about it, and that under every injected failure no audio is lost and no
+// file the job reports as failed has changed.
+#include "batch/tagjob.h"
+
+#include "core/id3v1.h"
+#include "core/langtable.h"
+#include "core/settings.h"
+#include "support/faultyfileops.h"
+#include "support/id3fixtures.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+QString lang(int index)
+{
+    return GetLangText(13, 1, index);
+}
+
+// A listed file as the job sees it.
+struct Entry
+{
+    QString src;
+    QString folder;  // GetNFolderName
+    QString name;    // GetNFileName
+    QString title;
+    bool deleted = false;
+    bool throwOnTags = false;
+};
+
+class ListFiles : public batch::TagJobFiles
+{
+public:
+    QList<Entry> entries;
+    int deletedCount = 0;
+    bool released = false;
+    QList<Entry> releasedEntries;  // the entries as they were when the list was reset
+    int indexUpdates = 0;
+
+    int fileCount() const override { return int(entries.size()); }
+    bool isDeleted(int i) const override { return entries[i].deleted; }
+    QString srcFile(int i) const override { return entries[i].src; }
+    void setSrcFile(int i, const QString &path) override { entries[i].src = path; }
+    QString newFolderName(int i) const override { return entries[i].folder; }
+    QString newFileName(int i) const override { return entries[i].name; }
+    QString tagItem(int i, int item) const override
+    {
+        if (entries[i].throwOnTags)
+            throw std::runtime_error("value");
+        switch (item) {
+        case TagItem::Artist: return QStringLiteral("Artist");
+        case TagItem::Album: return QStringLiteral("Album");
+        case TagItem::Title: return entries[i].title;
+        case TagItem::Track: return QString::number(i + 1);
+        default: return QString();
+        }
+    }
+    void markDeleted(int i) override
+    {
+        entries[i].deleted = true;
+        ++deletedCount;
+    }
+    void releaseAll() override
+    {
+        releasedEntries = entries;
+        entries.clear();
+        deletedCount = 0;
+        released = true;
+    }
+    void updateIndexes() override { ++indexUpdates; }
+};
+
+class ListView : public batch::TagJobView
+{
+public:
+    QList<int> selected;
+    QList<batch::TagJobFailure> rows;
+    bool cleared = false;
+    int displayed = 0;
+
+    QList<int> selectedRowIds() override { return selected; }
+    void clearGrid() override { cleared = true; }
+    void displayCurrentList() override { ++displayed; }
+    void addFailure(const QString &file, const QString &reason) override
+    {
+        rows.append({file, reason});
+    }
+};
+
+// Cancels while file number cancelAt (1-based) is being handled.
+class CountingContext : public core::JobContext
+{
+public:
+    using core::JobContext::JobContext;
+    int cancelAt = 0;
+    int files = 0;
+    QStringList statuses;
+    void setStatus(const QString &text) override
+    {
+        statuses.append(text);
+        if (++files == cancelAt)
+            abort();
+    }
+};
+
+// Audio that says which file it is.
+QByteArray audio(int n)
+{
+    return QByteArray("<<audio ") + QByteArray::number(n) + ">>" + id3fixtures::fakeAudio(3000);
+}
+
+QByteArray withV1(const QByteArray &audioBytes, const char *title)
+{
+    return audioBytes + id3fixtures::id3v1(title, "Old");
+}
+
+bool hasID3v2(const QByteArray &bytes, int version)
+{
+    return bytes.startsWith("ID3") && bytes.size() > 3 && bytes[3] == char(version);
+}
+
+QStringList filesBelow(const QString &root)
+{
+    QStringList out;
+    QDir dir(root);
+    for (const QFileInfo &fi : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot
+                                                     | QDir::Hidden | QDir::System,
+                                                 QDir::Name)) {
+        if (fi.isDir() && !fi.isSymLink())
+            out += filesBelow(fi.filePath());
+        else
+            out += fi.filePath();
+    }
+    return out;
+}
+
+// A temporary folder with in/ (the sources) and music/ (the base folder), the file list and
+// the windows, and the settings of a default run that writes both tags.
+struct Sandbox
+{
+    Sandbox()
+    {
+        // The progress window clears the flag when a job starts.
+        AbortFlag = false;
+        EXPECT_TRUE(LoadLanguageFileFrom(QStringLiteral(VERBENO_BIN_DIR "/speech.dat")));
+        SetDefaultOptions();
+        ID3v1WriteMode = 0;
+        ID3v2WriteMode = 0;
+        ID3v2Version = 3;
+        EXPECT_TRUE(tmp.isValid());
+        base = tmp.path() + QStringLiteral("music/");
+        src = tmp.path() + QStringLiteral("in/");
+        QDir().mkpath(base);
+        QDir().mkpath(src);
+    }
+
+    // A source file in in/ with its target music/Artist/<newName>.mp3.
+    void add(const QString &fileName, const QString &newName, const QByteArray &bytes)
+    {
+        EXPECT_TRUE(writeFile(src + fileName, bytes));
+        Entry e;
+        e.src = src + fileName;
+        e.folder = base + QStringLiteral("Artist/");
+        e.name = newName;
+        e.title = newName;
+        files.entries.append(e);
+    }
+    void add2(const QString &fileName, const QString &newName, int n)
+    {
+        add(fileName, newName, withV1(audio(n), "Old"));
+    }
+
+    batch::TagJobOutcome run(bool all = true) { return batch::TagFiles(ctx, all, files, view); }
+    QString rel(const QString &path) const { return path.mid(tmp.path().size()); }
+
+    TempDir tmp;
+    QString base;
+    QString src;
+    ListFiles files;
+    ListView view;
+    CountingContext ctx;
+};
+
+// --- targets -------------------------------------------------------------------------------
+
+TEST(TagJob, TargetKeepsFoldersOnDiskAndMakesGeneratedLevelsSafe)
+{
+    Sandbox s;
+    const QString base = s.base;
+    const QString src = s.src;
+    QDir().mkpath(base + QStringLiteral("Live: 1999"));
+    QDir().mkpath(base + QStringLiteral("Vol."));
+    struct Case
+    {
+        QString folder, name, folderOut, nameOut;
+    } cases[] = {
+        // Existing folders are the user's and stay as they are.
+        {base + "Live: 1999/", "A", base + "Live: 1999/", "A.mp3"},
+        {base + "Vol./CD: 2/", "A", base + "Vol./CD 2/", "A.mp3"},
+        // Generated levels lose what a folder rule removes, blanks and trailing dots.
+        {base + "Art: ist/Al*bum./", "T?itle", base + "Art ist/Album/", "Title.mp3"},
+        // No level of dots climbs out, even when made of removed characters.
+        {base + "../x/", "A", base + "x/", "A.mp3"},
+        {base + ".:./..?/y/", "A", base + "y/", "A.mp3"},
+        // A file name with nothing usable left falls back to the current one.
+        {base, "", base, "old.mp3"},
+        {base, ":?/.", base, "old.mp3"},
+        {base, "a/b\\c", base, "abc.mp3"},
+        // Not absolute: no target at all.
+        {"", "A", "", "A.mp3"},
+        {"music/", "A", "", "A.mp3"},
+    };
+    for (const Case &c : cases) {
+        const batch::TagTarget t = batch::MakeTagTarget(c.folder, c.name, src + "old.mp3");
+        EXPECT_EQ(t.folder, c.folderOut) << c.folder.toStdString();
+        EXPECT_EQ(t.name, c.nameOut) << c.name.toStdString();
+    }
+}
+
+// --- the table of whole runs -----------------------------------------------------------------
+
+struct Expect
+{
+    QString path;     // relative to the temporary folder
+    int audioOf;      // whose audio it holds (-1: must not exist)
+    int v2 = 0;       // ID3v2 version expected at its start, 0 none
+    bool v1 = false;  // ends in an ID3v1 tag
+    QString title;    // ID3v1 title when v1
+};
+
+struct RunCase
+{
+    const char *name;
+    // Files present before the run (relative path, audio number, with an old ID3v1 tag).
+    std::function<void(Sandbox &)> prepare;
+    QList<Expect> disk;
+    QList<QString> viewPaths; // srcFile of each entry afterwards (relative)
+    QList<bool> deleted;
+    QList<int> reasons;       // failure text per failed file, in order
+    bool all = true;
+};
+
+} // namespace
+
+TEST(TagJob, DiskAndViewAfterEachRun)
+{
+    const QList<RunCase> cases = {
+        {"numbered (3) after (2)",
+         [](Sandbox &s) {
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             writeFile(s.base + "Artist/Song (2).mp3", audio(91));
+             s.add2("a.mp3", "Song", 0);
+         },
+         {{"music/Artist/Song.mp3", 90}, {"music/Artist/Song (2).mp3", 91},
+          {"music/Artist/Song (3).mp3", 0, 3, true, "Song"}, {"in/a.mp3", -1}},
+         {"music/Artist/Song (3).mp3"}, {true}, {}},
+        {"two files aimed at one target",
+         [](Sandbox &s) {
+             s.add2("a.mp3", "Song", 0);
+             s.add2("b.mp3", "Song", 1);
+         },
+         {{"music/Artist/Song.mp3", 0, 3, true}, {"music/Artist/Song (2).mp3", 1, 3, true}},
+         {"music/Artist/Song.mp3", "music/Artist/Song (2).mp3"}, {true, true}, {}},
+        {"duplicates folder, created, numbered there when taken",
+         [](Sandbox &s) {
+             DuplicateMode = false;
+             DuplicateFolder = s.tmp.path() + " dups ";
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             s.add2("a.mp3", "Song", 0);
+             s.add2("b.mp3", "Song", 1);
+         },
+         {{"music/Artist/Song.mp3", 90}, {"dups/Song.mp3", 0, 3, true},
+          {"dups/Song (2).mp3", 1, 3, true}},
+         {"dups/Song.mp3", "dups/Song (2).mp3"}, {true, true}, {}},
+        {"empty duplicates folder is a failure row, nothing moves",
+         [](Sandbox &s) {
+             DuplicateMode = false;
+             DuplicateFolder = "  ";
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             s.add2("a.mp3", "Song", 0);
+         },
+         {{"music/Artist/Song.mp3", 90}, {"in/a.mp3", 0, 0, true, "Old"}},
+         {"in/a.mp3"}, {false}, {15}},
+        {"case variant of the target survives",
+         [](Sandbox &s) {
+             writeFile(s.src + "Song.mp3", audio(90));
+             s.add2("song.mp3", "Song", 0);
+             s.files.entries[0].folder = s.src;
+         },
+         {{"in/Song.mp3", 90}, {"in/Song (2).mp3", 0, 3, true}, {"in/song.mp3", -1}},
+         {"in/Song (2).mp3"}, {true}, {}},
+        {"same path: tags in place, no move",
+         [](Sandbox &s) {
+             s.add2("Song.mp3", "Song", 0);
+             s.files.entries[0].folder = s.src;
+         },
+         {{"in/Song.mp3", 0, 3, true, "Song"}}, {"in/Song.mp3"}, {true}, {}},
+        {"another name of the same file is a failed change of name; both names stay",
+         [](Sandbox &s) {
+             s.add2("a.mp3", "b", 0);
+             ::link(QFile::encodeName(s.src + "a.mp3"), QFile::encodeName(s.src + "b.mp3"));
+             s.files.entries[0].folder = s.src;
+         },
+         {{"in/a.mp3", 0, 0, true, "Old"}, {"in/b.mp3", 0, 0, true, "Old"}},
+         {"in/a.mp3"}, {false}, {17}},
+        {"copy leaves the source byte for byte",
+         [](Sandbox &s) {
+             FolderNaming.CopyFiles = true;
+             s.add2("a.mp3", "Song", 0);
+         },
+         {{"in/a.mp3", 0, 0, true, "Old"}, {"music/Artist/Song.mp3", 0, 3, true, "Song"}},
+         {"music/Artist/Song.mp3"}, {true}, {}},
+        {"version 2.4",
+         [](Sandbox &s) {
+             ID3v2Version = 4;
+             s.add2("a.mp3", "Song", 0);
+         },
+         {{"music/Artist/Song.mp3", 0, 4, true, "Song"}}, {"music/Artist/Song.mp3"}, {true}, {}},
+        {"remove both tags",
+         [](Sandbox &s) {
+             ID3v1WriteMode = 2;
+             ID3v2WriteMode = 2;
+             s.add2("a.mp3", "Song", 0);
+         },
+         {{"music/Artist/Song.mp3", 0, 0, false}}, {"music/Artist/Song.mp3"}, {true}, {}},
+        {"leave both tags: only the move",
+         [](Sandbox &s) {
+             ID3v1WriteMode = 1;
+             ID3v2WriteMode = 1;
+             s.add2("a.mp3", "Song", 0);
+         },
+         {{"music/Artist/Song.mp3", 0, 0, true, "Old"}}, {"music/Artist/Song.mp3"}, {true}, {}},
+        {"ID3v1 failure skips ID3v2; the file keeps its new place",
+         [](Sandbox &s) {
+             UpdateReadOnly = false;
+             s.add2("a.mp3", "Song", 0);
+             ::chmod(QFile::encodeName(s.src + "a.mp3"), 0444);
+         },
+         {{"music/Artist/Song.mp3", 0, 0, true, "Old"}, {"in/a.mp3", -1}},
+         {"music/Artist/Song.mp3"}, {false}, {18}},
+        {"selection only: unselected files untouched, list kept",
+         [](Sandbox &s) {
+             s.add2("a.mp3", "A", 0);
+             s.add2("b.mp3", "B", 1);
+             s.view.selected = {1};
+         },
+         {{"in/a.mp3", 0, 0, true, "Old"}, {"music/Artist/B.mp3", 1, 3, true, "B"}},
+         {"in/a.mp3", "music/Artist/B.mp3"}, {false, true}, {}, false},
+        {"not a regular file: failure row",
+         [](Sandbox &s) {
+             s.add2("real.mp3", "Real", 0);
+             ::symlink(QFile::encodeName(s.src + "real.mp3"), QFile::encodeName(s.src + "l.mp3"));
+             s.files.entries[0].src = s.src + "l.mp3";
+         },
+         {{"in/real.mp3", 0, 0, true, "Old"}, {"music/Artist/Real.mp3", -1}},
+         {"in/l.mp3"}, {false}, {16}},
+        {"relative target: failure row, nothing written in the working folder",
+         [](Sandbox &s) {
+             s.add2("a.mp3", "Song", 0);
+             s.files.entries[0].folder = "Artist/";
+         },
+         {{"in/a.mp3", 0, 0, true, "Old"}}, {"in/a.mp3"}, {false}, {15}},
+        {"folder cannot be made (a file is in the way)",
+         [](Sandbox &s) {
+             writeFile(s.base + "Artist", "x");
+             s.add2("a.mp3", "Song", 0);
+         },
+         {{"in/a.mp3", 0, 0, true, "Old"}}, {"in/a.mp3"}, {false}, {15}},
+        {"an exception while reading the values: failure row, file stays listed where it is",
+         [](Sandbox &s) {
+             s.add2("a.mp3", "Song", 0);
+             s.files.entries[0].throwOnTags = true;
+         },
+         {{"music/Artist/Song.mp3", 0, 0, true, "Old"}}, {"music/Artist/Song.mp3"}, {false}, {18}},
+    };
+
+    for (const RunCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox fresh;
+        c.prepare(fresh);
+        const batch::TagJobOutcome out = fresh.run(c.all);
+        // Read-only files of the ID3v1 case are left as they were.
+        for (const Expect &e : c.disk) {
+            const QString path = fresh.tmp.path() + e.path;
+            const QByteArray bytes = readFile(path);
+            if (e.audioOf < 0) {
+                EXPECT_FALSE(QFileInfo::exists(path)) << e.path.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(QFileInfo::exists(path)) << e.path.toStdString();
+            EXPECT_TRUE(bytes.contains(audio(e.audioOf))) << e.path.toStdString();
+            EXPECT_TRUE(e.v2 ? hasID3v2(bytes, e.v2) : !bytes.startsWith("ID3"))
+                << e.path.toStdString();
+            ID3v1Record v1;
+            EXPECT_EQ(ReadID3v1(path, v1), e.v1) << e.path.toStdString();
+            if (e.v1 && !e.title.isEmpty())
+                EXPECT_EQ(v1.Title, e.title) << e.path.toStdString();
+        }
+        const bool reset = fresh.files.released;
+        if (!reset) {
+            ASSERT_EQ(fresh.files.entries.size(), c.viewPaths.size());
+            for (qsizetype i = 0; i < c.viewPaths.size(); ++i) {
+                EXPECT_EQ(fresh.rel(fresh.files.entries[i].src), c.viewPaths[i]);
+                EXPECT_EQ(fresh.files.entries[i].deleted, c.deleted[i]);
+            }
+        }
+        EXPECT_EQ(reset, !c.deleted.contains(false));
+        EXPECT_EQ(fresh.view.cleared, reset);
+        EXPECT_EQ(fresh.files.indexUpdates, 1);
+        EXPECT_EQ(fresh.view.displayed, 1);
+        ASSERT_EQ(fresh.view.rows.size(), c.reasons.size());
+        ASSERT_EQ(out.failures.size(), c.reasons.size());
+        for (qsizetype i = 0; i < c.reasons.size(); ++i)
+            EXPECT_TRUE(fresh.view.rows[i].reason.startsWith(lang(c.reasons[i])))
+                << fresh.view.rows[i].reason.toStdString();
+    }
+}
+
+// --- status, cancel, the full list ---------------------------------------------------------
+
+TEST(TagJob, CancelAfterTheSecondFileLeavesTheRestListedAndUntouched)
+{
+    Sandbox s;
+    auto &files = s.files;
+    auto &ctx = s.ctx;
+    const QString src = s.src;
+    for (int i = 0; i < 4; ++i)
+        s.add(QStringLiteral("f%1.mp3").arg(i), QStringLiteral("T%1").arg(i), audio(i));
+    ctx.cancelAt = 2;
+    const batch::TagJobOutcome out = s.run();
+    EXPECT_EQ(out.processed, 2);
+    EXPECT_EQ(out.deleted, 2);
+    EXPECT_FALSE(files.released);
+    EXPECT_TRUE(files.entries[0].deleted && files.entries[1].deleted);
+    for (int i = 2; i < 4; ++i) {
+        EXPECT_FALSE(files.entries[i].deleted);
+        EXPECT_EQ(files.entries[i].src, src + QStringLiteral("f%1.mp3").arg(i));
+        EXPECT_EQ(readFile(files.entries[i].src), audio(i));
+    }
+    EXPECT_EQ(files.deletedCount, 2);
+    EXPECT_EQ(files.indexUpdates, 1);
+    ASSERT_EQ(ctx.statuses.size(), 2);
+    EXPECT_EQ(ctx.statuses[1], lang(14) + " 2 " + lang(6) + " 4...");
+}
+
+TEST(TagJob, EveryFileTaggedResetsTheList)
+{
+    Sandbox s;
+    s.add("a.mp3", "A", audio(0));
+    s.add("b.mp3", "B", audio(1));
+    const batch::TagJobOutcome out = s.run();
+    EXPECT_TRUE(out.listReset);
+    EXPECT_TRUE(s.files.released);
+    EXPECT_TRUE(s.view.cleared);
+    EXPECT_TRUE(s.view.rows.isEmpty());
+    EXPECT_TRUE(readFile(s.base + "Artist/A.mp3").contains(audio(0)));
+}
+
+// --- injected failures -----------------------------------------------------------------------
+
+namespace {
+
+struct Fault
+{
+    testsupport::FaultyFileOps::Op op;
+    int error;
+};
+
+} // namespace
+
+// Every operation of the seam fails once at each of its first calls, with the errors a disk
+// gives (and EXDEV for renames, which turns a move into copy and delete); then the disk fills
+// after k bytes.  Whatever happens: every file's audio is still somewhere the job knows, a
+// file the job reports as failed holds exactly its old bytes, and a file that went through is
+// at its target with its new tags.
+TEST(TagJob, UnderEveryInjectedFailureNoFileIsLostOrHalfChanged)
+{
+    using F = testsupport::FaultyFileOps;
+    const Fault faults[] = {
+        {F::Open, EACCES},  {F::Read, EIO},        {F::Write, ENOSPC}, {F::Write, EIO},
+        {F::Seek, EIO},     {F::Truncate, EIO},    {F::Fsync, EIO},    {F::Close, EIO},
+        {F::Stat, EACCES},  {F::Rename, EXDEV},    {F::Rename, EACCES}, {F::RenameReplace, EIO},
+        {F::Link, EPERM},   {F::Mkdir, EACCES},    {F::Unlink, EACCES}, {F::Chmod, EPERM},
+    };
+    struct Plan
+    {
+        Fault fault;
+        int nth;          // 0: the disk fills instead
+        qint64 limit = 0;
+    };
+    QList<Plan> plans;
+    for (const Fault &f : faults)
+        for (int nth = 1; nth <= 8; ++nth)
+            plans.append({f, nth});
+    for (qint64 limit : {0, 100, 128, 1000, 3000, 5000, 9000})
+        plans.append({{F::Write, ENOSPC}, 0, limit});
+
+    int failuresSeen = 0;
+    for (const Plan &plan : plans) {
+        SCOPED_TRACE(QStringLiteral("op %1 nth %2 errno %3 limit %4")
+                         .arg(plan.fault.op).arg(plan.nth).arg(plan.fault.error).arg(plan.limit)
+                         .toStdString());
+        Sandbox t;
+        ID3v2Version = 4;
+        // One file with an old ID3v1 tag, one read-only one that needs its write bit, one
+        // aimed at a taken name, one copied by a second run below.
+        // A full disk refuses only writes that need new blocks; the fake refuses every write,
+        // so under it the files carry no old ID3v1 tag to be overwritten in place.
+        const bool full = plan.nth == 0;
+        const QByteArray original[] = {full ? audio(0) : withV1(audio(0), "Old"), audio(1),
+                                       full ? audio(2) : withV1(audio(2), "x")};
+        t.add("a.mp3", "A", original[0]);
+        t.add("b.mp3", "B", original[1]);
+        t.add("c.mp3", "A", original[2]);
+        UpdateReadOnly = true;
+        ::chmod(QFile::encodeName(t.src + "b.mp3"), 0444);
+
+        F faulty;
+        if (plan.nth > 0)
+            faulty.failNth(plan.fault.op, plan.nth, plan.fault.error);
+        else
+            faulty.failWritesAfter(plan.limit);
+        batch::TagJobOutcome out;
+        {
+            fileops::ScopedFileOps scope(faulty);
+            out = t.run();
+        }
+        failuresSeen += int(out.failures.size());
+
+        int failedRows = 0;
+        const QList<Entry> entries = t.files.released ? t.files.releasedEntries : t.files.entries;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const Entry &e = entries[i];
+            const QByteArray now = readFile(e.src);
+            ASSERT_TRUE(now.contains(audio(int(i)))) << e.src.toStdString();
+            if (!e.deleted) {
+                ++failedRows;
+                EXPECT_EQ(now, original[i]) << "failed file changed: " << e.src.toStdString();
+            } else {
+                EXPECT_TRUE(e.src.startsWith(t.base)) << e.src.toStdString();
+                EXPECT_TRUE(hasID3v2(now, 4)) << e.src.toStdString();
+            }
+        }
+        EXPECT_EQ(failedRows, out.failures.size());
+        EXPECT_EQ(t.view.rows.size(), out.failures.size());
+        // Nothing the job made is left behind: temporaries of renames and tag rewrites.
+        for (const QString &path : filesBelow(t.tmp.path()))
+            EXPECT_FALSE(QFileInfo(path).fileName().startsWith('.')) << path.toStdString();
+    }
+    // The sweep is worth its time only when it actually made files fail.
+    EXPECT_GT(failuresSeen, 20);
+}
+
+TEST(TagJob, MoveThatFailsBecomesACopyWithTagsAndTheSourceStays)
+{
+    Sandbox s;
+    testsupport::FaultyFileOps faulty;
+    // Renames refused (a source folder we may not change) and no link either.
+    faulty.failFrom(testsupport::FaultyFileOps::Rename, 1, EACCES);
+    faulty.failFrom(testsupport::FaultyFileOps::Link, 1, EACCES);
+    const QByteArray original = withV1(audio(0), "Old");
+    s.add("a.mp3", "Song", original);
+    {
+        fileops::ScopedFileOps scope(faulty);
+        s.run();
+    }
+    EXPECT_EQ(readFile(s.src + "a.mp3"), original);
+    const QByteArray copy = readFile(s.base + "Artist/Song.mp3");
+    EXPECT_TRUE(hasID3v2(copy, 3));
+    EXPECT_TRUE(copy.contains(audio(0)));
+    EXPECT_TRUE(s.files.released);
+}
