@@ -15,19 +15,27 @@ QString decodeReplyBody(const QByteArray &body)
 
 void DecodeUtf8Pairs(QString &text, bool lowerAndCrLf)
 {
-    // Length is re-read every pass: each repair shortens the text by one.
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    // One pass into a new text: a repaired character is never looked at again as a lead.
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c < 192 || c > 223)
-            continue;
-        const char16_t d = char16_t(((c & 31) << 6) | (text.at(i + 1).unicode() & 63));
-        if (d < 256)
-            text.replace(i, 2, QChar(d));
+        if (c >= 192 && c <= 223 && i + 1 < n) {
+            const char16_t d = char16_t(((c & 31) << 6) | (text.at(i + 1).unicode() & 63));
+            if (d < 256) {
+                out += QChar(d);
+                ++i;
+                continue;
+            }
+        }
+        out += QChar(c);
     }
     if (lowerAndCrLf) {
-        text = text.toLower();
-        text.replace(u'\n', QStringLiteral("\r\n"));
+        out = out.toLower();
+        out.replace(u'\n', QStringLiteral("\r\n"));
     }
+    text = out;
 }
 
 QString ExtractBetween(const QString &text, qsizetype &pos, const QString &startMarker,
