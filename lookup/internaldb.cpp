@@ -322,10 +322,12 @@ void installInternalDBHooks()
     installDatabaseHooks(std::move(hooks));
 }
 
-bool LoadInternalDB(core::JobContext &job)
+bool LoadInternalDB(core::JobContext &job, const std::function<void()> &hideWindow)
 {
     InternalDB &db = theInternalDB();
-    db.setMissingIndexNotice([] {
+    db.setMissingIndexNotice([hideWindow] {
+        if (hideWindow)
+            hideWindow();
         dialogs::dialogs().message(GetLangText(19, 0, 0) + u'\n' + GetLangText(19, 0, 1),
                                    dialogs::Information, dialogs::OkOnly);
     });

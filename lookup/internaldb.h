@@ -159,7 +159,9 @@ void installInternalDBHooks();
 
 // The calls of the jobs and windows on the program's database.  IsKnownArtist, IsKnownAlbum
 // and FormatArtistName are core's (core/databasehooks.h), answered through the hooks.
-bool LoadInternalDB(core::JobContext &job);
+// When "metaindex.dat" is missing, hideWindow (the progress window's, when one runs the load)
+// is called before the message box tells the user.
+bool LoadInternalDB(core::JobContext &job, const std::function<void()> &hideWindow = {});
 void OpenInternalDBData();
 void CloseInternalDBData();
 void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header);
