@@ -126,6 +126,21 @@ private:
     bool cacheArtistAlbums(int32_t artistIndex, int32_t first, int32_t last);
     // Per vote, the number of its files not yet settled.
     QVector<QVector<int32_t>> openVoters(const DBFileResolver &files) const;
+    // A vote held during the choice of the best (group, album) pair.
+    struct HeldVote
+    {
+        int32_t group = -1;
+        int32_t vote = -1;
+        int32_t album = -1;
+        float score = -1.0f;
+    };
+    // The vote's score in a pass, false when it does not qualify there.
+    bool voteScore(int32_t g, int32_t vi, int pass, bool albumsOnly,
+                   const QVector<QVector<int32_t>> &open, float &score) const;
+    // Whether a candidate takes the place of the vote held so far.
+    bool beats(float score, int32_t album, const HeldVote &held) const;
+    HeldVote groupWinner(int32_t g, int pass, bool albumsOnly,
+                         const QVector<QVector<int32_t>> &open) const;
     void pickBest(int32_t &group, int32_t &vote, bool albumsOnly,
                   const QVector<QVector<int32_t>> &open) const;
 

@@ -8,6 +8,8 @@
 #include "core/textnorm.h"
 #include "platform/numeric.h"
 
+#include <QSet>
+
 namespace {
 
 constexpr float kTitleScore = 1.5f;
@@ -209,58 +211,79 @@ void InternalDB::PickBestDBAlbum(int32_t &group, int32_t &vote, bool albumsOnly,
     pickBest(group, vote, albumsOnly, openVoters(files));
 }
 
+bool InternalDB::voteScore(int32_t g, int32_t vi, int pass, bool albumsOnly,
+                           const QVector<QVector<int32_t>> &open, float &score) const
+{
+    const DBVote &v = m_votes[g].Votes[vi];
+    const AlbumEntry &a = m_albums[v.AlbumIndex];
+    if (albumsOnly && a.Type != ReleaseType_Album)
+        return false;
+    int32_t minOpen = 0;
+    if (pass == 0) {
+        // First pass: no singles, at least four open files, and no long non-album releases
+        // (a "best of" that happens to hold every title).
+        if (a.Type == ReleaseType_Single)
+            return false;
+        minOpen = 4;
+        const int32_t tracks = a.CacheIndex >= 0 ? m_loaded[a.CacheIndex].TrackCount : 0;
+        if (a.Type != ReleaseType_Album && tracks > 15)
+            return false;
+    }
+    const int32_t openFiles = open[g][vi];
+    if (openFiles < minOpen)
+        return false;
+    score = v.VoterCount == 0 ? float(openFiles)
+                              : v.ScoreSum / float(v.VoterCount) * float(openFiles);
+    return true;
+}
+
+bool InternalDB::beats(float score, int32_t album, const HeldVote &held) const
+{
+    if (score > held.score)
+        return true;
+    if (score != held.score || held.album == -1)
+        return false;
+    const AlbumEntry &a = m_albums[album];
+    const AlbumEntry &h = m_albums[held.album];
+    const int rankA = releaseTypeRankOf(a.Type);
+    const int rankH = releaseTypeRankOf(h.Type);
+    if (rankA != rankH)
+        return rankA < rankH;
+    // A held album without a year gives way to any equal candidate.
+    return yearOrLast(a.Year) < h.Year || h.Year == 0;
+}
+
+InternalDB::HeldVote InternalDB::groupWinner(int32_t g, int pass, bool albumsOnly,
+                                             const QVector<QVector<int32_t>> &open) const
+{
+    HeldVote held;
+    for (int32_t vi = 0; vi < m_votes[g].Votes.size(); ++vi) {
+        float score;
+        if (voteScore(g, vi, pass, albumsOnly, open, score)
+            && beats(score, m_votes[g].Votes[vi].AlbumIndex, held))
+            held = {g, vi, m_votes[g].Votes[vi].AlbumIndex, score};
+    }
+    return held;
+}
+
 void InternalDB::pickBest(int32_t &group, int32_t &vote, bool albumsOnly,
                           const QVector<QVector<int32_t>> &open) const
 {
     group = vote = -1;
-    float heldScore = -1.0f;
-    int32_t heldAlbum = -1;
     for (int pass = 0; pass < 2; ++pass) {
-        for (int32_t g = 0; g < m_votes.size(); ++g) {
-            const DBVoteGroup &grp = m_votes[g];
-            for (int32_t vi = 0; vi < grp.Votes.size(); ++vi) {
-                const DBVote &v = grp.Votes[vi];
-                const AlbumEntry &a = m_albums[v.AlbumIndex];
-                if (albumsOnly && a.Type != ReleaseType_Album)
-                    continue;
-                int minOpen = 0;
-                if (pass == 0) {
-                    // First pass: no singles, at least four open files, and no long
-                    // non-album releases (a "best of" that happens to hold every title).
-                    if (a.Type == ReleaseType_Single)
-                        continue;
-                    minOpen = 4;
-                    const int32_t tracks =
-                        a.CacheIndex >= 0 ? m_loaded[a.CacheIndex].TrackCount : 0;
-                    if (a.Type != ReleaseType_Album && tracks > 15)
-                        continue;
-                }
-                const int32_t openFiles = open[g][vi];
-                if (openFiles < minOpen)
-                    continue;
-                const float score = v.VoterCount == 0
-                                        ? float(openFiles)
-                                        : v.ScoreSum / float(v.VoterCount) * float(openFiles);
-                bool hold = score > heldScore;
-                if (!hold && score == heldScore && heldAlbum != -1) {
-                    const AlbumEntry &h = m_albums[heldAlbum];
-                    const int rankA = releaseTypeRankOf(a.Type);
-                    const int rankH = releaseTypeRankOf(h.Type);
-                    if (rankA < rankH)
-                        hold = true;
-                    else if (rankA == rankH)
-                        hold = yearOrLast(a.Year) < h.Year || h.Year == 0;
-                }
-                if (hold) {
-                    heldScore = score;
-                    heldAlbum = v.AlbumIndex;
-                    group = g;
-                    vote = vi;
-                }
+        HeldVote held;
+        for (int32_t g = 0; g < m_votes.size(); ++g)
+            for (int32_t vi = 0; vi < m_votes[g].Votes.size(); ++vi) {
+                float score;
+                if (voteScore(g, vi, pass, albumsOnly, open, score)
+                    && beats(score, m_votes[g].Votes[vi].AlbumIndex, held))
+                    held = {g, vi, m_votes[g].Votes[vi].AlbumIndex, score};
             }
-        }
-        if (group != -1 || vote != -1)
+        if (held.group != -1) {
+            group = held.group;
+            vote = held.vote;
             return;
+        }
     }
 }
 
@@ -274,26 +297,40 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
             if (!entryOf.contains((*results)[i].Comment))
                 entryOf.insert((*results)[i].Comment, i);
     }
-    // The open voters of every vote, counted once and kept up to date as files are settled:
-    // the same counts PickBestDBAlbum takes, without a pass over every file per album.
+
+    // The open voters of every vote, counted once and kept up to date as files are settled,
+    // and each group's best vote per pass.  Choosing among the groups' best in group order
+    // picks what one scan over every vote picks (the rule keeps the first of equals, except
+    // that an album without a year gives way to the next), and settling files changes only
+    // the groups they voted in.
     QVector<QVector<int32_t>> open = openVoters(files);
     QHash<int32_t, QVector<QPair<int32_t, int32_t>>> votesOf;
     for (int32_t g = 0; g < m_votes.size(); ++g)
         for (int32_t vi = 0; vi < m_votes[g].Votes.size(); ++vi)
             for (int32_t f : m_votes[g].Votes[vi].Files)
                 votesOf[f].append({g, vi});
+    QVector<HeldVote> winners[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        winners[pass].resize(m_votes.size());
+        for (int32_t g = 0; g < m_votes.size(); ++g)
+            winners[pass][g] = groupWinner(g, pass, albumsOnly, open);
+    }
 
     for (;;) {
-        int32_t g, v;
-        pickBest(g, v, albumsOnly, open);
-        if (g == -1 || v == -1)
+        HeldVote best;
+        for (int pass = 0; pass < 2 && best.group == -1; ++pass)
+            for (const HeldVote &w : winners[pass])
+                if (w.group != -1 && beats(w.score, w.album, best))
+                    best = w;
+        if (best.group == -1)
             return;
-        const DBVote &vote = m_votes[g].Votes[v];
+        const DBVote &vote = m_votes[best.group].Votes[best.vote];
         const int32_t c = m_albums[vote.AlbumIndex].CacheIndex;
         if (c == -1)
             return;
         AlbumRecord rec = GetLoadedAlbum(c);
         bool flagged = false;
+        QSet<int32_t> touched;
         for (int32_t fileNumber : vote.Files) {
             DBLookupFile *f = files ? files(fileNumber) : nullptr;
             if (!f || f->bGotFlagged())
@@ -312,12 +349,17 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
                 f->SetAutoIntDBLookup(tag.Artist, tag.Album, tag.Title, tag.Track, tag.Year);
             }
             f->setGotFlagged(true);
-            for (const auto &[vg, vv] : votesOf.value(fileNumber))
+            for (const auto &[vg, vv] : votesOf.value(fileNumber)) {
                 --open[vg][vv];
+                touched.insert(vg);
+            }
             flagged = true;
         }
         if (!flagged)
             return;
+        for (int32_t g : touched)
+            for (int pass = 0; pass < 2; ++pass)
+                winners[pass][g] = groupWinner(g, pass, albumsOnly, open);
     }
 }
 

@@ -374,15 +374,15 @@ TEST_F(InternalDBSearch, NothingQualifiesNothingChanges)
     EXPECT_EQ(v, -1);
 }
 
-// The lookup keeps its counts of open voters up to date as it settles files; the choices must
-// equal those of asking PickBestDBAlbum afresh before every step.
+// The lookup keeps its counts of open voters and each folder's best vote up to date as it
+// settles files; the choices must equal those of asking PickBestDBAlbum afresh every step.
 TEST_F(InternalDBSearch, KeptCountsChooseAsAFreshCountWould)
 {
     const QStringList lanterns = {"Salt Road", "Paper Moon", "Morning Ferry", "Copper Bell", "Wind Vane",
                                   "Foghorn", "Last Boat", "Attic Hum", "Night Tide", "Nothing"};
     const QStringList kettle = {"Boil", "Kindle", "Ember", "Fog Lamp", "Wick", "Lantern Glow", "Taper"};
     QRandomGenerator rng(99);
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 300; ++trial) {
         const int n = rng.bounded(3, 30);
         std::vector<FakeFile> a(static_cast<size_t>(n));
         std::vector<FakeFile> b;
@@ -392,7 +392,7 @@ TEST_F(InternalDBSearch, KeptCountsChooseAsAFreshCountWould)
             const bool k = rng.bounded(2) == 0;
             file.artist = k ? QStringLiteral("Copper Kettle") : QStringLiteral("The Lanterns");
             file.title = k ? kettle[rng.bounded(int(kettle.size()))] : lanterns[rng.bounded(int(lanterns.size()))];
-            file.folder = QStringLiteral("/%1/").arg(rng.bounded(3));
+            file.folder = QStringLiteral("/%1/").arg(rng.bounded(4));
         }
         b = a;
         const bool albumsOnly = rng.bounded(4) == 0;
