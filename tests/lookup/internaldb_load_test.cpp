@@ -5,6 +5,7 @@
 #include "tests/lookup/internaldb_fixture.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using dbtest::LoadedDB;
@@ -298,4 +299,58 @@ TEST(InternalDBLoad, ProgramDatabaseAnswersTheTagEngineOnceLoaded)
     EXPECT_TRUE(IsKnownAlbum(QStringLiteral("The Beatles"), QStringLiteral("Revolver"), false));
     EXPECT_TRUE(IsInternalDBLoaded());
     resetDatabaseHooks();
+}
+
+// Damaged files: every count, offset and type byte is read unchecked from disk, so a
+// mutated index or data file must load or fail quietly and every search must stay in bounds.
+TEST(InternalDBLoad, MutatedFilesNeverCrash)
+{
+    dbtest::plainSettings();
+    testsupport::TempDir dir;
+    dbtest::writeDatabase(dir, dbtest::fixtureSource());
+    const QByteArray index = testsupport::readFile(dir.file(QStringLiteral("metaindex.dat")));
+    const QByteArray data = testsupport::readFile(dir.file(QStringLiteral("metadata.dat")));
+    QRandomGenerator rng(7);
+    for (int trial = 0; trial < 200; ++trial) {
+        QByteArray i2 = index, d2 = data;
+        const int flips = rng.bounded(1, 12);
+        for (int k = 0; k < flips; ++k) {
+            QByteArray &target = rng.bounded(3) == 0 ? d2 : i2;
+            const int at = rng.bounded(int(target.size()));
+            switch (rng.bounded(3)) {
+            case 0: target[at] = char(rng.bounded(256)); break;
+            case 1: target[at] = '\0'; break;
+            default: target.truncate(at); break;
+            }
+            if (target.isEmpty())
+                target = QByteArray(1, '\0');
+        }
+        testsupport::TempDir t;
+        ASSERT_TRUE(testsupport::writeFile(t.file(QStringLiteral("metaindex.dat")), i2));
+        ASSERT_TRUE(testsupport::writeFile(t.file(QStringLiteral("metadata.dat")), d2));
+        InternalDB db;
+        db.setFolder(t.path());
+        bool flag = false;
+        core::JobContext job(&flag);
+        db.LoadInternalDB(job);
+        db.OpenInternalDBData();
+        db.ResetDBVotes();
+        for (int a = 0; a < db.artistTable().size(); ++a) {
+            int32_t count, best;
+            const QString name = db.artistTable()[a].Name;
+            const auto list = db.SearchInternalDB(name, QString(), QString(), 0, count, best, QString(), 0);
+            for (int32_t idx : list)
+                EXPECT_TRUE(idx >= 0 && idx < db.loadedAlbumCount());
+            db.SearchInternalDB(name, QStringLiteral("Harbour Lights"), QStringLiteral("Salt Road"), 0, count,
+                                best, QString(), 0);
+            db.AddDBLookupFile(name, QString(), QStringLiteral("Paper Moon"), QStringLiteral("/x/"), a);
+            db.IsKnownAlbum(name, QStringLiteral("Harbour Lights"), false);
+            db.FormatArtistName(name, 1);
+        }
+        std::vector<dbtest::FakeFile> files(size_t(db.artistTable().size()) + 1);
+        db.ApplyDBLookup(false, false, [&](int32_t n) -> DBLookupFile * {
+            return n >= 0 && size_t(n) < files.size() ? &files[size_t(n)] : nullptr;
+        }, nullptr);
+        db.CloseInternalDBData();
+    }
 }
