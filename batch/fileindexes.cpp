@@ -1,0 +1,197 @@
+#include "batch/fileindexes.h"
+
+#include "core/filelist.h"
+#include "platform/numeric.h"
+
+#include <algorithm>
+#include <numeric>
+
+QList<qint32> TagIndex;
+QList<TreePath> FolderIndex;
+
+namespace {
+
+FolderTreeHost *treeHost = nullptr;
+
+QString lowerUnits(QString s)
+{
+    for (QChar &c : s)
+        c = c.toLower();
+    return s;
+}
+
+clsMP3File &fileAt(qint32 n)
+{
+    return *FileList[size_t(n)];
+}
+
+
+// Inserts items (in work-list order) behind every entry with an equal key, as one insertion
+// after the other would, but in one pass: each item's place among the old entries comes from
+// a search (keys of old entries are built only where it probes), items that land in the same
+// gap keep key order and, among equal keys, work-list order.
+template <typename T, typename KeyFn>
+void insertAll(QList<T> &index, const QList<T> &items, KeyFn key)
+{
+    if (items.isEmpty())
+        return;
+    const qsizetype m = items.size();
+    QList<QString> keys(m);
+    QList<qsizetype> gap(m);
+    for (qsizetype i = 0; i < m; ++i) {
+        keys[i] = key(items[i]);
+        gap[i] = std::upper_bound(index.cbegin(), index.cend(), keys[i],
+                                  [&](const QString &k, const T &e) { return k < key(e); })
+            - index.cbegin();
+    }
+    QList<qsizetype> order(m);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return gap[a] != gap[b] ? gap[a] < gap[b] : keys[a] < keys[b];
+    });
+    QList<T> merged;
+    merged.reserve(index.size() + m);
+    qsizetype next = 0;
+    for (qsizetype o : std::as_const(order)) {
+        while (next < gap[o])
+            merged << std::move(index[next++]);
+        merged << items[o];
+    }
+    while (next < index.size())
+        merged << std::move(index[next++]);
+    index = std::move(merged);
+}
+
+// Removes the marked entries in one pass, keeping the order of the others.
+template <typename T>
+void removeMarked(QList<T> &index, const QList<bool> &marked)
+{
+    qsizetype out = 0;
+    for (qsizetype k = 0; k < index.size(); ++k) {
+        if (!marked[k]) {
+            if (out != k)
+                index[out] = std::move(index[k]);
+            ++out;
+        }
+    }
+    index.resize(out);
+}
+
+QString folderEntryKey(const TreePath &entry)
+{
+    return FolderKey(entry.Path);
+}
+
+QString tagEntryKey(qint32 fileNo)
+{
+    return FileTagKey(fileAt(fileNo));
+}
+
+} // namespace
+
+FolderTreeHost::~FolderTreeHost() = default;
+
+void setFolderTreeHost(FolderTreeHost *host)
+{
+    treeHost = host;
+}
+
+QString FileTagKey(const clsMP3File &file)
+{
+    return lowerUnits(numeric::trimBlanks(file.GetTagItem(TagSource::FormattedResult, TagItem::Artist)
+                                          + file.GetTagItem(TagSource::FormattedResult, TagItem::Album)
+                                          + file.GetTagItem(TagSource::FormattedResult, TagItem::Track)));
+}
+
+QString FolderKey(const QString &path)
+{
+    return lowerUnits(numeric::trimBlanks(path));
+}
+
+qint32 FindFolderInsertPos(const QList<TreePath> &index, qint32 count, const QString &key)
+{
+    const auto end = index.begin() + std::clamp<qsizetype>(count, 0, index.size());
+    return qint32(std::upper_bound(index.begin(), end, key,
+                                   [](const QString &k, const TreePath &e) { return k < folderEntryKey(e); })
+                  - index.begin());
+}
+
+qint32 FindTagInsertPos(const QList<qint32> &index, qint32 count, qint32 fileNo)
+{
+    const QString key = tagEntryKey(fileNo);
+    const auto end = index.begin() + std::clamp<qsizetype>(count, 0, index.size());
+    return qint32(std::upper_bound(index.begin(), end, key,
+                                   [](const QString &k, qint32 e) { return k < tagEntryKey(e); })
+                  - index.begin());
+}
+
+void UpdateFileIndexes()
+{
+    if (FileCount == 0) {
+        TagIndex.clear();
+        FolderIndex.clear();
+        if (treeHost) {
+            treeHost->setTreeVisible(false);
+            treeHost->clearTree();
+            treeHost->CreateBaseTree();
+            treeHost->setTreeVisible(true);
+        }
+        return;
+    }
+    FolderIndex.reserve(FileCount);
+    TagIndex.reserve(FileCount);
+
+    // Take out what moved or left, from the back; a deleted file never goes back in.
+    QList<TreePath> folderWork;
+    QList<bool> leaving(FolderIndex.size(), false);
+    for (qsizetype k = FolderIndex.size() - 1; k >= 0; --k) {
+        clsMP3File &f = fileAt(FolderIndex[k].Index);
+        if (!f.bDeleted && !f.bReSort)
+            continue;
+        if (f.bReSort && !f.bDeleted) {
+            TreePath moved = FolderIndex[k];
+            moved.Path = f.GetNFolderName();
+            folderWork << moved;
+        }
+        leaving[k] = true;
+    }
+    removeMarked(FolderIndex, leaving);
+    QList<qint32> tagWork;
+    leaving.fill(false, TagIndex.size());
+    for (qsizetype k = TagIndex.size() - 1; k >= 0; --k) {
+        clsMP3File &f = fileAt(TagIndex[k]);
+        if (!f.bDeleted && !f.bReSort)
+            continue;
+        if (f.bReSort && !f.bDeleted)
+            tagWork << TagIndex[k];
+        leaving[k] = true;
+    }
+    removeMarked(TagIndex, leaving);
+    for (const TreePath &p : std::as_const(folderWork))
+        fileAt(p.Index).bReSort = false;
+    for (qint32 n = 0; n < FileCount; ++n) {
+        clsMP3File &f = fileAt(n);
+        if (f.bDeleted || !f.bReSort)
+            continue;
+        TreePath entry;
+        entry.Path = f.GetNFolderName();
+        entry.Index = n;
+        folderWork << entry;
+        tagWork << n;
+        f.bReSort = false;
+    }
+    insertAll(FolderIndex, folderWork, folderEntryKey);
+    insertAll(TagIndex, tagWork, tagEntryKey);
+
+    if (treeHost) {
+        treeHost->setTreeVisible(false);
+        const QString selected = treeHost->selectedKey();
+        treeHost->clearTree();
+        treeHost->CreateBaseTree();
+        // The builder rewrites its records; the index keeps its own.
+        QList<TreePath> paths = FolderIndex;
+        BuildPathTree(treeHost->tree(), paths, qint32(paths.size()), 2, false, QStringLiteral("folder"),
+                      QString(), selected);
+        treeHost->setTreeVisible(true);
+    }
+}
