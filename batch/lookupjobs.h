@@ -1,0 +1,23 @@
+// The lookup job (mode 2), the database load job (mode 4) and the re-tag job (mode 5) of the
+// progress window.
+#pragma once
+
+#include "batch/jobseams.h"
+#include "batch/progressjob.h"
+
+namespace batch {
+
+// Fills results (AutoLookupResults) with one proposal per selected row, in grid order, each
+// Comment holding the file's number; resultCount gets the number of selected rows.  Changes
+// no file.
+void RunLookupJob(JobHost &host, JobFileList &files, JobDatabase &db, const JobMainWindow &window,
+                  QVector<TagRecord> &results, qint32 &resultCount);
+
+// Loads the built-in database's index behind the window.
+void RunLoadInternalDBJob(JobHost &host, JobDatabase &db);
+
+// Derives the selected files' result tags again, lets the built-in database vote on them by
+// folder, and refills their rows.  It cannot be cancelled.
+void RunAutoRetagJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow &window);
+
+} // namespace batch
