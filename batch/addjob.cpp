@@ -119,11 +119,8 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
         host.setStatus(numberLine(t1, i + 1, t2, n));
         if (hasMp3Ending(paths[i]))
             AddFolderStats(paths[i], host);
-        if (host.aborted()) {
-            job.JobFinished = false;
-            host.unload();
-            return;
-        }
+        if (host.aborted())
+            return cancel();
     }
     host.setProgress(ProgressBar::AddBar1, 100, QString());
     clock.lap(0);

@@ -1,0 +1,303 @@
+// What the add, lookup and re-tag job tests share: generated MP3 files, a host without a
+// window that cancels on cue, and fakes of the main window, the built-in database and the
+// online clients.
+#pragma once
+
+#include "batch/jobseams.h"
+#include "batch/programfiles.h"
+#include "batch/progressjob.h"
+#include "core/filelist.h"
+#include "core/langtable.h"
+#include "core/mp3file.h"
+#include "core/settings.h"
+#include "core/databasehooks.h"
+#include "lookup/internaldb.h"
+#include "lookup/onlinelookup.h"
+#include "support/id3fixtures.h"
+#include "support/scripteddialogs.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace jobkit {
+
+struct Tag
+{
+    QString artist, album, title, track;
+};
+
+// ID3v2.3 frames in UTF-16 before a few fake MPEG frames.
+inline bool writeMp3(const QString &path, const Tag &t)
+{
+    using namespace id3fixtures;
+    QByteArray frames;
+    const auto add = [&](const char *id, const QString &v) {
+        if (!v.isEmpty())
+            frames += frame23(id, textBody(1, v));
+    };
+    add("TPE1", t.artist);
+    add("TALB", t.album);
+    add("TIT2", t.title);
+    add("TRCK", t.track);
+    return testsupport::writeFile(path, tag(3, frames, 0, 16) + fakeAudio(1200));
+}
+
+// A host that records the bars and cancels when a bar has been reported a number of times.
+class Host : public batch::JobHost
+{
+public:
+    batch::ProgressJob Job;
+    int unloads = 0;
+    core::ProgressBar cancelBar = core::ProgressBar::NoBar;
+    int cancelAfter = -1;
+    QList<QPair<core::ProgressBar, int>> bars;
+    QStringList statuses;
+    QList<bool> cancelStates;   // every setCancelEnabled, in order
+    bool cancelEnabledAtUnload = true;
+    bool cancelEnabled = true;
+
+    batch::ProgressJob &job() override { return Job; }
+    void unload() override
+    {
+        ++unloads;
+        cancelEnabledAtUnload = cancelEnabled;
+    }
+    void setFoundVisible(bool) override {}
+    void setMainBarVisible(bool) override {}
+    void setCancelEnabled(bool enabled) override
+    {
+        cancelEnabled = enabled;
+        cancelStates << enabled;
+    }
+    void setStatus(const QString &text) override { statuses << text; }
+
+    QList<int> percents(core::ProgressBar bar) const
+    {
+        QList<int> out;
+        for (const auto &b : bars) {
+            if (b.first == bar)
+                out << b.second;
+        }
+        return out;
+    }
+
+protected:
+    void showProgress(core::ProgressBar bar, int percent, const QString &) override
+    {
+        bars.append({bar, percent});
+        if (bar == cancelBar && --cancelAfter == 0)
+            abort();
+    }
+    void processEvents() override {}
+};
+
+// The grid as the jobs see it.
+class Window : public batch::JobMainWindow
+{
+public:
+    struct Row
+    {
+        qint32 id;
+        QString srcFile;
+        bool selected = false;
+    };
+    QList<Row> rows;
+    qint32 capacity = 1 << 20;
+    int sorts = 0, autoSizes = 0, repaints = 0;
+    QList<qint32> refreshed;
+    QList<QPair<qint32, qint32>> previews;
+
+    qint32 RowCount() const override { return qint32(rows.size()); }
+    bool RowSelected(qint32 r) const override { return rows[r].selected; }
+    qint32 RowID(qint32 r) const override { return rows[r].id; }
+    bool addFileRow(qint32 id, const QString &srcFile) override
+    {
+        if (rows.size() >= capacity)
+            return false;
+        rows.append({id, srcFile});
+        return true;
+    }
+    void refreshRow(qint32 r) override { refreshed << r; }
+    void sortRows() override { ++sorts; }
+    void AutoSizeCols() override { ++autoSizes; }
+    void Repaint() override { ++repaints; }
+    void setBusy(bool) override {}
+    void previewAdded(qint32 first, qint32 last) override { previews.append({first, last}); }
+};
+
+// The built-in database: records the calls; files whose query artist it knows are settled
+// with that artist's album.
+class Database : public batch::JobDatabase
+{
+public:
+    struct Submitted
+    {
+        QString artist, album, title, key;
+        qint32 id;
+    };
+    QList<Submitted> submitted;
+    QStringList calls;
+    std::map<QString, QString> knownAlbums;   // artist -> album
+    bool lastPreview = false, lastOfficial = false;
+    bool loadCancels = false;
+
+    void OpenInternalDBData() override { calls << "open"; }
+    void CloseInternalDBData() override { calls << "close"; }
+    void ResetDBVotes() override
+    {
+        calls << "reset";
+        submitted.clear();
+    }
+    void AddDBLookupFile(const QString &artist, const QString &album, const QString &title,
+                         const QString &key, qint32 id) override
+    {
+        calls << "add";
+        submitted.append({artist, album, title, key, id});
+    }
+    void ApplyDBLookup(bool preview, bool official, batch::JobFileList &files,
+                       QVector<TagRecord> *results) override
+    {
+        calls << "apply";
+        lastPreview = preview;
+        lastOfficial = official;
+        for (const Submitted &s : std::as_const(submitted)) {
+            const auto it = knownAlbums.find(s.artist);
+            DBLookupFile *f = files.dbFile(s.id);
+            if (it == knownAlbums.end() || !f || f->bGotFlagged())
+                continue;
+            f->setGotFlagged(true);
+            if (preview && results) {
+                for (TagRecord &r : *results) {
+                    if (r.Comment == QString::number(s.id)) {
+                        r.Artist = s.artist;
+                        r.Album = it->second;
+                    }
+                }
+            } else {
+                f->SetAutoIntDBLookup(s.artist, it->second, QString(), QString(), QString());
+            }
+        }
+    }
+    bool LoadInternalDB(core::JobContext &job) override
+    {
+        calls << "load";
+        if (loadCancels)
+            job.abort();
+        return !loadCancels;
+    }
+};
+
+// The online clients: scripted answers by artist, taken in order; an empty record or none left
+// is an empty reply, which the clients count as a lost connection.  Every call is recorded.
+struct Online
+{
+    std::map<QString, QList<TagRecord>> answers;   // consumed in order
+    QStringList asked;
+    std::function<void()> duringRequest;
+
+    LookupSourceFn source()
+    {
+        return [this](int, const QString &artist, const QString &album, const QString &title, int) {
+            LookupConnFailed = false;
+            asked << artist + u'|' + album + u'|' + title;
+            if (duringRequest)
+                duringRequest();
+            auto it = answers.find(artist);
+            const TagRecord r = it == answers.end() || it->second.isEmpty() ? TagRecord()
+                                                                           : it->second.takeFirst();
+            if (r.Artist.isEmpty())
+                LookupConnFailed = true;
+            return r;
+        };
+    }
+};
+
+inline TagRecord answer(const QString &artist, const QString &album, const QString &title,
+                        const QString &track, const QString &year = QString())
+{
+    TagRecord r;
+    r.Artist = artist;
+    r.Album = album;
+    r.Title = title;
+    r.Track = track;
+    r.Year = year;
+    return r;
+}
+
+class JobTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SetDefaultOptions();
+        UseInternalDB = false;
+        AutoOnlineLookup = false;
+        ConfirmAutoLookup = false;
+        PreviewAfterAdd = false;
+        AutoSizeColumns = false;
+        ResetFileList();
+        resetDatabaseHooks();
+        AbortFlag = false;
+        LookupConnFailed = false;
+        m_savedTexts = LangTable;
+        for (const auto &t : std::initializer_list<LangEntry>{
+                 {13, 1, 4, "limit"}, {13, 1, 5, "File"}, {13, 1, 6, "of"}, {13, 1, 7, "listed"},
+                 {13, 2, 0, "ask"}, {13, 2, 1, "online?"}, {13, 2, 2, "closing"},
+                 {8, 1, 8, "no internet"}, {13, 1, 13, "no connection"}, {13, 1, 8, "builtin"},
+                 {13, 1, 9, "mb"}, {13, 1, 10, "cddb"}, {13, 1, 11, "Looking up"},
+                 {13, 1, 12, "in"}, {13, 3, 0, "web"}, {13, 1, 20, "loading"},
+                 {13, 1, 21, "retag"}})
+            LangTable.append(t);
+        files.setLookupSource(online.source());
+        files.setIndexUpdater([this] { ++indexUpdates; });
+    }
+    void TearDown() override
+    {
+        LangTable = m_savedTexts;
+        ResetFileList();
+        SetDefaultOptions();
+        AbortFlag = false;
+    }
+
+    QString add(const QString &relative, const Tag &t)
+    {
+        const QString path = m_dir.file(relative);
+        EXPECT_TRUE(writeMp3(path, t)) << relative.toStdString();
+        return path;
+    }
+
+    // Every row's ID is its file's FileList index, NextFileID equals FileCount, and nothing
+    // lives beyond FileCount.
+    void expectListSound() const
+    {
+        EXPECT_EQ(NextFileID, FileCount);
+        for (size_t i = 0; i < FileList.size(); ++i) {
+            if (qint32(i) >= FileCount)
+                EXPECT_EQ(FileList[i], nullptr) << "slot " << i << " beyond FileCount";
+            else if (FileList[i])
+                EXPECT_EQ(FileList[i]->ID, qint32(i));
+        }
+        for (const auto &r : window.rows) {
+            ASSERT_GE(r.id, 0);
+            ASSERT_LT(r.id, FileCount);
+            ASSERT_TRUE(FileList[size_t(r.id)]);
+            EXPECT_EQ(FileList[size_t(r.id)]->srcFile, r.srcFile);
+        }
+    }
+
+    testsupport::TempDir m_dir;
+    QList<LangEntry> m_savedTexts;
+    batch::ProgramFileList files;
+    Window window;
+    Database db;
+    Online online;
+    testsupport::ScriptedDialogs dialogs;
+    dialogs::ScopedDialogs scoped{dialogs};
+    int indexUpdates = 0;
+};
+
+} // namespace jobkit
