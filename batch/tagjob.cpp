@@ -1,4 +1,5 @@
 #include "batch/tagjob.h"
+#include "batch/progressjob.h"
 #include "batch/tagjobtags.h"
 
 #include "core/fileservices.h"
@@ -251,7 +252,8 @@ QString TagJobStatus(int i, int m)
         + u' ' + QString::number(m) + QStringLiteral("...");
 }
 
-TagJobOutcome TagFiles(core::JobContext &ctx, bool all, TagJobFiles &files, TagJobView &view)
+TagJobOutcome TagFilesLoop(core::JobContext &ctx, bool all, TagJobFiles &files,
+                           TagJobView &view)
 {
     TagJobOutcome out;
     // One scratch buffer for the whole job, handed to every ID3v2 write and removal.
@@ -294,7 +296,11 @@ TagJobOutcome TagFiles(core::JobContext &ctx, bool all, TagJobFiles &files, TagJ
         if (ctx.aborted())
             break;
     }
+    return out;
+}
 
+void FinishTagJob(TagJobOutcome &out, TagJobFiles &files, TagJobView &view)
+{
     bool anyLive = false;
     for (int i = 0; i < files.fileCount() && !anyLive; ++i)
         anyLive = !files.isDeleted(i);
@@ -305,7 +311,34 @@ TagJobOutcome TagFiles(core::JobContext &ctx, bool all, TagJobFiles &files, TagJ
     }
     files.updateIndexes();
     view.displayCurrentList();
+}
+
+TagJobOutcome TagFiles(core::JobContext &ctx, bool all, TagJobFiles &files, TagJobView &view)
+{
+    TagJobOutcome out = TagFilesLoop(ctx, all, files, view);
+    FinishTagJob(out, files, view);
     return out;
+}
+
+void RunTagJob(JobHost &host, TagJobFiles &files, TagJobView &view)
+{
+    host.setMainBarVisible(true);
+    host.setFoundVisible(false);
+    host.setStatus(QString());
+    TagJobOutcome out = TagFilesLoop(host, host.job().JobAll, files, view);
+    host.job().JobFinished = !host.aborted();
+    FinishTagJob(out, files, view);
+    host.unload();
+    // With the progress window gone: the failures, or word that there were none.
+    if (out.anyFailed())
+        view.showFailures();
+    else
+        view.showDone();
+}
+
+void installTagJob(TagJobFiles &files, TagJobView &view)
+{
+    registerJob(ModeTag, [&files, &view](JobHost &host) { RunTagJob(host, files, view); });
 }
 
 } // namespace batch

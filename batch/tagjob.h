@@ -71,11 +71,24 @@ struct TagJobOutcome
     bool anyFailed() const { return !failures.isEmpty(); }
 };
 
-// The loop and the list's end steps (reset when every file is gone, indexes, the current
-// list shown again).  all: every live file, else the selected rows.  Reads the settings of
-// the tag job; works through fileops::fileOps().  Cancel (ctx.aborted()) ends the loop after
-// the current file.
+class JobHost;
+
+// The loop over the work list.  all: every live file, else the selected rows.  Reads the
+// settings of the tag job; works through fileops::fileOps().  Cancel (ctx.aborted()) ends the
+// loop after the current file.
+TagJobOutcome TagFilesLoop(core::JobContext &ctx, bool all, TagJobFiles &files,
+                           TagJobView &view);
+// The list's end steps: reset when no live file is left, indexes, the current list shown again.
+void FinishTagJob(TagJobOutcome &outcome, TagJobFiles &files, TagJobView &view);
+// Both, without a window (fennick-bench, tests).
 TagJobOutcome TagFiles(core::JobContext &ctx, bool all, TagJobFiles &files, TagJobView &view);
+
+// The job as the progress window runs it (ProgressTag, mode 3): the single bar, the loop, the
+// finished flag, the end steps, the window's unload, then the failed-files window or the
+// closing message.
+void RunTagJob(JobHost &host, TagJobFiles &files, TagJobView &view);
+// Makes RunTagJob the body of mode 3; files and view must live as long as the program.
+void installTagJob(TagJobFiles &files, TagJobView &view);
 
 // One file's target as the job builds it: the folder (the parts of it that exist on disk kept
 // as they are, the generated rest made safe) and the name with ".mp3", falling back to the
