@@ -25,6 +25,12 @@ clsMP3File &fileAt(qint32 n)
     return *FileList[size_t(n)];
 }
 
+// A slot the add job has not filled (or has released) holds no file.
+bool present(qint32 n)
+{
+    return n >= 0 && n < FileCount && size_t(n) < FileList.size() && FileList[size_t(n)];
+}
+
 
 // Inserts items (in work-list order) behind every entry with an equal key, as one insertion
 // after the other would, but in one pass: each item's place among the old entries comes from
@@ -145,6 +151,10 @@ void UpdateFileIndexes()
     QList<TreePath> folderWork;
     QList<bool> leaving(FolderIndex.size(), false);
     for (qsizetype k = FolderIndex.size() - 1; k >= 0; --k) {
+        if (!present(FolderIndex[k].Index)) {
+            leaving[k] = true;
+            continue;
+        }
         clsMP3File &f = fileAt(FolderIndex[k].Index);
         if (!f.bDeleted && !f.bReSort)
             continue;
@@ -159,6 +169,10 @@ void UpdateFileIndexes()
     QList<qint32> tagWork;
     leaving.fill(false, TagIndex.size());
     for (qsizetype k = TagIndex.size() - 1; k >= 0; --k) {
+        if (!present(TagIndex[k])) {
+            leaving[k] = true;
+            continue;
+        }
         clsMP3File &f = fileAt(TagIndex[k]);
         if (!f.bDeleted && !f.bReSort)
             continue;
@@ -170,6 +184,8 @@ void UpdateFileIndexes()
     for (const TreePath &p : std::as_const(folderWork))
         fileAt(p.Index).bReSort = false;
     for (qint32 n = 0; n < FileCount; ++n) {
+        if (!present(n))
+            continue;
         clsMP3File &f = fileAt(n);
         if (f.bDeleted || !f.bReSort)
             continue;

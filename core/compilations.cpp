@@ -38,7 +38,7 @@ clsMP3File &fileAt(qint32 j)
 
 void DetectCompilations(qint32 first, qint32 last, core::JobContext &job)
 {
-    if (first < 0 || last >= FileCount || last < first)
+    if (first < 0 || last >= FileCount || last >= qint32(FileList.size()) || last < first)
         return;
     const qint32 total = last - first + 1;
     const QString fileText = GetLangText(17, 0, 0);
@@ -46,6 +46,8 @@ void DetectCompilations(qint32 first, qint32 last, core::JobContext &job)
 
     QList<FolderAlbumInfo> folders;
     for (qint32 j = first; j <= last; ++j) {
+        if (!FileList[size_t(j)])
+            continue;
         clsMP3File &f = fileAt(j);
         job.setStatus(fileText + u' ' + QString::number(j - first + 1) + u' ' + ofText + u' '
                       + QString::number(total) + QStringLiteral("\r\n") + f.srcFile);
