@@ -1,0 +1,160 @@
+// Shows the main window on the display Qt is given and saves what the X server shows of it:
+// empty, then with generated files listed (doubtful values, a various-artists album, a
+// selection), then with a toolbar tooltip.  For looking at, and for mainwin_screens.sh.
+//   mainwin_shots OUTDIR FILECOUNT
+#include "core/langtable.h"
+#include "core/settings.h"
+#include "grid/apilist.h"
+#include "platform/dialogs.h"
+#include "ui/frmmain.h"
+#include "ui/mainfiles.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
+#include <QToolBar>
+
+#include <cstdio>
+
+namespace {
+
+struct ShotFile {
+    QString path;
+    QString values[7];
+    int why[4] = {};
+    bool va = false;
+    int source = 0;
+};
+
+// Generated albums of 12 tracks in artist/album folders, with a few rough spots.
+class ShotFiles : public MainFiles
+{
+public:
+    explicit ShotFiles(int n)
+    {
+        static const char *const artists[] = {"Ella Fitzgerald", "The Beatles", "Miles Davis",
+                                              "Nina Simone", "Sonic Youth", "Various Artists"};
+        static const char *const genres[] = {"Jazz", "Pop", "Rock", "Blues"};
+        for (int i = 0; i < n; ++i) {
+            const int album = i / 12;
+            const int track = i % 12 + 1;
+            ShotFile f;
+            const QString artist = QString::fromLatin1(artists[album % 6]);
+            const QString title = QStringLiteral("Album number %1").arg(album + 1);
+            f.values[0] = album % 6 == 5 ? QStringLiteral("Guest %1").arg(track) : artist;
+            f.values[1] = title;
+            f.values[2] = QStringLiteral("A song with a rather long title, part %1").arg(track);
+            f.values[3] = QStringLiteral("%1").arg(track, 2, 10, QLatin1Char('0'));
+            f.values[4] = QString::number(1960 + album % 40);
+            f.values[5] = album % 4 == 0 ? QStringLiteral("1") : QString();
+            f.values[6] = QString::fromLatin1(genres[album % 4]);
+            f.path = QStringLiteral("/home/user/Music/%1/%2/%3 - %4.mp3")
+                         .arg(artist, title, f.values[3], f.values[2]);
+            f.va = album % 6 == 5;
+            if (i % 7 == 3)
+                f.why[0] = 2;
+            if (i % 11 == 5)
+                f.why[3] = 4 | 16;
+            f.source = i % 6;
+            m_files.append(f);
+            m_index.append(i);
+        }
+    }
+    int count() const override { return int(m_files.size()); }
+    bool isDeleted(int) const override { return false; }
+    QString srcFile(int n) const override { return m_files[n].path; }
+    int dataSource(int n) const override { return m_files[n].source; }
+    void setDataSource(int n, int ds) override { m_files[n].source = ds; }
+    bool isVAAlbum(int n) const override { return m_files[n].va; }
+    QString tagItem(int n, int tagID, int item) const override
+    {
+        if (item < 0 || item > 6)
+            return {};
+        // The ID3v1 tag of every third file is missing.
+        return tagID == 1 && n % 3 == 0 ? QString() : m_files[n].values[item];
+    }
+    int whyUnknown(int n, int item) const override { return item < 4 ? m_files[n].why[item] : 0; }
+    bool hasValid(int n, int tag) const override { return tag == 0 || n % 3 != 0; }
+    QString newFileName(int n) const override
+    {
+        return m_files[n].values[3] + QStringLiteral(" - ") + m_files[n].values[2];
+    }
+    void tagOffline(int) override {}
+    QList<int> tagIndex() const override { return m_index; }
+    void updateFileIndexes() override {}
+    void autoRetag(int) override {}
+
+private:
+    QList<ShotFile> m_files;
+    QList<int> m_index;
+};
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool shoot(QWidget &w, const QString &file)
+{
+    settle(400);
+    const QPixmap shot = w.screen()->grabWindow(w.winId());
+    if (shot.isNull() || !shot.save(file)) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s %dx%d\n", qPrintable(file), shot.width(), shot.height());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const int count = QString::fromLocal8Bit(argv[2]).toInt();
+    if (!LoadLanguageFileFrom(QCoreApplication::applicationDirPath() + "/speech.dat"))
+        return 3;
+    dialogs::setProgramTitle(QStringLiteral("Verbeno"));
+    SetDefaultOptions();
+    FirstStart = false;
+
+    ShotFiles empty(0);
+    frmMain window;
+    window.setFiles(&empty);
+    window.LoadMe();
+    window.show();
+    bool ok = shoot(window, out + "/empty.png");
+
+    ShotFiles files(count);
+    window.setFiles(&files);
+    window.DisplayWholeList();
+    APIList *grid = window.mp3List();
+    for (int row : {1, 2, 3})
+        grid->setRowSelected(row, true);
+    window.RefreshSelectionState();
+    grid->Repaint();
+    // The toolbar's own tooltip over the various-artists button.
+    auto *bar = window.findChild<QToolBar *>("tBar");
+    // The pointer rests on it, so the timer keeps the label.
+    QWidget *c6 = bar->widgetForAction(window.toolbarButton("c6"));
+    QCursor::setPos(c6->mapToGlobal(QPoint(3, 3)));
+    window.tBar_MouseMove(c6->x() + 3);
+    ok = shoot(window, out + "/listed.png") && ok;
+
+    // The smallest window.
+    window.resize(400, 400);
+    settle(100);
+    QWidget *a4 = bar->widgetForAction(window.toolbarButton("a4"));
+    QCursor::setPos(a4->mapToGlobal(QPoint(3, 3)));
+    window.tBar_MouseMove(a4->x() + 3);
+    ok = shoot(window, out + "/narrow.png") && ok;
+    return ok ? 0 : 1;
+}
