@@ -1,5 +1,8 @@
 #include "batch/programfiles.h"
 
+#include "batch/fileindexes.h"
+#include "batch/filelistdb.h"
+
 #include "core/compilations.h"
 #include "core/filelist.h"
 #include "lookup/cddbclient.h"
@@ -7,31 +10,6 @@
 #include "lookup/mbclient.h"
 
 namespace batch {
-
-// What the built-in database's vote sees of one listed file.
-class ProgramFileList::DBFile final : public DBLookupFile
-{
-public:
-    explicit DBFile(clsMP3File &file) : m_file(file) {}
-    int32_t ID() const override { return m_file.ID; }
-    bool bGotFlagged() const override { return m_file.bGotFlagged; }
-    void setGotFlagged(bool flagged) override { m_file.bGotFlagged = flagged; }
-    QStringList firstQuestStrings(bool careAboutVA) override
-    {
-        int count = 0;
-        const QList<QStringList> q = m_file.GetQuestStrings(3, careAboutVA, count);
-        return q.isEmpty() ? QStringList() : q.first();
-    }
-    void SetAutoIntDBLookup(const QString &artist, const QString &album, const QString &title,
-                            const QString &trackNr, const QString &songYear) override
-    {
-        m_file.SetAutoIntDBLookup(artist, album, title, trackNr, songYear);
-    }
-    clsMP3File *object() const { return &m_file; }
-
-private:
-    clsMP3File &m_file;
-};
 
 TagRecord programLookupSource(int useDB, const QString &artist, const QString &album,
                               const QString &title, int trackNr)
@@ -43,7 +21,10 @@ TagRecord programLookupSource(int useDB, const QString &artist, const QString &a
     }
 }
 
-ProgramFileList::ProgramFileList() : m_source(programLookupSource) {}
+ProgramFileList::ProgramFileList()
+    : m_source(programLookupSource), m_updateIndexes(::UpdateFileIndexes)
+{
+}
 ProgramFileList::~ProgramFileList() = default;
 
 qint32 ProgramFileList::FileCount() const { return ::FileCount; }
@@ -105,18 +86,20 @@ TagRecord ProgramFileList::GetDatabaseLookup(clsMP3File &file, int useDB)
     return r;
 }
 
+// The add job's new entries lie beyond FileCount while the database votes on them, so the
+// file list's own resolver, which stops at FileCount, is not used here.
 DBLookupFile *ProgramFileList::dbFile(qint32 index)
 {
     clsMP3File *f = file(index);
-    if (!f)
+    if (!f || f->bDeleted)
         return nullptr;
     if (m_dbFiles.size() <= size_t(index))
         m_dbFiles.resize(FileList.size());
     auto &slot = m_dbFiles[size_t(index)];
     // A slot reused by a later add holds a new object: the adapter follows it.
-    if (!slot || slot->object() != f)
-        slot = std::make_unique<DBFile>(*f);
-    return slot.get();
+    if (!slot || slot->first != f)
+        slot = std::make_unique<DBFile>(f, MP3DBLookupFile(*f));
+    return &slot->second;
 }
 
 } // namespace batch

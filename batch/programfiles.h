@@ -2,11 +2,13 @@
 // as the file objects' lookup source.
 #pragma once
 
+#include "batch/filelistdb.h"
 #include "batch/jobseams.h"
 #include "core/mp3file.h"
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace batch {
@@ -38,7 +40,7 @@ public:
     void setIndexUpdater(std::function<void()> updater) { m_updateIndexes = std::move(updater); }
 
 private:
-    class DBFile;
+    using DBFile = std::pair<clsMP3File *, MP3DBLookupFile>;
     LookupSourceFn m_source;
     std::function<void()> m_updateIndexes;
     std::vector<std::unique_ptr<DBFile>> m_dbFiles;
