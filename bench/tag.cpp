@@ -1,0 +1,222 @@
+// fennick-bench tag DIR BASE: the search and add jobs over DIR, then the real tag-and-rename
+// job over every listed file with the default settings and BASE as the base folder.  Prints a
+// header line, then per file its old path, its new path (where the job left it) and the
+// failure reason (empty when it went through), tab-separated.  The add job runs without the
+// built-in database, the online lookup and the preview, which need a window or a network.
+//
+// fennick-bench tag --bench [--files N] [--grow] [--audio KB] [--base FOLDER]: the same run over
+// N generated files (default 10000) whose new tag fits in the old one's room, or (--grow)
+// which have no ID3v2 tag yet so that every file is rewritten with its audio (fsync included);
+// --base puts the base folder elsewhere (another file system: moves become copy, fsync and
+// delete).  Prints the times of the three jobs and the tag job's files per second.
+#include "bench/benchcommand.h"
+#include "bench/taggen.h"
+
+#include "batch/addjob.h"
+#include "batch/filelisttagfiles.h"
+#include "batch/programfiles.h"
+#include "batch/progressjob.h"
+#include "batch/tagjob.h"
+#include "core/filelist.h"
+#include "core/settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+class BenchHost : public batch::JobHost
+{
+public:
+    batch::ProgressJob Job;
+    batch::ProgressJob &job() override { return Job; }
+    void unload() override {}
+    void setFoundVisible(bool) override {}
+    void setMainBarVisible(bool) override {}
+    void setCancelEnabled(bool) override {}
+};
+
+class NoWindow : public batch::JobMainWindow
+{
+public:
+    qint32 RowCount() const override { return 0; }
+    bool RowSelected(qint32) const override { return false; }
+    qint32 RowID(qint32) const override { return -1; }
+    bool addFileRow(qint32, const QString &) override { return true; }
+    void refreshRow(qint32) override {}
+    void sortRows() override {}
+    void AutoSizeCols() override {}
+    void Repaint() override {}
+    void setBusy(bool) override {}
+    void previewAdded(qint32, qint32) override {}
+};
+
+class NoDatabase : public batch::JobDatabase
+{
+public:
+    void OpenInternalDBData() override {}
+    void CloseInternalDBData() override {}
+    void ResetDBVotes() override {}
+    void AddDBLookupFile(const QString &, const QString &, const QString &, const QString &,
+                         qint32) override {}
+    void ApplyDBLookup(bool, bool, batch::JobFileList &, QVector<TagRecord> *) override {}
+    bool LoadInternalDB(core::JobContext &) override { return false; }
+};
+
+// The list as the job leaves it, also when it empties the list at the end.
+class RecordingFiles : public batch::FileListTagFiles
+{
+public:
+    QStringList finalPaths;
+    QList<bool> deleted;
+    void releaseAll() override
+    {
+        snapshot();
+        batch::FileListTagFiles::releaseAll();
+    }
+    void snapshot()
+    {
+        finalPaths.clear();
+        deleted.clear();
+        for (int i = 0; i < fileCount(); ++i) {
+            finalPaths << srcFile(i);
+            deleted << isDeleted(i);
+        }
+    }
+};
+
+class RecordingView : public batch::TagJobView
+{
+public:
+    QStringList reasons;
+    void addFailure(const QString &, const QString &reason) override { reasons << reason; }
+};
+
+QByteArray field(QString s)
+{
+    s.replace(u'\t', u' ');
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s.toUtf8();
+}
+
+struct RunResult
+{
+    QStringList oldPaths;
+    QStringList newPaths;
+    QStringList failures;
+    qint64 searchNs = 0, addNs = 0, tagNs = 0;
+};
+
+RunResult runJobs(const QString &dir, const QString &base)
+{
+    SetDefaultOptions();
+    UseInternalDB = false;
+    AutoOnlineLookup = false;
+    PreviewAfterAdd = false;
+    FolderNaming.BaseFolder = base;
+    ResetFileList();
+
+    RunResult r;
+    BenchHost host;
+    QElapsedTimer clock;
+    clock.start();
+    AbortFlag = false;
+    host.Job.ProgressSearch({dir}, true);
+    batch::RunSearchJob(host);
+    qint32 count = 0;
+    QStringList paths;
+    host.Job.GetResult(count, paths);
+    r.searchNs = clock.nsecsElapsed();
+
+    clock.restart();
+    batch::ProgramFileList list;
+    NoDatabase db;
+    NoWindow window;
+    AbortFlag = false;
+    host.Job.ProgressAdd(paths, count);
+    batch::RunAddJob(host, list, db, window);
+    r.addNs = clock.nsecsElapsed();
+
+    for (qint32 i = 0; i < FileCount; ++i)
+        r.oldPaths << FileList[size_t(i)]->srcFile;
+
+    clock.restart();
+    RecordingFiles files;
+    RecordingView view;
+    AbortFlag = false;
+    batch::TagFiles(host, true, files, view);
+    r.tagNs = clock.nsecsElapsed();
+    if (FileCount > 0)
+        files.snapshot();
+
+    // One failure row per failed file, in list order.
+    qsizetype nextReason = 0;
+    for (qsizetype i = 0; i < files.finalPaths.size(); ++i) {
+        r.newPaths << files.finalPaths[i];
+        r.failures << (files.deleted[i] ? QString() : view.reasons.value(nextReason++));
+    }
+    return r;
+}
+
+int bench(QStringList args)
+{
+    auto option = [&args](const QString &name, const QString &fallback) {
+        const qsizetype at = args.indexOf(name);
+        if (at < 0 || at + 1 >= args.size())
+            return fallback;
+        const QString value = args[at + 1];
+        args.remove(at, 2);
+        return value;
+    };
+    const int files = option(QStringLiteral("--files"), QStringLiteral("10000")).toInt();
+    const int audioKB = option(QStringLiteral("--audio"), QStringLiteral("32")).toInt();
+    const QString baseRoot = option(QStringLiteral("--base"), QString());
+    const bool grow = args.removeAll(QStringLiteral("--grow")) > 0;
+
+    QTemporaryDir temp;
+    QTemporaryDir baseTemp(baseRoot.isEmpty() ? QDir::tempPath() + QStringLiteral("/tagbase-XXXXXX")
+                                              : baseRoot + QStringLiteral("/tagbase-XXXXXX"));
+    if (!temp.isValid() || !baseTemp.isValid() || !benchtag::generate(temp.path() + "/in", files, grow, audioKB)) {
+        std::fprintf(stderr, "tag: cannot make the test files\n");
+        return 1;
+    }
+    const RunResult r = runJobs(temp.path() + "/in", baseTemp.path());
+    const int failed = int(r.failures.size() - r.failures.count(QString()));
+    std::printf("tag %s: %lld files of %d KiB audio (%s); search %.0f ms, add %.0f ms, "
+                "tag %.0f ms = %.0f files/s; %d failed\n",
+                grow ? "--grow" : "(tag fits)", static_cast<long long>(r.oldPaths.size()), audioKB,
+                baseRoot.isEmpty() ? "one file system" : qPrintable(QStringLiteral("base in ") + baseRoot),
+                r.searchNs / 1e6, r.addNs / 1e6, r.tagNs / 1e6,
+                r.tagNs > 0 ? r.oldPaths.size() / (r.tagNs / 1e9) : 0.0, failed);
+    return failed == 0 ? 0 : 1;
+}
+
+int run(const QStringList &args)
+{
+    if (args.contains(QStringLiteral("--bench"))) {
+        QStringList rest = args;
+        rest.removeAll(QStringLiteral("--bench"));
+        return bench(rest);
+    }
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: fennick-bench tag DIR BASE | tag --bench [--files N] [--grow] "
+                             "[--audio KB] [--base FOLDER]\n");
+        return 2;
+    }
+    const RunResult r = runJobs(args[0], args[1]);
+    std::printf("old\tnew\tfailure\n");
+    for (qsizetype i = 0; i < r.oldPaths.size(); ++i)
+        std::printf("%s\t%s\t%s\n", field(r.oldPaths[i]).constData(),
+                    field(r.newPaths.value(i)).constData(), field(r.failures.value(i)).constData());
+    return 0;
+}
+
+const BenchCommand command("tag", "DIR BASE | --bench [--files N] [--grow] [--audio KB] [--base FOLDER]",
+                           run);
+
+} // namespace

@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+# fennick-bench tag DIR BASE: a header, then old path, new path and failure per file; the
+# files are where the lines say, with the tags a real reader (mutagen) finds there.
+import os
+import subprocess
+import sys
+import tempfile
+
+bench = sys.argv[1]
+
+
+def v1(title, artist, album, track):
+    def f(s):
+        return s.encode('latin-1').ljust(30, b'\0')[:30]
+    return b'TAG' + f(title) + f(artist) + f(album) + b'1999' + b'\0' * 28 + b'\0' + bytes([track]) + b'\xff'
+
+
+audio = (b'\xff\xfb\x90\x64' + b'\x55' * 413) * 8
+
+
+def run(src, base):
+    out = subprocess.run([bench, 'tag', src, base], capture_output=True, check=True, text=True).stdout
+    lines = out.splitlines()
+    assert lines[0] == 'old\tnew\tfailure', lines[0]
+    rows = [line.split('\t') for line in lines[1:]]
+    assert all(len(r) == 3 for r in rows), rows
+    return rows
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    src = os.path.join(tmp, 'in', 'Old Folder')
+    os.makedirs(src)
+    songs = [('Song One', 1), ('Song Two', 2), ('Song One', 1)]
+    for i, (title, track) in enumerate(songs):
+        with open(os.path.join(src, 'f%d.mp3' % i), 'wb') as f:
+            f.write(audio + bytes([i]) + v1(title, 'Band', 'Album', track))
+
+    # A base that is not absolute: every file fails and nothing moves.
+    rows = run(os.path.join(tmp, 'in'), 'relative/base')
+    assert len(rows) == 3 and all(r[2] and r[0] == r[1] for r in rows), rows
+    assert all(os.path.exists(r[0]) for r in rows)
+
+    base = os.path.join(tmp, 'music')
+    rows = run(os.path.join(tmp, 'in'), base)
+    assert len(rows) == 3, rows
+    news = sorted(r[1] for r in rows)
+    for old, new, failure in rows:
+        assert failure == '', failure
+        assert not os.path.exists(old), old
+        assert new.startswith(base + '/Band/'), new
+        assert os.path.isfile(new), new
+    # Two files aimed at one name: the second is numbered.
+    assert any(n.endswith(' (2).mp3') for n in news), news
+    try:
+        import mutagen.id3
+    except ImportError:
+        sys.exit(0)
+    for old, new, failure in rows:
+        tags = mutagen.id3.ID3(new)
+        assert tags.version[:2] == (2, 3), tags.version
+        assert str(tags['TPE1']) == 'Band', tags.pprint()
+        assert str(tags['TIT2']) in ('Song One', 'Song Two'), tags.pprint()
+print('ok')
