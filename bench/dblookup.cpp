@@ -90,6 +90,7 @@ int run(const QStringList &args)
     }
     SetDefaultOptions();
     UseInternalDB = true;
+    MarkSingles = false; // so that a single keeps its title and can be told from the others
 
     for (int count : counts) {
         // A fresh database per run: the album cache starts empty, as after a start.
