@@ -190,3 +190,20 @@ void RunAutoRetagJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMain
 }
 
 } // namespace batch
+
+#include "batch/addjob.h"
+
+namespace batch {
+
+void installListJobs(JobFileList &files, JobDatabase &db, JobMainWindow &window,
+                     QVector<TagRecord> &results, qint32 &resultCount)
+{
+    registerJob(ModeAdd, [&](JobHost &host) { RunAddJob(host, files, db, window); });
+    registerJob(ModeLookup, [&](JobHost &host) {
+        RunLookupJob(host, files, db, window, results, resultCount);
+    });
+    registerJob(ModeLoadInternalDB, [&](JobHost &host) { RunLoadInternalDBJob(host, db); });
+    registerJob(ModeAutoRetag, [&](JobHost &host) { RunAutoRetagJob(host, files, db, window); });
+}
+
+} // namespace batch

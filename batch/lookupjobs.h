@@ -21,3 +21,13 @@ void RunLoadInternalDBJob(JobHost &host, JobDatabase &db);
 void RunAutoRetagJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow &window);
 
 } // namespace batch
+
+namespace batch {
+
+// Registers the add, lookup, load and re-tag jobs with the progress window; the lookup job
+// writes into results and resultCount (AutoLookupResults and its count).  The objects must
+// live as long as the window may run a job.
+void installListJobs(JobFileList &files, JobDatabase &db, JobMainWindow &window,
+                     QVector<TagRecord> &results, qint32 &resultCount);
+
+} // namespace batch
