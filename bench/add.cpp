@@ -1,0 +1,149 @@
+// fennick-bench add DIR [--time]: the search job and the add job over DIR as the program runs
+// them (default settings, the shipped built-in database loaded, no online lookup), with a
+// grid kept in memory.  Prints the columns of `propose` for every listed file in list order,
+// then the time of each phase; --time prints only the times.
+#include "bench/benchcommand.h"
+
+#include "batch/addjob.h"
+#include "batch/programfiles.h"
+#include "batch/progressjob.h"
+#include "core/filelist.h"
+#include "core/mp3file.h"
+#include "core/settings.h"
+#include "lookup/internaldb.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class BenchHost : public batch::JobHost
+{
+public:
+    batch::ProgressJob Job;
+    batch::ProgressJob &job() override { return Job; }
+    void unload() override {}
+    void setFoundVisible(bool) override {}
+    void setMainBarVisible(bool) override {}
+    void setCancelEnabled(bool) override {}
+};
+
+// The grid's part: rows by file number, sorted by artist, album and track at the end.
+class BenchGrid : public batch::JobMainWindow
+{
+public:
+    QList<qint32> rows;
+    qint32 RowCount() const override { return qint32(rows.size()); }
+    bool RowSelected(qint32) const override { return false; }
+    qint32 RowID(qint32 r) const override { return rows[r]; }
+    bool addFileRow(qint32 id, const QString &) override
+    {
+        if (rows.size() >= batch::MaxFileCount)
+            return false;
+        rows << id;
+        return true;
+    }
+    void refreshRow(qint32) override {}
+    void sortRows() override
+    {
+        auto key = [](qint32 id) {
+            const clsMP3File &f = *FileList[size_t(id)];
+            return QStringList{f.GetTagItem(4, 0).toLower(), f.GetTagItem(4, 1).toLower(),
+                               f.GetTagItem(4, 3).toLower()};
+        };
+        QList<QPair<QStringList, qint32>> keyed;
+        keyed.reserve(rows.size());
+        for (qint32 id : std::as_const(rows))
+            keyed.append({key(id), id});
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (qsizetype i = 0; i < keyed.size(); ++i)
+            rows[i] = keyed[i].second;
+    }
+    void AutoSizeCols() override {}
+    void Repaint() override {}
+    void setBusy(bool) override {}
+    void previewAdded(qint32, qint32) override {}
+};
+
+QByteArray field(QString s)
+{
+    s.replace(u'\t', u' ');
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s.toUtf8();
+}
+
+int run(const QStringList &argsIn)
+{
+    QStringList args = argsIn;
+    const bool timeOnly = args.removeAll(QStringLiteral("--time")) > 0;
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: fennick-bench add DIR [--time]\n");
+        return 2;
+    }
+    SetDefaultOptions();
+    UseInternalDB = true;
+    AutoOnlineLookup = false;
+    PreviewAfterAdd = false;
+    ResetFileList();
+
+    QElapsedTimer clock;
+    clock.start();
+    BenchHost loader;
+    const bool loaded = LoadInternalDB(loader);
+    const qint64 loadNs = clock.nsecsElapsed();
+    if (!loaded)
+        std::fprintf(stderr, "add: the built-in database is not loaded\n");
+
+    BenchHost host;
+    clock.restart();
+    host.Job.ProgressSearch({args.first()}, true);
+    batch::RunSearchJob(host);
+    const qint64 searchNs = clock.nsecsElapsed();
+
+    batch::ProgramFileList files;
+    BenchGrid grid;
+    batch::AddPhaseTimes phases{};
+    AbortFlag = false;
+    host.Job.ProgressAdd(host.Job.JobPaths, host.Job.JobCount);
+    clock.restart();
+    batch::RunAddJob(host, files, batch::programDatabase(), grid, &phases);
+    const qint64 addNs = clock.nsecsElapsed();
+
+    if (!timeOnly) {
+        std::printf("path\tartist\talbum\ttitle\ttrack\tyear\tdoubt\n");
+        for (qint32 i = 0; i < FileCount; ++i) {
+            const clsMP3File &f = *FileList[size_t(i)];
+            QStringList doubt;
+            for (int item = 0; item < 4; ++item)
+                doubt << QString::number(f.GetWhyUnknown(item));
+            std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", field(f.srcFile).constData(),
+                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Artist)).constData(),
+                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Album)).constData(),
+                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Title)).constData(),
+                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Track)).constData(),
+                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Year)).constData(),
+                        doubt.join(u',').toUtf8().constData());
+        }
+    }
+    const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
+    qint32 settled = 0;
+    for (qint32 i = 0; i < FileCount; ++i)
+        settled += FileList[size_t(i)]->bIntDBFound;
+    std::printf("# add: %d files listed, %d settled by the built-in database\n", FileCount, settled);
+    std::printf("# database load %.1f ms\n# search %.1f ms\n", ms(loadNs), ms(searchNs));
+    const char *names[] = {"folder statistics", "file objects", "compilations",
+                           "built-in database", "online lookup", "closing"};
+    for (size_t p = 0; p < phases.size(); ++p)
+        std::printf("# %s %.1f ms\n", names[p], ms(phases[p]));
+    std::printf("# add job %.1f ms (%.1f us/file)\n", ms(addNs),
+                FileCount ? ms(addNs) * 1000.0 / FileCount : 0.0);
+    return 0;
+}
+
+const BenchCommand command("add", "DIR [--time]", run);
+
+} // namespace
