@@ -1,5 +1,6 @@
 #include "ui/frmmain.h"
 
+#include "batch/fileindexes.h"
 #include "batch/ui/treewidgetcontrol.h"
 #include "core/langtable.h"
 #include "core/settings.h"
@@ -77,6 +78,14 @@ QIcon greyIcon(const QImage &source)
     return icon;
 }
 
+std::function<void()> &wizardOpener();
+
+} // namespace
+
+std::unique_ptr<FolderTreeHost> makeMainTreeHost(frmMain &window);
+
+namespace {
+
 std::function<void()> &wizardOpener()
 {
     static std::function<void()> open;
@@ -102,6 +111,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    if (m_registeredTreeHost)
+        setFolderTreeHost(nullptr);
     delete InternetClient;
     InternetClient = nullptr;
 }
@@ -185,6 +196,7 @@ void frmMain::buildControls()
     m_treeNavi->setHeaderHidden(true);
     m_tree = std::make_unique<TreeWidgetControl>(m_treeNavi);
     m_tree->setImageList(m_icoList);
+    m_treeHost = makeMainTreeHost(*this);
     connect(m_treeNavi, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *node) { treeNavi_NodeClick(node); });
 
@@ -243,8 +255,10 @@ void frmMain::LoadMe()
     buildToolbar();
     buildGrid();
 
-    // 6.
+    // 6; from now on the index rebuild redraws this tree.
     CreateBaseTree();
+    setFolderTreeHost(m_treeHost.get());
+    m_registeredTreeHost = true;
     placeControls();
     RefreshSelectionState();
 

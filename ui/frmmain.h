@@ -28,6 +28,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TreeWidgetControl;
+class FolderTreeHost;
 
 class frmMain : public QMainWindow, public ColumnLayoutHost
 {
@@ -59,6 +60,8 @@ public:
     // nodes by key through treeControl().
     TreeWidgetControl &treeControl() { return *m_tree; }
     void CreateBaseTree();
+    // The folder tree as the index rebuild sees it; LoadMe registers it.
+    FolderTreeHost &folderTreeHost() { return *m_treeHost; }
     void treeNavi_NodeClick(QTreeWidgetItem *node);
     void DisplayWholeList();
     void DisplayCurrentList();
@@ -159,6 +162,7 @@ private:
     QLabel *m_lblShow = nullptr;
     QTreeWidget *m_treeNavi = nullptr;
     std::unique_ptr<TreeWidgetControl> m_tree;
+    std::unique_ptr<FolderTreeHost> m_treeHost; // what the index rebuild drives
     APIList *m_mp3List = nullptr;
     QTimer *m_timer = nullptr;
     QMenu *m_mnuPop = nullptr;
@@ -182,5 +186,5 @@ private:
     bool m_draggingSplitter = false;
     QPoint m_lastCursorPos;
     bool m_unloaded = false;
-    bool m_refreshing = false;
+    bool m_registeredTreeHost = false;
 };

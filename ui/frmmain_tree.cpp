@@ -2,6 +2,7 @@
 // them in.
 #include "ui/frmmain.h"
 
+#include "batch/fileindexes.h"
 #include "batch/treebuilder.h"
 #include "batch/ui/treewidgetcontrol.h"
 #include "core/fileservices.h"
@@ -18,7 +19,26 @@ namespace {
 
 constexpr qint32 kDoubtColour = 0x80FFFF;
 
+class MainTreeHost : public FolderTreeHost
+{
+public:
+    explicit MainTreeHost(frmMain &window) : m_window(window) {}
+    TreeControl &tree() override { return m_window.treeControl(); }
+    void setTreeVisible(bool visible) override { m_window.treeNavi()->setVisible(visible); }
+    QString selectedKey() const override { return m_window.treeControl().selectedKey(); }
+    void clearTree() override { m_window.treeControl().clear(); }
+    void CreateBaseTree() override { m_window.CreateBaseTree(); }
+
+private:
+    frmMain &m_window;
+};
+
 } // namespace
+
+std::unique_ptr<FolderTreeHost> makeMainTreeHost(frmMain &window)
+{
+    return std::make_unique<MainTreeHost>(window);
+}
 
 void frmMain::CreateBaseTree()
 {

@@ -6,6 +6,7 @@
 #include "lookup/internaldb.h"
 #include "platform/dialogs.h"
 #include "ui/frmmain.h"
+#include "ui/programfiles.h"
 
 int Main(frmMain *&window, const StartupHooks &hooks)
 {
@@ -34,6 +35,7 @@ int Main(frmMain *&window, const StartupHooks &hooks)
     }
 
     window = new frmMain();
+    window->setFiles(&programFiles());
     window->LoadMe();
     window->show();
     return 0;
