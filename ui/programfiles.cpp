@@ -1,16 +1,8 @@
 #include "ui/programfiles.h"
 
 #include "batch/fileindexes.h"
-#include "batch/previewfiles.h"
-#include "batch/ui/frmpreview.h"
 #include "batch/ui/frmprogress.h"
 #include "core/filelist.h"
-#include "core/fileservices.h"
-#include "core/settings.h"
-#include "grid/apilist.h"
-#include "ui/frmmain.h"
-
-#include <QPointer>
 
 namespace {
 
@@ -110,70 +102,4 @@ ProgramFiles &programFiles()
 {
     static ProgramFiles files;
     return files;
-}
-
-qint32 MainJobWindow::RowCount() const
-{
-    return m_window.mp3List()->RowCount();
-}
-
-bool MainJobWindow::RowSelected(qint32 row) const
-{
-    return m_window.mp3List()->RowSelected(row);
-}
-
-qint32 MainJobWindow::RowID(qint32 row) const
-{
-    return m_window.mp3List()->RowID(row);
-}
-
-bool MainJobWindow::addFileRow(qint32 id, const QString &srcFile)
-{
-    Q_UNUSED(srcFile); // the row builder reads the path from the file itself
-    const qint32 before = RowCount();
-    m_window.AddFileRow(id);
-    return RowCount() > before;
-}
-
-void MainJobWindow::refreshRow(qint32 row)
-{
-    APIList *grid = m_window.mp3List();
-    APIRow r = grid->GetRow(row);
-    m_window.UpdateRow(r);
-    grid->SetRow(row, r);
-}
-
-void MainJobWindow::sortRows()
-{
-    m_window.mp3List()->Sort(true, ColumnOrder[4], ColumnOrder[5], ColumnOrder[7]);
-}
-
-void MainJobWindow::AutoSizeCols()
-{
-    m_window.AutoSizeCols();
-}
-
-void MainJobWindow::Repaint()
-{
-    m_window.mp3List()->Repaint();
-}
-
-void MainJobWindow::setBusy(bool busy)
-{
-    if (busy)
-        m_window.setCursor(Qt::WaitCursor);
-    else
-        m_window.unsetCursor();
-}
-
-void MainJobWindow::previewAdded(qint32 first, qint32 last)
-{
-    MP3FilePreview files([] { return FileCount; }, [](qint32 i) -> const clsMP3File * { return entry(i); });
-    frmPreview preview(files);
-    QPointer<frmMain> window(&m_window);
-    preview.restoreMainPointer = [window] {
-        if (window)
-            window->unsetCursor();
-    };
-    preview.LoadFromRange(first, last, 0);
 }
