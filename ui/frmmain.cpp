@@ -105,6 +105,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     loadImages();
     buildControls();
     buildMenus();
+    connectCommands();
     // The designed client area: 11955 by 9030 twips below the menu bar.
     resize(px(11955), px(9030) + menuBar()->sizeHint().height());
 }

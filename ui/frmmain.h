@@ -22,6 +22,7 @@ class MainFiles;
 class QAction;
 class QGroupBox;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QTimer;
 class QToolBar;
@@ -73,6 +74,8 @@ public:
 
     // Selection state.
     void RefreshSelectionState();
+    // False for the commands whose windows are not built yet: they stay disabled.
+    static bool commandAvailable(const QString &name);
     int FindDisabledImage(const QString &key) const;
     static QString FormatMergedValue(const QString &value, int item);
 
@@ -131,6 +134,17 @@ public slots:
     void mnuContent_Click();
     void mnuAbout_Click();
 
+    // Adding (frmmain_add.cpp), tagging (frmmain_tag.cpp) and the grid's events.
+    void AddFolder(bool withSubfolders);
+    void TagFiles(bool bAll);
+    void mp3List_CellDblClick();
+    void mp3List_RightMouseDown(int x, int y);
+    void mp3List_QueryDelete(bool &Cancel);
+    void mp3List_ColumnClick(int idx);
+    void mp3List_ColumnRightClick();
+    void mp3List_GotDragDrop(const QMimeData *Data);
+    void mnuPopColItem_Click(int index);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -138,6 +152,9 @@ protected:
 
 private:
     void buildControls();
+    void connectCommands();
+    void disableUnbuiltCommands();
+    void addDroppedPaths(const QStringList &paths);
     void buildMenus();
     void buildToolbar();
     void buildGrid();

@@ -1,16 +1,126 @@
-// The commands behind the menus, the context menu and the toolbar.  Those whose windows and
-// jobs are not part of the program yet do nothing so far.
+// The commands behind the menus, the context menu and the toolbar, and the grid's events.
+// Adding lives in frmmain_add.cpp, tagging in frmmain_tag.cpp.  Commands whose windows are
+// not part of the program yet stay disabled and do nothing.
 #include "ui/frmmain.h"
 
+#include "core/filelist.h"
+#include "core/fileservices.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "core/langtable.h"
+#include "ui/frmedit.h"
+#include "ui/mainfiles.h"
 
-void frmMain::mnuAddFile_Click() {}
-void frmMain::mnuAddPL_Click() {}
-void frmMain::mnuAddDir_Click() {}
-void frmMain::mnuAddSubDir_Click() {}
-void frmMain::mnuDelSel_Click() {}
-void frmMain::mnuDelAll_Click() {}
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+constexpr int kParseLimit = 40;
+
+// Menu items, context-menu items and toolbar keys of windows still to come.
+const char *const kUnbuilt[] = {
+    "mnuParse",  "popParse",    "c2",          "mnuInternet", "popInternet", "mnuAutoInternet",
+    "popAutoInternet",          "mnuManualInternet",          "popManualInternet", "c3", "c4",
+    "mnuToggleVA", "popToggleVA", "c6",         "mnuOptions",  "d1",          "mnuFileInfo",
+    "popFileInfo", "d2",        "mnuAbout",
+};
+
+void resetFileList()
+{
+    ResetFileList();
+}
+
+} // namespace
+
+bool frmMain::commandAvailable(const QString &name)
+{
+    for (const char *unbuilt : kUnbuilt) {
+        if (name == QLatin1String(unbuilt))
+            return false;
+    }
+    return true;
+}
+
+void frmMain::connectCommands()
+{
+    connect(m_mp3List, &APIList::CellDblClick, this, &frmMain::mp3List_CellDblClick);
+    connect(m_mp3List, &APIList::RightMouseDown, this, &frmMain::mp3List_RightMouseDown);
+    connect(m_mp3List, &APIList::QueryDelete, this, &frmMain::mp3List_QueryDelete);
+    connect(m_mp3List, &APIList::ColumnClick, this, &frmMain::mp3List_ColumnClick);
+    connect(m_mp3List, &APIList::ColumnRightClick, this, &frmMain::mp3List_ColumnRightClick);
+    connect(m_mp3List, &APIList::GotDragDrop, this, &frmMain::mp3List_GotDragDrop);
+    for (int i = 0; i <= 8; ++i) {
+        if (QAction *item = findChild<QAction *>(QStringLiteral("mnuPopColItem(%1)").arg(i)))
+            connect(item, &QAction::triggered, this, [this, i] { mnuPopColItem_Click(i); });
+    }
+    disableUnbuiltCommands();
+}
+
+void frmMain::disableUnbuiltCommands()
+{
+    for (const char *unbuilt : kUnbuilt) {
+        const QString name = QString::fromLatin1(unbuilt);
+        if (QAction *button = m_buttons.value(name)) {
+            if (button->isEnabled()) {
+                button->setEnabled(false);
+                const int pos = FindDisabledImage(name);
+                button->setIcon(pos > 0 ? m_barListGrey[pos - 1].second : QIcon());
+                button->setProperty("image", pos);
+            }
+        } else if (auto *menu = findChild<QMenu *>(name)) {
+            menu->menuAction()->setEnabled(false);
+            menu->setEnabled(false);
+        } else if (auto *action = findChild<QAction *>(name)) {
+            action->setEnabled(false);
+        }
+    }
+}
+
+void frmMain::mnuDelSel_Click()
+{
+    bool any = false;
+    for (int i = 0; i < m_mp3List->RowCount() && !any; ++i)
+        any = m_mp3List->RowSelected(i);
+    if (!any)
+        return;
+    if (dialogs::dialogs().message(GetLangText(9, 8, 12), dialogs::Question, dialogs::YesNo,
+                                   QString(), this)
+        != dialogs::Yes)
+        return;
+    for (int i = 0; i < m_mp3List->RowCount(); ++i) {
+        if (m_mp3List->RowSelected(i))
+            MarkFileDeleted(m_mp3List->RowID(i));
+    }
+    m_mp3List->DeleteSelection();
+    m_mp3List->Repaint();
+    bool live = false;
+    for (qint32 n = 0; n < FileCount && !live; ++n)
+        live = FileList[size_t(n)] && !FileList[size_t(n)]->bDeleted;
+    if (!live)
+        resetFileList();
+    if (m_files)
+        m_files->updateFileIndexes();
+}
+
+void frmMain::mnuDelAll_Click()
+{
+    if (dialogs::dialogs().message(GetLangText(9, 8, 13), dialogs::NoIcon, dialogs::YesNo,
+                                   QString(), this)
+        != dialogs::Yes)
+        return;
+    m_mp3List->Clear();
+    m_mp3List->Repaint();
+    resetFileList();
+    if (m_files)
+        m_files->updateFileIndexes();
+}
 
 void frmMain::mnuExit_Click()
 {
@@ -37,8 +147,29 @@ void frmMain::mnuFileName_Click()
     UpdateDataSrc(3);
 }
 
-void frmMain::mnuEdit_Click() {}
-void frmMain::mnuParse_Click() {}
+void frmMain::mnuEdit_Click()
+{
+    QPointer<frmMain> self(this);
+    frmEdit editor(m_mp3List, [self] {
+        if (self)
+            self->UpdateSelectedRows();
+    });
+    editor.exec();
+}
+
+void frmMain::mnuParse_Click()
+{
+    int count = 0;
+    for (int i = 0; i < m_mp3List->RowCount(); ++i) {
+        if (m_mp3List->RowSelected(i) && ++count > kParseLimit) {
+            dialogs::dialogs().message(GetLangText(9, 8, 14), dialogs::Information,
+                                       dialogs::OkOnly, QString(), this);
+            return;
+        }
+    }
+    // The parse window comes with a later part of the program.
+}
+
 void frmMain::mnuAutoInternet_Click() {}
 void frmMain::mnuManualInternet_Click() {}
 void frmMain::mnuToggleVA_Click() {}
@@ -51,9 +182,64 @@ void frmMain::mnuSort_Click()
     unsetCursor();
 }
 
-void frmMain::mnuTagSel_Click() {}
-void frmMain::mnuTagAll_Click() {}
 void frmMain::mnuOptions_Click() {}
 void frmMain::mnuFileInfo_Click() {}
-void frmMain::mnuContent_Click() {}
+
+void frmMain::mnuContent_Click()
+{
+    const QString page = NormalizeFolder(paths::programFolder()) + QStringLiteral("help/index.htm");
+    dialogs::dialogs().openUrl(QUrl::fromLocalFile(page), this);
+}
+
 void frmMain::mnuAbout_Click() {}
+
+void frmMain::mp3List_CellDblClick()
+{
+    for (int i = 0; i < m_mp3List->RowCount(); ++i) {
+        if (m_mp3List->RowSelected(i)) {
+            mnuEdit_Click();
+            return;
+        }
+    }
+}
+
+void frmMain::mp3List_RightMouseDown(int, int)
+{
+    if (m_mnuPop->isEnabled())
+        m_mnuPop->popup(QCursor::pos());
+}
+
+void frmMain::mp3List_QueryDelete(bool &Cancel)
+{
+    mnuDelSel_Click();
+    Cancel = true;
+}
+
+void frmMain::mp3List_ColumnClick(int idx)
+{
+    if (idx < 1)
+        return;
+    setCursor(Qt::WaitCursor);
+    m_mp3List->Sort(!m_mp3List->SortAscending(idx), idx);
+    m_mp3List->Repaint();
+    unsetCursor();
+}
+
+void frmMain::mp3List_ColumnRightClick()
+{
+    for (int i = 0; i <= 8; ++i) {
+        if (QAction *item = findChild<QAction *>(QStringLiteral("mnuPopColItem(%1)").arg(i)))
+            item->setChecked(VisibleColumns[size_t(i)]);
+    }
+    m_mnuColPop->popup(QCursor::pos());
+}
+
+void frmMain::mnuPopColItem_Click(int index)
+{
+    if (index < 0 || index > 8)
+        return;
+    // The item has flipped its own check mark already (a checkable action).
+    QAction *item = findChild<QAction *>(QStringLiteral("mnuPopColItem(%1)").arg(index));
+    VisibleColumns[size_t(index)] = item ? item->isChecked() : !VisibleColumns[size_t(index)];
+    UpdateCols(true);
+}

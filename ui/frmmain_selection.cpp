@@ -124,4 +124,5 @@ void frmMain::RefreshSelectionState()
             action->setEnabled(rule.enabled);
         }
     }
+    disableUnbuiltCommands();
 }

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "ui/frmmain.h"
 #include "ui/programfiles.h"
+#include "ui/programjobs.h"
 
 int Main(frmMain *&window, const StartupHooks &hooks)
 {
@@ -36,6 +37,9 @@ int Main(frmMain *&window, const StartupHooks &hooks)
 
     window = new frmMain();
     window->setFiles(&programFiles());
+    // The jobs are the window's from before it loads: the first-start wizard may add files.
+    auto *jobs = new ProgramJobs(*window);
+    QObject::connect(window, &QObject::destroyed, [jobs] { delete jobs; });
     window->LoadMe();
     window->show();
     return 0;

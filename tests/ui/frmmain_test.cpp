@@ -109,8 +109,10 @@ TEST_F(MainWindowTest, EnabledStateFollowsTheSelection)
     };
     auto check = [&](int column) {
         for (const Expect &e : table) {
-            const bool want = column == 0 ? e.none : column == 1 ? e.one
-                              : column == 2 ? e.twoWithoutV1 : e.rowsButNothingLive;
+            // Commands whose windows are not built yet stay disabled whatever is selected.
+            const bool want = frmMain::commandAvailable(QString::fromLatin1(e.name))
+                              && (column == 0 ? e.none : column == 1 ? e.one
+                                  : column == 2 ? e.twoWithoutV1 : e.rowsButNothingLive);
             QAction *a = w.toolbarButton(e.name);
             if (!a) {
                 if (auto *menu = w.findChild<QMenu *>(e.name))
@@ -143,9 +145,14 @@ TEST_F(MainWindowTest, EnabledStateFollowsTheSelection)
     check(2);
     // A button disabled twice keeps its grey image; enabled again it shows its own.
     selectRows({0, 1});
-    EXPECT_EQ(m_window->toolbarButton("d2")->property("image"), m_window->FindDisabledImage("d2"));
+    EXPECT_EQ(m_window->toolbarButton("c5")->property("image").toString(), "c5");
+    EXPECT_EQ(m_window->toolbarButton("e1")->property("image").toString(), "e1");
+    selectRows({});
+    selectRows({});
+    EXPECT_EQ(m_window->toolbarButton("e1")->property("image"), m_window->FindDisabledImage("e1"));
     selectRows({2});
-    EXPECT_EQ(m_window->toolbarButton("d2")->property("image").toString(), "d2");
+    EXPECT_EQ(m_window->toolbarButton("e1")->property("image").toString(), "e1");
+    EXPECT_EQ(m_window->toolbarButton("d2")->property("image"), m_window->FindDisabledImage("d2"));
 
     // Rows on show but every file removed: "e2", tag all and remove all go off.
     for (FakeFile &f : m_files.files)

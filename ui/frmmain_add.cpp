@@ -1,0 +1,149 @@
+// Bringing files into the list: chosen files, a playlist's entries, a folder or a folder tree,
+// and what is dropped on the grid.  The paths go to the progress window's search and add jobs.
+#include "ui/frmmain.h"
+
+#include "batch/ui/frmprogress.h"
+#include "core/jobcontext.h"
+#include "core/langtable.h"
+#include "grid/apilist.h"
+#include "platform/dialogs.h"
+#include "ui/playlist.h"
+
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr qint32 kAskAbove = 2500;
+
+void runAdd(const QStringList &paths, qint32 count)
+{
+    frmProgress &progress = frmProgress::instance();
+    progress.ProgressAdd(paths, count);
+    progress.Show();
+}
+
+// The search job over paths; false when the user cancelled it.
+bool runSearch(const QStringList &paths, bool subDirs, qint32 &count, QStringList &found)
+{
+    frmProgress &progress = frmProgress::instance();
+    progress.ProgressSearch(paths, subDirs);
+    progress.Show();
+    progress.GetResult(count, found);
+    return !AbortFlag;
+}
+
+} // namespace
+
+void frmMain::mnuAddFile_Click()
+{
+    const QStringList files = dialogs::dialogs().chooseFiles(
+        GetLangText(9, 7, 0), {GetLangText(9, 8, 7) + QStringLiteral(" (*.mp3)")}, true, this);
+    if (files.isEmpty())
+        return;
+    runAdd(files, qint32(files.size()));
+    m_mp3List->Repaint();
+    RefreshSelectionState();
+}
+
+void frmMain::mnuAddPL_Click()
+{
+    const QStringList chosen = dialogs::dialogs().chooseFiles(
+        GetLangText(9, 7, 1), {GetLangText(9, 8, 8) + QStringLiteral(" (*.m3u *.m3u8)")}, false,
+        this);
+    if (chosen.isEmpty())
+        return;
+    playlist::Contents contents;
+    if (!playlist::ReadPlaylist(chosen.first(), contents)) {
+        dialogs::dialogs().message(GetLangText(9, 8, 11), dialogs::Critical, dialogs::OkOnly,
+                                   QString(), this);
+        return;
+    }
+    if (contents.entries == 0) {
+        dialogs::dialogs().message(GetLangText(9, 8, 9), dialogs::Information, dialogs::OkOnly,
+                                   QString(), this);
+        return;
+    }
+    const qint32 k = qint32(contents.found.size());
+    runAdd(contents.found, k);
+    m_mp3List->Repaint();
+    RefreshSelectionState();
+    if (k < contents.entries) {
+        dialogs::dialogs().message(QString::number(contents.entries - k) + QLatin1Char(' ')
+                                       + GetLangText(9, 8, 10),
+                                   dialogs::Information, dialogs::OkOnly, QString(), this);
+    }
+}
+
+void frmMain::mnuAddDir_Click()
+{
+    AddFolder(false);
+}
+
+void frmMain::mnuAddSubDir_Click()
+{
+    AddFolder(true);
+}
+
+void frmMain::AddFolder(bool withSubfolders)
+{
+    QString prompt = GetLangText(9, 8, 23);
+    if (withSubfolders)
+        prompt += QLatin1Char(' ') + GetLangText(9, 8, 24);
+    const QString folder = dialogs::dialogs().chooseFolder(prompt, false, this);
+    if (folder.isEmpty())
+        return;
+    qint32 count = 0;
+    QStringList paths;
+    if (!runSearch({folder}, withSubfolders, count, paths))
+        return;
+    if (count == 0) {
+        dialogs::dialogs().message(GetLangText(9, 8, 25), dialogs::Information, dialogs::OkOnly,
+                                   QString(), this);
+        return;
+    }
+    if (count > kAskAbove
+        && dialogs::dialogs().message(GetLangText(9, 8, 28), dialogs::Question, dialogs::YesNo,
+                                      QString(), this)
+               != dialogs::Yes)
+        return;
+    runAdd(paths, count);
+    m_mp3List->Repaint();
+    RefreshSelectionState();
+}
+
+void frmMain::mp3List_GotDragDrop(const QMimeData *Data)
+{
+    // Only a list of local files and folders is taken.
+    if (!Data || !Data->hasUrls())
+        return;
+    QStringList paths;
+    for (const QUrl &url : Data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return;
+    // The search and add jobs run modal loops: they start once the drop has returned to the
+    // one who dropped.
+    QPointer<frmMain> self(this);
+    QTimer::singleShot(0, this, [self, paths] {
+        if (self)
+            self->addDroppedPaths(paths);
+    });
+}
+
+void frmMain::addDroppedPaths(const QStringList &dropped)
+{
+    qint32 count = 0;
+    QStringList paths;
+    if (!runSearch(dropped, true, count, paths))
+        return;
+    if (count != 0) {
+        runAdd(paths, count);
+        m_mp3List->Repaint();
+    }
+    RefreshSelectionState();
+}
