@@ -1,19 +1,31 @@
 // Shows the main window on the display Qt is given and saves what the X server shows of it:
 // empty, then with generated files listed (doubtful values, a various-artists album, a
 // selection), then with a toolbar tooltip.  For looking at, and for mainwin_screens.sh.
-//   mainwin_shots OUTDIR FILECOUNT
+//   mainwin_shots OUTDIR FILECOUNT         a fixture list of FILECOUNT files
+//   mainwin_shots OUTDIR FILECOUNT --jobs  about FILECOUNT small MP3 files written to a
+//                                          temporary folder, searched and added by the jobs
+#include "batch/addjob.h"
+#include "batch/lookupjobs.h"
+#include "batch/programfiles.h"
+#include "batch/ui/frmprogress.h"
+#include "batch/ui/mainwindowjobs.h"
+#include "bench/mp3maker.h"
+#include "core/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "platform/dialogs.h"
 #include "ui/frmmain.h"
 #include "ui/mainfiles.h"
+#include "ui/programfiles.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QToolBar>
 
 #include <cstdio>
@@ -91,6 +103,38 @@ private:
     QList<int> m_index;
 };
 
+// Albums of 12 tracks in Artist/Album/NN - Title.mp3; every fifth file has no tags at all and
+// every seventh only an ID3v1 tag, so the name analysis has work to do.
+bool writeCollection(const QString &root, int count)
+{
+    static const char *const artists[] = {"Ella Fitzgerald", "The Beatles", "Miles Davis",
+                                          "Nina Simone", "Sonic Youth", "Paper Moons"};
+    static const char *const words[] = {"Morning", "Rain", "Golden", "Heart", "River",
+                                        "Night", "Fire", "Dream", "Ocean", "Winter"};
+    for (int i = 0; i < count; ++i) {
+        const int album = i / 12;
+        const int track = i % 12 + 1;
+        TagRecord tag;
+        tag.Artist = QString::fromLatin1(artists[album % 6]);
+        tag.Album = QStringLiteral("%1 %2").arg(words[album % 10], words[(album / 10 + 3) % 10]);
+        tag.Title = QStringLiteral("%1 of the %2").arg(words[track % 10], words[(track + album) % 10]);
+        tag.Track = QString::number(track);
+        tag.Year = QString::number(1960 + album);
+        tag.Genre = QStringLiteral("Jazz");
+        const QString folder = root + "/" + tag.Artist + "/" + tag.Album;
+        if (!QDir().mkpath(folder))
+            return false;
+        const QString path = folder + QStringLiteral("/%1 - %2.mp3")
+                                          .arg(track, 2, 10, QLatin1Char('0'))
+                                          .arg(tag.Title);
+        const bool none = i % 5 == 4;
+        const bool v1Only = i % 7 == 3;
+        if (!benchmp3::writeMp3(path, none || v1Only ? nullptr : &tag, none ? nullptr : &tag))
+            return false;
+    }
+    return true;
+}
+
 void settle(int ms)
 {
     QElapsedTimer t;
@@ -134,8 +178,44 @@ int main(int argc, char *argv[])
     bool ok = shoot(window, out + "/empty.png");
 
     ShotFiles files(count);
-    window.setFiles(&files);
-    window.DisplayWholeList();
+    const bool jobs = argc > 3 && QByteArray(argv[3]) == "--jobs";
+    QTemporaryDir music;
+    // What the jobs need, living as long as the window.
+    batch::ProgramFileList programList;
+    QVector<TagRecord> results;
+    qint32 resultCount = 0;
+    MainGridJobs gridJobs(window.mp3List(),
+                          {[&window](APIRow &row) { window.UpdateRow(row); },
+                           [&window] { window.AutoSizeCols(); },
+                           [&window](bool busy) {
+                               if (busy)
+                                   window.setCursor(Qt::WaitCursor);
+                               else
+                                   window.unsetCursor();
+                           },
+                           {}});
+    if (jobs) {
+        PreviewAfterAdd = false;
+        AutoOnlineLookup = false;
+        UseInternalDB = false;
+        if (!music.isValid() || !writeCollection(music.path(), count))
+            return 4;
+        window.setFiles(&programFiles());
+        batch::installListJobs(programList, batch::programDatabase(), gridJobs, results, resultCount);
+        frmProgress &progress = frmProgress::instance();
+        progress.ProgressSearch({music.path() + "/"}, true);
+        progress.Show();
+        qint32 found = 0;
+        QStringList paths;
+        progress.GetResult(found, paths);
+        progress.ProgressAdd(paths, found);
+        progress.Show();
+        window.DisplayCurrentList();
+        std::printf("%d files found, %d listed\n", int(found), int(FileCount));
+    } else {
+        window.setFiles(&files);
+        window.DisplayWholeList();
+    }
     APIList *grid = window.mp3List();
     for (int row : {1, 2, 3})
         grid->setRowSelected(row, true);
