@@ -1,7 +1,7 @@
 // fennick-bench add DIR [--time]: the search job and the add job over DIR as the program runs
 // them (default settings, the shipped built-in database loaded, no online lookup), with a
 // grid kept in memory.  Prints the columns of `propose` for every listed file in list order,
-// then the time of each phase; --time prints only the times.
+// then the time of each phase; --time prints only the times, --no-db leaves the database out.
 #include "bench/benchcommand.h"
 
 #include "batch/addjob.h"
@@ -80,12 +80,13 @@ int run(const QStringList &argsIn)
 {
     QStringList args = argsIn;
     const bool timeOnly = args.removeAll(QStringLiteral("--time")) > 0;
+    const bool noDatabase = args.removeAll(QStringLiteral("--no-db")) > 0;
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: fennick-bench add DIR [--time]\n");
+        std::fprintf(stderr, "usage: fennick-bench add DIR [--time] [--no-db]\n");
         return 2;
     }
     SetDefaultOptions();
-    UseInternalDB = true;
+    UseInternalDB = !noDatabase;
     AutoOnlineLookup = false;
     PreviewAfterAdd = false;
     ResetFileList();
@@ -93,7 +94,7 @@ int run(const QStringList &argsIn)
     QElapsedTimer clock;
     clock.start();
     BenchHost loader;
-    const bool loaded = LoadInternalDB(loader);
+    const bool loaded = noDatabase || LoadInternalDB(loader);
     const qint64 loadNs = clock.nsecsElapsed();
     if (!loaded)
         std::fprintf(stderr, "add: the built-in database is not loaded\n");
@@ -144,6 +145,6 @@ int run(const QStringList &argsIn)
     return 0;
 }
 
-const BenchCommand command("add", "DIR [--time]", run);
+const BenchCommand command("add", "DIR [--time] [--no-db]", run);
 
 } // namespace
