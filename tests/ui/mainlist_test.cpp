@@ -218,3 +218,45 @@ TEST_F(MainWindowTest, AutoSizeKeepsColumnsWithinTheirOriginalWidth)
     w.UpdateCols(true);
     EXPECT_EQ(grid().GetColumn(10).Width, 150);
 }
+
+TEST_F(MainWindowTest, SelectedRowsAreRefreshedAndTheSortButtonSorts)
+{
+    fill(m_files);
+    frmMain &w = open();
+    TreeWidgetControl &tree = w.treeControl();
+    ASSERT_TRUE(tree.add("", "/m/", "m", "folder"));
+    tree.setTag("/m/", "4;0;1;3;");
+    w.treeNavi_NodeClick(tree.item("/m/"));
+    // By album, then track: Alpha 03, Beta 01, Beta 02, Comp 01.
+    EXPECT_EQ(shownIds(), (QList<int>{3, 1, 0, 4}));
+    w.tBar_ButtonClick("c5"); // the sort, although it stands after "c6"
+    EXPECT_EQ(shownIds(), (QList<int>{1, 3, 4, 0}));
+
+    // Only the selected rows take up what changed in their files.
+    m_files.files[3].tags[4][0] = "Robert";
+    m_files.files[0].tags[4][0] = "Zoe";
+    selectRows({1});
+    const int updates = m_files.indexUpdates;
+    w.UpdateSelectedRows();
+    EXPECT_EQ(grid().GetRow(1).Cells[4].Caption, "Robert");
+    EXPECT_EQ(grid().GetRow(3).Cells[4].Caption, "Zed");
+    EXPECT_EQ(m_files.indexUpdates, updates + 1);
+}
+
+TEST_F(MainWindowTest, SplitterCursorOnlyOverTheGapBesideTheTree)
+{
+    frmMain &w = open();
+    w.show();
+    QTreeWidget *tree = w.treeNavi();
+    const QPoint gapTop = tree->mapToGlobal(QPoint(tree->width(), 0));
+    w.Timer_Timer(gapTop);
+    EXPECT_TRUE(w.overSplitter());
+    EXPECT_EQ(w.centralWidget()->cursor().shape(), Qt::SizeHorCursor);
+    w.Timer_Timer(gapTop + QPoint(1, tree->height() + 1)); // below the tree
+    EXPECT_FALSE(w.overSplitter());
+    EXPECT_EQ(w.centralWidget()->cursor().shape(), Qt::ArrowCursor);
+    w.Timer_Timer(gapTop + QPoint(-5, 10)); // over the tree itself
+    EXPECT_FALSE(w.overSplitter());
+    w.Timer_Timer(gapTop + QPoint(10, 10)); // over the grid
+    EXPECT_FALSE(w.overSplitter());
+}
