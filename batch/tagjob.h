@@ -49,7 +49,11 @@ public:
     virtual void clearGrid() {}
     virtual void displayCurrentList() {}
     // AddEntry of the failed-files window.
-    virtual void addFailure(const QString &file, const QString &reason) { Q_UNUSED(file) Q_UNUSED(reason) }
+    virtual void addFailure(const QString &file, const QString &reason)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(reason)
+    }
     // After the progress window has gone: the failed-files window, or message 13/1/19.
     virtual void showFailures() {}
     virtual void showDone() {}

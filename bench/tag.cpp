@@ -4,11 +4,12 @@
 // failure reason (empty when it went through), tab-separated.  The add job runs without the
 // built-in database, the online lookup and the preview, which need a window or a network.
 //
-// fennick-bench tag --bench [--files N] [--grow] [--audio KB] [--base FOLDER]: the same run over
-// N generated files (default 10000) whose new tag fits in the old one's room, or (--grow)
-// which have no ID3v2 tag yet so that every file is rewritten with its audio (fsync included);
+// fennick-bench tag --bench [--files N] [--grow] [--audio KB] [--base FOLDER] [--no-fsync]:
+// the same run over N generated files (default 10000) whose new tag fits in the old one's
+// room, or (--grow) which have no ID3v2 tag yet so that every file is rewritten with its audio;
 // --base puts the base folder elsewhere (another file system: moves become copy, fsync and
-// delete).  Prints the times of the three jobs and the tag job's files per second.
+// delete); --no-fsync leaves out every flush to disk, to show its cost apart.  Prints the times
+// of the three jobs and the tag job's files per second.
 #include "bench/benchcommand.h"
 #include "bench/taggen.h"
 
@@ -19,6 +20,7 @@
 #include "batch/tagjob.h"
 #include "core/filelist.h"
 #include "core/settings.h"
+#include "platform/fileops.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +30,13 @@
 #include <cstdio>
 
 namespace {
+
+// The real file operations without the flush to disk, to show what fsync costs apart.
+class NoSyncFileOps : public fileops::FileOps
+{
+public:
+    bool fsync(int) override { return true; }
+};
 
 class BenchHost : public batch::JobHost
 {
@@ -177,20 +186,28 @@ int bench(QStringList args)
     const int audioKB = option(QStringLiteral("--audio"), QStringLiteral("32")).toInt();
     const QString baseRoot = option(QStringLiteral("--base"), QString());
     const bool grow = args.removeAll(QStringLiteral("--grow")) > 0;
+    const bool noSync = args.removeAll(QStringLiteral("--no-fsync")) > 0;
 
     QTemporaryDir temp;
     QTemporaryDir baseTemp(baseRoot.isEmpty() ? QDir::tempPath() + QStringLiteral("/tagbase-XXXXXX")
                                               : baseRoot + QStringLiteral("/tagbase-XXXXXX"));
-    if (!temp.isValid() || !baseTemp.isValid() || !benchtag::generate(temp.path() + "/in", files, grow, audioKB)) {
+    if (!temp.isValid() || !baseTemp.isValid()
+        || !benchtag::generate(temp.path() + "/in", files, grow, audioKB)) {
         std::fprintf(stderr, "tag: cannot make the test files\n");
         return 1;
     }
+    NoSyncFileOps noSyncOps;
+    fileops::FileOps *old = noSync ? fileops::setFileOps(&noSyncOps) : nullptr;
     const RunResult r = runJobs(temp.path() + "/in", baseTemp.path());
+    if (noSync)
+        fileops::setFileOps(old);
     const int failed = int(r.failures.size() - r.failures.count(QString()));
-    std::printf("tag %s: %lld files of %d KiB audio (%s); search %.0f ms, add %.0f ms, "
+    std::printf("tag %s%s: %lld files of %d KiB audio (%s); search %.0f ms, add %.0f ms, "
                 "tag %.0f ms = %.0f files/s; %d failed\n",
-                grow ? "--grow" : "(tag fits)", static_cast<long long>(r.oldPaths.size()), audioKB,
-                baseRoot.isEmpty() ? "one file system" : qPrintable(QStringLiteral("base in ") + baseRoot),
+                grow ? "--grow" : "(tag fits)", noSync ? " without fsync" : "",
+                static_cast<long long>(r.oldPaths.size()), audioKB,
+                baseRoot.isEmpty() ? "one file system"
+                                   : qPrintable(QStringLiteral("base in ") + baseRoot),
                 r.searchNs / 1e6, r.addNs / 1e6, r.tagNs / 1e6,
                 r.tagNs > 0 ? r.oldPaths.size() / (r.tagNs / 1e9) : 0.0, failed);
     return failed == 0 ? 0 : 1;
@@ -205,7 +222,7 @@ int run(const QStringList &args)
     }
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: fennick-bench tag DIR BASE | tag --bench [--files N] [--grow] "
-                             "[--audio KB] [--base FOLDER]\n");
+                             "[--audio KB] [--base FOLDER] [--no-fsync]\n");
         return 2;
     }
     const RunResult r = runJobs(args[0], args[1]);
@@ -216,7 +233,9 @@ int run(const QStringList &args)
     return 0;
 }
 
-const BenchCommand command("tag", "DIR BASE | --bench [--files N] [--grow] [--audio KB] [--base FOLDER]",
+const BenchCommand command("tag",
+                           "DIR BASE | --bench [--files N] [--grow] [--audio KB] [--base FOLDER] "
+                           "[--no-fsync]",
                            run);
 
 } // namespace
