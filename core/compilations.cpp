@@ -38,7 +38,8 @@ clsMP3File &fileAt(qint32 j)
 
 void DetectCompilations(qint32 first, qint32 last, core::JobContext &job)
 {
-    if (first < 0 || last >= FileCount || last >= qint32(FileList.size()) || last < first)
+    // The add job asks before it raises FileCount: the new entries lie beyond it.
+    if (first < 0 || last >= qint32(FileList.size()) || last < first)
         return;
     const qint32 total = last - first + 1;
     const QString fileText = GetLangText(17, 0, 0);

@@ -352,3 +352,22 @@ TEST_F(AddJob, ArtistsAgreeAfterTheAdd)
 }
 
 } // namespace
+
+namespace {
+
+// The new entries lie beyond FileCount while the compilation detection looks at them.
+TEST_F(AddJob, CompilationsAreDetectedAmongTheNewFiles)
+{
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i)
+        paths << add(QStringLiteral("Hits/0%1.mp3").arg(i),
+                     {QStringLiteral("Singer %1").arg(i), "Summer Hits", QStringLiteral("Song %1").arg(i),
+                      QString::number(i)});
+    run(paths);
+    ASSERT_EQ(FileCount, 6);
+    for (qint32 i = 0; i < 6; ++i)
+        EXPECT_TRUE(FileList[size_t(i)]->bVA_Album || FileList[size_t(i)]->bCompilation) << i;
+    expectListSound();
+}
+
+} // namespace
