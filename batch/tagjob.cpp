@@ -182,7 +182,10 @@ bool FileJob::place()
 
     if (ops.exists(to)) {
         if (!m_set.duplicateMode) {
-            m_folder = NormalizeFolder(m_set.duplicateFolder);
+            // A duplicates folder that exists is used as it is named on disk.
+            const QString dups = m_set.duplicateFolder;
+            m_folder = dups.startsWith(u'/') && ops.isDir(dups) ? normalizeDiskFolder(dups)
+                                                                : NormalizeFolder(dups);
             if (!m_folder.startsWith(u'/')) {
                 fail(Step::Folder, m_folder);
                 return false;

@@ -286,6 +286,16 @@ TEST(TagJob, DiskAndViewAfterEachRun)
          {{"music/Artist/Song.mp3", 90}, {"dups/Song.mp3", 0, 3, true},
           {"dups/Song (2).mp3", 1, 3, true}},
          {"dups/Song.mp3", "dups/Song (2).mp3"}, {true, true}, {}},
+        {"an existing duplicates folder keeps its name on disk",
+         [](Sandbox &s) {
+             DuplicateMode = false;
+             DuplicateFolder = s.tmp.path() + "Dups. ";
+             QDir().mkpath(DuplicateFolder);
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             s.add2("a.mp3", "Song", 0);
+         },
+         {{"music/Artist/Song.mp3", 90}, {"Dups. /Song.mp3", 0, 3, true}, {"Dups/Song.mp3", -1}},
+         {"Dups. /Song.mp3"}, {true}, {}},
         {"empty duplicates folder is a failure row, nothing moves",
          [](Sandbox &s) {
              DuplicateMode = false;
