@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <stdexcept>
@@ -593,4 +594,24 @@ TEST(TagJob, MoveThatFailsBecomesACopyWithTagsAndTheSourceStays)
     EXPECT_TRUE(hasID3v2(copy, 3));
     EXPECT_TRUE(copy.contains(audio(0)));
     EXPECT_TRUE(s.files.released);
+}
+
+// A base folder on another file system (tmpfs): the move becomes copy, fsync and delete, and
+// the tags are written at the new place.
+TEST(TagJob, MoveToAnotherFileSystem)
+{
+    Sandbox s;
+    QTemporaryDir other(QStringLiteral("/dev/shm/verbeno-tagjob-XXXXXX"));
+    struct stat a {}, b {};
+    if (!other.isValid() || ::stat(QFile::encodeName(s.src), &a) != 0
+        || ::stat(QFile::encodeName(other.path()), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "needs /dev/shm on another file system";
+    s.add("a.mp3", "Song", withV1(audio(0), "Old"));
+    s.files.entries[0].folder = other.path() + QStringLiteral("/Artist/");
+    const batch::TagJobOutcome out = s.run();
+    EXPECT_EQ(out.deleted, 1);
+    EXPECT_FALSE(QFileInfo::exists(s.src + "a.mp3"));
+    const QByteArray moved = readFile(other.path() + QStringLiteral("/Artist/Song.mp3"));
+    EXPECT_TRUE(moved.contains(audio(0)));
+    EXPECT_TRUE(hasID3v2(moved, 3));
 }
