@@ -181,6 +181,9 @@ void OpenInternalDBData();
 void CloseInternalDBData();
 void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header);
 bool IsInternalDBLoaded();
+QVector<int32_t> SearchInternalDB(const QString &artist, const QString &album, const QString &title,
+                                  int mode, int32_t &count, int32_t &best, const QString &groupKey,
+                                  int32_t fileNumber);
 AlbumRecord GetLoadedAlbum(int32_t index);
 void ResetDBVotes();
 void AddDBLookupFile(const QString &artist, const QString &album, const QString &title,

@@ -363,6 +363,12 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
     }
 }
 
+QVector<int32_t> SearchInternalDB(const QString &artist, const QString &album, const QString &title,
+                                  int mode, int32_t &count, int32_t &best, const QString &groupKey,
+                                  int32_t fileNumber)
+{
+    return theInternalDB().SearchInternalDB(artist, album, title, mode, count, best, groupKey, fileNumber);
+}
 AlbumRecord GetLoadedAlbum(int32_t index) { return theInternalDB().GetLoadedAlbum(index); }
 void ResetDBVotes() { theInternalDB().ResetDBVotes(); }
 void AddDBLookupFile(const QString &artist, const QString &album, const QString &title,
