@@ -1,0 +1,380 @@
+// The main road offscreen, in the window as start-up builds it over the program's own file
+// list and jobs: add a folder tree, edit two files, tag and rename everything after the
+// preview, add a playlist with missing entries.  Dialog answers are scripted; modal windows
+// are answered by a timer that waits for them.
+#include "batch/fileindexes.h"
+#include "batch/ui/frmfailed.h"
+#include "batch/ui/frmpreview.h"
+#include "core/filelist.h"
+#include "core/langtable.h"
+#include "core/settings.h"
+#include "grid/apilist.h"
+#include "support/id3fixtures.h"
+#include "support/scripteddialogs.h"
+#include "support/tempdir.h"
+#include "ui/frmedit.h"
+#include "ui/frmmain.h"
+#include "ui/programfiles.h"
+#include "ui/programjobs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include "batch/ui/treewidgetcontrol.h"
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs act on the first visible modal window of type W once its loop runs.
+template <typename W>
+class WhenShown
+{
+public:
+    explicit WhenShown(std::function<void(W &)> act) : m_act(std::move(act))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *target = qobject_cast<W *>(w);
+                if (target && target->isVisible()) {
+                    m_timer.stop();
+                    ++m_seen;
+                    m_act(*target);
+                    return;
+                }
+            }
+        });
+        m_timer.start();
+    }
+    int seen() const { return m_seen; }
+
+private:
+    std::function<void(W &)> m_act;
+    QTimer m_timer;
+    int m_seen = 0;
+};
+
+class Journey : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.file("config")));
+        ASSERT_TRUE(LoadLanguageFileFrom(QStringLiteral(VERBENO_BIN_DIR "/speech.dat")));
+        SetDefaultOptions();
+        FirstStart = false;
+        UseInternalDB = false;
+        PreviewAfterAdd = false;
+        ResetFileList();
+        UpdateFileIndexes();
+        m_window = std::make_unique<frmMain>();
+        m_window->setFiles(&programFiles());
+        m_jobs = std::make_unique<ProgramJobs>(*m_window);
+        m_window->LoadMe();
+    }
+    void TearDown() override
+    {
+        m_jobs.reset();
+        m_window.reset();
+        ResetFileList();
+        UpdateFileIndexes();
+        SetDefaultOptions();
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
+
+    QString mp3(const QString &relative, const char *artist, const char *title, int track)
+    {
+        const QString path = m_dir.file(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(testsupport::writeFile(
+            path, id3fixtures::fakeAudio(4000) + id3fixtures::id3v1(title, artist, track)));
+        return path;
+    }
+    // Three files in two album folders below in/.
+    void makeTree()
+    {
+        mp3("in/Band/First/01 One.mp3", "Band", "One", 1);
+        mp3("in/Band/First/02 Two.mp3", "Band", "Two", 2);
+        mp3("in/Other/Second/01 Three.mp3", "Other", "Three", 1);
+    }
+    void addTree()
+    {
+        makeTree();
+        m_boxes.setNextFolder(m_dir.file("in"));
+        m_window->mnuAddSubDir_Click();
+    }
+    APIList &grid() { return *m_window->mp3List(); }
+    // The message boxes shown, without the choosers' titles and the add job's own note about
+    // the built-in database.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto &box : m_boxes.shown()) {
+            if (box.kind == testsupport::ScriptedDialogs::Message && !box.text.contains(GetLangText(13, 2, 0)))
+                texts << box.text;
+        }
+        return texts;
+    }
+    void selectRows(const QList<int> &rows)
+    {
+        for (int i = 0; i < grid().RowCount(); ++i)
+            grid().setRowSelected(i, rows.contains(i));
+        m_window->RefreshSelectionState();
+    }
+    int rowOf(const QString &fileName)
+    {
+        for (int i = 0; i < grid().RowCount(); ++i) {
+            if (FileList[size_t(grid().RowID(i))]->srcFile.endsWith(fileName))
+                return i;
+        }
+        return -1;
+    }
+
+    testsupport::TempDir m_dir;
+    testsupport::ScriptedDialogs m_boxes;
+    dialogs::ScopedDialogs m_scope{m_boxes};
+    QByteArray m_oldConfig;
+    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<ProgramJobs> m_jobs;
+};
+
+TEST_F(Journey, AddAFolderTree)
+{
+    addTree();
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(FileCount, 3);
+    EXPECT_EQ(grid().RowCount(), 3);
+    // Folder nodes for each level of the new folders, with the listed files in their Tag.
+    QTreeWidget *tree = m_window->treeNavi();
+    int folderNodes = 0;
+    int filesInTags = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QString tag = m_window->treeControl().tag(TreeWidgetControl::keyOf(*it));
+        if (TreeWidgetControl::keyOf(*it).size() >= 2) {
+            ++folderNodes;
+            filesInTags += int(tag.count(QLatin1Char(';')));
+        }
+    }
+    EXPECT_GT(folderNodes, 0);
+    EXPECT_EQ(filesInTags, 3);
+    EXPECT_TRUE(m_window->treeControl().contains("a"));
+    // The whole list under root "a"; the toolbar follows.
+    EXPECT_TRUE(m_window->toolbarButton("e2")->isEnabled());
+
+    // The same folder again adds nothing new; an empty folder says so.
+    QDir().mkpath(m_dir.file("empty"));
+    m_boxes.clear();
+    m_boxes.setNextFolder(m_dir.file("empty"));
+    m_window->mnuAddDir_Click();
+    EXPECT_EQ(messages(), QStringList{GetLangText(9, 8, 25)});
+    EXPECT_EQ(FileCount, 3);
+}
+
+TEST_F(Journey, EditTwoFilesInTheMergedView)
+{
+    addTree();
+    ASSERT_EQ(grid().RowCount(), 3);
+    const int r1 = rowOf("01 One.mp3");
+    const int r3 = rowOf("01 Three.mp3");
+    selectRows({r1, r3});
+    WhenShown<frmEdit> edit([](frmEdit &dlg) {
+        // The artists differ: unlock, give both one artist and a common year.
+        EXPECT_EQ(dlg.fieldTag(0), "dif");
+        dlg.picEdit_MouseDown(0, Qt::LeftButton);
+        static_cast<QLineEdit *>(dlg.txtTag[0])->setText("Joint Artist");
+        if (dlg.fieldTag(4) == QLatin1String("dif"))
+            dlg.picEdit_MouseDown(4, Qt::LeftButton);
+        static_cast<QLineEdit *>(dlg.txtTag[4])->setText("1999");
+        dlg.cmdOK->click();
+    });
+    m_window->mnuEdit_Click();
+    ASSERT_EQ(edit.seen(), 1);
+    for (int row : {r1, r3}) {
+        const clsMP3File &f = *FileList[size_t(grid().RowID(row))];
+        EXPECT_EQ(f.DataSource, DataSource::Edited);
+        EXPECT_EQ(f.GetTagItem(4, 0), "Joint Artist");
+    }
+    const clsMP3File &untouched = *FileList[size_t(grid().RowID(rowOf("02 Two.mp3")))];
+    EXPECT_EQ(untouched.DataSource, DataSource::Automatic);
+    // The status icon of an edited row differs from an automatic one.
+    EXPECT_FALSE(grid().GetCell(ColumnOrder[0], r1).Pic == grid().GetCell(ColumnOrder[0], rowOf("02 Two.mp3")).Pic);
+    EXPECT_TRUE(grid().GetCell(ColumnOrder[0], r1).Pic == grid().GetCell(ColumnOrder[0], r3).Pic);
+
+    // Tagged in place (no renaming, no moving): the value is on disk afterwards.
+    FolderNaming.Mode = 0;
+    PreviewBeforeTag = false;
+    selectRows({r1, r3});
+    const int id = grid().RowID(r1);
+    m_boxes.clear();
+    m_window->mnuTagSel_Click();
+    EXPECT_EQ(messages(), QStringList{GetLangText(13, 1, 19)});
+    ASSERT_LT(id, FileCount);
+    const QString path = FileList[size_t(id)]->srcFile; // where the job put it
+    ResetFileList();
+    clsMP3File &reread = AppendFileObject(path);
+    reread.ProcessOffline();
+    EXPECT_EQ(reread.GetTagItem(0, 0), "Joint Artist");
+    EXPECT_EQ(reread.GetTagItem(0, 4), "1999");
+}
+
+TEST_F(Journey, TagAndRenameAllIntoABaseFolder)
+{
+    addTree();
+    ASSERT_EQ(FileCount, 3);
+    // One file cannot be read back in place: it is gone before the job comes to it.
+    const QString lost = FileList[size_t(grid().RowID(rowOf("01 Three.mp3")))]->srcFile;
+    ASSERT_TRUE(QFile::remove(lost));
+    FolderNaming.Mode = 2;
+    FolderNaming.BaseFolder = m_dir.file("out");
+    PreviewBeforeTag = true;
+    WhenShown<frmPreview> preview([](frmPreview &p) { p.cmdProceed_Click(); });
+    int failedRows = 0;
+    WhenShown<frmFailed> failed([&](frmFailed &f) {
+        failedRows = f.lstFailed->RowCount();
+        f.cmdOK_Click();
+    });
+    m_window->mnuTagAll_Click();
+    EXPECT_EQ(preview.seen(), 1);
+    EXPECT_EQ(failed.seen(), 1);
+    EXPECT_EQ(failedRows, 1);
+    // No question before: the preview's Proceed stands for it.
+    EXPECT_FALSE(messages().contains(GetLangText(9, 8, 15)));
+
+    // The two good files moved below the base folder, tagged; the failed one stays listed.
+    QStringList moved;
+    for (const QString &name : QDir(m_dir.file("out")).entryList(QDir::Files | QDir::NoDotAndDotDot))
+        moved << name;
+    QStringList found;
+    std::function<void(const QString &)> walk = [&](const QString &dir) {
+        for (const QFileInfo &info : QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (info.isDir())
+                walk(info.filePath());
+            else
+                found << info.filePath();
+        }
+    };
+    walk(m_dir.file("out"));
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_FALSE(QFile::exists(m_dir.file("in/Band/First/01 One.mp3")));
+    QString error;
+    const QList<QStringList> tags = id3fixtures::mutagenValues(found, &error);
+    if (!tags.isEmpty()) {
+        ASSERT_EQ(tags.size(), 2);
+        for (const QStringList &t : tags)
+            EXPECT_EQ(t.value(0), "Band");
+    }
+    EXPECT_EQ(FileCount - DeletedCount, 1);
+
+    // Remove the failed file from the list: the counters go back to 0.
+    m_window->DisplayWholeList();
+    ASSERT_EQ(grid().RowCount(), 1);
+    selectRows({0});
+    m_boxes.setNextAnswer(dialogs::Yes);
+    m_window->mnuDelSel_Click();
+    EXPECT_EQ(FileCount, 0);
+    EXPECT_EQ(DeletedCount, 0);
+    EXPECT_EQ(NextFileID, 0);
+    EXPECT_EQ(grid().RowCount(), 0);
+}
+
+TEST_F(Journey, APlaylistWithTwoMissingEntries)
+{
+    QStringList lines = {"#EXTM3U"};
+    for (int i = 1; i <= 3; ++i) {
+        mp3(QStringLiteral("pl/music/%1.mp3").arg(i), "Band", "Song", i);
+        lines << QStringLiteral("#EXTINF:10,Band - Song %1").arg(i)
+              << QStringLiteral("music\\%1.mp3").arg(i);
+    }
+    lines << "" << "music/gone.mp3" << "C:\\Music\\elsewhere.mp3";
+    ASSERT_TRUE(testsupport::writeFile(m_dir.file("pl/list.m3u"), lines.join("\r\n").toUtf8()));
+    m_boxes.setNextFiles({m_dir.file("pl/list.m3u")});
+    m_window->mnuAddPL_Click();
+    EXPECT_EQ(FileCount, 3);
+    EXPECT_EQ(grid().RowCount(), 3);
+    EXPECT_EQ(messages(), QStringList{"2 " + GetLangText(9, 8, 10)});
+
+    // A playlist with nothing but directives names no file.
+    ASSERT_TRUE(testsupport::writeFile(m_dir.file("pl/empty.m3u"), "#EXTM3U\r\n\r\n"));
+    m_boxes.clear();
+    m_boxes.setNextFiles({m_dir.file("pl/empty.m3u")});
+    m_window->mnuAddPL_Click();
+    EXPECT_EQ(messages(), QStringList{GetLangText(9, 8, 9)});
+}
+
+TEST_F(Journey, RemovalSortingAndTheTagChecks)
+{
+    addTree();
+    // Emptying asks first; No keeps everything.
+    m_boxes.setNextAnswer(dialogs::No);
+    m_window->mnuDelAll_Click();
+    EXPECT_EQ(FileCount, 3);
+    // Removing one row keeps its object, marked.
+    selectRows({0});
+    const int id = grid().RowID(0);
+    m_boxes.setNextAnswer(dialogs::Yes);
+    bool cancel = false;
+    m_window->mp3List_QueryDelete(cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(FileCount, 3);
+    EXPECT_EQ(DeletedCount, 1);
+    EXPECT_TRUE(FileList[size_t(id)]->bDeleted);
+    EXPECT_EQ(grid().RowCount(), 2);
+
+    // A header click sorts; the same header again reverses.
+    const int nameColumn = ColumnOrder[1];
+    m_window->mp3List_ColumnClick(nameColumn);
+    const QString first = grid().GetCell(nameColumn, 0).Caption;
+    m_window->mp3List_ColumnClick(nameColumn);
+    EXPECT_NE(grid().GetCell(nameColumn, 0).Caption, first);
+
+    // Tag all without the preview asks; a base folder that cannot be made stops everything.
+    PreviewBeforeTag = false;
+    FolderNaming.Mode = 1;
+    FolderNaming.BaseFolder = "relative/folder";
+    m_boxes.clear();
+    m_boxes.setNextAnswer(dialogs::Yes);
+    m_window->mnuTagAll_Click();
+    EXPECT_EQ(messages(), QStringList({GetLangText(9, 8, 15), GetLangText(9, 8, 26)}));
+    EXPECT_EQ(FileCount - DeletedCount, 2);
+
+    // Emptying: Yes resets the counters.
+    m_boxes.setNextAnswer(dialogs::Yes);
+    m_window->mnuDelAll_Click();
+    EXPECT_EQ(FileCount, 0);
+    EXPECT_EQ(DeletedCount, 0);
+    EXPECT_EQ(NextFileID, 0);
+    EXPECT_EQ(grid().RowCount(), 0);
+}
+
+TEST_F(Journey, TheParseCommandStopsAboveFortyRows)
+{
+    for (int i = 0; i < 41; ++i)
+        mp3(QStringLiteral("many/%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "A", "T", i + 1);
+    m_boxes.setNextFolder(m_dir.file("many"));
+    m_window->mnuAddDir_Click();
+    ASSERT_EQ(grid().RowCount(), 41);
+    QList<int> rows;
+    for (int i = 0; i < 40; ++i)
+        rows << i;
+    selectRows(rows);
+    m_boxes.clear();
+    m_window->mnuParse_Click();
+    EXPECT_TRUE(messages().isEmpty());
+    rows << 40;
+    selectRows(rows);
+    m_window->mnuParse_Click();
+    EXPECT_EQ(messages(), QStringList{GetLangText(9, 8, 14)});
+}
+
+} // namespace
