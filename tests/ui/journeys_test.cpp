@@ -23,6 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+#include <QAction>
 #include <QPushButton>
 #include "batch/ui/treewidgetcontrol.h"
 #include <QTimer>
@@ -273,6 +277,14 @@ TEST_F(Journey, TagAndRenameAllIntoABaseFolder)
         ASSERT_EQ(tags.size(), 2);
         for (const QStringList &t : tags)
             EXPECT_EQ(t.value(0), "Band");
+    } else {
+        // Without mutagen our own reader judges the tags written.
+        for (const QString &path : found) {
+            clsMP3File reread;
+            reread.srcFile = path;
+            reread.ProcessOffline();
+            EXPECT_EQ(reread.GetTagItem(0, 0), "Band") << path.toStdString();
+        }
     }
     EXPECT_EQ(FileCount - DeletedCount, 1);
 
@@ -375,6 +387,47 @@ TEST_F(Journey, TheParseCommandStopsAboveFortyRows)
     selectRows(rows);
     m_window->mnuParse_Click();
     EXPECT_EQ(messages(), QStringList{GetLangText(9, 8, 14)});
+}
+
+TEST_F(Journey, ADropIsAddedAfterItReturns)
+{
+    makeTree();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(m_dir.file("in/Band")), QUrl::fromLocalFile(m_dir.file("in/Other/Second/01 Three.mp3"))});
+    m_window->mp3List_GotDragDrop(&data);
+    EXPECT_EQ(FileCount, 0); // nothing yet: the drop has not returned
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileCount, 3);
+    EXPECT_EQ(grid().RowCount(), 3);
+    EXPECT_TRUE(messages().isEmpty());
+    // Text without files is ignored.
+    QMimeData text;
+    text.setText("/not/a/list");
+    m_window->mp3List_GotDragDrop(&text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileCount, 3);
+}
+
+TEST_F(Journey, TheColumnMenuShowsAndHidesColumns)
+{
+    const int folderColumn = ColumnOrder[2];
+    const bool shown = VisibleColumns[0];
+    m_window->mp3List_ColumnRightClick();
+    auto *item = m_window->findChild<QAction *>("mnuPopColItem(0)");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->isChecked(), shown);
+    m_window->mnuColPop()->hide();
+    item->trigger(); // flips the check mark, then the handler runs
+    EXPECT_EQ(VisibleColumns[0], !shown);
+    EXPECT_EQ(grid().GetColumn(folderColumn).Visible, !shown);
+    item->trigger();
+    EXPECT_EQ(VisibleColumns[0], shown);
+    EXPECT_EQ(grid().GetColumn(folderColumn).Visible, shown);
+    EXPECT_EQ(grid().GetColumn(folderColumn).Width, 200);
+
+    // No selection: the context menu stays away.
+    m_window->mp3List_RightMouseDown(0, 0);
+    EXPECT_FALSE(m_window->mnuPop()->isVisible());
 }
 
 } // namespace
