@@ -187,7 +187,8 @@ void frmMain::mnuFileInfo_Click() {}
 
 void frmMain::mnuContent_Click()
 {
-    const QString page = NormalizeFolder(paths::programFolder()) + QStringLiteral("help/index.htm");
+    // Beside the program, or in the shared data folder of an installed one.
+    const QString page = paths::programFile(QStringLiteral("help/index.htm"));
     dialogs::dialogs().openUrl(QUrl::fromLocalFile(page), this);
 }
 

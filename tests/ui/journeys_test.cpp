@@ -430,4 +430,34 @@ TEST_F(Journey, TheColumnMenuShowsAndHidesColumns)
     EXPECT_FALSE(m_window->mnuPop()->isVisible());
 }
 
+TEST_F(Journey, MoreThan2500FilesAskFirstAndAPreviewClosedTagsNothing)
+{
+    for (int i = 0; i < 2501; ++i)
+        ASSERT_TRUE(testsupport::writeFile(m_dir.file(QStringLiteral("big/%1.mp3").arg(i)), QByteArray()));
+    m_boxes.setNextFolder(m_dir.file("big"));
+    m_boxes.setNextAnswer(dialogs::No);
+    m_window->mnuAddDir_Click();
+    EXPECT_EQ(messages(), QStringList{GetLangText(9, 8, 28)});
+    EXPECT_EQ(FileCount, 0);
+
+    addTree();
+    selectRows({0});
+    PreviewBeforeTag = true;
+    FolderNaming.Mode = 2;
+    FolderNaming.BaseFolder = m_dir.file("out");
+    WhenShown<frmPreview> preview([](frmPreview &p) { p.cmdClose_Click(); });
+    m_window->mnuTagSel_Click();
+    EXPECT_EQ(preview.seen(), 1);
+    EXPECT_EQ(DeletedCount, 0);
+    EXPECT_TRUE(QFile::exists(m_dir.file("in/Band/First/01 One.mp3")));
+    EXPECT_TRUE(QFile::exists(m_dir.file("in/Other/Second/01 Three.mp3")));
+
+    // Help opens the page beside the program.
+    m_boxes.clear();
+    m_window->mnuContent_Click();
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_EQ(m_boxes.shown()[0].kind, testsupport::ScriptedDialogs::Url);
+    EXPECT_TRUE(m_boxes.shown()[0].text.endsWith("help/index.htm"));
+}
+
 } // namespace
