@@ -369,7 +369,9 @@ bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &ol
         return false;
 
     if (newHead.size() == oldHead.size()) {
-        if (io.writeAt(fd, 0, newHead.constData(), newHead.size()) && io.fsync(fd))
+        // Over the old tag's own bytes the audio never moves, so a crash can cost at most this
+        // tag; no flush to disk, as with any tag editor.
+        if (io.writeAt(fd, 0, newHead.constData(), newHead.size()))
             return true;
         io.writeAt(fd, 0, oldHead.constData(), oldHead.size());
         return false;

@@ -72,7 +72,8 @@ bool allowWrite(fileops::FileOps &ops, const QString &path, bool updateReadOnly)
 
 // Replaces the first oldHead.size() bytes of the file (open read-write as fd, with st its
 // stat) by newHead, keeping every byte after them:
-// - same size: written in place, the old bytes written back on failure;
+// - same size: written in place (not flushed: the audio stays where it is), the old bytes
+//   written back on failure;
 // - otherwise a new file beside the old one (head, then the rest in chunks), fsynced, given
 //   the old mode (and owner when we are root) and renamed over it;
 // - where no file can be made beside it (folder not writable) or the file has other hard

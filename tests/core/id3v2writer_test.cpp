@@ -570,4 +570,42 @@ TEST(ID3v2Writer, EveryFailureLeavesTheOriginal)
     }
 }
 
+// The disk is flushed where audio moves (a new file beside, or the audio shifted inside the
+// file), never for a tag written over the old one's bytes: that flush would cap a tagging
+// run at a few hundred files a second.  ID3v1 never moves audio either.
+TEST(ID3v2Writer, FlushesToDiskOnlyWhereTheAudioMoves)
+{
+    for (const Scenario &sc : scenarios()) {
+        SCOPED_TRACE(sc.name);
+        TempDir dir;
+        const QString path = dir.file(QStringLiteral("x.mp3"));
+        writeFile(path, sc.before);
+        if (sc.hardLink)
+            ::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(dir.file(QStringLiteral("twin.mp3"))).constData());
+        FaultyFileOps counting;
+        TagWriteBuffer buffer(4096);
+        fileops::ScopedFileOps scope(counting);
+        ASSERT_TRUE(sc.action(path, &buffer));
+        if (std::string(sc.name) == "write in place") {
+            EXPECT_EQ(counting.calls(FaultyFileOps::Fsync), 0);
+        } else {
+            EXPECT_GE(counting.calls(FaultyFileOps::Fsync), 1);
+        }
+    }
+
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("x.mp3"));
+    writeFile(path, audioBytes());
+    FaultyFileOps counting;
+    fileops::ScopedFileOps scope(counting);
+    ID3v1Record v1;
+    v1.Title = QStringLiteral("Appended");
+    ASSERT_TRUE(WriteID3v1(path, v1, false));
+    v1.Title = QStringLiteral("Over the old one");
+    ASSERT_TRUE(WriteID3v1(path, v1, false));
+    ASSERT_TRUE(RemoveID3v1(path, false));
+    EXPECT_EQ(counting.calls(FaultyFileOps::Fsync), 0);
+}
+
 } // namespace
