@@ -91,7 +91,7 @@ bool WriteFileTags(const QString &path, const TagRecord &record, const TagJobSet
         if (v2 == 2) {
             ok = RemoveID3v2(path, settings.updateReadOnly, &buffer);
         } else if (v2 == 0) {
-            const int version = settings.id3v2Version == 3 ? ID3v2Version::V23 : ID3v2Version::V24;
+            const int version = settings.id3v2Version == 3 ? ID3v2WriteVersion::V23 : ID3v2WriteVersion::V24;
             ok = WriteID3v2(path, TagRecordToID3v2(record), version, settings.clearID3v2,
                             settings.unicodeTags, settings.updateReadOnly, &buffer);
         }

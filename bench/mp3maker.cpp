@@ -25,7 +25,7 @@ bool writeMp3(const QString &path, const TagRecord *id3v2, const TagRecord *id3v
     bool ok = true;
     // oldSize 0 with no kept frames: the frames and the writer's usual room to grow.
     if (id3v2)
-        ok = ok && f.write(BuildID3v2Tag(TagRecordToID3v2(*id3v2), {}, ID3v2Version::V23, false, 0)) > 0;
+        ok = ok && f.write(BuildID3v2Tag(TagRecordToID3v2(*id3v2), {}, ID3v2WriteVersion::V23, false, 0)) > 0;
     ok = ok && f.write(audio) == audio.size();
     if (id3v1)
         ok = ok && f.write(BuildID3v1Tag(TagRecordToID3v1(*id3v1))) == 128;

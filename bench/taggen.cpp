@@ -31,7 +31,7 @@ bool generate(const QString &dir, int files, bool grow, int audioKB)
         QFile f(QStringLiteral("%1/track%2.mp3").arg(folder).arg(i));
         if (!f.open(QIODevice::WriteOnly))
             return false;
-        if (!grow && f.write(BuildID3v2Tag(TagRecordToID3v2(t), {}, ID3v2Version::V23, false, 0)) <= 0)
+        if (!grow && f.write(BuildID3v2Tag(TagRecordToID3v2(t), {}, ID3v2WriteVersion::V23, false, 0)) <= 0)
             return false;
         if (f.write(audio) != audio.size() || f.write(BuildID3v1Tag(TagRecordToID3v1(t))) != 128)
             return false;

@@ -46,7 +46,7 @@ int usage()
 
 int run(const QStringList &argsIn)
 {
-    int version = ID3v2Version::V23;
+    int version = ID3v2WriteVersion::V23;
     bool noFsync = false;
     bool haveTitle = false;
     QString title;
@@ -55,9 +55,9 @@ int run(const QStringList &argsIn)
     for (int i = 0; i < argsIn.size(); ++i) {
         const QString &a = argsIn[i];
         if (a == QLatin1String("--v23"))
-            version = ID3v2Version::V23;
+            version = ID3v2WriteVersion::V23;
         else if (a == QLatin1String("--v24"))
-            version = ID3v2Version::V24;
+            version = ID3v2WriteVersion::V24;
         else if (a == QLatin1String("--no-fsync"))
             noFsync = true;
         else if (a == QLatin1String("--title") && i + 1 < argsIn.size()) {

@@ -53,13 +53,13 @@ bool isBlank(const QString &value)
 
 bool skippedInVersion(QByteArrayView id, int version)
 {
-    return version == ID3v2Version::V24 ? id == "TYER" : id == "TDRC";
+    return version == ID3v2WriteVersion::V24 ? id == "TYER" : id == "TDRC";
 }
 
 // The id a kept frame is written under.
 QByteArray keptIdFor(const QByteArray &id, int version)
 {
-    if (version == ID3v2Version::V24) {
+    if (version == ID3v2WriteVersion::V24) {
         if (id == "TORY")
             return QByteArrayLiteral("TDOR");
         if (id == "IPLS")
@@ -75,7 +75,7 @@ void putHeader(QByteArray &out, QByteArrayView id, int64_t size, int version)
 {
     char h[10] = {};
     std::memcpy(h, id.data(), 4);
-    WriteBE32(uint32_t(size), version == ID3v2Version::V24, h + 4);
+    WriteBE32(uint32_t(size), version == ID3v2WriteVersion::V24, h + 4);
     out.append(h, 10);
 }
 
@@ -184,7 +184,7 @@ int64_t BuildTextFrame(QByteArray &out, QByteArrayView id, const QString &value,
 int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version)
 {
     const QByteArray id = keptIdFor(frame.id, version);
-    const QByteArray body = (version == ID3v2Version::V23 && id == "TORY") ? yearOnlyBody(frame.body)
+    const QByteArray body = (version == ID3v2WriteVersion::V23 && id == "TORY") ? yearOnlyBody(frame.body)
                                                                            : frame.body;
     putHeader(out, id, body.size(), version);
     out += body;
@@ -241,7 +241,7 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
     QByteArray tag;
     tag.reserve(qsizetype(total));
     tag.append("ID3", 3);
-    tag.append(char(version == ID3v2Version::V24 ? 4 : 3));
+    tag.append(char(version == ID3v2WriteVersion::V24 ? 4 : 3));
     tag.append('\0'); // revision
     tag.append('\0'); // flags
     char size[4];

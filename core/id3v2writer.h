@@ -11,7 +11,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace ID3v2Version {
+namespace ID3v2WriteVersion {
 enum : int { V23 = 0, V24 = 1 };
 }
 
@@ -54,7 +54,7 @@ QByteArray BuildID3v2Tag(const ID3v2Record &record, const KeptFrames &kept, int 
 // Clears the file's read-only state (the owner's write bit) when it is set.
 bool ClearReadOnly(const QString &path);
 
-// version: ID3v2Version::V23 or V24; clear: drop every frame of the old tag; utf16: the
+// version: ID3v2WriteVersion::V23 or V24; clear: drop every frame of the old tag; utf16: the
 // setting UnicodeTags; updateReadOnly: the setting UpdateReadOnly (without it a read-only
 // file gives False).  buffer: reusable chunk memory for moving audio (one is made when none
 // is given).  Returns False, never throws, and then the file is as it was.

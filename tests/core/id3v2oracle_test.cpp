@@ -221,7 +221,7 @@ TEST(ID3v2Oracles, EveryReaderReadsWhatWeWrite)
     QStringList outputs;
     QList<int> sourceOf, versionOf;
     for (int s = 0; s < sources.size(); ++s) {
-        for (int version : {ID3v2Version::V23, ID3v2Version::V24}) {
+        for (int version : {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24}) {
             for (bool utf16 : {false, true}) {
                 const QString out = dir.file(QStringLiteral("out-%1-%2-%3.mp3")
                                                  .arg(s)
@@ -255,7 +255,7 @@ TEST(ID3v2Oracles, EveryReaderReadsWhatWeWrite)
         ID3v2Record ours;
         int version = 0;
         ASSERT_TRUE(ReadID3v2(out, ours, &version));
-        EXPECT_EQ(version, versionOf[i] == ID3v2Version::V24 ? 4 : 3);
+        EXPECT_EQ(version, versionOf[i] == ID3v2WriteVersion::V24 ? 4 : 3);
         EXPECT_EQ(joined(asList(ID3v2ToTagRecord(ours))), wanted) << "our reader";
 
         const QJsonObject r = results[sources.size() + i].toObject();
@@ -279,7 +279,7 @@ TEST(ID3v2Oracles, EveryReaderReadsWhatWeWrite)
         for (auto it = before.begin(); it != before.end(); ++it) {
             if (rewritten(it.key()))
                 continue;
-            if (it.key() == QStringLiteral("TDOR") && versionOf[i] == ID3v2Version::V23) {
+            if (it.key() == QStringLiteral("TDOR") && versionOf[i] == ID3v2WriteVersion::V23) {
                 EXPECT_EQ(r.value("tdor").toString(),
                           results[sourceOf[i]].toObject().value("tdor").toString().left(4));
                 continue;

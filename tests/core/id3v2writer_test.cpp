@@ -3,6 +3,7 @@
 #include "core/id3v1.h"
 #include "core/id3v2codec.h"
 #include "core/id3v2reader.h"
+#include "core/settings.h"
 #include "platform/fileops.h"
 #include "support/faultyfileops.h"
 #include "support/id3fixtures.h"
@@ -54,9 +55,9 @@ QByteArray oldTag23(int padding)
     return fx::tag(3, frames, 0, padding);
 }
 
-QByteArray bodyOf(const QByteArray &tag, int at, int version = ID3v2Version::V23)
+QByteArray bodyOf(const QByteArray &tag, int at, int version = ID3v2WriteVersion::V23)
 {
-    const int32_t size = ReadBE32(tag.constData() + at + 4, version == ID3v2Version::V24);
+    const int32_t size = ReadBE32(tag.constData() + at + 4, version == ID3v2WriteVersion::V24);
     return tag.mid(at + 10, size);
 }
 
@@ -91,7 +92,7 @@ TEST(ID3v2Writer, ArtistOnlyIntoAnUntaggedFile)
     TempDir dir;
     const QString path = dir.file(QStringLiteral("a.mp3"));
     writeFile(path, audioBytes());
-    ASSERT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2Version::V23, false, false,
+    ASSERT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2WriteVersion::V23, false, false,
                            false));
     const QByteArray after = readFile(path);
     ASSERT_EQ(after.size(), audioBytes().size() + 2058);
@@ -136,7 +137,7 @@ TEST(ID3v2Writer, FrameBodies)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.id) + " " + c.value.toStdString() + (c.utf16 ? " utf16" : ""));
-        for (int version : {ID3v2Version::V23, ID3v2Version::V24}) {
+        for (int version : {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24}) {
             QByteArray out;
             const int64_t length = BuildTextFrame(out, c.id, c.value, version, c.utf16);
             EXPECT_EQ(length, c.body.size() + 10);
@@ -147,15 +148,15 @@ TEST(ID3v2Writer, FrameBodies)
         }
     }
     QByteArray out;
-    EXPECT_EQ(BuildTextFrame(out, "TIT2", QStringLiteral("   "), ID3v2Version::V23, false), 0);
+    EXPECT_EQ(BuildTextFrame(out, "TIT2", QStringLiteral("   "), ID3v2WriteVersion::V23, false), 0);
     EXPECT_EQ(FrameSize("APIC", QStringLiteral("x"), false, true), 0);
     EXPECT_TRUE(out.isEmpty());
     // The untrimmed value is written; sizes are plain in 2.3 and syncsafe in 2.4.
     const QString wide(200, u'x');
-    BuildTextFrame(out, "TIT2", wide, ID3v2Version::V24, false);
+    BuildTextFrame(out, "TIT2", wide, ID3v2WriteVersion::V24, false);
     EXPECT_EQ(out.mid(4, 4), QByteArray("\x00\x00\x01\x4A", 4)); // 202 syncsafe
     out.clear();
-    BuildTextFrame(out, "TIT2", wide, ID3v2Version::V23, false);
+    BuildTextFrame(out, "TIT2", wide, ID3v2WriteVersion::V23, false);
     EXPECT_EQ(out.mid(4, 4), QByteArray("\x00\x00\x00\xCA", 4));
 }
 
@@ -199,7 +200,7 @@ TEST(ID3v2Writer, TagContents)
     r[ID3v2Slot::COMM] = QStringLiteral("new");
     r[ID3v2Slot::TPE1] = QStringLiteral("Artist");
 
-    const QByteArray v23 = BuildID3v2Tag(r, kept, ID3v2Version::V23, false, 0);
+    const QByteArray v23 = BuildID3v2Tag(r, kept, ID3v2WriteVersion::V23, false, 0);
     EXPECT_EQ(v23.left(4), QByteArray("ID3\x03", 4));
     EXPECT_TRUE(v23.contains("TCON\x00\x00\x00\x0A\x00\x00\x00(17)Rock"));
     EXPECT_TRUE(v23.contains(QByteArray("TYER\x00\x00\x00\x06\x00\x00\x00" "2004", 15)));
@@ -214,7 +215,7 @@ TEST(ID3v2Writer, TagContents)
     EXPECT_LT(v23.indexOf("TYER"), v23.indexOf("TPE1"));
     EXPECT_LT(v23.indexOf("COMM"), v23.indexOf("TORY"));
 
-    const QByteArray v24 = BuildID3v2Tag(r, kept, ID3v2Version::V24, false, 0);
+    const QByteArray v24 = BuildID3v2Tag(r, kept, ID3v2WriteVersion::V24, false, 0);
     EXPECT_EQ(v24.left(4), QByteArray("ID3\x04", 4));
     EXPECT_TRUE(v24.contains(QByteArray("TDRC\x00\x00\x00\x06\x00\x00\x00" "2004", 15)));
     EXPECT_FALSE(v24.contains("TYER"));
@@ -226,15 +227,15 @@ TEST(ID3v2Writer, TagContents)
     // Without a new year the old year frames stay; a genre outside the table goes as is.
     r[ID3v2Slot::TYER].clear();
     r[ID3v2Slot::TCON] = QStringLiteral("Eurodisco");
-    const QByteArray keep = BuildID3v2Tag(r, kept, ID3v2Version::V23, false, 0);
+    const QByteArray keep = BuildID3v2Tag(r, kept, ID3v2WriteVersion::V23, false, 0);
     EXPECT_TRUE(keep.contains("1999"));
     EXPECT_TRUE(keep.contains("2001-04-01"));
     EXPECT_TRUE(keep.contains(QByteArray("\x00" "Eurodisco", 10)));
 
     // The old size is taken when it is enough; sizes past 28 bits are refused.
-    EXPECT_EQ(BuildID3v2Tag(r, kept, ID3v2Version::V23, false, 5000).size(), 5000);
-    EXPECT_TRUE(BuildID3v2Tag(r, kept, ID3v2Version::V24, false, ID3v2MaxSize + 20).isEmpty());
-    EXPECT_EQ(BuildID3v2Tag(r, kept, ID3v2Version::V24, false, ID3v2MaxSize + 10).size(),
+    EXPECT_EQ(BuildID3v2Tag(r, kept, ID3v2WriteVersion::V23, false, 5000).size(), 5000);
+    EXPECT_TRUE(BuildID3v2Tag(r, kept, ID3v2WriteVersion::V24, false, ID3v2MaxSize + 20).isEmpty());
+    EXPECT_EQ(BuildID3v2Tag(r, kept, ID3v2WriteVersion::V24, false, ID3v2MaxSize + 10).size(),
               ID3v2MaxSize + 10);
 }
 
@@ -246,7 +247,7 @@ TEST(ID3v2Writer, InPlaceWhenItFits)
     writeFile(path, old + audioBytes());
     const ino_t inode = inodeOf(path);
     ID3v2Record r = artistOnly(QStringLiteral("New"));
-    ASSERT_TRUE(WriteID3v2(path, r, ID3v2Version::V24, false, false, false));
+    ASSERT_TRUE(WriteID3v2(path, r, ID3v2WriteVersion::V24, false, false, false));
     const QByteArray after = readFile(path);
     EXPECT_EQ(after.size(), old.size() + audioBytes().size());
     EXPECT_EQ(after.mid(old.size()), audioBytes());
@@ -259,7 +260,7 @@ TEST(ID3v2Writer, InPlaceWhenItFits)
     EXPECT_EQ(back[ID3v2Slot::COMM], QStringLiteral("two"));
 
     // Clear: only what the record holds.
-    ASSERT_TRUE(WriteID3v2(path, r, ID3v2Version::V24, true, false, false));
+    ASSERT_TRUE(WriteID3v2(path, r, ID3v2WriteVersion::V24, true, false, false));
     ID3v2Record cleared;
     ASSERT_TRUE(ReadID3v2(path, cleared));
     EXPECT_EQ(cleared, r);
@@ -276,7 +277,7 @@ TEST(ID3v2Writer, GrowingRewritesBesideKeepingModeAndNothingElse)
     const ino_t inode = inodeOf(path);
     TagWriteBuffer small(4096);
     ID3v2Record r = artistOnly(QString(3000, u'a'));
-    ASSERT_TRUE(WriteID3v2(path, r, ID3v2Version::V23, false, false, false, &small));
+    ASSERT_TRUE(WriteID3v2(path, r, ID3v2WriteVersion::V23, false, false, false, &small));
     const QByteArray after = readFile(path);
     const int64_t tagSize = GetID3v2Size(MemoryByteSource(after), 0, false);
     EXPECT_EQ(tagSize, 6154); // about 3100 bytes of frames: 2048 + 4096 + 10
@@ -291,7 +292,7 @@ TEST(ID3v2Writer, GrowingRewritesBesideKeepingModeAndNothingElse)
     const QString other = dir.file(QStringLiteral("h.mp3"));
     const QByteArray shortAudio = audioBytes(100);
     writeFile(other, shortAudio);
-    ASSERT_TRUE(WriteID3v2(other, artistOnly(QStringLiteral("B")), ID3v2Version::V23, false,
+    ASSERT_TRUE(WriteID3v2(other, artistOnly(QStringLiteral("B")), ID3v2WriteVersion::V23, false,
                            false, false, &small));
     EXPECT_EQ(readFile(other).size(), 2058 + 100);
     EXPECT_EQ(readFile(other).mid(2058), shortAudio);
@@ -306,7 +307,7 @@ TEST(ID3v2Writer, HardLinksAndUnwritableFoldersMoveInPlace)
     writeFile(path, before);
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(twin).constData()), 0);
     TagWriteBuffer small(1000); // chunks smaller than the growth and larger
-    ASSERT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("Linked")), ID3v2Version::V23,
+    ASSERT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("Linked")), ID3v2WriteVersion::V23,
                            false, false, false, &small));
     const QByteArray after = readFile(path);
     EXPECT_EQ(readFile(twin), after);
@@ -324,7 +325,7 @@ TEST(ID3v2Writer, HardLinksAndUnwritableFoldersMoveInPlace)
     refusing.failNth(FaultyFileOps::Open, 2, EACCES); // the second open is the new file's
     {
         fileops::ScopedFileOps scope(refusing);
-        ASSERT_TRUE(WriteID3v2(lone, artistOnly(QStringLiteral("Here")), ID3v2Version::V24,
+        ASSERT_TRUE(WriteID3v2(lone, artistOnly(QStringLiteral("Here")), ID3v2WriteVersion::V24,
                                false, false, false, &small));
     }
     EXPECT_EQ(inodeOf(lone), inode);
@@ -335,7 +336,7 @@ TEST(ID3v2Writer, HardLinksAndUnwritableFoldersMoveInPlace)
     FaultyFileOps full;
     full.failNth(FaultyFileOps::Open, 2, ENOSPC);
     fileops::ScopedFileOps scope(full);
-    EXPECT_FALSE(WriteID3v2(lone, artistOnly(QStringLiteral("Here")), ID3v2Version::V24, false,
+    EXPECT_FALSE(WriteID3v2(lone, artistOnly(QStringLiteral("Here")), ID3v2WriteVersion::V24, false,
                             false, false, &small));
     EXPECT_EQ(readFile(lone), before);
 }
@@ -347,7 +348,7 @@ TEST(ID3v2Writer, SymbolicLinkStaysALink)
     const QString link = dir.file(QStringLiteral("link.mp3"));
     writeFile(real, audioBytes());
     ASSERT_EQ(::symlink("real.mp3", QFile::encodeName(link).constData()), 0);
-    ASSERT_TRUE(WriteID3v2(link, artistOnly(QStringLiteral("S")), ID3v2Version::V23, false,
+    ASSERT_TRUE(WriteID3v2(link, artistOnly(QStringLiteral("S")), ID3v2WriteVersion::V23, false,
                            false, false));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readFile(real).mid(2058), audioBytes());
@@ -361,7 +362,7 @@ TEST(ID3v2Writer, ChainedSecondTagStays)
     const QByteArray second = fx::tag(3, fx::frame23("TIT3", fx::textBody(0, "second")));
     const QByteArray first = fx::tag(3, fx::frame23("TIT2", fx::textBody(0, "first")));
     writeFile(path, first + second + audioBytes());
-    ASSERT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("X")), ID3v2Version::V23, false,
+    ASSERT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("X")), ID3v2WriteVersion::V23, false,
                            false, false));
     QByteArray after = readFile(path);
     EXPECT_EQ(after.mid(2058), second + audioBytes());
@@ -385,7 +386,7 @@ TEST(ID3v2Writer, RemoveAndReadOnly)
     const QByteArray tagged = oldTag23(10) + audioBytes();
     writeFile(path, tagged);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-    EXPECT_FALSE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2Version::V23, false,
+    EXPECT_FALSE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2WriteVersion::V23, false,
                             false, false));
     EXPECT_FALSE(RemoveID3v2(path, false));
     EXPECT_EQ(readFile(path), tagged);
@@ -393,7 +394,7 @@ TEST(ID3v2Writer, RemoveAndReadOnly)
     ::stat(QFile::encodeName(path).constData(), &s);
     EXPECT_EQ(s.st_mode & 07777, 0444u);
     // With it on, the file becomes writable and is written.
-    EXPECT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2Version::V23, false,
+    EXPECT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2WriteVersion::V23, false,
                            false, true));
     ::stat(QFile::encodeName(path).constData(), &s);
     EXPECT_EQ(s.st_mode & 07777, 0644u);
@@ -410,7 +411,7 @@ TEST(ID3v2Writer, OldVersionTwoTwoFramesComeOverInNewForm)
                               + fx::frame22("PIC", pic)
                               + fx::frame22("CRM", QByteArray("secret"));
     writeFile(path, fx::tag(2, frames) + audioBytes());
-    ASSERT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2Version::V23, false,
+    ASSERT_TRUE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2WriteVersion::V23, false,
                            false, false));
     const QByteArray after = readFile(path);
     EXPECT_TRUE(after.contains("TPE2"));
@@ -436,7 +437,7 @@ TEST(ID3v2Writer, OnlyRegularFiles)
         EXPECT_FALSE(ReadID3v1(path, v1));
         EXPECT_FALSE(WriteID3v1(path, v1, true));
         EXPECT_FALSE(RemoveID3v1(path, true));
-        EXPECT_FALSE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2Version::V23, false,
+        EXPECT_FALSE(WriteID3v2(path, artistOnly(QStringLiteral("A")), ID3v2WriteVersion::V23, false,
                                 false, true));
         EXPECT_FALSE(RemoveID3v2(path, true));
     }
@@ -460,7 +461,7 @@ struct Scenario
 std::vector<Scenario> scenarios()
 {
     const auto write = [](const QString &p, TagWriteBuffer *b) {
-        return WriteID3v2(p, artistOnly(QStringLiteral("Fault")), ID3v2Version::V23, false,
+        return WriteID3v2(p, artistOnly(QStringLiteral("Fault")), ID3v2WriteVersion::V23, false,
                           false, false, b);
     };
     const auto remove = [](const QString &p, TagWriteBuffer *b) { return RemoveID3v2(p, false, b); };
@@ -606,6 +607,21 @@ TEST(ID3v2Writer, FlushesToDiskOnlyWhereTheAudioMoves)
     ASSERT_TRUE(WriteID3v1(path, v1, false));
     ASSERT_TRUE(RemoveID3v1(path, false));
     EXPECT_EQ(counting.calls(FaultyFileOps::Fsync), 0);
+}
+
+// The writer's versions and the setting that chooses one live side by side in one file
+// (the setting's name once clashed with the writer's and no file could include both).
+TEST(ID3v2Writer, VersionChosenByTheSetting)
+{
+    const int saved = ID3v2Version;
+    for (int setting : {3, 4}) {
+        ID3v2Version = setting;
+        const int version = ID3v2Version == 3 ? ID3v2WriteVersion::V23 : ID3v2WriteVersion::V24;
+        const QByteArray tag = BuildID3v2Tag(artistOnly(QStringLiteral("A")), {}, version, false, 0);
+        ASSERT_GT(tag.size(), 3);
+        EXPECT_EQ(int(tag[3]), setting);
+    }
+    ID3v2Version = saved;
 }
 
 } // namespace
