@@ -2,12 +2,15 @@
 // rules, and what OK and Cancel leave in the file objects.
 #include "core/filelist.h"
 #include "core/langtable.h"
+#include "core/settings.h"
+#include "core/textnorm.h"
 #include "grid/apilist.h"
 #include "ui/editfields.h"
 #include "ui/frmedit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(LoadLanguageFile());
+        SetDefaultOptions();
         ResetFileList();
         m_host = std::make_unique<QWidget>();
         m_grid = Gridlet::CreateAPIList(m_host.get());
@@ -295,6 +299,23 @@ TEST_F(FrmEditTest, PastedTextObeysTheNumberRules)
     EXPECT_FALSE(year->insertChecked("1"));
     QTest::keyClick(year, Qt::Key_Backspace);
     EXPECT_EQ(year->text(), "2003-05-0");
+}
+
+TEST_F(FrmEditTest, TheReformatBoxDecidesWhetherNamesAreFormatted)
+{
+    const QString raw = QStringLiteral("the BAND of  friends");
+    ASSERT_NE(FormatName(raw, true), raw); // the default rules change it
+    for (bool reformat : {false, true}) {
+        ResetFileList();
+        m_grid->Clear();
+        const int id = addFile({raw, "", "t", "1", "", "", ""});
+        auto dlg = open();
+        EXPECT_FALSE(dlg->chkReformat->isChecked());
+        dlg->chkReformat->setChecked(reformat);
+        dlg->cmdOK_Click();
+        EXPECT_EQ(FileList[size_t(id)]->GetTagItem(4, 0), reformat ? FormatName(raw, true) : raw);
+        EXPECT_EQ(result(id, 0), raw);
+    }
 }
 
 } // namespace

@@ -367,6 +367,14 @@ TEST_F(Journey, RemovalSortingAndTheTagChecks)
     EXPECT_EQ(DeletedCount, 0);
     EXPECT_EQ(NextFileID, 0);
     EXPECT_EQ(grid().RowCount(), 0);
+
+    // The next files added are numbered from 0 again and listed whole.
+    m_boxes.setNextFolder(m_dir.file("in"));
+    m_window->mnuAddSubDir_Click();
+    EXPECT_EQ(FileCount, 3);
+    EXPECT_EQ(FileList[0]->ID, 0);
+    EXPECT_EQ(grid().RowCount(), 3);
+    EXPECT_EQ(programFiles().tagIndex().size(), 3);
 }
 
 TEST_F(Journey, TheParseCommandStopsAboveFortyRows)
