@@ -64,10 +64,14 @@ QString normalizeDiskFolder(const QString &path)
 
 bool EnsureFolderExists(const QString &folder)
 {
+    fileops::FileOps &ops = fileops::fileOps();
+    // A folder that exists under the name given is there, even with trailing dots or blanks
+    // that the tidying below would take off and so make a second folder.
+    if (folder.startsWith(u'/') && ops.isDir(folder))
+        return true;
     const QString f = NormalizeFolder(folder);
     if (!f.startsWith(u'/'))
         return false;
-    fileops::FileOps &ops = fileops::fileOps();
     if (ops.isDir(f))
         return true;
     ops.mkpath(f);

@@ -32,9 +32,9 @@ QString NormalizeFolder(const QString &path);
 // dots in them); only doubled separators go and a final '/' is added.  "" stays "".
 QString normalizeDiskFolder(const QString &path);
 
-// True when the folder exists afterwards: the text is normalised (NormalizeFolder), must be
-// absolute, and missing levels are made with every missing parent.  A file in the way is not
-// a folder: false.
+// True when the folder exists afterwards: a folder that exists under the name given is taken
+// as it is; otherwise the text is normalised (NormalizeFolder), must be absolute, and missing
+// levels are made with every missing parent.  A file in the way is not a folder: false.
 bool EnsureFolderExists(const QString &folder);
 
 // The folder of a file's path: everything up to its last '/' (normalizeDiskFolder, since the

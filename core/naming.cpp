@@ -143,20 +143,27 @@ QString BuildNewFileName(const TagRecord &tag, bool isVA)
     return ExpandNamingFormat(tag, rule.Mode, rule.Items, rule.SkipEmpty, rule.Pattern);
 }
 
+namespace {
+
+// The base folder: one that exists is the user's own and keeps its name on disk (trailing dots
+// or blanks included); only a typed one that is not there yet is tidied.
+QString baseFolder()
+{
+    const QString &given = FolderNaming.BaseFolder;
+    if (given.startsWith(u'/') && fileops::fileOps().isDir(given))
+        return normalizeDiskFolder(given);
+    return NormalizeFolder(given);
+}
+
+} // namespace
+
 QString BuildNewFolderName(const TagRecord &tag, bool isVA)
 {
-    const QString base = NormalizeFolder(FolderNaming.BaseFolder);
-    switch (FolderNaming.Mode) {
-    case 0:
+    if (FolderNaming.Mode < 1 || FolderNaming.Mode > 3)
         return QString();
-    case 1:
+    const QString base = baseFolder();
+    if (FolderNaming.Mode == 1)
         return base;
-    case 2:
-    case 3:
-        break;
-    default:
-        return QString();
-    }
 
     if (UseVANaming && isVA) {
         if (VAFolderMode == 2)

@@ -23,7 +23,8 @@ QString BuildNewFileName(const TagRecord &tag, bool isVA);
 QString ExpandNamingFormat(const TagRecord &tag, int mode, const std::array<int, 4> &items,
                            bool skipEmpty, const QString &pattern);
 
-// The new folder, ending in '/', or "" when files keep their folders.
+// The new folder, ending in '/', or "" when files keep their folders.  A base folder that
+// exists is used under its name on disk; one that does not is tidied (NormalizeFolder).
 QString BuildNewFolderName(const TagRecord &tag, bool isVA);
 
 // The first "stem (n).mp3" (n = 2, 3, ...) not taken in folder (lstat: a dangling link is

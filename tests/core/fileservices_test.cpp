@@ -131,6 +131,10 @@ TEST(FileServices, EnsureFolderExists)
     ASSERT_TRUE(writeFile(t.file("file"), "x"));
     EXPECT_FALSE(EnsureFolderExists(t.file("file")));
     EXPECT_FALSE(EnsureFolderExists(t.file("file/below")));
+    // One that exists under the name given is not tidied into a second folder.
+    ASSERT_TRUE(QDir().mkpath(t.path() + "Vol. "));
+    EXPECT_TRUE(EnsureFolderExists(t.path() + "Vol. "));
+    EXPECT_FALSE(QDir(t.path() + "Vol").exists());
 }
 
 TEST(FileServices, ShellVersion)

@@ -191,6 +191,42 @@ TEST_F(Naming, VariousArtistsFolders)
     EXPECT_EQ(BuildNewFolderName(disc, true), "");
 }
 
+// A base folder that exists is the user's and keeps its name on disk, trailing dots and
+// blanks included; only one that is not there yet is tidied.
+TEST_F(Naming, BaseFolderThatExistsKeepsItsName)
+{
+    testsupport::TempDir dir;
+    const QString t = dir.path();
+    ASSERT_TRUE(QDir().mkpath(t + "Vol."));
+    ASSERT_TRUE(QDir().mkpath(t + "Live /Disc. "));
+    const TagRecord song = tag("A", "B", "T");
+    struct Case
+    {
+        const char *what;
+        int mode;
+        QString base;
+        QString out;
+    } cases[] = {
+        {"one folder, trailing dot", 1, t + "Vol.", t + "Vol./"},
+        {"one folder, doubled slashes", 1, t + "/Vol.//", t + "Vol./"},
+        {"item levels", 2, t + "Vol./", t + "Vol./A/B/"},
+        {"pattern", 3, t + "Vol.", t + "Vol./A/B/"},
+        {"blanks and dots inside", 2, t + "Live /Disc. ", t + "Live /Disc. /A/B/"},
+        {"not on disk: tidied", 2, t + "Gone./", t + "Gone/A/B/"},
+        {"not on disk below one that is", 1, t + "Vol./New. ", t + "Vol./New/"},
+    };
+    for (const Case &c : cases) {
+        FolderNaming.Mode = c.mode;
+        FolderNaming.Items = {0, 1, -1, -1};
+        FolderNaming.Pattern = "%1\\%2";
+        FolderNaming.BaseFolder = c.base;
+        EXPECT_EQ(BuildNewFolderName(song, false), c.out) << c.what;
+    }
+    FolderNaming.Mode = 2;
+    FolderNaming.BaseFolder = t + "Vol.";
+    EXPECT_EQ(BuildNewFolderName(tag("A", "Hits", "T"), true), t + "Vol./Various Artists/Hits/");
+}
+
 TEST_F(Naming, NumberedNamesInARealFolder)
 {
     testsupport::TempDir dir;
