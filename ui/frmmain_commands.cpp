@@ -4,7 +4,6 @@
 #include "ui/frmmain.h"
 
 #include "core/filelist.h"
-#include "core/fileservices.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "platform/dialogs.h"
@@ -31,11 +30,6 @@ const char *const kUnbuilt[] = {
     "mnuToggleVA", "popToggleVA", "c6",         "mnuOptions",  "d1",          "mnuFileInfo",
     "popFileInfo", "d2",        "mnuAbout",
 };
-
-void resetFileList()
-{
-    ResetFileList();
-}
 
 } // namespace
 
@@ -104,7 +98,7 @@ void frmMain::mnuDelSel_Click()
     for (qint32 n = 0; n < FileCount && !live; ++n)
         live = FileList[size_t(n)] && !FileList[size_t(n)]->bDeleted;
     if (!live)
-        resetFileList();
+        ResetFileList();
     if (m_files)
         m_files->updateFileIndexes();
 }
@@ -117,7 +111,7 @@ void frmMain::mnuDelAll_Click()
         return;
     m_mp3List->Clear();
     m_mp3List->Repaint();
-    resetFileList();
+    ResetFileList();
     if (m_files)
         m_files->updateFileIndexes();
 }

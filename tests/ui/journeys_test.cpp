@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QPushButton>
 #include "batch/ui/treewidgetcontrol.h"
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -466,6 +467,23 @@ TEST_F(Journey, MoreThan2500FilesAskFirstAndAPreviewClosedTagsNothing)
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown()[0].kind, testsupport::ScriptedDialogs::Url);
     EXPECT_TRUE(m_boxes.shown()[0].text.endsWith("help/index.htm"));
+}
+
+TEST_F(Journey, TheGridsDeleteKeyAsksFirst)
+{
+    addTree();
+    selectRows({1});
+    m_boxes.clear();
+    m_boxes.setNextAnswer(dialogs::No);
+    grid().setFocus();
+    QTest::keyClick(grid().picList(), Qt::Key_Delete);
+    EXPECT_EQ(messages(), QStringList{GetLangText(9, 8, 12)});
+    EXPECT_EQ(grid().RowCount(), 3);
+    EXPECT_EQ(DeletedCount, 0);
+    m_boxes.setNextAnswer(dialogs::Yes);
+    QTest::keyClick(grid().picList(), Qt::Key_Delete);
+    EXPECT_EQ(grid().RowCount(), 2);
+    EXPECT_EQ(DeletedCount, 1);
 }
 
 } // namespace
