@@ -61,24 +61,65 @@ bool hasRole(const QList<PathSubset> &list, int sourceMask, int role)
 
 } // namespace
 
-int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noiseWords)
+namespace {
+
+// Plain code-unit search: the texts are a few dozen characters long, where the general
+// search costs more in setting up than in comparing.
+qsizetype findIn(QStringView hay, QStringView needle, qsizetype from = 0)
 {
+    const qsizetype n = needle.size();
+    const qsizetype last = hay.size() - n;
+    if (n == 0 || last < from)
+        return -1;
+    const QChar *h = hay.data();
+    const QChar *w = needle.data();
+    const QChar first = w[0];
+    for (qsizetype i = from; i <= last; ++i) {
+        if (h[i] != first)
+            continue;
+        qsizetype k = 1;
+        while (k < n && h[i + k] == w[k])
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
+// What ClassifyText works out of a text once, whatever the context.
+struct TextVerdict
+{
+    int Fixed = -1;          // Empty or Number for every context; -1 when the rest decides
+    bool KnownArtist = false; // asked only when wanted
+    bool Short = false;       // a single character
+    int NoiseContexts = 0;    // context bits of the noise words found
+    bool StrictNoise = false; // a noise word for every context was found
+    int Rest = TextClassText; // what is left once the noise words and digits are gone
+};
+
+TextVerdict judgeText(const QString &text, bool askArtist, const QList<NoiseWord> &noiseWords)
+{
+    TextVerdict v;
     QString s = numeric::trimBlanks(text.toLower());
-    if (s.isEmpty())
-        return TextClassEmpty;
-    if (numeric::isNumeric(s))
-        return TextClassNumber;
-    if (context == ContextArtist && IsKnownArtist(s, false))
-        return TextClassText;
-    if (s.size() == 1)
-        return TextClassJunk;
+    if (s.isEmpty()) {
+        v.Fixed = TextClassEmpty;
+        return v;
+    }
+    if (numeric::isNumeric(s)) {
+        v.Fixed = TextClassNumber;
+        return v;
+    }
+    v.KnownArtist = askArtist && IsKnownArtist(s, false);
+    if (s.size() == 1) {
+        v.Short = true;
+        return v;
+    }
 
     s = SimplifyText(s, false);
-    const int bit = contextBit(context);
     for (const NoiseWord &noise : noiseWords) {
         if (noise.Word.isEmpty())
             continue;
-        const qsizetype at = s.indexOf(noise.Word);
+        const qsizetype at = findIn(s, noise.Word);
         if (at < 0)
             continue;
         if (noise.Word == u"vol") {
@@ -86,20 +127,41 @@ int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noise
             if (after >= s.size() || !isAsciiDigit(s[after]))
                 continue;
         }
-        const bool counts = bit ? (noise.Contexts & bit) != 0 : noise.Contexts == 7;
-        if (counts)
-            return TextClassJunk;
+        v.NoiseContexts |= noise.Contexts;
+        if (noise.Contexts == 7)
+            v.StrictNoise = true;
     }
 
     const qsizetype n = s.size();
     for (const NoiseWord &noise : noiseWords) {
-        if (!noise.Word.isEmpty())
+        // remove() does nothing where the word is absent; the cheap search saves its cost.
+        if (!noise.Word.isEmpty() && findIn(s, noise.Word) >= 0)
             s.remove(noise.Word);
     }
     s.removeIf([](QChar c) { return isAsciiDigit(c); });
-    if (s.size() < n / 2)
+    v.Rest = s.size() < n / 2 ? TextClassJunk : TextClassText;
+    return v;
+}
+
+int classFor(const TextVerdict &v, int context)
+{
+    if (v.Fixed >= 0)
+        return v.Fixed;
+    if (context == ContextArtist && v.KnownArtist)
+        return TextClassText;
+    if (v.Short)
         return TextClassJunk;
-    return TextClassText;
+    const int bit = contextBit(context);
+    if (bit ? (v.NoiseContexts & bit) != 0 : v.StrictNoise)
+        return TextClassJunk;
+    return v.Rest;
+}
+
+} // namespace
+
+int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noiseWords)
+{
+    return classFor(judgeText(text, context == ContextArtist, noiseWords), context);
 }
 
 QString SplitLeadingNumber(const QString &text, QString &number)
@@ -167,9 +229,10 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         PathSubset s;
         s.Text = p;
         s.Source = source;
-        s.ArtistClass = classify(p, ContextArtist);
-        s.AlbumClass = classify(p, ContextAlbum);
-        s.TitleClass = classify(p, ContextTitle);
+        const TextVerdict v = judgeText(p, true, noiseWords);
+        s.ArtistClass = classFor(v, ContextArtist);
+        s.AlbumClass = classFor(v, ContextAlbum);
+        s.TitleClass = classFor(v, ContextTitle);
         temp.append(s);
     };
 
