@@ -97,8 +97,116 @@ struct TextVerdict
     int Rest = TextClassText; // what is left once the noise words and digits are gone
 };
 
+// Removes every occurrence of word, left to right without overlaps, as QString::remove does.
+qsizetype removeWord(char16_t *s, qsizetype n, QStringView word)
+{
+    const QStringView view(s, n);
+    qsizetype hit = findIn(view, word);
+    if (hit < 0)
+        return n;
+    qsizetype dst = hit;
+    qsizetype src = hit + word.size();
+    while (src < n) {
+        hit = findIn(view, word, src);
+        const qsizetype stop = hit < 0 ? n : hit;
+        for (qsizetype k = src; k < stop; ++k)
+            s[dst++] = s[k];
+        if (hit < 0)
+            break;
+        src = hit + word.size();
+    }
+    return dst;
+}
+
+bool isBlankOrAscii(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// judgeText for a text of ASCII characters only, without building a string unless the
+// artist question needs one: most names and tag values take this way.
+TextVerdict judgeAscii(QStringView text, bool askArtist, const QList<NoiseWord> &noiseWords)
+{
+    TextVerdict v;
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    const QStringView trimmed = text.mid(b, e - b);
+    if (trimmed.isEmpty()) {
+        v.Fixed = TextClassEmpty;
+        return v;
+    }
+    // Lower case changes no digit, sign, dot or blank.
+    if (numeric::isNumeric(trimmed)) {
+        v.Fixed = TextClassNumber;
+        return v;
+    }
+    if (askArtist) {
+        QString lower(trimmed.size(), Qt::Uninitialized);
+        QChar *d = lower.data();
+        for (qsizetype k = 0; k < trimmed.size(); ++k)
+            d[k] = QChar(asciiLower(trimmed[k].unicode()));
+        v.KnownArtist = IsKnownArtist(lower, false);
+    }
+    if (trimmed.size() == 1) {
+        v.Short = true;
+        return v;
+    }
+
+    // The simplified text: lower-case letters and digits only.
+    char16_t s[128];
+    qsizetype n = 0;
+    for (QChar c : trimmed) {
+        const char16_t u = asciiLower(c.unicode());
+        if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z'))
+            s[n++] = u;
+    }
+    const QStringView simple(s, n);
+    for (const NoiseWord &noise : noiseWords) {
+        if (noise.Word.isEmpty())
+            continue;
+        const qsizetype at = findIn(simple, noise.Word);
+        if (at < 0)
+            continue;
+        if (noise.Word == u"vol") {
+            const qsizetype after = at + noise.Word.size();
+            if (after >= n || !isAsciiDigit(QChar(s[after])))
+                continue;
+        }
+        v.NoiseContexts |= noise.Contexts;
+        if (noise.Contexts == 7)
+            v.StrictNoise = true;
+    }
+
+    qsizetype left = n;
+    for (const NoiseWord &noise : noiseWords) {
+        if (!noise.Word.isEmpty())
+            left = removeWord(s, left, noise.Word);
+    }
+    qsizetype letters = 0;
+    for (qsizetype k = 0; k < left; ++k) {
+        if (!isAsciiDigit(QChar(s[k])))
+            ++letters;
+    }
+    v.Rest = letters < n / 2 ? TextClassJunk : TextClassText;
+    return v;
+}
+
 TextVerdict judgeText(const QString &text, bool askArtist, const QList<NoiseWord> &noiseWords)
 {
+    if (text.size() <= 128 && isBlankOrAscii(text))
+        return judgeAscii(text, askArtist, noiseWords);
     TextVerdict v;
     QString s = numeric::trimBlanks(text.toLower());
     if (s.isEmpty()) {

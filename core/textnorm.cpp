@@ -185,16 +185,21 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
 
 QString SimplifyText(const QString &text, bool keepSpaces)
 {
-    QString out;
-    out.reserve(text.size());
+    // Written in place: appending one character at a time cost more than the rest.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    qsizetype n = 0;
     for (QChar c : text) {
-        const QChar lower = c.toLower();
+        const char16_t u = c.unicode();
+        const QChar lower = u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u)
+                                     : c.toLower();
         if (!IsNameChar(lower, keepSpaces))
             continue;
-        if (lower == u' ' && !out.isEmpty() && out.back() == u' ')
+        if (lower == u' ' && n > 0 && d[n - 1] == u' ')
             continue;
-        out += lower;
+        d[n++] = lower;
     }
+    out.truncate(n);
     return keepSpaces ? numeric::trimBlanks(out) : out;
 }
 
