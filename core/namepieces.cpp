@@ -173,12 +173,14 @@ TextVerdict judgeAscii(QStringView text, bool askArtist, const QList<NoiseWord> 
             s[n++] = u;
     }
     const QStringView simple(s, n);
+    bool anyFound = false;
     for (const NoiseWord &noise : noiseWords) {
         if (noise.Word.isEmpty())
             continue;
         const qsizetype at = findIn(simple, noise.Word);
         if (at < 0)
             continue;
+        anyFound = true;
         if (noise.Word == u"vol") {
             const qsizetype after = at + noise.Word.size();
             if (after >= n || !isAsciiDigit(QChar(s[after])))
@@ -189,10 +191,14 @@ TextVerdict judgeAscii(QStringView text, bool askArtist, const QList<NoiseWord> 
             v.StrictNoise = true;
     }
 
+    // Until a first word is removed the text is the one just searched: where no word was
+    // found, none can be removed.
     qsizetype left = n;
-    for (const NoiseWord &noise : noiseWords) {
-        if (!noise.Word.isEmpty())
-            left = removeWord(s, left, noise.Word);
+    if (anyFound) {
+        for (const NoiseWord &noise : noiseWords) {
+            if (!noise.Word.isEmpty())
+                left = removeWord(s, left, noise.Word);
+        }
     }
     qsizetype letters = 0;
     for (qsizetype k = 0; k < left; ++k) {

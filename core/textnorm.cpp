@@ -22,7 +22,28 @@ bool isCloseBracket(QChar c)
 
 bool isNameCharLower(QChar c)
 {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
     return IsNameChar(c.toLower(), false);
+}
+
+// s.mid(p, 3).toLower() == word for a word of three lower-case ASCII letters, without building
+// strings where the three characters are ASCII.
+bool threeLettersAre(const QString &s, qsizetype p, const char16_t *word)
+{
+    const QChar *c = s.constData() + p;
+    if (c[0].unicode() < 0x80 && c[1].unicode() < 0x80 && c[2].unicode() < 0x80) {
+        for (int k = 0; k < 3; ++k) {
+            char16_t u = c[k].unicode();
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + 32);
+            if (u != word[k])
+                return false;
+        }
+        return true;
+    }
+    return s.mid(p, 3).toLower() == QStringView(word, 3);
 }
 
 QString removeAll(QString s, QStringView chars)
@@ -212,7 +233,7 @@ QString SplitArticle(const QString &text, QString &article)
     for (qsizetype p = 0; p + 3 < s.size(); ++p) {
         if (!isNameCharLower(s[p]))
             continue;
-        if (s.mid(p, 3).toLower() == u"the" && !isNameCharLower(s[p + 3])) {
+        if (threeLettersAre(s, p, u"the") && !isNameCharLower(s[p + 3])) {
             s = s.mid(p + 4);
             article = QStringLiteral("the");
         }
@@ -225,11 +246,13 @@ QString SplitArticle(const QString &text, QString &article)
                 continue;
             // The three letters end at p; the character before them must exist.
             if (p >= 3) {
-                const QString word = s.mid(p - 2, 3).toLower();
-                if ((word == u"the" || word == u"der" || word == u"die" || word == u"das")
-                    && !isNameCharLower(s[p - 3])) {
-                    s = s.left(p - 3);
-                    article = word;
+                static const char16_t *const articles[] = {u"the", u"der", u"die", u"das"};
+                for (const char16_t *word : articles) {
+                    if (threeLettersAre(s, p - 2, word) && !isNameCharLower(s[p - 3])) {
+                        s = s.left(p - 3);
+                        article = QString::fromUtf16(word, 3);
+                        break;
+                    }
                 }
             }
             break;
