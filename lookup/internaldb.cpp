@@ -42,6 +42,8 @@ bool InternalDB::LoadInternalDB(core::JobContext &job)
     const QByteArray bytes = index.readAll();
     index.close();
     IndexCursor in(bytes);
+    // While the tables grow, answers hold only for the moment they are given.
+    m_loading = true;
 
     m_header = in.ReadZString();
     const int32_t total = in.ReadInt32();
@@ -89,12 +91,19 @@ bool InternalDB::LoadInternalDB(core::JobContext &job)
     }
 
     SortArtists(0, int32_t(m_artists.size()) - 1);
+    m_loading = false;
     m_data.close();
     if (job.aborted())
         return false;
     // Answers given before the load said "not loaded", not "unknown".
-    m_knownAlbums.clear();
+    forgetAnswers();
     return true;
+}
+
+void InternalDB::forgetAnswers()
+{
+    m_knownAlbums.clear();
+    m_artistOf.clear();
 }
 
 void InternalDB::SortArtists(int32_t lo, int32_t hi)
@@ -172,6 +181,19 @@ int32_t InternalDB::FindArtistKey(const QString &key, bool exactOnly) const
 }
 
 int32_t InternalDB::FindArtist(const QString &name, bool exactOnly) const
+{
+    if (m_loading)
+        return lookUpArtist(name, exactOnly);
+    const QPair<QString, bool> question(name, exactOnly);
+    const auto hit = m_artistOf.constFind(question);
+    if (hit != m_artistOf.cend())
+        return hit.value();
+    const int32_t r = lookUpArtist(name, exactOnly);
+    m_artistOf.insert(question, r);
+    return r;
+}
+
+int32_t InternalDB::lookUpArtist(const QString &name, bool exactOnly) const
 {
     if (name.trimmed().isEmpty())
         return -1;
@@ -255,7 +277,7 @@ bool InternalDB::IsKnownArtist(const QString &name, bool exactOnly) const
 bool InternalDB::IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly)
 {
     const QPair<QString, QString> pair(artist, album);
-    const auto hit = m_knownAlbums.constFind(pair);
+    const auto hit = m_loading ? m_knownAlbums.cend() : m_knownAlbums.constFind(pair);
     if (hit != m_knownAlbums.cend())
         return hit.value();
     bool answer = false;
@@ -271,7 +293,8 @@ bool InternalDB::IsKnownAlbum(const QString &artist, const QString &album, bool 
             }
         }
     }
-    m_knownAlbums.insert(pair, answer);
+    if (!m_loading)
+        m_knownAlbums.insert(pair, answer);
     return answer;
 }
 

@@ -91,6 +91,8 @@ public:
     void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header) const;
     bool IsInternalDBLoaded() const { return !m_artists.isEmpty(); }
 
+    // The artist table index of the name, or -1; answers are kept per (name, exactOnly) for
+    // as long as the tables stay as they are.
     int32_t FindArtist(const QString &name, bool exactOnly) const;
     int32_t FindArtistKey(const QString &key, bool exactOnly) const;
     void GetArtistAlbums(int32_t artistNo, int32_t &first, int32_t &last) const;
@@ -124,6 +126,9 @@ private:
     void SortArtists(int32_t lo, int32_t hi);
     // Reads every album of the artist into LoadedAlbums; false when a track list failed.
     bool cacheArtistAlbums(int32_t artistIndex, int32_t first, int32_t last);
+    int32_t lookUpArtist(const QString &name, bool exactOnly) const;
+    // The tables changed: answers given so far no longer hold.
+    void forgetAnswers();
     // Per vote, the number of its files not yet settled.
     QVector<QVector<int32_t>> openVoters(const DBFileResolver &files) const;
     // A vote held during the choice of the best (group, album) pair.
@@ -154,6 +159,10 @@ private:
 
     // IsKnownAlbum's answers per exact (artist, album) pair.
     QHash<QPair<QString, QString>, bool> m_knownAlbums;
+    // FindArtist's answers: the fuzzy match is costly and the tag engine asks the same names
+    // for every file of a folder.
+    mutable QHash<QPair<QString, bool>, int32_t> m_artistOf;
+    bool m_loading = false;
 
     QVector<AlbumRecord> m_loaded;     // LoadedAlbums
     QVector<DBVoteGroup> m_votes;      // VoteTable

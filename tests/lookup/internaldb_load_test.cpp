@@ -245,6 +245,53 @@ TEST(InternalDBLoad, AlbumAnswersGivenBeforeTheLoadAreForgotten)
     EXPECT_TRUE(db.IsKnownAlbum(QStringLiteral("The Lanterns"), QStringLiteral("Harbour Lights"), false));
 }
 
+TEST(InternalDBLoad, ArtistAnswersLastOnlyAsLongAsTheTables)
+{
+    dbtest::plainSettings();
+    testsupport::TempDir dir;
+    dbtest::writeDatabase(dir, dbtest::fixtureSource());
+    InternalDB db;
+    db.setFolder(dir.path());
+    const QString lanterns = QStringLiteral("The Lanterns");
+    EXPECT_FALSE(db.IsKnownArtist(lanterns, false));
+    EXPECT_EQ(db.FormatArtistName(QStringLiteral("Lanterns"), 1), QStringLiteral("Lanterns"));
+
+    // Asked while the load shows its progress, then cancelled: an answer from the partial
+    // table must not stay.
+    class AskingJob : public RecordingJob
+    {
+    public:
+        AskingJob(bool *flag, InternalDB &db) : RecordingJob(flag, 3), m_db(db) {}
+        QString asked;
+        bool known = false;
+
+    protected:
+        void showProgress(core::ProgressBar bar, int percent, const QString &text) override
+        {
+            if (asked.isEmpty() && !m_db.artistTable().isEmpty()) {
+                asked = m_db.artistTable().first().Name;
+                known = m_db.IsKnownArtist(asked, false);
+            }
+            RecordingJob::showProgress(bar, percent, text);
+        }
+
+    private:
+        InternalDB &m_db;
+    };
+    bool flag = false;
+    AskingJob asking(&flag, db);
+    EXPECT_FALSE(db.LoadInternalDB(asking));
+    ASSERT_TRUE(asking.known);
+    EXPECT_FALSE(db.IsKnownArtist(asking.asked, false));
+
+    flag = false;
+    core::JobContext job(&flag);
+    ASSERT_TRUE(db.LoadInternalDB(job));
+    EXPECT_TRUE(db.IsKnownArtist(asking.asked, false));
+    EXPECT_TRUE(db.IsKnownArtist(lanterns, false));
+    EXPECT_EQ(db.FormatArtistName(QStringLiteral("Lanterns"), 1), QStringLiteral("Lanterns, The"));
+}
+
 TEST(InternalDBLoad, ReadsTrackListsAsRecords)
 {
     LoadedDB f;

@@ -70,12 +70,18 @@ TEST_F(InternalDBNames, FindArtist)
         {"   ", "-", "-"},
         {"!!!", "-", "-"},
     };
-    for (const Case &c : cases) {
-        const QString name = QString::fromUtf8(c.name);
-        EXPECT_EQ(found(name, true), QString::fromUtf8(c.exact)) << c.name;
-        EXPECT_EQ(found(name, false), QString::fromUtf8(c.tolerant)) << c.name;
-        EXPECT_EQ(db().IsKnownArtist(name, true), QString::fromUtf8(c.exact) != QStringLiteral("-")) << c.name;
-        EXPECT_EQ(db().IsKnownArtist(name, false), QString::fromUtf8(c.tolerant) != QStringLiteral("-")) << c.name;
+    // The second round is answered from the kept answers, the tolerant ones first.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            const bool order[] = {round == 0, round != 0};
+            for (bool exactOnly : order) {
+                const char *want = exactOnly ? c.exact : c.tolerant;
+                EXPECT_EQ(found(name, exactOnly), QString::fromUtf8(want)) << c.name << round;
+                EXPECT_EQ(db().IsKnownArtist(name, exactOnly), QString::fromUtf8(want) != QStringLiteral("-"))
+                    << c.name << round;
+            }
+        }
     }
 }
 
