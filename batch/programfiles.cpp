@@ -1,13 +1,26 @@
 #include "batch/programfiles.h"
 
 #include "batch/fileindexes.h"
-#include "batch/filelistdb.h"
 
 #include "core/compilations.h"
 #include "core/filelist.h"
 #include "lookup/cddbclient.h"
 #include "lookup/internaldb.h"
 #include "lookup/mbclient.h"
+
+QStringList MP3DBLookupFile::firstQuestStrings(bool careAboutVA)
+{
+    int count = 0;
+    const QList<QStringList> queries = m_file.GetQuestStrings(3, careAboutVA, count);
+    return queries.isEmpty() ? QStringList() : queries.first();
+}
+
+void MP3DBLookupFile::SetAutoIntDBLookup(const QString &artist, const QString &album,
+                                         const QString &title, const QString &trackNr,
+                                         const QString &songYear)
+{
+    m_file.SetAutoIntDBLookup(artist, album, title, trackNr, songYear);
+}
 
 namespace batch {
 
@@ -86,8 +99,8 @@ TagRecord ProgramFileList::GetDatabaseLookup(clsMP3File &file, int useDB)
     return r;
 }
 
-// The add job's new entries lie beyond FileCount while the database votes on them, so the
-// file list's own resolver, which stops at FileCount, is not used here.
+// The add job's new entries lie beyond FileCount while the database votes on them: every
+// object in FileList is reached, not only those below FileCount.
 DBLookupFile *ProgramFileList::dbFile(qint32 index)
 {
     clsMP3File *f = file(index);
