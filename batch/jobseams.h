@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class clsMP3File;
 class DBLookupFile;
 namespace core { class JobContext; }
@@ -64,7 +66,9 @@ public:
     // results is the lookup job's AutoLookupResults when preview is true.
     virtual void ApplyDBLookup(bool preview, bool albumsOnly, JobFileList &files,
                                QVector<TagRecord> *results) = 0;
-    virtual bool LoadInternalDB(core::JobContext &job) = 0;
+    // hideWindow takes the job's window off the screen before the loader tells the user that
+    // the index is missing.
+    virtual bool LoadInternalDB(core::JobContext &job, const std::function<void()> &hideWindow) = 0;
 };
 
 // The program's database (lookup/internaldb.h).

@@ -136,7 +136,7 @@ void RunLookupJob(JobHost &host, JobFileList &files, JobDatabase &db, const JobM
 void RunLoadInternalDBJob(JobHost &host, JobDatabase &db)
 {
     host.setStatus(GetLangText(13, 1, 20));
-    db.LoadInternalDB(host);
+    db.LoadInternalDB(host, [&host] { host.hideWindow(); });
     host.job().JobFinished = !host.aborted();
     host.unload();
 }

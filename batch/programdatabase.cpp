@@ -23,7 +23,10 @@ public:
         ::ApplyDBLookup(preview, albumsOnly,
                         [&files](int32_t number) { return files.dbFile(number); }, results);
     }
-    bool LoadInternalDB(core::JobContext &job) override { return ::LoadInternalDB(job); }
+    bool LoadInternalDB(core::JobContext &job, const std::function<void()> &hideWindow) override
+    {
+        return ::LoadInternalDB(job, hideWindow);
+    }
 };
 
 } // namespace

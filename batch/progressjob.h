@@ -61,6 +61,8 @@ public:
     virtual void setMainBarVisible(bool visible) = 0;
     // Cancel; the re-tag job greys it out and must enable it again before it unloads.
     virtual void setCancelEnabled(bool enabled) = 0;
+    // Takes the window off the screen while the job goes on (before a message box of its own).
+    virtual void hideWindow() {}
 };
 
 // The body of one job kind.  Jobs of other subsystems register theirs at start-up; a mode with

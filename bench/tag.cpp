@@ -73,7 +73,7 @@ public:
     void AddDBLookupFile(const QString &, const QString &, const QString &, const QString &,
                          qint32) override {}
     void ApplyDBLookup(bool, bool, batch::JobFileList &, QVector<TagRecord> *) override {}
-    bool LoadInternalDB(core::JobContext &) override { return false; }
+    bool LoadInternalDB(core::JobContext &, const std::function<void()> &) override { return false; }
 };
 
 // The list as the job leaves it, also when it empties the list at the end.

@@ -241,6 +241,11 @@ void frmProgress::setCancelEnabled(bool enabled)
     cmdProgressCancel->setEnabled(enabled);
 }
 
+void frmProgress::hideWindow()
+{
+    hide();
+}
+
 void frmProgress::setStatus(const QString &text)
 {
     lblProgress->setText(text);

@@ -56,6 +56,7 @@ public:
     void setFoundVisible(bool visible) override;
     void setMainBarVisible(bool visible) override;
     void setCancelEnabled(bool enabled) override;
+    void hideWindow() override;
     void setStatus(const QString &text) override;
     void setBusy(bool busy) override;
 

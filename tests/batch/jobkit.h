@@ -51,6 +51,7 @@ class Host : public batch::JobHost
 public:
     batch::ProgressJob Job;
     int unloads = 0;
+    int hides = 0;
     core::ProgressBar cancelBar = core::ProgressBar::NoBar;
     int cancelAfter = -1;
     QList<QPair<core::ProgressBar, int>> bars;
@@ -73,6 +74,7 @@ public:
         cancelStates << enabled;
     }
     void setStatus(const QString &text) override { statuses << text; }
+    void hideWindow() override { ++hides; }
 
     QList<int> percents(core::ProgressBar bar) const
     {
@@ -143,6 +145,7 @@ public:
     std::map<QString, QString> knownAlbums;   // artist -> album
     bool lastPreview = false, lastOfficial = false;
     bool loadCancels = false;
+    bool indexMissing = false;  // the loader hides the window before its message
 
     void OpenInternalDBData() override { calls << "open"; }
     void CloseInternalDBData() override { calls << "close"; }
@@ -181,9 +184,11 @@ public:
             }
         }
     }
-    bool LoadInternalDB(core::JobContext &job) override
+    bool LoadInternalDB(core::JobContext &job, const std::function<void()> &hideWindow) override
     {
         calls << "load";
+        if (indexMissing && hideWindow)
+            hideWindow();
         if (loadCancels)
             job.abort();
         return !loadCancels;

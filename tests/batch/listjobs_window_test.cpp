@@ -3,6 +3,10 @@
 
 #include "batch/lookupjobs.h"
 #include "batch/ui/frmprogress.h"
+#include "core/settings.h"
+#include "lookup/internaldb.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/tempdir.h"
 
 #include <QPushButton>
 
@@ -63,3 +67,52 @@ TEST_F(ListJobsInWindow, AddThenRetagThroughTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Notes whether the progress window was on screen when a box came up.
+class WindowAtMessage : public testsupport::ScriptedDialogs
+{
+public:
+    explicit WindowAtMessage(QWidget &window) : m_window(window) {}
+    bool windowVisible = false;
+
+    dialogs::Answer message(const QString &text, dialogs::Icon icon, dialogs::Buttons buttons,
+                            const QString &title, QObject *owner) override
+    {
+        windowVisible = windowVisible || m_window.isVisible();
+        return ScriptedDialogs::message(text, icon, buttons, title, owner);
+    }
+
+private:
+    QWidget &m_window;
+};
+
+} // namespace
+
+TEST(LoadJobInWindow, TheMissingIndexMessageIsNotBehindTheWindow)
+{
+    ASSERT_FALSE(IsInternalDBLoaded());
+    SetDefaultOptions();
+    UseInternalDB = true;
+    testsupport::TempDir empty;
+    theInternalDB().setFolder(empty.path());
+    const batch::JobFunction saved = batch::jobFunction(batch::ModeLoadInternalDB);
+    batch::registerJob(batch::ModeLoadInternalDB, [](batch::JobHost &host) {
+        batch::RunLoadInternalDBJob(host, batch::programDatabase());
+    });
+
+    frmProgress w;
+    WindowAtMessage boxes(w);
+    dialogs::ScopedDialogs scope(boxes);
+    w.ProgressLoadInternalDB();
+    w.Show();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_FALSE(boxes.windowVisible);
+    EXPECT_FALSE(UseInternalDB);
+    EXPECT_FALSE(w.isVisible());
+
+    batch::registerJob(batch::ModeLoadInternalDB, saved);
+    theInternalDB().setFolder(QString());
+    SetDefaultOptions();
+}

@@ -157,6 +157,15 @@ TEST_F(LookupJobs, LoadJobReportsACancel)
     EXPECT_FALSE(cancelled.Job.JobFinished);
     EXPECT_TRUE(AbortFlag);
     EXPECT_EQ(cancelled.unloads, 1);
+    EXPECT_EQ(cancelled.hides, 0);
+
+    // The loader's message about a missing index comes with the window hidden.
+    Host missing;
+    db.loadCancels = false;
+    db.indexMissing = true;
+    AbortFlag = false;
+    batch::RunLoadInternalDBJob(missing, db);
+    EXPECT_EQ(missing.hides, 1);
 }
 
 TEST_F(LookupJobs, RetagSelectedFilesWithTheCancelButtonHeldOff)
