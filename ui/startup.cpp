@@ -4,6 +4,7 @@
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "lookup/internaldb.h"
+#include "lookup/ui/frmfdbfuzzy.h"
 #include "platform/dialogs.h"
 #include "ui/frmmain.h"
 #include "ui/programfiles.h"
@@ -34,6 +35,9 @@ int Main(frmMain *&window, const StartupHooks &hooks)
             LoadInternalDB(job);
         }
     }
+
+    // Without the choice window the CDDB client would take the first of several matches.
+    frmFDBFuzzy::install();
 
     window = new frmMain();
     window->setFiles(&programFiles());

@@ -1,15 +1,19 @@
 #include "ui/startup.h"
 
+#include "batch/progressjob.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"
 #include "lookup/internaldb.h"
+#include "lookup/onlinelookup.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempdir.h"
 #include "ui/frmmain.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -149,4 +153,26 @@ TEST_F(StartupTest, TheBuiltInDatabaseIsLoadedWhenSwitchedOn)
     std::unique_ptr<frmMain> window(raw);
     EXPECT_TRUE(IsInternalDBLoaded());
     EXPECT_TRUE(UseInternalDB);
+}
+
+TEST_F(StartupTest, SeveralCddbMatchesGoToTheChoiceWindow)
+{
+    setCddbChooser({});
+    StartupHooks hooks;
+    hooks.loadInternalDatabase = [] {};
+    frmMain *raw = nullptr;
+    ASSERT_EQ(Main(raw, hooks), 0);
+    std::unique_ptr<frmMain> window(raw);
+
+    // Without the window the first match would be taken (0).
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        asked = box && box->objectName() == u"frmFDBFuzzy";
+        if (box)
+            box->findChild<QPushButton *>("cmdCancel")->click();
+    });
+    EXPECT_EQ(chooseCddbMatch({"A / B\t\trock / 1", "A / B\t\tmisc / 2"}), -1);
+    EXPECT_TRUE(asked);
+    window->close();
 }
