@@ -13,6 +13,7 @@
 #include "batch/ui/tagjobwindows.h"
 #include "ui/frmmain.h"
 #include "core/filelist.h"
+#include "lookup/internaldb.h"
 
 #include <QPointer>
 #include <QVector>
@@ -79,6 +80,7 @@ ProgramJobs::ProgramJobs(frmMain &window) : m(std::make_unique<Parts>(window))
     batch::installListJobs(m->list, batch::programDatabase(), m->jobWindow, m->lookupResults,
                            m->lookupCount);
     batch::installTagJob(m->tagFiles, m->tagWindows);
+    batch::setDatabaseCloser([] { CloseInternalDBData(); });
     QPointer<frmMain> w(&window);
     frmProgress::instance().mainWindowBusy = [w](bool busy) { setBusyCursor(w, busy); };
 }
@@ -90,4 +92,5 @@ ProgramJobs::~ProgramJobs()
             batch::registerJob(mode, {});
     }
     frmProgress::instance().mainWindowBusy = {};
+    batch::setDatabaseCloser({});
 }

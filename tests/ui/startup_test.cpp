@@ -176,3 +176,19 @@ TEST_F(StartupTest, SeveralCddbMatchesGoToTheChoiceWindow)
     EXPECT_TRUE(asked);
     window->close();
 }
+
+TEST_F(StartupTest, AnUnloadOfTheProgressWindowClosesTheDataFile)
+{
+    batch::setDatabaseCloser({});
+    StartupHooks hooks;
+    hooks.loadInternalDatabase = [] {};
+    frmMain *raw = nullptr;
+    ASSERT_EQ(Main(raw, hooks), 0);
+    std::unique_ptr<frmMain> window(raw);
+
+    OpenInternalDBData();
+    ASSERT_TRUE(theInternalDB().isDataOpen());
+    batch::closeDatabaseData();
+    EXPECT_FALSE(theInternalDB().isDataOpen());
+    window->close();
+}
