@@ -159,11 +159,11 @@ void clsMP3File::BuildSubsets()
         if (numeric)
             disc = ExtractTrackNumber(f);
     }
-    Subsets += SplitIntoSubsets(GetNthParentFolder(FolderPath, upper), 4);
+    Subsets += SplitFolderName(GetNthParentFolder(FolderPath, upper), 4);
     QString t = GetNthParentFolder(FolderPath, album);
     if (!disc.isEmpty())
         t += u'-' + disc;
-    Subsets += SplitIntoSubsets(t, 2);
+    Subsets += SplitFolderName(t, 2);
     Subsets.squeeze();
 }
 

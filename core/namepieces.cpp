@@ -6,6 +6,10 @@
 
 #include <QDate>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace {
 
 bool isAsciiDigit(QChar c)
@@ -62,6 +66,23 @@ bool hasRole(const QList<PathSubset> &list, int sourceMask, int role)
 } // namespace
 
 namespace {
+
+// The known-artist questions a split asked and their answers, while one is being recorded.
+struct ArtistQuestion
+{
+    QString Name;
+    bool ExactOnly;
+    bool Answer;
+};
+thread_local std::vector<ArtistQuestion> *artistQuestions = nullptr;
+
+bool knownArtist(const QString &name, bool exactOnly)
+{
+    const bool answer = IsKnownArtist(name, exactOnly);
+    if (artistQuestions)
+        artistQuestions->push_back({name, exactOnly, answer});
+    return answer;
+}
 
 // Plain code-unit search: the texts are a few dozen characters long, where the general
 // search costs more in setting up than in comparing.
@@ -157,7 +178,7 @@ TextVerdict judgeAscii(QStringView text, bool askArtist, const QList<NoiseWord> 
         QChar *d = lower.data();
         for (qsizetype k = 0; k < trimmed.size(); ++k)
             d[k] = QChar(asciiLower(trimmed[k].unicode()));
-        v.KnownArtist = IsKnownArtist(lower, false);
+        v.KnownArtist = knownArtist(lower, false);
     }
     if (trimmed.size() == 1) {
         v.Short = true;
@@ -223,7 +244,7 @@ TextVerdict judgeText(const QString &text, bool askArtist, const QList<NoiseWord
         v.Fixed = TextClassNumber;
         return v;
     }
-    v.KnownArtist = askArtist && IsKnownArtist(s, false);
+    v.KnownArtist = askArtist && knownArtist(s, false);
     if (s.size() == 1) {
         v.Short = true;
         return v;
@@ -328,7 +349,7 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
             return;
         const int strictClass = classify(p, ContextStrict);
         if (strictClass == TextClassText || strictClass == TextClassJunk) {
-            if (!leadingDone && !IsKnownArtist(p, true)
+            if (!leadingDone && !knownArtist(p, true)
                 && (!firstSeen || p.startsWith(u'[') || p.startsWith(u'(')
                     || p.startsWith(u'{'))) {
                 QString number;
@@ -365,8 +386,8 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         QString number;
         const QString rest = SplitLeadingNumber(piece, number);
         bool cut;
-        if (numeric::trimBlanks(piece).isEmpty() || IsKnownArtist(rest, false)
-            || IsKnownArtist(piece, false)) {
+        if (numeric::trimBlanks(piece).isEmpty() || knownArtist(rest, false)
+            || knownArtist(piece, false)) {
             cut = true;
         } else {
             const QString key = SimplifyText(piece, false);
@@ -381,7 +402,7 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
                 const QString next = numeric::trimBlanks(nextRaw);
                 cut = true;
                 if (!next.isEmpty()) {
-                    if (IsKnownArtist(piece + u'-' + nextRaw, true))
+                    if (knownArtist(piece + u'-' + nextRaw, true))
                         cut = false;
                     else if (!numeric::isNumeric(next) && next.size() <= 2)
                         cut = false;
@@ -479,4 +500,53 @@ bool IsJunkText(const QString &text, int context)
 QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear)
 {
     return SplitIntoSubsets(name, source, currentYear, NoiseWords);
+}
+
+namespace {
+
+struct FolderSplit
+{
+    QString Name;
+    int Source = 0;
+    int Year = 0;
+    QList<NoiseWord> Noise;
+    std::vector<ArtistQuestion> Questions;
+    QList<PathSubset> Pieces;
+};
+
+} // namespace
+
+QList<PathSubset> SplitFolderName(const QString &name, int source)
+{
+    // Every file of a folder splits the same folder names, and the files come folder by
+    // folder.  A split depends on nothing but the name, the year, the noise words and the
+    // database's answers, so a remembered one serves while the database still answers its
+    // questions the same way.
+    thread_local std::array<FolderSplit, 4> recent;
+    thread_local size_t nextSlot = 0;
+    const int year = QDate::currentDate().year();
+    for (const FolderSplit &f : recent) {
+        if (f.Source != source || f.Year != year || f.Name != name
+            || f.Noise.constData() != NoiseWords.constData() || f.Noise.size() != NoiseWords.size())
+            continue;
+        const bool same = std::all_of(f.Questions.begin(), f.Questions.end(), [](const ArtistQuestion &q) {
+            return IsKnownArtist(q.Name, q.ExactOnly) == q.Answer;
+        });
+        if (same)
+            return f.Pieces;
+    }
+
+    FolderSplit &f = recent[nextSlot];
+    nextSlot = (nextSlot + 1) % recent.size();
+    f.Questions.clear();
+    artistQuestions = &f.Questions;
+    f.Pieces = SplitIntoSubsets(name, source, year, NoiseWords);
+    artistQuestions = nullptr;
+    f.Name = name;
+    f.Source = source;
+    f.Year = year;
+    // Holding a copy keeps the list's data shared: a later change to NoiseWords detaches it
+    // and so shows as another address.
+    f.Noise = NoiseWords;
+    return f.Pieces;
 }

@@ -36,4 +36,6 @@ QString SplitLeadingNumber(const QString &text, QString &number);
 QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear = 0);
 QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear,
                                    const QList<NoiseWord> &noiseWords);
+// SplitIntoSubsets(name, source) for a folder name, reusing the split of a recent call.
+QList<PathSubset> SplitFolderName(const QString &name, int source);
 bool HasSubsetRole(const QList<PathSubset> &list, int sourceMask, int role);

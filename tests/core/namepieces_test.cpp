@@ -193,6 +193,37 @@ TEST_F(NamePieces, KnownArtistsChangeTheCuts)
     EXPECT_EQ(describe(SplitIntoSubsets("X - Song", 1, 2025)), (QStringList {"X/-1", "Song/-1"}));
 }
 
+TEST_F(NamePieces, SplitFolderNameFollowsTheDatabaseAndNoiseWords)
+{
+    // A remembered split must give way whenever a fresh one would differ.
+    const QString folder = QStringLiteral("X - Bonus Hunting");
+    const auto fresh = [&] { return describe(SplitIntoSubsets(folder, 2)); };
+    const auto folderSplit = [&] { return describe(SplitFolderName(folder, 2)); };
+    const auto classes = [](const QList<PathSubset> &l) {
+        QList<int> out;
+        for (const PathSubset &p : l)
+            out << p.ArtistClass << p.AlbumClass << p.TitleClass;
+        return out;
+    };
+
+    EXPECT_EQ(folderSplit(), fresh());
+    EXPECT_EQ(folderSplit(), fresh());
+    EXPECT_EQ(describe(SplitFolderName(folder, 4)), describe(SplitIntoSubsets(folder, 4)));
+
+    bool known = true;
+    installDatabaseHooks({[&known](const QString &n, bool) { return known && n.trimmed().toLower() == u"x"; },
+                          nullptr});
+    EXPECT_EQ(folderSplit(), (QStringList {"X/-1", "Bonus Hunting/-1"}));
+    known = false; // the same hook answering otherwise, as after a database load
+    EXPECT_EQ(folderSplit(), fresh());
+    EXPECT_NE(folderSplit(), (QStringList {"X/-1", "Bonus Hunting/-1"}));
+
+    const auto before = classes(SplitFolderName(folder, 2));
+    NoiseWords.append({QStringLiteral("hunting"), 7});
+    EXPECT_EQ(classes(SplitFolderName(folder, 2)), classes(SplitIntoSubsets(folder, 2)));
+    EXPECT_NE(classes(SplitFolderName(folder, 2)), before);
+}
+
 TEST_F(NamePieces, HasSubsetRole)
 {
     const auto list = SplitIntoSubsets("103 - Song", 1, 2025);
