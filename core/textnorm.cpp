@@ -91,15 +91,18 @@ QString ReplaceChars(const QString &text, int flags, const QList<ReplacePair> &r
     if (flags & 2) {
         for (const ReplacePair &pair : replaceList) {
             // An empty Find would match everywhere and never finish.
-            if (!pair.Find.isEmpty())
+            // replace() sets up a search table on every call; most texts hold no Find at all.
+            if (!pair.Find.isEmpty() && s.contains(pair.Find))
                 s.replace(pair.Find, pair.Replace);
         }
     }
     if (flags & 1) {
         s.replace(QChar(0x00B7), u'-');
-        s.replace(QStringLiteral("___"), QStringLiteral(" - "));
-        s.replace(QStringLiteral("__"), QStringLiteral(" - "));
-        s.replace(u'_', u' ');
+        if (s.contains(u'_')) {
+            s.replace(QStringLiteral("___"), QStringLiteral(" - "));
+            s.replace(QStringLiteral("__"), QStringLiteral(" - "));
+            s.replace(u'_', u' ');
+        }
     }
     if (flags & 4)
         s = removeAll(s, u"\\:/");
