@@ -103,6 +103,10 @@ int similarityThreshold(qsizetype longerLength, bool strict)
 
 bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
 {
+    // Equal names come out of every step below equal, scoring 100 against a threshold of at
+    // most 92.
+    if (a0 == b0)
+        return true;
     QString a = a0;
     QString b = b0;
     a.replace(u'&', QStringLiteral(" and "));
