@@ -188,15 +188,24 @@ TextVerdict judgeAscii(QStringView text, bool askArtist, const QList<NoiseWord> 
     // The simplified text: lower-case letters and digits only.
     char16_t s[128];
     qsizetype n = 0;
+    quint32 letters = 0; // the letters a..z the text holds, one bit each
     for (QChar c : trimmed) {
         const char16_t u = asciiLower(c.unicode());
-        if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z'))
+        if (u >= u'0' && u <= u'9') {
             s[n++] = u;
+        } else if (u >= u'a' && u <= u'z') {
+            s[n++] = u;
+            letters |= 1u << (u - u'a');
+        }
     }
     const QStringView simple(s, n);
     bool anyFound = false;
     for (const NoiseWord &noise : noiseWords) {
         if (noise.Word.isEmpty())
+            continue;
+        // A word whose first letter the text lacks cannot be in it.
+        const char16_t first = noise.Word.front().unicode();
+        if (first >= u'a' && first <= u'z' && !(letters & (1u << (first - u'a'))))
             continue;
         const qsizetype at = findIn(simple, noise.Word);
         if (at < 0)
@@ -221,12 +230,12 @@ TextVerdict judgeAscii(QStringView text, bool askArtist, const QList<NoiseWord> 
                 left = removeWord(s, left, noise.Word);
         }
     }
-    qsizetype letters = 0;
+    qsizetype nonDigits = 0;
     for (qsizetype k = 0; k < left; ++k) {
         if (!isAsciiDigit(QChar(s[k])))
-            ++letters;
+            ++nonDigits;
     }
-    v.Rest = letters < n / 2 ? TextClassJunk : TextClassText;
+    v.Rest = nonDigits < n / 2 ? TextClassJunk : TextClassText;
     return v;
 }
 
