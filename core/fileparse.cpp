@@ -62,6 +62,18 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Where word first occurs in s, or -1: a plain loop, as these texts are short and the
+// general search costs more to set up (converting the Latin-1 word each time) than to run.
+qsizetype findWord(QStringView s, QStringView word)
+{
+    const qsizetype n = word.size();
+    for (qsizetype i = 0; i + n <= s.size(); ++i) {
+        if (s[i] == word[0] && s.sliced(i, n) == word)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool IsVariousArtists(const QString &text)
@@ -69,24 +81,24 @@ bool IsVariousArtists(const QString &text)
     const QString s = SimplifyText(text, false);
     if (s == QLatin1String("va"))
         return true;
-    return s.contains(QLatin1String("artist"))
-        && (s.contains(QLatin1String("varios")) || s.contains(QLatin1String("various")));
+    return findWord(s, u"artist") >= 0
+        && (findWord(s, u"varios") >= 0 || findWord(s, u"various") >= 0);
 }
 
 bool IsCompilationName(const QString &text)
 {
     const QString s = SimplifyText(text, false);
     qsizetype after = -1;
-    if (const qsizetype at = s.indexOf(QLatin1String("volume")); at >= 0)
+    if (const qsizetype at = findWord(s, u"volume"); at >= 0)
         after = at + 6;
-    else if (const qsizetype at3 = s.indexOf(QLatin1String("vol")); at3 >= 0)
+    else if (const qsizetype at3 = findWord(s, u"vol"); at3 >= 0)
         after = at3 + 3;
     if (after >= 0 && after < s.size() && isAsciiDigit(s[after]))
         return true;
-    static const char *const words[] = {"bestof", "remix", "collection", "compilation",
-                                        "sampler", "greatesthit"};
-    for (const char *w : words) {
-        if (s.contains(QLatin1String(w)))
+    static const char16_t *const words[] = {u"bestof", u"remix", u"collection", u"compilation",
+                                            u"sampler", u"greatesthit"};
+    for (const char16_t *w : words) {
+        if (findWord(s, w) >= 0)
             return true;
     }
     return false;
