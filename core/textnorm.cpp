@@ -122,17 +122,20 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
     QString s = ReplaceChars(text, useList ? 3 : 1, replaceList);
 
     if (format.TrimSpaces) {
-        QString spaced;
-        spaced.reserve(s.size() + 8);
+        // At most one blank on each side of every character: written in place.
         const qsizetype n = s.size();
+        QString spaced(3 * n, Qt::Uninitialized);
+        QChar *d = spaced.data();
+        qsizetype m = 0;
         for (qsizetype k = 0; k < n; ++k) {
             const QChar c = s[k];
             if (isOpenBracket(c) && k > 0 && s[k - 1] != u' ' && !isOpenBracket(s[k - 1]))
-                spaced += u' ';
-            spaced += c;
+                d[m++] = u' ';
+            d[m++] = c;
             if (isCloseBracket(c) && k < n - 1 && s[k + 1] != u' ' && !isCloseBracket(s[k + 1]))
-                spaced += u' ';
+                d[m++] = u' ';
         }
+        spaced.truncate(m);
         s = spaced;
     }
 
@@ -186,7 +189,11 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
     bool wordStart = true;
     for (qsizetype k = 0; k < s.size(); ++k) {
         const QChar c = s[k];
-        if (c.toUpper() != c.toLower()) {
+        const char16_t u = c.unicode();
+        // An ASCII character has two cases exactly when it is a letter.
+        const bool cased = u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+                                    : c.toUpper() != c.toLower();
+        if (cased) {
             s[k] = applyCase(c, wordStart ? caseRule.FirstLetter : caseRule.OtherLetters);
             wordStart = false;
         } else {
