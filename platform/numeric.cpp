@@ -83,6 +83,13 @@ QString trimBlanksRight(QStringView text)
     return text.left(e).toString();
 }
 
+QString trimBlanks(const QString &text)
+{
+    if (text.isEmpty() || (text.front() != u' ' && text.back() != u' '))
+        return text;
+    return trimBlanks(QStringView(text));
+}
+
 QString trimBlanks(QStringView text)
 {
     qsizetype b = 0, e = text.size();

@@ -20,6 +20,8 @@ int32_t ToLong(QStringView text);
 
 // Removes blanks (U+0020) only from both ends; tabs and line ends stay.
 QString trimBlanks(QStringView text);
+// The same for a string, sharing it instead of copying where there is nothing to trim.
+QString trimBlanks(const QString &text);
 QString trimBlanksLeft(QStringView text);
 QString trimBlanksRight(QStringView text);
 
