@@ -3,6 +3,7 @@
 // grid kept in memory.  Prints the columns of `propose` for every listed file in list order,
 // then the time of each phase; --time prints only the times, --no-db leaves the database out.
 #include "bench/benchcommand.h"
+#include "bench/benchkit.h"
 
 #include "batch/addjob.h"
 #include "batch/programfiles.h"
@@ -18,17 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-class BenchHost : public batch::JobHost
-{
-public:
-    batch::ProgressJob Job;
-    batch::ProgressJob &job() override { return Job; }
-    void unload() override {}
-    void setFoundVisible(bool) override {}
-    void setMainBarVisible(bool) override {}
-    void setCancelEnabled(bool) override {}
-};
 
 // The grid's part: rows by file number, sorted by artist, album and track at the end.
 class BenchGrid : public batch::JobMainWindow
@@ -68,14 +58,6 @@ public:
     void previewAdded(qint32, qint32) override {}
 };
 
-QByteArray field(QString s)
-{
-    s.replace(u'\t', u' ');
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
-    return s.toUtf8();
-}
-
 int run(const QStringList &argsIn)
 {
     QStringList args = argsIn;
@@ -93,13 +75,13 @@ int run(const QStringList &argsIn)
 
     QElapsedTimer clock;
     clock.start();
-    BenchHost loader;
+    benchkit::BenchHost loader;
     const bool loaded = noDatabase || LoadInternalDB(loader);
     const qint64 loadNs = clock.nsecsElapsed();
     if (!loaded)
         std::fprintf(stderr, "add: the built-in database is not loaded\n");
 
-    BenchHost host;
+    benchkit::BenchHost host;
     clock.restart();
     host.Job.ProgressSearch({args.first()}, true);
     batch::RunSearchJob(host);
@@ -115,20 +97,9 @@ int run(const QStringList &argsIn)
     const qint64 addNs = clock.nsecsElapsed();
 
     if (!timeOnly) {
-        std::printf("path\tartist\talbum\ttitle\ttrack\tyear\tdoubt\n");
-        for (qint32 i = 0; i < FileCount; ++i) {
-            const clsMP3File &f = *FileList[size_t(i)];
-            QStringList doubt;
-            for (int item = 0; item < 4; ++item)
-                doubt << QString::number(f.GetWhyUnknown(item));
-            std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", field(f.srcFile).constData(),
-                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Artist)).constData(),
-                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Album)).constData(),
-                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Title)).constData(),
-                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Track)).constData(),
-                        field(f.GetTagItem(TagSource::FormattedResult, TagItem::Year)).constData(),
-                        doubt.join(u',').toUtf8().constData());
-        }
+        benchkit::printProposalHeader();
+        for (qint32 i = 0; i < FileCount; ++i)
+            benchkit::printProposal(*FileList[size_t(i)]);
     }
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
     qint32 settled = 0;

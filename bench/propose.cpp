@@ -4,6 +4,7 @@
 // artist, album, title, track, year and the doubt words of artist, album, title and track
 // (GetWhyUnknown, joined by ','), tab-separated.  --time prints only the counts and times.
 #include "bench/benchcommand.h"
+#include "bench/benchkit.h"
 
 #include "core/fileservices.h"
 #include "core/folderstats.h"
@@ -16,15 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Tabs and line ends inside a value would break the line-per-file output.
-QByteArray field(QString s)
-{
-    s.replace(u'\t', u' ');
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
-    return s.toUtf8();
-}
 
 int run(const QStringList &argsIn)
 {
@@ -68,19 +60,9 @@ int run(const QStringList &argsIn)
                     paths.isEmpty() ? 0.0 : objectMs * 1000.0 / double(paths.size()));
         return 0;
     }
-    std::printf("path\tartist\talbum\ttitle\ttrack\tyear\tdoubt\n");
-    for (const clsMP3File &f : files) {
-        QStringList doubt;
-        for (int item = 0; item < 4; ++item)
-            doubt << QString::number(f.GetWhyUnknown(item));
-        std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", field(f.srcFile).constData(),
-                    field(f.GetTagItem(TagSource::FormattedResult, TagItem::Artist)).constData(),
-                    field(f.GetTagItem(TagSource::FormattedResult, TagItem::Album)).constData(),
-                    field(f.GetTagItem(TagSource::FormattedResult, TagItem::Title)).constData(),
-                    field(f.GetTagItem(TagSource::FormattedResult, TagItem::Track)).constData(),
-                    field(f.GetTagItem(TagSource::FormattedResult, TagItem::Year)).constData(),
-                    doubt.join(u',').toUtf8().constData());
-    }
+    benchkit::printProposalHeader();
+    for (const clsMP3File &f : files)
+        benchkit::printProposal(f);
     return 0;
 }
 

@@ -3,30 +3,16 @@
 // ID3v2 record would get (ID3v1 when it has no ID3v2).  --quiet prints only the count and
 // the time.  bench/read.sh races it against TagLib and mutagen.
 #include "bench/benchcommand.h"
+#include "bench/benchkit.h"
 
 #include "core/id3v1.h"
 #include "core/id3v2reader.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-
-QStringList mp3Files(const QString &dir)
-{
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
-            files << path;
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // One line per file: tabs and line ends inside a value are escaped.
 void appendField(QByteArray &out, const QString &value)
@@ -49,7 +35,7 @@ int run(const QStringList &argsIn)
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
-    const QStringList files = mp3Files(args.first());
+    const QStringList files = benchkit::mp3FilesBelow(args.first());
     QByteArray out;
     if (!quiet)
         out = "path\tv2version\tartist\talbum\ttitle\ttrack\tyear\tgenre\tcomment\n";
@@ -80,7 +66,7 @@ int run(const QStringList &argsIn)
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (quiet) {
         std::printf("read: %lld files in %.3f s (%.0f files/s)\n", static_cast<long long>(files.size()),
-                    took.count(), took.count() > 0 ? double(files.size()) / took.count() : 0.0);
+                    took.count(), benchkit::perSecond(files.size(), took.count()));
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 // delete); --no-fsync leaves out every flush to disk, to show its cost apart.  Prints the times
 // of the three jobs and the tag job's files per second.
 #include "bench/benchcommand.h"
+#include "bench/benchkit.h"
 #include "bench/taggen.h"
 
 #include "batch/addjob.h"
@@ -30,24 +31,6 @@
 #include <cstdio>
 
 namespace {
-
-// The real file operations without the flush to disk, to show what fsync costs apart.
-class NoSyncFileOps : public fileops::FileOps
-{
-public:
-    bool fsync(int) override { return true; }
-};
-
-class BenchHost : public batch::JobHost
-{
-public:
-    batch::ProgressJob Job;
-    batch::ProgressJob &job() override { return Job; }
-    void unload() override {}
-    void setFoundVisible(bool) override {}
-    void setMainBarVisible(bool) override {}
-    void setCancelEnabled(bool) override {}
-};
 
 class NoWindow : public batch::JobMainWindow
 {
@@ -105,14 +88,6 @@ public:
     void addFailure(const QString &, const QString &reason) override { reasons << reason; }
 };
 
-QByteArray field(QString s)
-{
-    s.replace(u'\t', u' ');
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
-    return s.toUtf8();
-}
-
 struct RunResult
 {
     QStringList oldPaths;
@@ -131,7 +106,7 @@ RunResult runJobs(const QString &dir, const QString &base)
     ResetFileList();
 
     RunResult r;
-    BenchHost host;
+    benchkit::BenchHost host;
     QElapsedTimer clock;
     clock.start();
     AbortFlag = false;
@@ -196,7 +171,7 @@ int bench(QStringList args)
         std::fprintf(stderr, "tag: cannot make the test files\n");
         return 1;
     }
-    NoSyncFileOps noSyncOps;
+    benchkit::NoSyncFileOps noSyncOps;
     fileops::FileOps *old = noSync ? fileops::setFileOps(&noSyncOps) : nullptr;
     const RunResult r = runJobs(temp.path() + "/in", baseTemp.path());
     if (noSync)
@@ -209,7 +184,7 @@ int bench(QStringList args)
                 baseRoot.isEmpty() ? "one file system"
                                    : qPrintable(QStringLiteral("base in ") + baseRoot),
                 r.searchNs / 1e6, r.addNs / 1e6, r.tagNs / 1e6,
-                r.tagNs > 0 ? r.oldPaths.size() / (r.tagNs / 1e9) : 0.0, failed);
+                benchkit::perSecond(r.oldPaths.size(), r.tagNs / 1e9), failed);
     return failed == 0 ? 0 : 1;
 }
 
@@ -228,8 +203,9 @@ int run(const QStringList &args)
     const RunResult r = runJobs(args[0], args[1]);
     std::printf("old\tnew\tfailure\n");
     for (qsizetype i = 0; i < r.oldPaths.size(); ++i)
-        std::printf("%s\t%s\t%s\n", field(r.oldPaths[i]).constData(),
-                    field(r.newPaths.value(i)).constData(), field(r.failures.value(i)).constData());
+        std::printf("%s\t%s\t%s\n", benchkit::field(r.oldPaths[i]).constData(),
+                    benchkit::field(r.newPaths.value(i)).constData(),
+                    benchkit::field(r.failures.value(i)).constData());
     return 0;
 }
 

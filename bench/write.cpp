@@ -4,38 +4,18 @@
 // failures and the time.  --no-fsync replaces fsync by nothing, to show what it costs.
 // bench/write.sh races it against TagLib and mutagen.
 #include "bench/benchcommand.h"
+#include "bench/benchkit.h"
 
 #include "core/id3v2reader.h"
 #include "core/id3v2writer.h"
 #include "platform/fileops.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-class NoSyncFileOps : public fileops::FileOps
-{
-public:
-    bool fsync(int) override { return true; }
-};
-
-QStringList mp3Files(const QString &dir)
-{
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
-            files << path;
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 int usage()
 {
@@ -76,13 +56,13 @@ int run(const QStringList &argsIn)
     if (dir.isEmpty() || !QFileInfo(dir).isDir() || haveTitle == (commentLength >= 0))
         return usage();
 
-    NoSyncFileOps noSync;
+    benchkit::NoSyncFileOps noSync;
     std::unique_ptr<fileops::ScopedFileOps> scope;
     if (noFsync)
         scope = std::make_unique<fileops::ScopedFileOps>(noSync);
 
     const auto start = std::chrono::steady_clock::now();
-    const QStringList files = mp3Files(dir);
+    const QStringList files = benchkit::mp3FilesBelow(dir);
     const QString comment(commentLength > 0 ? commentLength : 0, u'c');
     TagWriteBuffer buffer; // one for the whole run, as the tag job has
     int failures = 0;
@@ -102,7 +82,7 @@ int run(const QStringList &argsIn)
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("write: %lld files, %d failures in %.3f s (%.0f files/s)%s\n",
                 static_cast<long long>(files.size()), failures, took.count(),
-                took.count() > 0 ? double(files.size()) / took.count() : 0.0,
+                benchkit::perSecond(files.size(), took.count()),
                 noFsync ? ", no fsync" : "");
     return failures ? 1 : 0;
 }

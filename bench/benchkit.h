@@ -1,0 +1,47 @@
+// Pieces several fennick-bench subcommands share: the folder walk, the tab-separated output,
+// a job host without a window and file operations without the flush to disk.
+#pragma once
+
+#include "batch/progressjob.h"
+#include "platform/fileops.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class clsMP3File;
+
+namespace benchkit {
+
+// Every .mp3 below dir (any case), sorted, so runs compare line by line.
+QStringList mp3FilesBelow(const QString &dir);
+
+// Tabs and line ends inside a value would break the line-per-file output.
+QByteArray field(QString s);
+
+// What the grid would show of each file: path, the five values and the doubt words.
+void printProposalHeader();
+void printProposal(const clsMP3File &f);
+
+// count / seconds, 0 when no time was measured.
+double perSecond(qsizetype count, double seconds);
+
+class BenchHost : public batch::JobHost
+{
+public:
+    batch::ProgressJob Job;
+    batch::ProgressJob &job() override { return Job; }
+    void unload() override {}
+    void setFoundVisible(bool) override {}
+    void setMainBarVisible(bool) override {}
+    void setCancelEnabled(bool) override {}
+};
+
+// The real file operations without the flush to disk, to show what fsync costs apart.
+class NoSyncFileOps : public fileops::FileOps
+{
+public:
+    bool fsync(int) override { return true; }
+};
+
+} // namespace benchkit
