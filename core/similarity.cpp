@@ -91,6 +91,53 @@ int GetSimilarity(const QString &a, const QString &b)
     return static_cast<int>(numeric::roundHalfEven(ratio));
 }
 
+namespace {
+
+// GetSimilarity(a, b) >= threshold.  The common characters never outnumber those the two
+// simplified names share counted with repeats, so where even that count falls short the
+// costly matching is skipped.
+bool similarityReaches(const QString &a, const QString &b, int threshold)
+{
+    const QString sa = SimplifyText(a, true);
+    const QString sb = SimplifyText(b, true);
+    if (sa == sb)
+        return 100 >= threshold;
+    if (sa.isEmpty() || sb.isEmpty())
+        return 0 >= threshold;
+    const auto score = [&](int common) {
+        const double ratio = 2.0 * common / static_cast<double>(sa.size() + sb.size()) * 100.0;
+        return static_cast<int>(numeric::roundHalfEven(ratio));
+    };
+    // Simplified names hold only characters below U+0100.
+    int counts[256] = {};
+    bool small = true;
+    for (QChar c : sa) {
+        if (c.unicode() > 0xFF) {
+            small = false;
+            break;
+        }
+        ++counts[c.unicode()];
+    }
+    if (small) {
+        int shared = 0;
+        for (QChar c : sb) {
+            if (c.unicode() > 0xFF) {
+                small = false;
+                break;
+            }
+            if (counts[c.unicode()] > 0) {
+                --counts[c.unicode()];
+                ++shared;
+            }
+        }
+        if (small && score(shared) < threshold)
+            return false;
+    }
+    return score(CountCommonChars(sa, sb, 0, sa.size() - 1, 0, sb.size() - 1)) >= threshold;
+}
+
+} // namespace
+
 int similarityThreshold(qsizetype longerLength, bool strict)
 {
     if (strict)
@@ -124,7 +171,7 @@ bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
     }
 
     const int threshold = similarityThreshold(std::max(a.size(), b.size()), strict);
-    if (GetSimilarity(a, b) >= threshold)
+    if (similarityReaches(a, b, threshold))
         return true;
     if (a.contains(u','))
         a = swapAtComma(a);
@@ -132,7 +179,7 @@ bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
         b = swapAtComma(b);
     else
         return false;
-    return GetSimilarity(a, b) >= threshold;
+    return similarityReaches(a, b, threshold);
 }
 
 int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)
