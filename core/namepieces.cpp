@@ -350,6 +350,7 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
     bool leadingDone = false;
     bool firstSeen = false;
     QString piece;
+    qsizetype pieceStart = 0;
 
     auto finishPiece = [&]() {
         QString p = numeric::trimBlanks(piece);
@@ -387,10 +388,10 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         else if (b[k] == u')')
             inBracket = false;
 
-        if (c != u'-' || inBracket) {
-            piece += c;
+        if (c != u'-' || inBracket)
             continue;
-        }
+        // The piece runs from the last cut up to this dash.
+        piece = name.mid(pieceStart, k - pieceStart);
 
         QString number;
         const QString rest = SplitLeadingNumber(piece, number);
@@ -418,11 +419,12 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
                 }
             }
         }
-        if (cut)
+        if (cut) {
             finishPiece();
-        else
-            piece += c;
+            pieceStart = k + 1;
+        }
     }
+    piece = name.mid(pieceStart);
     finishPiece();
 
     if (temp.isEmpty()) {
