@@ -1,9 +1,8 @@
 #include "ui/startup.h"
 
-#include "core/jobcontext.h"
+#include "batch/ui/frmprogress.h"
 #include "core/langtable.h"
 #include "core/settings.h"
-#include "lookup/internaldb.h"
 #include "lookup/ui/frmfdbfuzzy.h"
 #include "platform/dialogs.h"
 #include "ui/frmmain.h"
@@ -24,26 +23,27 @@ int Main(frmMain *&window, const StartupHooks &hooks)
 
     LoadOptions();
 
+    // Without the choice window the CDDB client would take the first of several matches.
+    frmFDBFuzzy::install();
+
+    // The jobs are registered before anything runs one: the database load below and the
+    // first-start wizard, which may add files.  The window is only made here; it loads later.
+    window = new frmMain();
+    window->setFiles(&programFiles());
+    auto *jobs = new ProgramJobs(*window);
+    QObject::connect(window, &QObject::destroyed, [jobs] { delete jobs; });
+
     if (UseInternalDB) {
         if (hooks.loadInternalDatabase) {
             hooks.loadInternalDatabase();
         } else {
-            // Until the progress window can run it, the load runs without one; the outcome
-            // is not looked at, as after a cancel.
-            core::JobContext job;
-            job.resetAbort();
-            LoadInternalDB(job);
+            // Whether it completed or was cancelled, the start goes on.
+            frmProgress &progress = frmProgress::instance();
+            progress.ProgressLoadInternalDB();
+            progress.Show();
         }
     }
 
-    // Without the choice window the CDDB client would take the first of several matches.
-    frmFDBFuzzy::install();
-
-    window = new frmMain();
-    window->setFiles(&programFiles());
-    // The jobs are the window's from before it loads: the first-start wizard may add files.
-    auto *jobs = new ProgramJobs(*window);
-    QObject::connect(window, &QObject::destroyed, [jobs] { delete jobs; });
     window->LoadMe();
     window->show();
     return 0;

@@ -9,8 +9,7 @@ class frmMain;
 struct StartupHooks {
     // Loads the text table; the program's speech.dat unless a test says otherwise.
     std::function<bool()> loadLanguageFile;
-    // Loads the built-in database behind the modal progress window (by default, for now,
-    // without a window).
+    // Loads the built-in database; by default the progress window's load job, shown modally.
     std::function<void()> loadInternalDatabase;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/startup.h"
 
 #include "batch/progressjob.h"
+#include "batch/ui/frmprogress.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -153,6 +156,73 @@ TEST_F(StartupTest, TheBuiltInDatabaseIsLoadedWhenSwitchedOn)
     std::unique_ptr<frmMain> window(raw);
     EXPECT_TRUE(IsInternalDBLoaded());
     EXPECT_TRUE(UseInternalDB);
+}
+
+TEST_F(StartupTest, TheDatabaseLoadRunsInTheProgressWindowBeforeTheMainWindowLoads)
+{
+    ASSERT_FALSE(IsInternalDBLoaded());
+    frmMain *raw = nullptr;
+    ASSERT_EQ(Main(raw), 0);
+    std::unique_ptr<frmMain> window(raw);
+
+    const frmProgress &progress = frmProgress::instance();
+    EXPECT_EQ(progress.Job.ProgressMode, batch::ModeLoadInternalDB);
+    EXPECT_FALSE(progress.Job.JobPending);
+    EXPECT_TRUE(progress.JobFinished());
+    EXPECT_EQ(progress.lblProgress->text(), GetLangText(13, 1, 20));
+    EXPECT_EQ(progress.progBar->value(), 100);
+    EXPECT_FALSE(progress.isLoaded());
+    EXPECT_FALSE(progress.isVisible());
+    // The window's unload closed the track lists again.
+    EXPECT_FALSE(theInternalDB().isDataOpen());
+    EXPECT_TRUE(IsInternalDBLoaded());
+    EXPECT_TRUE(UseInternalDB);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+    window->close();
+}
+
+namespace {
+
+// Notes how the progress window stood when the message box came up.
+class ProgressWatchingDialogs : public ScriptedDialogs
+{
+public:
+    dialogs::Answer message(const QString &text, dialogs::Icon icon, dialogs::Buttons buttons,
+                            const QString &title, QObject *owner) override
+    {
+        const frmProgress &progress = frmProgress::instance();
+        progressVisible = progress.isVisible();
+        progressRunning = progress.isRunning();
+        return ScriptedDialogs::message(text, icon, buttons, title, owner);
+    }
+    bool progressVisible = true;
+    bool progressRunning = false;
+};
+
+} // namespace
+
+TEST_F(StartupTest, AMissingIndexIsToldFromTheHiddenProgressWindowAndSwitchesTheDatabaseOff)
+{
+    ASSERT_FALSE(IsInternalDBLoaded());
+    ProgressWatchingDialogs boxes;
+    dialogs::ScopedDialogs scope(boxes);
+    theInternalDB().setFolder(m_dir.path() + "no-database/");
+    frmMain *raw = nullptr;
+    const int result = Main(raw);
+    theInternalDB().setFolder(QString());
+    ASSERT_EQ(result, 0);
+    std::unique_ptr<frmMain> window(raw);
+
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, GetLangText(19, 0, 0) + u'\n' + GetLangText(19, 0, 1));
+    EXPECT_TRUE(boxes.progressRunning); // told by the job itself
+    EXPECT_FALSE(boxes.progressVisible); // which got its window out of the way first
+    EXPECT_FALSE(UseInternalDB);
+    EXPECT_FALSE(IsInternalDBLoaded());
+    EXPECT_FALSE(frmProgress::instance().isLoaded());
+    EXPECT_TRUE(window->isVisible());
+    window->close();
 }
 
 TEST_F(StartupTest, SeveralCddbMatchesGoToTheChoiceWindow)
