@@ -33,15 +33,8 @@ struct Tag
 inline bool writeMp3(const QString &path, const Tag &t)
 {
     using namespace id3fixtures;
-    QByteArray frames;
-    const auto add = [&](const char *id, const QString &v) {
-        if (!v.isEmpty())
-            frames += frame23(id, textBody(1, v));
-    };
-    add("TPE1", t.artist);
-    add("TALB", t.album);
-    add("TIT2", t.title);
-    add("TRCK", t.track);
+    const QByteArray frames = textFrames23(
+        {{"TPE1", t.artist}, {"TALB", t.album}, {"TIT2", t.title}, {"TRCK", t.track}});
     return testsupport::writeFile(path, tag(3, frames, 0, 16) + fakeAudio(1200));
 }
 

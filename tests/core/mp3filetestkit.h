@@ -29,17 +29,12 @@ struct Tag
 inline QByteArray id3v2Bytes(const Tag &t)
 {
     using namespace id3fixtures;
-    QByteArray frames;
-    const auto add = [&](const char *id, const QString &v) {
-        if (!v.isEmpty())
-            frames += frame23(id, textBody(1, v));
-    };
-    add("TPE1", t.artist);
-    add("TALB", t.album);
-    add("TIT2", t.title);
-    add("TRCK", t.track);
-    add("TYER", t.year);
-    add("TCON", t.genre);
+    const QByteArray frames = textFrames23({{"TPE1", t.artist},
+                                            {"TALB", t.album},
+                                            {"TIT2", t.title},
+                                            {"TRCK", t.track},
+                                            {"TYER", t.year},
+                                            {"TCON", t.genre}});
     // A tag with no frame at all is still a tag: pad it.
     return tag(3, frames, 0, frames.isEmpty() ? 16 : 0);
 }

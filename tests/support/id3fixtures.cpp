@@ -99,6 +99,16 @@ QByteArray tag(int version, const QByteArray &frames, quint8 flags, int padding)
     return t;
 }
 
+QByteArray textFrames23(const QList<QPair<const char *, QString>> &values)
+{
+    QByteArray frames;
+    for (const auto &[id, value] : values) {
+        if (!value.isEmpty())
+            frames += frame23(id, textBody(1, value));
+    }
+    return frames;
+}
+
 QByteArray unsynchronise(const QByteArray &bytes)
 {
     QByteArray out;

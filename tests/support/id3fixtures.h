@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ QByteArray frame24(const char *id, const QByteArray &body, quint8 formatFlags = 
                    bool plainSize = false);
 // Header + frames + padding zero bytes.  flags is the header's flag byte.
 QByteArray tag(int version, const QByteArray &frames, quint8 flags = 0, int padding = 0);
+// Version-2.3 text frames in UTF-16, the form every reader and tool reads: one per value
+// that is not empty, in the order given.
+QByteArray textFrames23(const QList<QPair<const char *, QString>> &values);
 // Inserts 00 after every FF (undone by any reader).
 QByteArray unsynchronise(const QByteArray &bytes);
 // A 128-byte ID3v1.1 tag.
