@@ -476,6 +476,25 @@ std::vector<Scenario> scenarios()
     };
 }
 
+// The scenario's file in dir, with its hard-linked twin where the scenario has one.
+QString placeScenario(const TempDir &dir, const Scenario &sc)
+{
+    const QString path = dir.file(QStringLiteral("x.mp3"));
+    writeFile(path, sc.before);
+    if (sc.hardLink)
+        ::link(QFile::encodeName(path).constData(),
+               QFile::encodeName(dir.file(QStringLiteral("twin.mp3"))).constData());
+    return path;
+}
+
+// A fault-free run of the scenario, counting every operation.
+bool countedRun(const Scenario &sc, const QString &path, FaultyFileOps &counting)
+{
+    TagWriteBuffer buffer(4096);
+    fileops::ScopedFileOps scope(counting);
+    return sc.action(path, &buffer);
+}
+
 // The seam throwing, as an allocation failure would, at one write.
 class ThrowingFileOps : public FaultyFileOps
 {
@@ -497,11 +516,8 @@ void runWithFaults(const Scenario &sc, const std::function<void(ThrowingFileOps 
 {
     SCOPED_TRACE(what.toStdString());
     TempDir dir;
-    const QString path = dir.file(QStringLiteral("x.mp3"));
-    writeFile(path, sc.before);
+    const QString path = placeScenario(dir, sc);
     const QString twin = dir.file(QStringLiteral("twin.mp3"));
-    if (sc.hardLink)
-        ::link(QFile::encodeName(path).constData(), QFile::encodeName(twin).constData());
     TagWriteBuffer buffer(4096);
     ThrowingFileOps faulty;
     plan(faulty);
@@ -528,17 +544,9 @@ TEST(ID3v2Writer, EveryFailureLeavesTheOriginal)
         SCOPED_TRACE(sc.name);
         // A fault-free run: the expected result and how often each operation is called.
         TempDir dir;
-        const QString path = dir.file(QStringLiteral("x.mp3"));
-        writeFile(path, sc.before);
-        if (sc.hardLink)
-            ::link(QFile::encodeName(path).constData(),
-                   QFile::encodeName(dir.file(QStringLiteral("twin.mp3"))).constData());
+        const QString path = placeScenario(dir, sc);
         FaultyFileOps counting;
-        TagWriteBuffer buffer(4096);
-        {
-            fileops::ScopedFileOps scope(counting);
-            ASSERT_TRUE(sc.action(path, &buffer));
-        }
+        ASSERT_TRUE(countedRun(sc, path, counting));
         const QByteArray expected = readFile(path);
         EXPECT_GE(counting.calls(FaultyFileOps::Write), 1);
 
@@ -579,15 +587,9 @@ TEST(ID3v2Writer, FlushesToDiskOnlyWhereTheAudioMoves)
     for (const Scenario &sc : scenarios()) {
         SCOPED_TRACE(sc.name);
         TempDir dir;
-        const QString path = dir.file(QStringLiteral("x.mp3"));
-        writeFile(path, sc.before);
-        if (sc.hardLink)
-            ::link(QFile::encodeName(path).constData(),
-                   QFile::encodeName(dir.file(QStringLiteral("twin.mp3"))).constData());
+        const QString path = placeScenario(dir, sc);
         FaultyFileOps counting;
-        TagWriteBuffer buffer(4096);
-        fileops::ScopedFileOps scope(counting);
-        ASSERT_TRUE(sc.action(path, &buffer));
+        ASSERT_TRUE(countedRun(sc, path, counting));
         if (std::string(sc.name) == "write in place") {
             EXPECT_EQ(counting.calls(FaultyFileOps::Fsync), 0);
         } else {
