@@ -1,11 +1,10 @@
 // taglib-read [--quiet] DIR: TagLib reads both tags of every .mp3 below DIR and prints the
 // same tab-separated lines as "fennick-bench read" (TagLib's own view of the values: first
 // field of the last frame, year from TDRC, genre by name), or with --quiet the count and time.
-#include <taglib/commentsframe.h>
+#include "bench/taglibframe.h"
+
 #include <taglib/id3v1tag.h>
-#include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/textidentificationframe.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,21 +29,6 @@ std::string escaped(const TagLib::String &s)
         }
     }
     return out;
-}
-
-TagLib::String frameText(TagLib::ID3v2::Tag *tag, const char *id)
-{
-    const TagLib::ID3v2::FrameList &list = tag->frameListMap()[id];
-    if (list.isEmpty())
-        return {};
-    TagLib::ID3v2::Frame *f = list.back();
-    if (auto *c = dynamic_cast<TagLib::ID3v2::CommentsFrame *>(f))
-        return c->text();
-    if (auto *t = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f)) {
-        const TagLib::StringList fields = t->fieldList();
-        return fields.isEmpty() ? TagLib::String() : fields.front();
-    }
-    return f->toString();
 }
 
 bool isMp3(const std::filesystem::path &p)

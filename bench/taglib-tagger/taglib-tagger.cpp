@@ -3,6 +3,8 @@
 //   taglib-tagger dump1 FILE       the ID3v1 values
 //   taglib-tagger write [--v23|--v24] (--title TEXT | --comment-length N) FILE...
 // Values are UTF-8; a line end inside a value is written as \n.
+#include "bench/taglibframe.h"
+
 #include <taglib/commentsframe.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
@@ -30,23 +32,6 @@ std::string escaped(const TagLib::String &s)
             out += c;
     }
     return out;
-}
-
-TagLib::String frameText(TagLib::ID3v2::Tag *tag, const char *id)
-{
-    const TagLib::ID3v2::FrameList &list = tag->frameListMap()[id];
-    if (list.isEmpty())
-        return {};
-    TagLib::ID3v2::Frame *f = list.back();
-    if (auto *c = dynamic_cast<TagLib::ID3v2::CommentsFrame *>(f))
-        return c->text();
-    if (auto *u = dynamic_cast<TagLib::ID3v2::UserUrlLinkFrame *>(f))
-        return u->url();
-    if (auto *t = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f)) {
-        const TagLib::StringList fields = t->fieldList();
-        return fields.isEmpty() ? TagLib::String() : fields.front();
-    }
-    return f->toString();
 }
 
 int dump(const char *path)
