@@ -6,8 +6,6 @@
 # written by mutagen in the common shapes (v2.4 UTF-8, v2.3 UTF-16, v2.3 Latin-1 with ID3v1,
 # ID3v1 only, v2.3 with a 30 KB picture).
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${VERBENO_BUILD_DIR:-$ROOT/build}"
 FILES=10000
 DIR=""
 while [ $# -gt 0 ]; do
@@ -16,12 +14,7 @@ while [ $# -gt 0 ]; do
     *) DIR="$1"; shift ;;
   esac
 done
-for tool in "$BUILD/bin/fennick-bench" "$BUILD/bin/taglib-read"; do
-  [ -x "$tool" ] || { echo "missing $tool: build first (cmake --build $BUILD)"; exit 1; }
-done
-PY=/usr/bin/python3
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
+. "$(dirname "$0")/racekit.sh" fennick-bench taglib-read
 
 if [ -z "$DIR" ]; then
   DIR="$TMP/files"

@@ -7,8 +7,6 @@
 # Then the peak memory of growing the tag of a 300 MB file.
 #   bench/write.sh [--files N] [--v23|--v24]
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${VERBENO_BUILD_DIR:-$ROOT/build}"
 FILES=300
 VERSION=--v23
 while [ $# -gt 0 ]; do
@@ -18,12 +16,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: bench/write.sh [--files N] [--v23|--v24]"; exit 2 ;;
   esac
 done
-for tool in "$BUILD/bin/fennick-bench" "$BUILD/bin/taglib-tagger"; do
-  [ -x "$tool" ] || { echo "missing $tool: build first (cmake --build $BUILD)"; exit 1; }
-done
-PY=/usr/bin/python3
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
+. "$(dirname "$0")/racekit.sh" fennick-bench taglib-tagger
 
 # A minute of audio (about 1 MB) per file, tagged by mutagen as taggers leave files:
 # v2.3 Latin-1 and v2.4 UTF-8, with mutagen's usual padding.
