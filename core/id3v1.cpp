@@ -39,17 +39,7 @@ bool startsWithTag(const char *p)
     return std::memcmp(p, "TAG", 3) == 0;
 }
 
-// Closes the descriptor on every way out.
-struct Fd
-{
-    fileops::FileOps &ops;
-    int fd;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ops.close(fd);
-    }
-};
+using tagfileio::Fd;
 
 } // namespace
 

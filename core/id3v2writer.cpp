@@ -3,6 +3,7 @@
 #include "core/genre.h"
 #include "core/id3v2codec.h"
 #include "core/id3v2reader.h"
+#include "core/tagfileio.h"
 #include "platform/ansi.h"
 #include "platform/fileops.h"
 #include "platform/numeric.h"
@@ -263,16 +264,7 @@ bool ClearReadOnly(const QString &path)
 
 namespace {
 
-struct Fd
-{
-    fileops::FileOps &ops;
-    int fd;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ops.close(fd);
-    }
-};
+using tagfileio::Fd;
 
 // Opens the file for a tag change and reads what the change needs: the size of the first
 // tag and its bytes (to put back on failure).

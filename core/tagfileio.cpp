@@ -37,6 +37,12 @@ namespace tagfileio {
 using fileops::FileOps;
 using fileops::FileStat;
 
+Fd::~Fd()
+{
+    if (fd >= 0)
+        ops.close(fd);
+}
+
 bool OpsByteSource::attach(int fd)
 {
     FileStat st;

@@ -42,6 +42,14 @@ private:
 
 namespace tagfileio {
 
+// A descriptor opened through the seam, closed on every way out.
+struct Fd
+{
+    fileops::FileOps &ops;
+    int fd;
+    ~Fd();
+};
+
 // The bytes of an open file as the tag parser reads them, through the seam; a read error
 // is remembered (failed()) so that a writer never acts on a tag it could not read.
 class OpsByteSource final : public ByteSource
