@@ -288,20 +288,20 @@ void APIList::DeleteSelection()
             std::swap(m_rows[size_t(kept)], m_rows[size_t(r)]);
         ++kept;
     }
-    m_rowCount = kept;
-    m_anchor = -1;
-    m_cursor = -1;
-    QPointer<APIList> alive(this);
-    emit SelectionDeleted();
-    if (alive)
-        emit SelectionChanged();
+    rowsRemoved(kept);
 }
 
 void APIList::Clear()
 {
-    m_rowCount = 0;
+    rowsRemoved(0);
+}
+
+void APIList::rowsRemoved(qint32 kept)
+{
+    m_rowCount = kept;
     m_anchor = -1;
     m_cursor = -1;
+    // A handler of the first signal may delete the grid.
     QPointer<APIList> alive(this);
     emit SelectionDeleted();
     if (alive)

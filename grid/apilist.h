@@ -196,6 +196,8 @@ private:
 
     // Row store helpers.
     void resetRowSlot(APIRow &row, qint32 id);
+    // Keeps the first `kept` rows, forgets anchor and cursor and tells the owner.
+    void rowsRemoved(qint32 kept);
     void quickSortRows(qint32 low, qint32 high, bool ascending);
 
     PicList *m_picList = nullptr;
