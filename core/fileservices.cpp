@@ -50,15 +50,24 @@ QString normalizeDiskFolder(const QString &path)
 {
     if (path.isEmpty())
         return QString();
-    QString out;
-    out.reserve(path.size() + 1);
-    for (const QChar c : path) {
-        if (c == u'/' && out.endsWith(u'/'))
+    // Most folders are tidy already: share the text instead of copying it.
+    const qsizetype doubled = path.indexOf(QLatin1StringView("//"));
+    if (doubled < 0)
+        return path.endsWith(u'/') ? path : path + u'/';
+    QString out(path.size() + 1, Qt::Uninitialized);
+    QChar *o = out.data();
+    const QChar *in = path.constData();
+    const QChar *end = in + path.size();
+    std::copy(in, in + doubled + 1, o);
+    o += doubled + 1;
+    for (in += doubled + 1; in != end; ++in) {
+        if (*in == u'/' && o[-1] == u'/')
             continue;
-        out += c;
+        *o++ = *in;
     }
-    if (!out.endsWith(u'/'))
-        out += u'/';
+    if (o[-1] != u'/')
+        *o++ = u'/';
+    out.truncate(o - out.constData());
     return out;
 }
 
@@ -88,16 +97,23 @@ QString GetNthParentFolder(const QString &path, int n)
 {
     if (path.isEmpty() || n < 1)
         return QString();
-    QString folder = GetFolderOfPath(path);
-    folder.chop(1);
-    // "/a/b" splits into "", "a", "b": the empty first level is the root.
-    const QStringList levels = folder.split(u'/');
-    if (n > levels.size())
-        return QString();
-    const QString &level = levels[levels.size() - n];
-    if (level.isEmpty())
-        return n == levels.size() && path.startsWith(u'/') ? QStringLiteral("/") : QString();
-    return level;
+    // The levels are the non-empty pieces before the last '/'; an absolute path has the root
+    // as one more level above them.  A text without '/' is one level.
+    const qsizetype last = path.lastIndexOf(u'/');
+    if (last < 0)
+        return n == 1 ? path : QString();
+    const QChar *data = path.constData();
+    qsizetype end = last;
+    int found = 0;
+    while (end > 0) {
+        qsizetype start = end;
+        while (start > 0 && data[start - 1] != u'/')
+            --start;
+        if (start < end && ++found == n)
+            return path.mid(start, end - start);
+        end = start - 1;
+    }
+    return n == found + 1 && data[0] == u'/' ? QStringLiteral("/") : QString();
 }
 
 QString GetFileNameOfPath(const QString &path)
