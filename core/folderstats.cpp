@@ -66,10 +66,16 @@ void SeparateCommonText(QStringList &names, qsizetype n)
         for (qsizetype j = 0; j < n; ++j) {
             if (j == c)
                 continue;
-            QString m = s;
-            MaskEqualChars(m, lower[j]);
-            for (qsizetype k = 0; k < m.size(); ++k) {
-                if (m[k].isNull())
+            // What MaskEqualChars would leave as nulls, counted without a masked copy.
+            const QChar *a = s.constData();
+            const QChar *b = lower[j].constData();
+            const qsizetype common = std::min(s.size(), lower[j].size());
+            for (qsizetype k = 0; k < s.size(); ++k) {
+                const char16_t u = a[k].unicode();
+                bool masked = u == 0;
+                if (!masked && k < common && u == b[k].unicode())
+                    masked = !(k >= 4 && u >= u'0' && u <= u'9');
+                if (masked)
                     ++counts[static_cast<size_t>(k)];
             }
         }
