@@ -5,12 +5,34 @@
 #include "platform/numeric.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
 namespace {
+
+// QDate::currentDate() converts the clock to local time on every call, and every file splits
+// several names.  The local year only changes at a local new year, so the year is kept with
+// the span of clock times it holds for and taken afresh once the clock leaves that span.
+int currentLocalYear()
+{
+    thread_local int year = 0;
+    thread_local qint64 from = 0;
+    thread_local qint64 until = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (year == 0 || now < from || now >= until) {
+        year = QDate::currentDate().year();
+        from = QDate(year, 1, 1).startOfDay().toMSecsSinceEpoch();
+        until = QDate(year + 1, 1, 1).startOfDay().toMSecsSinceEpoch();
+        // A clock that moved between the two readings makes the span unusable this time.
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        if (after < from || after >= until)
+            until = from;
+    }
+    return year;
+}
 
 bool isAsciiDigit(QChar c)
 {
@@ -332,7 +354,7 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
                                    const QList<NoiseWord> &noiseWords)
 {
     if (currentYear <= 0)
-        currentYear = QDate::currentDate().year();
+        currentYear = currentLocalYear();
     auto classify = [&noiseWords](const QString &t, int ctx) {
         return ClassifyText(t, ctx, noiseWords);
     };
@@ -535,7 +557,7 @@ QList<PathSubset> SplitFolderName(const QString &name, int source)
     // questions the same way.
     thread_local std::array<FolderSplit, 4> recent;
     thread_local size_t nextSlot = 0;
-    const int year = QDate::currentDate().year();
+    const int year = currentLocalYear();
     for (const FolderSplit &f : recent) {
         if (f.Source != source || f.Year != year || f.Name != name
             || f.Noise.constData() != NoiseWords.constData() || f.Noise.size() != NoiseWords.size())
