@@ -5,6 +5,8 @@
 #include "core/textnorm.h"
 #include "platform/numeric.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -98,8 +100,11 @@ namespace {
 // costly matching is skipped.
 bool similarityReaches(const QString &a, const QString &b, int threshold)
 {
-    const QString sa = SimplifyText(a, true);
-    const QString sb = SimplifyText(b, true);
+    // Simplified on the stack: every piece of a name is compared with every tag value.
+    QVarLengthArray<QChar, 128> bufferA(a.size());
+    QVarLengthArray<QChar, 128> bufferB(b.size());
+    const QStringView sa = SimplifyTextInto(a, true, bufferA.data());
+    const QStringView sb = SimplifyTextInto(b, true, bufferB.data());
     if (sa == sb)
         return 100 >= threshold;
     if (sa.isEmpty() || sb.isEmpty())
@@ -156,8 +161,10 @@ bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
         return true;
     QString a = a0;
     QString b = b0;
-    a.replace(u'&', QStringLiteral(" and "));
-    b.replace(u'&', QStringLiteral(" and "));
+    if (a.contains(u'&'))
+        a.replace(u'&', QStringLiteral(" and "));
+    if (b.contains(u'&'))
+        b.replace(u'&', QStringLiteral(" and "));
     QString article;
     a = SplitArticle(a, article);
     b = SplitArticle(b, article);

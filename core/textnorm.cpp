@@ -214,11 +214,9 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
     return s;
 }
 
-QString SimplifyText(const QString &text, bool keepSpaces)
+QStringView SimplifyTextInto(QStringView text, bool keepSpaces, QChar *buffer)
 {
-    // Written in place: appending one character at a time cost more than the rest.
-    QString out(text.size(), Qt::Uninitialized);
-    QChar *d = out.data();
+    QChar *d = buffer;
     qsizetype n = 0;
     for (QChar c : text) {
         const char16_t u = c.unicode();
@@ -230,8 +228,25 @@ QString SimplifyText(const QString &text, bool keepSpaces)
             continue;
         d[n++] = lower;
     }
-    out.truncate(n);
-    return keepSpaces ? numeric::trimBlanks(out) : out;
+    qsizetype b = 0;
+    if (keepSpaces) {
+        while (b < n && d[b] == u' ')
+            ++b;
+        while (n > b && d[n - 1] == u' ')
+            --n;
+    }
+    return QStringView(d + b, n - b);
+}
+
+QString SimplifyText(const QString &text, bool keepSpaces)
+{
+    // Written in place: appending one character at a time cost more than the rest.
+    QString out(text.size(), Qt::Uninitialized);
+    const QStringView simple = SimplifyTextInto(text, keepSpaces, out.data());
+    if (simple.data() != out.constData())
+        return simple.toString();
+    out.truncate(simple.size());
+    return out;
 }
 
 QString SplitArticle(const QString &text, QString &article)

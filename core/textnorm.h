@@ -26,6 +26,8 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
 QString FormatName(const QString &text, bool useDatabase);
 
 QString SimplifyText(const QString &text, bool keepSpaces);
+// SimplifyText written into buffer (room for text.size() characters); the view is the result.
+QStringView SimplifyTextInto(QStringView text, bool keepSpaces, QChar *buffer);
 QString SplitArticle(const QString &text, QString &article);
 QString RemoveBracketPart(const QString &text);
 QString ExtractTrackNumber(const QString &text);
