@@ -3,6 +3,8 @@
 #include "core/databasehooks.h"
 #include "platform/numeric.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isAsciiDigit(QChar c)
@@ -203,13 +205,20 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
         }
     }
 
-    if (!numeric::trimBlanks(s).isEmpty()) {
-        QStringList words = s.split(u' ');
-        for (QString &w : words) {
-            if (isRomanNumeral(w))
-                w = w.toUpper();
+    // Roman numerals between blanks are upper-cased where they stand, without a word list.
+    if (std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c != u' '; })) {
+        const qsizetype n = s.size();
+        qsizetype start = 0;
+        for (qsizetype k = 0; k <= n; ++k) {
+            if (k < n && s.at(k) != u' ')
+                continue;
+            if (isRomanNumeral(QStringView(s).mid(start, k - start))) {
+                for (qsizetype j = start; j < k; ++j)
+                    s[j] = s.at(j).toUpper();
+            }
+            start = k + 1;
         }
-        s = numeric::trimBlanks(words.join(u' '));
+        s = numeric::trimBlanks(s);
     }
     return s;
 }
