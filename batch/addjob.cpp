@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <charconv>
+
 #include <sys/stat.h>
 
 namespace batch {
@@ -35,9 +37,29 @@ bool isRegularFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-QString numberLine(const QString &t1, qint64 i, const QString &t2, qint64 n)
+// "t1 i t2 n", then the path on a line of its own where one is given.  Set for every file,
+// so it is written into one string rather than joined from temporaries.
+QString numberLine(const QString &t1, qint64 i, const QString &t2, qint64 n,
+                   const QString *path = nullptr)
 {
-    return t1 + u' ' + QString::number(i) + u' ' + t2 + u' ' + QString::number(n);
+    char digits[2][24];
+    const auto ei = std::to_chars(digits[0], digits[0] + 24, i).ptr;
+    const auto en = std::to_chars(digits[1], digits[1] + 24, n).ptr;
+    QString line;
+    line.reserve(t1.size() + t2.size() + 3 + (ei - digits[0]) + (en - digits[1])
+                 + (path ? crlf.size() + path->size() : 0));
+    line += t1;
+    line += u' ';
+    line += QLatin1StringView(digits[0], ei - digits[0]);
+    line += u' ';
+    line += t2;
+    line += u' ';
+    line += QLatin1StringView(digits[1], en - digits[1]);
+    if (path) {
+        line += crlf;
+        line += *path;
+    }
+    return line;
 }
 
 class PhaseClock
@@ -137,7 +159,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     bool alreadyListed = false;
     for (qint32 i = 0; i < n; ++i) {
         const QString &path = paths[i];
-        host.setStatus(numberLine(t1, i + 1, t2, n) + crlf + path);
+        host.setStatus(numberLine(t1, i + 1, t2, n, &path));
         if (hasMp3Ending(path)) {
             if (listed.contains(path)) {
                 alreadyListed = true;
@@ -179,7 +201,8 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     db.ResetDBVotes();
     for (qint32 i = first; i <= last; ++i) {
         clsMP3File *f = files.file(i);
-        host.setStatus(numberLine(t1, i - first + 1, t2, j) + crlf + (f ? f->srcFile : QString()));
+        const QString noPath;
+        host.setStatus(numberLine(t1, i - first + 1, t2, j, f ? &f->srcFile : &noPath));
         if (f && f->DataSource == 0 && UseInternalDB) {
             try {
                 const QStringList q = files.GetQuestStrings(*f, 3, true);
