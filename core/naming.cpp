@@ -50,13 +50,16 @@ QString generatedLevels(QString levels)
     while (levels.startsWith(u'/'))
         levels.remove(0, 1);
     const QString normal = NormalizeFolder(levels);
+    // The levels are taken from the text as views: no list of them is built.
     QString out;
-    for (const QString &level : normal.split(u'/', Qt::SkipEmptyParts)) {
+    for (const QStringView level : QStringView(normal).tokenize(u'/', Qt::SkipEmptyParts)) {
         bool onlyDots = true;
         for (QChar c : level)
             onlyDots = onlyDots && c == u'.';
-        if (!onlyDots)
-            out += level + u'/';
+        if (!onlyDots) {
+            out += level;
+            out += u'/';
+        }
     }
     return out;
 }
