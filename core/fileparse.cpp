@@ -11,6 +11,8 @@
 #include "core/textnorm.h"
 #include "platform/numeric.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -78,8 +80,10 @@ qsizetype findWord(QStringView s, QStringView word)
 
 bool IsVariousArtists(const QString &text)
 {
-    const QString s = SimplifyText(text, false);
-    if (s == QLatin1String("va"))
+    // Simplified on the stack: every file asks this of both its tags.
+    QVarLengthArray<QChar, 128> buffer(text.size());
+    const QStringView s = SimplifyTextInto(text, false, buffer.data());
+    if (s == u"va")
         return true;
     return findWord(s, u"artist") >= 0
         && (findWord(s, u"varios") >= 0 || findWord(s, u"various") >= 0);
@@ -87,7 +91,8 @@ bool IsVariousArtists(const QString &text)
 
 bool IsCompilationName(const QString &text)
 {
-    const QString s = SimplifyText(text, false);
+    QVarLengthArray<QChar, 128> buffer(text.size());
+    const QStringView s = SimplifyTextInto(text, false, buffer.data());
     qsizetype after = -1;
     if (const qsizetype at = findWord(s, u"volume"); at >= 0)
         after = at + 6;
