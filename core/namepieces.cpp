@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -422,7 +423,8 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
             || knownArtist(piece, false)) {
             cut = true;
         } else {
-            const QString key = SimplifyText(piece, false);
+            QVarLengthArray<QChar, 128> buffer(piece.size());
+            const QStringView key = SimplifyTextInto(piece, false, buffer.data());
             if (key.size() <= 2 && key != u"u2" && key != u"va" && key != u"cd"
                 && !numeric::isNumeric(key)) {
                 cut = false;
@@ -457,10 +459,17 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
 
     QList<PathSubset> result;
     for (PathSubset s : temp) {
-        QString key = SimplifyText(s.Text, false);
-        const bool isCD = key.startsWith(u"cd");
-        key.remove(QStringLiteral("cd"));
-        if (isCD && (key.isEmpty() || numeric::isNumeric(key))) {
+        // Only a piece whose simplified text starts with "cd" needs it as a string.
+        QVarLengthArray<QChar, 128> buffer(s.Text.size());
+        const QStringView simple = SimplifyTextInto(s.Text, false, buffer.data());
+        QString key;
+        bool cdPiece = false;
+        if (simple.startsWith(u"cd")) {
+            key = simple.toString();
+            key.remove(QStringLiteral("cd"));
+            cdPiece = key.isEmpty() || numeric::isNumeric(key);
+        }
+        if (cdPiece) {
             s.IsCD = true;
             s.Text = ExtractTrackNumber(key);
             s.Role = RoleCD;
