@@ -265,9 +265,9 @@ QString SplitArticle(const QString &text, QString &article)
 
     // A leading article: only "the" is taken from the front ("Die Ärzte" keeps its "Die").
     for (qsizetype p = 0; p + 3 < s.size(); ++p) {
-        if (!isNameCharLower(s[p]))
+        if (!isNameCharLower(s.at(p)))
             continue;
-        if (threeLettersAre(s, p, u"the") && !isNameCharLower(s[p + 3])) {
+        if (threeLettersAre(s, p, u"the") && !isNameCharLower(s.at(p + 3))) {
             s = s.mid(p + 4);
             article = QStringLiteral("the");
         }
@@ -276,13 +276,13 @@ QString SplitArticle(const QString &text, QString &article)
 
     if (s.size() > 3) {
         for (qsizetype p = s.size() - 1; p >= 0; --p) {
-            if (!isNameCharLower(s[p]))
+            if (!isNameCharLower(s.at(p)))
                 continue;
             // The three letters end at p; the character before them must exist.
             if (p >= 3) {
                 static const char16_t *const articles[] = {u"the", u"der", u"die", u"das"};
                 for (const char16_t *word : articles) {
-                    if (threeLettersAre(s, p - 2, word) && !isNameCharLower(s[p - 3])) {
+                    if (threeLettersAre(s, p - 2, word) && !isNameCharLower(s.at(p - 3))) {
                         s = s.left(p - 3);
                         article = QString::fromUtf16(word, 3);
                         break;
