@@ -35,9 +35,12 @@ QString NormalizeFolder(const QString &path)
     while (t.endsWith(u'.'))
         t.chop(1);
     QString out = absolute ? QStringLiteral("/") : QString();
-    const QStringList parts = t.split(u'/');
-    for (const QString &part : parts) {
-        const QString level = numeric::trimBlanks(part);
+    // Levels are trimmed and copied from the text as views: no list of them is built.
+    for (QStringView level : QStringView(t).tokenize(u'/')) {
+        while (!level.isEmpty() && level.front() == u' ')
+            level = level.sliced(1);
+        while (!level.isEmpty() && level.back() == u' ')
+            level.chop(1);
         if (level.isEmpty())
             continue;
         out += level;
