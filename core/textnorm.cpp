@@ -229,8 +229,17 @@ QStringView SimplifyTextInto(QStringView text, bool keepSpaces, QChar *buffer)
     qsizetype n = 0;
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        const QChar lower = u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u)
-                                     : c.toLower();
+        if (u < 0x80) {
+            // ASCII, the common case, is judged here as IsNameChar does.
+            const char16_t l = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+            if ((l >= u'0' && l <= u'9') || (l >= u'a' && l <= u'z')) {
+                d[n++] = QChar(l);
+            } else if (l == u' ' && keepSpaces && !(n > 0 && d[n - 1] == u' ')) {
+                d[n++] = QChar(l);
+            }
+            continue;
+        }
+        const QChar lower = c.toLower();
         if (!IsNameChar(lower, keepSpaces))
             continue;
         if (lower == u' ' && n > 0 && d[n - 1] == u' ')
