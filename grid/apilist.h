@@ -171,6 +171,7 @@ private:
     void SetScrollRange(QScrollBar *bar, bool enabled, qint32 total, qint32 page);
     void ScrollRows(qint32 n);
     void ScrollPixels(qint32 n);
+    void scrollBarBy(QScrollBar *bar, bool enabled, qint32 n);
     void paintList(QPainter *p);
     void ensureBuffers(int w, int h);
     void RebuildBackBrush();

@@ -101,27 +101,21 @@ void APIList::SetScrollRange(QScrollBar *bar, bool enabled, qint32 total, qint32
     bar->setVisible(enabled);
 }
 
-void APIList::ScrollRows(qint32 n)
+// Moves a bar by n steps within its range; when it cannot move, the list is still redrawn.
+void APIList::scrollBarBy(QScrollBar *bar, bool enabled, qint32 n)
 {
-    if (!m_vEnabled)
+    if (!enabled)
         return;
-    const int v = std::clamp(m_vScroll->value() + n, m_vScroll->minimum(), m_vScroll->maximum());
-    if (v != m_vScroll->value())
-        m_vScroll->setValue(v);
+    const int v = std::clamp(bar->value() + n, bar->minimum(), bar->maximum());
+    if (v != bar->value())
+        bar->setValue(v);
     else
         DrawList(false);
 }
 
-void APIList::ScrollPixels(qint32 n)
-{
-    if (!m_hEnabled)
-        return;
-    const int v = std::clamp(m_hScroll->value() + n, m_hScroll->minimum(), m_hScroll->maximum());
-    if (v != m_hScroll->value())
-        m_hScroll->setValue(v);
-    else
-        DrawList(false);
-}
+void APIList::ScrollRows(qint32 n) { scrollBarBy(m_vScroll, m_vEnabled, n); }
+
+void APIList::ScrollPixels(qint32 n) { scrollBarBy(m_hScroll, m_hEnabled, n); }
 
 void APIList::onScroll()
 {
