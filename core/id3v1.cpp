@@ -39,6 +39,24 @@ bool startsWithTag(const char *p)
     return std::memcmp(p, "TAG", 3) == 0;
 }
 
+// The record of the 128 bytes of a tag that starts with "TAG".
+ID3v1Record parseTag(const char *tag)
+{
+    ID3v1Record r;
+    r.Artist = fieldText(tag, 33, 30);
+    r.Album = fieldText(tag, 63, 30);
+    r.Title = fieldText(tag, 3, 30);
+    r.Year = fieldText(tag, 93, 4);
+    if (tag[125] == 0 && tag[126] != 0) {
+        r.Comment = fieldText(tag, 97, 28);
+        r.Track = QString::number(static_cast<unsigned char>(tag[126]));
+    } else {
+        r.Comment = fieldText(tag, 97, 30);
+    }
+    r.Genre = GenreName(static_cast<unsigned char>(tag[127]));
+    return r;
+}
+
 using tagfileio::Fd;
 
 } // namespace
@@ -72,19 +90,22 @@ bool ReadID3v1(const QString &path, ID3v1Record &record)
         char tag[kTagSize];
         if (!tagfileio::readAt(ops, f.fd, st.size - kTagSize, tag, kTagSize) || !startsWithTag(tag))
             return false;
-        ID3v1Record r;
-        r.Artist = fieldText(tag, 33, 30);
-        r.Album = fieldText(tag, 63, 30);
-        r.Title = fieldText(tag, 3, 30);
-        r.Year = fieldText(tag, 93, 4);
-        if (tag[125] == 0 && tag[126] != 0) {
-            r.Comment = fieldText(tag, 97, 28);
-            r.Track = QString::number(static_cast<unsigned char>(tag[126]));
-        } else {
-            r.Comment = fieldText(tag, 97, 30);
-        }
-        r.Genre = GenreName(static_cast<unsigned char>(tag[127]));
-        record = r;
+        record = parseTag(tag);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ReadID3v1(const ByteSource &source, ID3v1Record &record)
+{
+    try {
+        const int64_t size = source.size();
+        char tag[kTagSize];
+        if (size < kTagSize || source.readAt(size - kTagSize, tag, kTagSize) != kTagSize
+            || !startsWithTag(tag))
+            return false;
+        record = parseTag(tag);
         return true;
     } catch (...) {
         return false;

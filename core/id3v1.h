@@ -2,6 +2,7 @@
 // (28-character comment and a track byte).
 #pragma once
 
+#include "core/bytesource.h"
 #include "core/tagrecord.h"
 
 #include <QString>
@@ -9,6 +10,8 @@
 // True when the file ends in an ID3v1 tag, which then fills record; otherwise record is
 // left as it was.
 bool ReadID3v1(const QString &path, ID3v1Record &record);
+// The same from a source already open, so that one open file serves both tags.
+bool ReadID3v1(const ByteSource &source, ID3v1Record &record);
 
 // Writes the tag over an existing one or appends it.  updateReadOnly (the setting
 // UpdateReadOnly) makes a read-only file writable first; without it a read-only file gives

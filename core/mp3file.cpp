@@ -1,5 +1,6 @@
 #include "core/mp3file.h"
 
+#include "core/bytesource.h"
 #include "core/databasehooks.h"
 #include "core/fileservices.h"
 #include "core/id3v1.h"
@@ -130,23 +131,26 @@ void clsMP3File::ProcessOffline()
 {
     FileTitle = ReplaceChars(GetFileTitle(srcFile), 1);
     FolderPath = ReplaceChars(GetFolderOfPath(srcFile), 1);
-    ReadTag(0);
-    ReadTag(1);
+    {
+        const FileByteSource file(srcFile);
+        ReadTag(0, file);
+        ReadTag(1, file);
+    }
     DataSource = ::DataSource::Automatic;
     ParseFileName();
     TagOffline();
 }
 
-void clsMP3File::ReadTag(int i)
+void clsMP3File::ReadTag(int i, const ByteSource &file)
 {
     TagRecord tag;
     if (i == 0) {
         ID3v2Record v2;
-        HasTag[0] = ReadID3v2(srcFile, v2);
+        HasTag[0] = ReadID3v2(file, v2);
         tag = HasTag[0] ? ID3v2ToTagRecord(v2) : TagRecord();
     } else {
         ID3v1Record v1;
-        HasTag[1] = ReadID3v1(srcFile, v1);
+        HasTag[1] = ReadID3v1(file, v1);
         tag = HasTag[1] ? ID3v1ToTagRecord(v1) : TagRecord();
     }
     RawTags[size_t(i)] = tag;

@@ -12,6 +12,8 @@
 #include <array>
 #include <functional>
 
+class ByteSource;
+
 // One online source answering one query: artist, album, title and track number; the file's
 // tag from the album found, with an empty artist when nothing was found.  The caller wires
 // useDB 0, 1 and 2 to the freedb web, CDDB and MusicBrainz clients.
@@ -82,7 +84,8 @@ public:
     QString titleTrack(int i) const { return TitleTrack[i == 0 ? 0 : 1]; }
 
 protected:
-    void ReadTag(int i);
+    // file is srcFile, opened once for both tags.
+    void ReadTag(int i, const ByteSource &file);
     int FindSubsetForItem(int item) const;
     QString GetSubsetItemText(int item) const;
     void UpdateItemStates();

@@ -43,13 +43,17 @@ ID3v1Record sample()
     return r;
 }
 
-ID3v1Record roundTrip(const TempDir &dir, const ID3v1Record &in)
+// Read back by name and through an open file, which must agree.
+ID3v1Record roundTrip(const TempDir &dir, const ID3v1Record &in, int audioSize = 4000)
 {
     const QString path = dir.file(QStringLiteral("rt.mp3"));
-    writeFile(path, audio());
+    writeFile(path, audio(audioSize));
     EXPECT_TRUE(WriteID3v1(path, in, false));
     ID3v1Record out;
     EXPECT_TRUE(ReadID3v1(path, out));
+    ID3v1Record fromSource;
+    EXPECT_TRUE(ReadID3v1(FileByteSource(path), fromSource));
+    EXPECT_EQ(fromSource, out);
     return out;
 }
 
@@ -58,6 +62,8 @@ TEST(ID3v1, FieldsRoundTripWithTheirLimits)
     TempDir dir;
     const ID3v1Record plain = sample();
     EXPECT_EQ(roundTrip(dir, plain), plain);
+    // The tag of a long file lies beyond the head an open file keeps in memory.
+    EXPECT_EQ(roundTrip(dir, plain, 40000), plain);
 
     struct Case
     {
@@ -161,6 +167,9 @@ TEST(ID3v1, SizesOfWriteAndRemove)
     EXPECT_EQ(readFile(path), fake.left(fake.size() - 128));
 
     EXPECT_FALSE(ReadID3v1(dir.file(QStringLiteral("missing.mp3")), untouched));
+    EXPECT_FALSE(ReadID3v1(FileByteSource(dir.file(QStringLiteral("missing.mp3"))), untouched));
+    EXPECT_FALSE(ReadID3v1(MemoryByteSource(QByteArrayView("TAG")), untouched));
+    EXPECT_EQ(untouched, sample());
     EXPECT_FALSE(WriteID3v1(dir.file(QStringLiteral("missing.mp3")), sample(), true));
 }
 
