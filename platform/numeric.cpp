@@ -1,6 +1,5 @@
 #include "platform/numeric.h"
 
-#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -34,13 +33,12 @@ bool isNumeric(QStringView text)
 
 double roundHalfEven(double value)
 {
-    // nearbyint honours the rounding mode; the default (to nearest, ties to even) is the one
-    // we want, so set it explicitly in case a library changed it.
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(value);
-    std::fesetround(old);
-    return r;
+    // round() takes halves away from zero whatever the rounding mode a library may have left,
+    // so no mode is read or set (setting it stalls the processor).  A half, found exactly as
+    // value - trunc(value), goes to the even neighbour instead: twice the rounded half value.
+    if (std::fabs(value - std::trunc(value)) != 0.5)
+        return std::round(value);
+    return 2.0 * std::round(value / 2.0);
 }
 
 int32_t ToLong(QStringView text)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 namespace {
 
 struct NumericCase {
@@ -51,6 +53,20 @@ TEST(Numeric, RoundHalfEven)
     EXPECT_EQ(numeric::roundHalfEven(2.5), 2.0);
     EXPECT_EQ(numeric::roundHalfEven(-0.5), -0.0);
     EXPECT_EQ(numeric::roundHalfEven(2.6), 3.0);
+    // Whatever rounding mode another library left behind, and without changing it.
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        const double got[] = {numeric::roundHalfEven(2.5), numeric::roundHalfEven(-2.5),
+                              numeric::roundHalfEven(3.5), numeric::roundHalfEven(2.4),
+                              numeric::roundHalfEven(-2.6)};
+        EXPECT_EQ(std::fegetround(), mode);
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(got[0], 2.0) << mode;
+        EXPECT_EQ(got[1], -2.0) << mode;
+        EXPECT_EQ(got[2], 4.0) << mode;
+        EXPECT_EQ(got[3], 2.0) << mode;
+        EXPECT_EQ(got[4], -3.0) << mode;
+    }
 }
 
 TEST(Numeric, TrimRemovesBlanksOnly)
