@@ -5,8 +5,11 @@
 #include "core/langtable.h"
 #include "core/similarity.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
+
+#include <charconv>
 
 namespace {
 
@@ -34,6 +37,36 @@ clsMP3File &fileAt(qint32 j)
     return *FileList[size_t(j)];
 }
 
+// "File i of n", then the path on a line of its own: set for every file, so it is written
+// into one string rather than joined from temporaries.
+QString statusLine(const QString &fileText, qint32 i, const QString &ofText, qint32 n,
+                   const QString &path)
+{
+    char digits[2][16];
+    const auto ei = std::to_chars(digits[0], digits[0] + 16, i).ptr;
+    const auto en = std::to_chars(digits[1], digits[1] + 16, n).ptr;
+    QString line;
+    line.reserve(fileText.size() + ofText.size() + 5 + (ei - digits[0]) + (en - digits[1])
+                 + path.size());
+    line += fileText;
+    line += u' ';
+    line += QLatin1StringView(digits[0], ei - digits[0]);
+    line += u' ';
+    line += ofText;
+    line += u' ';
+    line += QLatin1StringView(digits[1], en - digits[1]);
+    line += QLatin1StringView("\r\n");
+    line += path;
+    return line;
+}
+
+// The part of a path that GetFolderOfPath tidies into the folder name.
+QStringView rawFolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QStringView(path) : QStringView(path).left(slash + 1);
+}
+
 } // namespace
 
 void DetectCompilations(qint32 first, qint32 last, core::JobContext &job)
@@ -46,21 +79,29 @@ void DetectCompilations(qint32 first, qint32 last, core::JobContext &job)
     const QString ofText = GetLangText(17, 0, 1);
 
     QList<FolderAlbumInfo> folders;
+    QHash<QString, qsizetype> folderNumbers;
+    // Files of one folder mostly come one after the other: the folder's name is built and
+    // looked up once for the run, not once per file.
+    QString rawFolder;
+    QString folderName;
+    qsizetype k = -1;
     for (qint32 j = first; j <= last; ++j) {
         if (!FileList[size_t(j)])
             continue;
         clsMP3File &f = fileAt(j);
-        job.setStatus(fileText + u' ' + QString::number(j - first + 1) + u' ' + ofText + u' '
-                      + QString::number(total) + QStringLiteral("\r\n") + f.srcFile);
+        job.setStatus(statusLine(fileText, j - first + 1, ofText, total, f.srcFile));
 
-        const QString folderName = GetFolderOfPath(f.srcFile);
-        qsizetype k = folders.size() - 1;
-        while (k >= 0 && folders[k].Folder != folderName)
-            --k;
-        if (k < 0) {
-            folders.append(FolderAlbumInfo());
-            k = folders.size() - 1;
-            folders[k].Folder = folderName;
+        const QStringView raw = rawFolderOf(f.srcFile);
+        if (k < 0 || raw != rawFolder) {
+            rawFolder = raw.toString();
+            folderName = GetFolderOfPath(f.srcFile);
+            k = folderNumbers.value(folderName, -1);
+            if (k < 0) {
+                k = folders.size();
+                folderNumbers.insert(folderName, k);
+                folders.append(FolderAlbumInfo());
+                folders[k].Folder = folderName;
+            }
         }
         FolderAlbumInfo &folder = folders[k];
 
