@@ -3,7 +3,10 @@
 #include "core/textnorm.h"
 #include "platform/numeric.h"
 
-#include <cmath>
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace batch {
@@ -12,24 +15,42 @@ void SortArticleKeys(QVector<ArticleKey> &keys, qint32 lo, qint32 hi)
 {
     if (lo >= hi)
         return;
-    const QString pivot = keys[qint32(numeric::roundHalfEven((double(lo) + hi) / 2.0))].Key;
-    qint32 i = lo;
-    qint32 j = hi;
-    while (i <= j) {
-        while (keys[i].Key < pivot && i < hi)
-            ++i;
-        while (keys[j].Key > pivot && j > lo)
-            --j;
-        if (j < i)
-            break;
-        std::swap(keys[i], keys[j]);
-        ++i;
-        --j;
+    // Most artists have many files: only the distinct keys are compared, and the entries are
+    // then laid out group by group, each group in the order it had.
+    const qint32 count = hi - lo + 1;
+    QHash<QString, qint32> groupOfKey;
+    groupOfKey.reserve(count);
+    QList<const QString *> distinct;
+    QList<qint32> groupOf(count);
+    for (qint32 i = 0; i < count; ++i) {
+        const QString &key = keys[lo + i].Key;
+        const auto found = groupOfKey.constFind(key);
+        if (found != groupOfKey.cend()) {
+            groupOf[i] = *found;
+        } else {
+            groupOf[i] = qint32(distinct.size());
+            groupOfKey.insert(key, groupOf[i]);
+            distinct << &key;
+        }
     }
-    if (lo < j)
-        SortArticleKeys(keys, lo, j);
-    if (i < hi)
-        SortArticleKeys(keys, i, hi);
+    QList<qint32> byKey(distinct.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](qint32 a, qint32 b) { return *distinct[a] < *distinct[b]; });
+    // start[g]: where group g begins among the sorted entries.
+    QList<qint32> start(distinct.size() + 1, 0);
+    for (qint32 g : std::as_const(groupOf))
+        ++start[g + 1];
+    QList<qint32> rankStart(distinct.size(), 0);
+    qint32 at = 0;
+    for (qint32 g : std::as_const(byKey)) {
+        rankStart[g] = at;
+        at += start[g + 1];
+    }
+    QList<ArticleKey> sorted(count);
+    for (qint32 i = 0; i < count; ++i)
+        sorted[rankStart[groupOf[i]]++] = std::move(keys[lo + i]);
+    std::move(sorted.begin(), sorted.end(), keys.begin() + lo);
 }
 
 void FindArticleKeyRange(const QVector<ArticleKey> &keys, qint32 count, const QString &key,
@@ -66,6 +87,23 @@ bool keyExists(const QVector<ArticleKey> &keys, const QString &key)
     return first >= 0;
 }
 
+// toLower with a short way for plain ASCII text, which lowers only A..Z.
+QString lowered(const QString &text)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return text.toLower();
+    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    if (std::none_of(text.cbegin(), text.cend(), upper))
+        return text;
+    QString out = text;
+    for (QChar &c : out) {
+        if (upper(c))
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return out;
+}
+
 QString articleWord(const QString &article)
 {
     // Keys are lower case; the article goes back with a capital, as "The" does.
@@ -83,7 +121,7 @@ void UnifyArtistArticles(qint32 fileCount, const std::function<QString(qint32)> 
     QVector<ArticleKey> keys(fileCount);
     for (qint32 i = 0; i < fileCount; ++i) {
         ArticleKey &k = keys[i];
-        k.Orig = numeric::trimBlanks(artistOf(i).toLower());
+        k.Orig = numeric::trimBlanks(lowered(artistOf(i)));
         k.Key = SplitArticle(k.Orig, k.Article);
         k.HasArticle = !k.Article.isEmpty();
         k.Index = i;
@@ -120,8 +158,8 @@ void UnifyArtistArticles(qint32 fileCount, const std::function<QString(qint32)> 
     // Name forms: the searches see the array as it stands, rewritten keys included.
     for (qint32 r = 0; r < fileCount; ++r) {
         const QString key = keys[r].Key;
-        const QStringList parts = key.split(u' ');
-        if (parts.size() < 2)
+        // A name form needs two words at least.
+        if (!key.contains(u' '))
             continue;
         const qsizetype comma = key.indexOf(u',');
         QString candidate;
@@ -130,6 +168,7 @@ void UnifyArtistArticles(qint32 fileCount, const std::function<QString(qint32)> 
             const QString b = numeric::trimBlanks(key.mid(comma + 1));
             candidate = b + QLatin1Char(' ') + a;
         } else if (comma < 0 && style == 1) {
+            const QStringList parts = key.split(u' ');
             QStringList rest;
             for (qsizetype p = 0; p + 1 < parts.size(); ++p) {
                 if (!parts[p].isEmpty())
@@ -149,7 +188,7 @@ void UnifyArtistArticles(qint32 fileCount, const std::function<QString(qint32)> 
             const QString article = articleWord(k.Article);
             name = style == 0 ? article + QLatin1Char(' ') + name : name + QStringLiteral(", ") + article;
         }
-        if (numeric::trimBlanks(name).toLower() != k.Orig)
+        if (lowered(numeric::trimBlanks(name)) != k.Orig)
             rename(k.Index, name);
     }
 }
