@@ -64,6 +64,14 @@ QString generatedLevels(QString levels)
     return out;
 }
 
+// A value that generatedLevels would give back unchanged (with a '/' behind it): no separator,
+// no blank at either end, no dot at the end.
+bool isTidyLevel(QStringView v)
+{
+    return !v.isEmpty() && v.front() != u' ' && v.back() != u' ' && v.back() != u'.'
+        && !v.contains(u'/') && !v.contains(u'\\');
+}
+
 // Item levels: one level per non-empty item, the disc number after the CD word.
 QString itemLevels(const TagRecord &tag, const int *items, int count)
 {
@@ -76,7 +84,14 @@ QString itemLevels(const TagRecord &tag, const int *items, int count)
             continue;
         if (items[i] == TagItem::DiscNr)
             v = cdWord() + u' ' + v;
-        levels = generatedLevels(levels + v);
+        // Tidying the levels made so far again, with the value behind them, would change none
+        // of them: only the value is tidied.  Most values are a tidy level as they stand.
+        if (isTidyLevel(v)) {
+            levels += v;
+            levels += u'/';
+        } else {
+            levels += generatedLevels(v);
+        }
     }
     return levels;
 }
