@@ -134,7 +134,6 @@ qsizetype findIn(QStringView hay, QStringView needle, qsizetype from = 0)
 struct TextVerdict
 {
     int Fixed = -1;          // Empty or Number for every context; -1 when the rest decides
-    bool KnownArtist = false; // asked only when wanted
     bool Short = false;       // a single character
     int NoiseContexts = 0;    // context bits of the noise words found
     bool StrictNoise = false; // a noise word for every context was found
@@ -176,9 +175,9 @@ char16_t asciiLower(char16_t c)
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
 
-// judgeText for a text of ASCII characters only, without building a string unless the
-// artist question needs one: most names and tag values take this way.
-TextVerdict judgeAscii(QStringView text, bool askArtist, const QList<NoiseWord> &noiseWords)
+// judgeText for a text of ASCII characters only, without building a string: most names and
+// tag values take this way.
+TextVerdict judgeAscii(QStringView text, const QList<NoiseWord> &noiseWords)
 {
     TextVerdict v;
     qsizetype b = 0, e = text.size();
@@ -195,13 +194,6 @@ TextVerdict judgeAscii(QStringView text, bool askArtist, const QList<NoiseWord> 
     if (numeric::isNumeric(trimmed)) {
         v.Fixed = TextClassNumber;
         return v;
-    }
-    if (askArtist) {
-        QString lower(trimmed.size(), Qt::Uninitialized);
-        QChar *d = lower.data();
-        for (qsizetype k = 0; k < trimmed.size(); ++k)
-            d[k] = QChar(asciiLower(trimmed[k].unicode()));
-        v.KnownArtist = knownArtist(lower, false);
     }
     if (trimmed.size() == 1) {
         v.Short = true;
@@ -262,10 +254,16 @@ TextVerdict judgeAscii(QStringView text, bool askArtist, const QList<NoiseWord> 
     return v;
 }
 
-TextVerdict judgeText(const QString &text, bool askArtist, const QList<NoiseWord> &noiseWords)
+bool isShortAscii(const QString &text)
 {
-    if (text.size() <= 128 && isBlankOrAscii(text))
-        return judgeAscii(text, askArtist, noiseWords);
+    return text.size() <= 128 && isBlankOrAscii(text);
+}
+
+// The artist question does not take part: see artistClass.
+TextVerdict judgeText(const QString &text, const QList<NoiseWord> &noiseWords)
+{
+    if (isShortAscii(text))
+        return judgeAscii(text, noiseWords);
     TextVerdict v;
     QString s = numeric::trimBlanks(text.toLower());
     if (s.isEmpty()) {
@@ -276,7 +274,6 @@ TextVerdict judgeText(const QString &text, bool askArtist, const QList<NoiseWord
         v.Fixed = TextClassNumber;
         return v;
     }
-    v.KnownArtist = askArtist && knownArtist(s, false);
     if (s.size() == 1) {
         v.Short = true;
         return v;
@@ -310,12 +307,11 @@ TextVerdict judgeText(const QString &text, bool askArtist, const QList<NoiseWord
     return v;
 }
 
+// The class of a judged text, for the artist context as if its artist were unknown.
 int classFor(const TextVerdict &v, int context)
 {
     if (v.Fixed >= 0)
         return v.Fixed;
-    if (context == ContextArtist && v.KnownArtist)
-        return TextClassText;
     if (v.Short)
         return TextClassJunk;
     const int bit = contextBit(context);
@@ -324,11 +320,22 @@ int classFor(const TextVerdict &v, int context)
     return v.Rest;
 }
 
+// A known artist is text as an artist whatever its words.  The database is the costliest
+// part of a judgement, so it is asked only where its answer can change the class.
+int artistClass(const QString &text, const TextVerdict &v)
+{
+    const int c = classFor(v, ContextArtist);
+    if (v.Fixed >= 0 || c == TextClassText)
+        return c;
+    return knownArtist(numeric::trimBlanks(text.toLower()), false) ? TextClassText : c;
+}
+
 } // namespace
 
 int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noiseWords)
 {
-    return classFor(judgeText(text, context == ContextArtist, noiseWords), context);
+    const TextVerdict v = judgeText(text, noiseWords);
+    return context == ContextArtist ? artistClass(text, v) : classFor(v, context);
 }
 
 QString SplitLeadingNumber(const QString &text, QString &number)
@@ -356,10 +363,6 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
 {
     if (currentYear <= 0)
         currentYear = currentLocalYear();
-    auto classify = [&noiseWords](const QString &t, int ctx) {
-        return ClassifyText(t, ctx, noiseWords);
-    };
-
     QString b = name;
     for (QChar &c : b) {
         if (c == u'{' || c == u'[')
@@ -380,16 +383,23 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         piece.clear();
         if (p.isEmpty())
             return;
-        const int strictClass = classify(p, ContextStrict);
+        TextVerdict v = judgeText(p, noiseWords);
+        const int strictClass = classFor(v, ContextStrict);
         if (strictClass == TextClassText || strictClass == TextClassJunk) {
-            if (!leadingDone && !knownArtist(p, true)
+            if (!leadingDone
                 && (!firstSeen || p.startsWith(u'[') || p.startsWith(u'(')
                     || p.startsWith(u'{'))) {
                 QString number;
-                p = numeric::trimBlanks(SplitLeadingNumber(p, number));
-                if (!number.isEmpty()) {
-                    temp.append(numberSubset(number, source, RoleNone));
-                    leadingDone = true;
+                const QString rest = numeric::trimBlanks(SplitLeadingNumber(p, number));
+                // A known artist ("10cc") keeps its number; where splitting would change
+                // nothing the database need not be asked.
+                if ((!number.isEmpty() || rest != p) && !knownArtist(p, true)) {
+                    p = rest;
+                    v = judgeText(p, noiseWords);
+                    if (!number.isEmpty()) {
+                        temp.append(numberSubset(number, source, RoleNone));
+                        leadingDone = true;
+                    }
                 }
             }
             firstSeen = true;
@@ -397,8 +407,7 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         PathSubset s;
         s.Text = p;
         s.Source = source;
-        const TextVerdict v = judgeText(p, true, noiseWords);
-        s.ArtistClass = classFor(v, ContextArtist);
+        s.ArtistClass = artistClass(p, v);
         s.AlbumClass = classFor(v, ContextAlbum);
         s.TitleClass = classFor(v, ContextTitle);
         temp.append(s);
@@ -416,32 +425,34 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         // The piece runs from the last cut up to this dash.
         piece = name.mid(pieceStart, k - pieceStart);
 
-        QString number;
-        const QString rest = SplitLeadingNumber(piece, number);
+        // A dash cuts after an empty or known-artist piece; else after a piece of more than
+        // two letters, unless what follows is short or the two sides name a known artist.
+        // The database questions come last and only where their answer counts.
+        auto pieceCuts = [&]() {
+            if (numeric::trimBlanks(piece).isEmpty())
+                return true;
+            QString number;
+            const QString rest = SplitLeadingNumber(piece, number);
+            return knownArtist(rest, false) || (rest != piece && knownArtist(piece, false));
+        };
         bool cut;
-        if (numeric::trimBlanks(piece).isEmpty() || knownArtist(rest, false)
-            || knownArtist(piece, false)) {
-            cut = true;
+        QVarLengthArray<QChar, 128> buffer(piece.size());
+        const QStringView key = SimplifyTextInto(piece, false, buffer.data());
+        if (key.size() <= 2 && key != u"u2" && key != u"va" && key != u"cd"
+            && !numeric::isNumeric(key)) {
+            cut = pieceCuts();
         } else {
-            QVarLengthArray<QChar, 128> buffer(piece.size());
-            const QStringView key = SimplifyTextInto(piece, false, buffer.data());
-            if (key.size() <= 2 && key != u"u2" && key != u"va" && key != u"cd"
-                && !numeric::isNumeric(key)) {
-                cut = false;
-            } else {
-                qsizetype nextDash = name.indexOf(u'-', k + 1);
-                if (nextDash < 0)
-                    nextDash = name.size();
-                const QString nextRaw = name.mid(k + 1, nextDash - k - 1);
-                const QString next = numeric::trimBlanks(nextRaw);
+            qsizetype nextDash = name.indexOf(u'-', k + 1);
+            if (nextDash < 0)
+                nextDash = name.size();
+            const QStringView nextRaw = QStringView(name).mid(k + 1, nextDash - k - 1);
+            const QString next = numeric::trimBlanks(nextRaw);
+            if (next.isEmpty())
                 cut = true;
-                if (!next.isEmpty()) {
-                    if (knownArtist(piece + u'-' + nextRaw, true))
-                        cut = false;
-                    else if (!numeric::isNumeric(next) && next.size() <= 2)
-                        cut = false;
-                }
-            }
+            else if (!numeric::isNumeric(next) && next.size() <= 2)
+                cut = pieceCuts();
+            else
+                cut = !knownArtist(piece + u'-' + nextRaw.toString(), true) || pieceCuts();
         }
         if (cut) {
             finishPiece();

@@ -68,9 +68,13 @@ TEST_F(NamePieces, ClassifyTextTable)
 
 TEST_F(NamePieces, ClassifyTextAsksTheDatabaseForArtistsOnly)
 {
-    installDatabaseHooks({[](const QString &n, bool) { return n == u"x"; }, nullptr});
+    installDatabaseHooks({[](const QString &n, bool) { return n == u"x" || n == u"unknown artist"; },
+                          nullptr});
     EXPECT_EQ(ClassifyText("X", ContextArtist), 0);
     EXPECT_EQ(ClassifyText("X", ContextTitle), 2);
+    // Noise words do not make a known artist junk.
+    EXPECT_EQ(ClassifyText(" Unknown Artist", ContextArtist), 0);
+    EXPECT_EQ(ClassifyText(" Unknown Artist", ContextAlbum), 2);
 }
 
 TEST_F(NamePieces, IsJunkText)
@@ -191,6 +195,19 @@ TEST_F(NamePieces, KnownArtistsChangeTheCuts)
               (QStringList {"A-ha/-1", "Hunting/-1"}));
     // A known one-letter artist cuts where the short-piece rule would not.
     EXPECT_EQ(describe(SplitIntoSubsets("X - Song", 1, 2025)), (QStringList {"X/-1", "Song/-1"}));
+
+    EXPECT_EQ(describe(SplitIntoSubsets("10cc - Song", 1, 2025)),
+              (QStringList {"10/3", "cc/-1", "Song/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets("Blink - 182 - Song", 1, 2025)),
+              (QStringList {"Blink/-1", "1/5", "82/3", "Song/-1"}));
+    installDatabaseHooks({[](const QString &n, bool exact) {
+                              return n == u"10cc" || (exact && n == u"Blink - 182 ");
+                          },
+                          nullptr});
+    // A known artist keeps its leading number, and a dash inside a known name does not cut.
+    EXPECT_EQ(describe(SplitIntoSubsets("10cc - Song", 1, 2025)), (QStringList {"10cc/-1", "Song/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets("Blink - 182 - Song", 1, 2025)),
+              (QStringList {"Blink - 182/-1", "Song/-1"}));
 }
 
 TEST_F(NamePieces, SplitFolderNameFollowsTheDatabaseAndNoiseWords)
