@@ -31,6 +31,21 @@ const FolderStatsEntry *findFolder(const QString &key)
 constexpr int minSharingNames = 5;
 constexpr qsizetype minSharedRun = 10;
 
+bool isAscii(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// QString::toLower for a character below 0x80.
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
 } // namespace
 
 void MaskEqualChars(QString &s, const QString &t)
@@ -49,46 +64,67 @@ void MaskEqualChars(QString &s, const QString &t)
 void SeparateCommonText(QStringList &names, qsizetype n)
 {
     n = std::min(n, names.size());
-    if (n <= 0)
+    // A position counts at most the n - 1 other names: with too few, nothing is set apart.
+    if (n <= minSharingNames)
         return;
-    QStringList lower;
-    lower.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        lower << names[i].toLower(); // per code unit: positions stay aligned with the name
-    QStringList results = names.mid(0, n);
 
-    std::vector<int> counts;
+    // The names lower-cased one after another; name c is lower[start[c]] up to start[c + 1].
+    // Lower case is taken per code unit, so positions stay aligned with the name.
+    std::vector<char16_t> lower;
+    std::vector<size_t> start(static_cast<size_t>(n) + 1, 0);
     for (qsizetype c = 0; c < n; ++c) {
-        const QString &s = lower[c];
-        if (s.isEmpty())
-            continue;
-        counts.assign(static_cast<size_t>(s.size()), 0);
-        for (qsizetype j = 0; j < n; ++j) {
-            if (j == c)
-                continue;
-            // What MaskEqualChars would leave as nulls, counted without a masked copy.
-            const QChar *a = s.constData();
-            const QChar *b = lower[j].constData();
-            const qsizetype common = std::min(s.size(), lower[j].size());
-            for (qsizetype k = 0; k < s.size(); ++k) {
-                const char16_t u = a[k].unicode();
-                bool masked = u == 0;
-                if (!masked && k < common && u == b[k].unicode())
-                    masked = !(k >= 4 && u >= u'0' && u <= u'9');
-                if (masked)
-                    ++counts[static_cast<size_t>(k)];
+        const QString &name = names[c];
+        if (isAscii(name)) {
+            for (QChar ch : name)
+                lower.push_back(asciiLower(ch.unicode()));
+        } else {
+            const QString l = name.toLower();
+            lower.insert(lower.end(), l.utf16(), l.utf16() + l.size());
+        }
+        start[size_t(c) + 1] = lower.size();
+    }
+    auto sizeOf = [&start](qsizetype c) {
+        return qsizetype(start[size_t(c) + 1] - start[size_t(c)]);
+    };
+
+    // counts[start[c] + k]: how many other names MaskEqualChars(lower name c, other) leaves a
+    // NUL at position k for.  Equal characters count for both names of a pair at once.
+    std::vector<int> counts(lower.size(), 0);
+    for (qsizetype c = 0; c < n; ++c) {
+        const char16_t *a = lower.data() + start[size_t(c)];
+        int *countsC = counts.data() + start[size_t(c)];
+        for (qsizetype j = c + 1; j < n; ++j) {
+            const char16_t *b = lower.data() + start[size_t(j)];
+            int *countsJ = counts.data() + start[size_t(j)];
+            const qsizetype common = std::min(sizeOf(c), sizeOf(j));
+            for (qsizetype k = 0; k < common; ++k) {
+                const char16_t u = a[k];
+                if (u != b[k] || u == 0 || (k >= 4 && u >= u'0' && u <= u'9'))
+                    continue;
+                ++countsC[k];
+                ++countsJ[k];
             }
         }
+        // A NUL is left by every other name, whatever it holds there.
+        for (qsizetype k = 0; k < sizeOf(c); ++k) {
+            if (a[k] == 0)
+                countsC[k] = int(n - 1);
+        }
+    }
+
+    for (qsizetype c = 0; c < n; ++c) {
+        const int *countsC = counts.data() + start[size_t(c)];
+        const qsizetype size = sizeOf(c);
         qsizetype runStart = -1;
-        for (qsizetype k = 0; k < s.size(); ++k) {
-            if (counts[static_cast<size_t>(k)] >= minSharingNames) {
+        for (qsizetype k = 0; k < size; ++k) {
+            if (countsC[k] >= minSharingNames) {
                 if (runStart < 0)
                     runStart = k;
                 continue;
             }
             if (runStart >= 0 && k - runStart >= minSharedRun) {
-                const QString &name = names[c];
-                results[c] = name.left(runStart) + u'-' + name.mid(runStart, k - runStart) + u'-'
+                const QString name = names[c];
+                names[c] = name.left(runStart) + u'-' + name.mid(runStart, k - runStart) + u'-'
                     + name.mid(k);
                 break;
             }
@@ -96,8 +132,6 @@ void SeparateCommonText(QStringList &names, qsizetype n)
         }
         // A run that lasts to the end of the name is never set apart.
     }
-    for (qsizetype i = 0; i < n; ++i)
-        names[i] = results[i];
 }
 
 void ResetFolderStats()

@@ -126,6 +126,11 @@ TEST_F(FolderStats, SeparateCommonTextTable)
          {"-Best Of Collection- - One", "-Best Of Collection- - Two", "Best Of Collection",
           "-Best Of Collection- - Three", "-Best Of Collection- - Four Five Six", "Best Of Coll",
           "-Best Of Collection- - Seven"}},
+        {"letters beyond ASCII compare lower-cased",
+         {"ÄBCDÉFGHÎJ1", "äbcdéfghîj2", "äbcdéfghîj3", "äbcdéfghîj4", "äbcdéfghîj5",
+          "äbcdéfghîj6"},
+         {"-ÄBCDÉFGHÎJ-1", "-äbcdéfghîj-2", "-äbcdéfghîj-3", "-äbcdéfghîj-4", "-äbcdéfghîj-5",
+          "-äbcdéfghîj-6"}},
         {"empty names are skipped", {"", "", "", "", "", ""}, {"", "", "", "", "", ""}},
     };
     for (Case &c : cases) {
