@@ -13,6 +13,10 @@ struct Table
 {
     QList<FolderStatsEntry> entries;
     QHash<QString, int> byKey;
+    // The files come folder by folder: the text before the last '/' of the path last added,
+    // whose key is known to be in byKey, and the entry last asked for.
+    QString lastFolderText;
+    int lastFound = -1;
 };
 
 Table &table()
@@ -23,9 +27,15 @@ Table &table()
 
 const FolderStatsEntry *findFolder(const QString &key)
 {
-    const Table &t = table();
+    Table &t = table();
+    const QList<FolderStatsEntry> &entries = t.entries;
+    if (t.lastFound >= 0 && entries[t.lastFound].Key == key)
+        return &entries[t.lastFound];
     const auto it = t.byKey.constFind(key);
-    return it == t.byKey.cend() ? nullptr : &t.entries[*it];
+    if (it == t.byKey.cend())
+        return nullptr;
+    t.lastFound = *it;
+    return &entries[*it];
 }
 
 constexpr int minSharingNames = 5;
@@ -141,10 +151,19 @@ void ResetFolderStats()
 
 void AddFolderStats(const QString &filePath, core::JobContext &job)
 {
+    Table &t = table();
+    // The key is made from the text up to the last '/' alone: the same text, the same key.
+    const qsizetype slash = filePath.lastIndexOf(u'/');
+    const QStringView folderText = QStringView(filePath).first(slash + 1);
+    if (slash >= 0 && folderText == t.lastFolderText)
+        return;
+
     const QString folder = GetFolderOfPath(filePath);
     const QString key = ReplaceChars(folder, 1);
-    Table &t = table();
-    if (t.byKey.contains(key))
+    const bool known = t.byKey.contains(key);
+    if (slash >= 0)
+        t.lastFolderText = folderText.toString();
+    if (known)
         return;
 
     t.entries.append(FolderStatsEntry());
@@ -169,7 +188,9 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         SeparateCommonText(entry.CleanNames, entry.FileCount);
 
     for (int i = 0; i < entry.FileCount; ++i) {
-        const auto subsets = SplitIntoSubsets(ReplaceChars(entry.CleanNames[i], 1), 1);
+        // A clean name is already through ReplaceChars flag 1: the name was, and setting
+        // common text apart only adds dashes.
+        const auto subsets = SplitIntoSubsets(entry.CleanNames[i], 1);
         for (const PathSubset &s : subsets) {
             const auto it = entry.pieceIndex.constFind(s.Text);
             if (it != entry.pieceIndex.cend()) {

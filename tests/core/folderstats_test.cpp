@@ -184,6 +184,26 @@ TEST_F(FolderStats, AddFolderStatsOnARealFolder)
     EXPECT_EQ(GetFolderSubsetCount("Summer Party Mix", key, 100), -1);
 }
 
+TEST_F(FolderStats, FilesOfTwoFoldersInTurn)
+{
+    TempDir dir;
+    const QString a = dir.path() + "A/";
+    const QString b = dir.path() + "B/";
+    makeFiles(a, {"Alpha - One", "Alpha - Two"});
+    makeFiles(b, {"Bravo - One"});
+    RecordingJob job;
+    for (const QString &path : {a + "Alpha - One.mp3", b + "Bravo - One.mp3", a + "Alpha - Two.mp3",
+                                b + "Bravo - One.mp3", a + "Alpha - One.mp3"})
+        AddFolderStats(path, job);
+    ASSERT_EQ(folderStatsList().size(), 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(GetFolderSubsetCount("Alpha", a, 100), 2);
+        EXPECT_EQ(GetFolderSubsetCount("Bravo", b, 100), 1);
+        EXPECT_EQ(GetFolderSubsetCount("Alpha", b, 100), -1);
+        EXPECT_EQ(GetFolderCleanName(b, "Bravo - One"), "Bravo - One");
+    }
+}
+
 TEST_F(FolderStats, PiecesFoundTwiceInANameCountTwice)
 {
     TempDir dir;
