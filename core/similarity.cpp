@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -17,13 +16,6 @@ struct Range
 {
     qsizetype aFirst, aLast, bFirst, bLast;
 };
-
-// Swaps "Last, First" into "FirstLast", as the retry of IsSimilarName wants it.
-QString swapAtComma(const QString &s)
-{
-    const qsizetype comma = s.indexOf(u',');
-    return s.mid(comma + 1) + s.left(comma);
-}
 
 } // namespace
 
@@ -39,17 +31,18 @@ int CountCommonChars(QStringView a, QStringView b, qsizetype aFirst, qsizetype a
     // One table serves every level of the recursion: a sub-range only caps the runs.
     const qsizetype rows = aLast - aFirst + 1;
     const qsizetype cols = bLast - bFirst + 1;
-    std::vector<int> run(static_cast<size_t>((rows + 1) * (cols + 1)), 0);
-    auto at = [cols](qsizetype r, qsizetype c) { return static_cast<size_t>(r * (cols + 1) + c); };
+    QVarLengthArray<int, 1024> run((rows + 1) * (cols + 1));
+    auto at = [cols](qsizetype r, qsizetype c) { return r * (cols + 1) + c; };
+    for (qsizetype c = 0; c <= cols; ++c)
+        run[at(rows, c)] = 0;
     for (qsizetype r = rows - 1; r >= 0; --r) {
-        for (qsizetype c = cols - 1; c >= 0; --c) {
-            if (a[aFirst + r] == b[bFirst + c])
-                run[at(r, c)] = run[at(r + 1, c + 1)] + 1;
-        }
+        run[at(r, cols)] = 0;
+        for (qsizetype c = cols - 1; c >= 0; --c)
+            run[at(r, c)] = a[aFirst + r] == b[bFirst + c] ? run[at(r + 1, c + 1)] + 1 : 0;
     }
 
     int total = 0;
-    std::vector<Range> pending {{aFirst, aLast, bFirst, bLast}};
+    QVarLengthArray<Range, 32> pending {{aFirst, aLast, bFirst, bLast}};
     while (!pending.empty()) {
         const Range g = pending.back();
         pending.pop_back();
@@ -95,24 +88,38 @@ int GetSimilarity(const QString &a, const QString &b)
 
 namespace {
 
-// GetSimilarity(a, b) >= threshold.  The common characters never outnumber those the two
-// simplified names share counted with repeats, so where even that count falls short the
-// costly matching is skipped.
-bool similarityReaches(const QString &a, const QString &b, int threshold)
+// The steps of IsSimilarName write the names they change into these.
+using NameBuffer = QVarLengthArray<QChar, 128>;
+
+// roundHalfEven(2 * common / total * 100) >= threshold, the score GetSimilarity gives.  Off
+// a tie the exact fraction 200 * common / total lies at least 1 / (2 * total) from the
+// rounding edge, far beyond the error of the double, so integers decide it alike.
+bool scoreReaches(qsizetype common, qsizetype total, int threshold)
 {
-    // Simplified on the stack: every piece of a name is compared with every tag value.
-    QVarLengthArray<QChar, 128> bufferA(a.size());
-    QVarLengthArray<QChar, 128> bufferB(b.size());
+    const qsizetype twice = 400 * common;
+    const qsizetype edge = (2 * qsizetype(threshold) - 1) * total;
+    if (twice != edge)
+        return twice > edge;
+    const double ratio = 2.0 * common / static_cast<double>(total) * 100.0;
+    return static_cast<int>(numeric::roundHalfEven(ratio)) >= threshold;
+}
+
+// GetSimilarity(a, b) >= threshold.  The common characters never outnumber the shorter name,
+// nor those the two simplified names share counted with repeats, so where even that count
+// falls short the costly matching is skipped.
+bool similarityReaches(QStringView a, QStringView b, int threshold)
+{
+    NameBuffer bufferA(a.size());
+    NameBuffer bufferB(b.size());
     const QStringView sa = SimplifyTextInto(a, true, bufferA.data());
     const QStringView sb = SimplifyTextInto(b, true, bufferB.data());
     if (sa == sb)
         return 100 >= threshold;
     if (sa.isEmpty() || sb.isEmpty())
         return 0 >= threshold;
-    const auto score = [&](int common) {
-        const double ratio = 2.0 * common / static_cast<double>(sa.size() + sb.size()) * 100.0;
-        return static_cast<int>(numeric::roundHalfEven(ratio));
-    };
+    const qsizetype total = sa.size() + sb.size();
+    if (!scoreReaches(std::min(sa.size(), sb.size()), total, threshold))
+        return false;
     // Simplified names hold only characters below U+0100.
     int counts[256] = {};
     bool small = true;
@@ -135,10 +142,50 @@ bool similarityReaches(const QString &a, const QString &b, int threshold)
                 ++shared;
             }
         }
-        if (small && score(shared) < threshold)
+        if (small && !scoreReaches(shared, total, threshold))
             return false;
     }
-    return score(CountCommonChars(sa, sb, 0, sa.size() - 1, 0, sb.size() - 1)) >= threshold;
+    return scoreReaches(CountCommonChars(sa, sb, 0, sa.size() - 1, 0, sb.size() - 1), total,
+                        threshold);
+}
+
+// Only ASCII letters and digits and ä ö ü: such a name has no article, bracket part, comma
+// or '&' for IsSimilarName to take off, and simplifying it keeps every character.
+bool isPlainWord(QStringView s)
+{
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+              || u == 0xE4 || u == 0xF6 || u == 0xFC))
+            return false;
+    }
+    return true;
+}
+
+// Every '&' of the name spelled out as " and ".
+QStringView spellOutAnd(QStringView s, NameBuffer &buffer)
+{
+    if (!s.contains(u'&'))
+        return s;
+    const QStringView word(u" and ");
+    buffer.clear();
+    for (QChar c : s) {
+        if (c == u'&')
+            buffer.append(word.data(), word.size());
+        else
+            buffer.append(c);
+    }
+    return QStringView(buffer.data(), buffer.size());
+}
+
+// Swaps "Last, First" into "FirstLast", as the retry of IsSimilarName wants it.
+QStringView swapAtComma(QStringView s, qsizetype comma, NameBuffer &buffer)
+{
+    const QStringView first = s.mid(comma + 1);
+    buffer.resize(s.size() - 1);
+    std::copy(first.begin(), first.end(), buffer.data());
+    std::copy(s.begin(), s.begin() + comma, buffer.data() + first.size());
+    return QStringView(buffer.data(), buffer.size());
 }
 
 } // namespace
@@ -159,19 +206,26 @@ bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
     // most 92.
     if (a0 == b0)
         return true;
-    QString a = a0;
-    QString b = b0;
-    if (a.contains(u'&'))
-        a.replace(u'&', QStringLiteral(" and "));
-    if (b.contains(u'&'))
-        b.replace(u'&', QStringLiteral(" and "));
-    QString article;
-    a = SplitArticle(a, article);
-    b = SplitArticle(b, article);
+    // Database keys and single words: no step below changes them, and as simplifying keeps
+    // their length the shorter one bounds the score before anything is copied.
+    if (isPlainWord(a0) && isPlainWord(b0)) {
+        const int threshold = similarityThreshold(std::max(a0.size(), b0.size()), strict);
+        return scoreReaches(std::min(a0.size(), b0.size()), a0.size() + b0.size(), threshold)
+            && similarityReaches(a0, b0, threshold);
+    }
+    // The names are only read here: every changed form is written on the stack.
+    NameBuffer andA, andB;
+    QStringView a = spellOutAnd(a0, andA);
+    QStringView b = spellOutAnd(b0, andB);
+    QStringView article;
+    a = SplitArticleView(a, article);
+    b = SplitArticleView(b, article);
 
     const qsizetype d = std::abs(a.size() - b.size());
-    const QString a2 = RemoveBracketPart(a);
-    const QString b2 = RemoveBracketPart(b);
+    NameBuffer bracketA(a.size());
+    NameBuffer bracketB(b.size());
+    const QStringView a2 = RemoveBracketPartInto(a, bracketA.data());
+    const QStringView b2 = RemoveBracketPartInto(b, bracketB.data());
     if (std::abs(a2.size() - b2.size()) < d) {
         a = a2;
         b = b2;
@@ -180,10 +234,11 @@ bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
     const int threshold = similarityThreshold(std::max(a.size(), b.size()), strict);
     if (similarityReaches(a, b, threshold))
         return true;
-    if (a.contains(u','))
-        a = swapAtComma(a);
-    else if (b.contains(u','))
-        b = swapAtComma(b);
+    NameBuffer swapped;
+    if (const qsizetype comma = a.indexOf(u','); comma >= 0)
+        a = swapAtComma(a, comma, swapped);
+    else if (const qsizetype comma = b.indexOf(u','); comma >= 0)
+        b = swapAtComma(b, comma, swapped);
     else
         return false;
     return similarityReaches(a, b, threshold);

@@ -32,9 +32,9 @@ bool isNameCharLower(QChar c)
 
 // s.mid(p, 3).toLower() == word for a word of three lower-case ASCII letters, without building
 // strings where the three characters are ASCII.
-bool threeLettersAre(const QString &s, qsizetype p, const char16_t *word)
+bool threeLettersAre(QStringView s, qsizetype p, const char16_t *word)
 {
-    const QChar *c = s.constData() + p;
+    const QChar *c = s.data() + p;
     if (c[0].unicode() < 0x80 && c[1].unicode() < 0x80 && c[2].unicode() < 0x80) {
         for (int k = 0; k < 3; ++k) {
             char16_t u = c[k].unicode();
@@ -45,7 +45,7 @@ bool threeLettersAre(const QString &s, qsizetype p, const char16_t *word)
         }
         return true;
     }
-    return s.mid(p, 3).toLower() == QStringView(word, 3);
+    return s.mid(p, 3).toString().toLower() == QStringView(word, 3);
 }
 
 QString removeAll(QString s, QStringView chars)
@@ -267,33 +267,33 @@ QString SimplifyText(const QString &text, bool keepSpaces)
     return out;
 }
 
-QString SplitArticle(const QString &text, QString &article)
+QStringView SplitArticleView(QStringView text, QStringView &article)
 {
-    article.clear();
-    QString s = text;
+    article = QStringView();
+    QStringView s = text;
 
     // A leading article: only "the" is taken from the front ("Die Ärzte" keeps its "Die").
     for (qsizetype p = 0; p + 3 < s.size(); ++p) {
-        if (!isNameCharLower(s.at(p)))
+        if (!isNameCharLower(s[p]))
             continue;
-        if (threeLettersAre(s, p, u"the") && !isNameCharLower(s.at(p + 3))) {
+        if (!isNameCharLower(s[p + 3]) && threeLettersAre(s, p, u"the")) {
             s = s.mid(p + 4);
-            article = QStringLiteral("the");
+            article = u"the";
         }
         break;
     }
 
     if (s.size() > 3) {
         for (qsizetype p = s.size() - 1; p >= 0; --p) {
-            if (!isNameCharLower(s.at(p)))
+            if (!isNameCharLower(s[p]))
                 continue;
-            // The three letters end at p; the character before them must exist.
-            if (p >= 3) {
+            // The three letters end at p; the character before them must exist and end a word.
+            if (p >= 3 && !isNameCharLower(s[p - 3])) {
                 static const char16_t *const articles[] = {u"the", u"der", u"die", u"das"};
                 for (const char16_t *word : articles) {
-                    if (threeLettersAre(s, p - 2, word) && !isNameCharLower(s.at(p - 3))) {
+                    if (threeLettersAre(s, p - 2, word)) {
                         s = s.left(p - 3);
-                        article = QString::fromUtf16(word, 3);
+                        article = QStringView(word, 3);
                         break;
                     }
                 }
@@ -302,13 +302,25 @@ QString SplitArticle(const QString &text, QString &article)
         }
     }
 
-    s = numeric::trimBlanks(s);
+    while (!s.isEmpty() && s.front() == u' ')
+        s = s.mid(1);
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
     if (s.endsWith(u','))
         s.chop(1);
     return s;
 }
 
-QString RemoveBracketPart(const QString &text)
+QString SplitArticle(const QString &text, QString &article)
+{
+    QStringView word;
+    const QStringView s = SplitArticleView(text, word);
+    article = word.toString();
+    // Every step only shortens the name: the same length is the whole name, shared.
+    return s.size() == text.size() ? text : s.toString();
+}
+
+QStringView RemoveBracketPartInto(QStringView text, QChar *buffer)
 {
     const qsizetype p = text.indexOf(u'(');
     if (p < 0)
@@ -317,9 +329,24 @@ QString RemoveBracketPart(const QString &text)
     if (q < 0)
         q = text.size() - 1;
     // At least three characters must stay.
-    if (text.size() - (q - p) >= 4)
-        return text.left(p) + text.mid(q + 1);
-    return text;
+    if (text.size() - (q - p) < 4)
+        return text;
+    const QStringView right = text.mid(q + 1);
+    std::copy(text.begin(), text.begin() + p, buffer);
+    std::copy(right.begin(), right.end(), buffer + p);
+    return QStringView(buffer, p + right.size());
+}
+
+QString RemoveBracketPart(const QString &text)
+{
+    if (!text.contains(u'('))
+        return text;
+    QString out(text.size(), Qt::Uninitialized);
+    const QStringView s = RemoveBracketPartInto(text, out.data());
+    if (s.data() == text.constData())
+        return text;
+    out.truncate(s.size());
+    return out;
 }
 
 QString ExtractTrackNumber(const QString &text)

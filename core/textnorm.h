@@ -29,6 +29,11 @@ QString SimplifyText(const QString &text, bool keepSpaces);
 // SimplifyText written into buffer (room for text.size() characters); the view is the result.
 QStringView SimplifyTextInto(QStringView text, bool keepSpaces, QChar *buffer);
 QString SplitArticle(const QString &text, QString &article);
+// SplitArticle as a part of text; article is one of the articles' own texts or empty.
+QStringView SplitArticleView(QStringView text, QStringView &article);
 QString RemoveBracketPart(const QString &text);
+// RemoveBracketPart written into buffer (room for text.size() characters) where something is
+// removed; otherwise text itself.
+QStringView RemoveBracketPartInto(QStringView text, QChar *buffer);
 QString ExtractTrackNumber(const QString &text);
 QString FormatTrackNumber(const QString &text, int form);

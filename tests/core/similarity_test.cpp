@@ -80,6 +80,13 @@ TEST_F(Similarity, IsSimilarNameTable)
         {"Let It Be", "Let It Bleed", false, true},
         {"Smith, John", "Paul Jones", false, false},
         {"", "", false, true},
+        // Single words and database keys: 18 of 20 shared letters reach the strict 90.
+        {"abcdefghij", "abcdefghik", true, true},
+        {"abcdefghij", "abcdefghkl", true, false},
+        {"ABBA", "abba", true, true},
+        // 5 of 16 letters score 62.5, which rounds to the even 62, below the 63 of length 30.
+        {"abcdefgh......................", "abcdevwx", false, false},
+        {"abcdefgh......................", "abcdefwx", false, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsSimilarName(c.a, c.b, c.strict), c.same) << c.a << " / " << c.b;
