@@ -3,6 +3,8 @@
 #include "core/databasehooks.h"
 #include "platform/numeric.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -57,6 +59,15 @@ QString removeAll(QString s, QStringView chars)
 // Applies one case code: 0 upper, 1 lower, anything else unchanged.
 QChar applyCase(QChar c, int rule)
 {
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        // The ASCII letters are their own upper and lower cases.
+        if (rule == 0 && u >= u'a' && u <= u'z')
+            return QChar(char16_t(u - 32));
+        if (rule == 1 && u >= u'A' && u <= u'Z')
+            return QChar(char16_t(u + 32));
+        return c;
+    }
     if (rule == 0)
         return c.toUpper();
     if (rule == 1)
@@ -69,11 +80,56 @@ bool isRomanNumeral(QStringView word)
     if (word.isEmpty())
         return false;
     for (QChar c : word) {
-        const QChar u = c.toUpper();
+        // A letter outside ASCII may still upper-case to one (the dotless i does).
+        const char16_t u = c.unicode() < 0x80 ? applyCase(c, 0).unicode() : c.toUpper().unicode();
         if (u != u'I' && u != u'V' && u != u'X')
             return false;
     }
     return true;
+}
+
+// True when some character of text is the first of a non-empty Find of the list: only
+// then can any Find be in the text.
+bool startsSomeFind(const QString &text, const QList<ReplacePair> &list)
+{
+    // ASCII first characters as bits; the few others kept as they are.
+    quint64 ascii[2] = {0, 0};
+    QVarLengthArray<char16_t, 8> others;
+    for (const ReplacePair &pair : list) {
+        if (pair.Find.isEmpty())
+            continue;
+        const char16_t f = pair.Find.front().unicode();
+        if (f < 0x80)
+            ascii[f >> 6] |= quint64(1) << (f & 63);
+        else
+            others.append(f);
+    }
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 ? (ascii[u >> 6] >> (u & 63)) & 1 : others.contains(u))
+            return true;
+    }
+    return false;
+}
+
+// Every run of blanks made one blank.
+QString singleBlanks(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype k = 1;
+    while (k < n && !(text.at(k) == u' ' && text.at(k - 1) == u' '))
+        ++k;
+    if (k >= n)
+        return text;
+    QString out(n, Qt::Uninitialized);
+    QChar *d = out.data();
+    qsizetype m = 0;
+    for (qsizetype j = 0; j < n; ++j) {
+        if (!(text.at(j) == u' ' && m > 0 && d[m - 1] == u' '))
+            d[m++] = text.at(j);
+    }
+    out.truncate(m);
+    return out;
 }
 
 } // namespace
@@ -90,10 +146,10 @@ bool IsNameChar(QChar c, bool allowSpace)
 QString ReplaceChars(const QString &text, int flags, const QList<ReplacePair> &replaceList)
 {
     QString s = text;
-    if (flags & 2) {
+    // replace() sets up a search table on every call, and most texts hold no Find at all.
+    if ((flags & 2) && startsSomeFind(s, replaceList)) {
         for (const ReplacePair &pair : replaceList) {
             // An empty Find would match everywhere and never finish.
-            // replace() sets up a search table on every call; most texts hold no Find at all.
             if (!pair.Find.isEmpty() && s.contains(pair.Find))
                 s.replace(pair.Find, pair.Replace);
         }
@@ -106,14 +162,30 @@ QString ReplaceChars(const QString &text, int flags, const QList<ReplacePair> &r
             s.replace(u'_', u' ');
         }
     }
-    if (flags & 4)
-        s = removeAll(s, u"\\:/");
-    else if (flags & 8)
-        // A folder or folder pattern: '/' and '\' are its level separators and stay.  There
-        // is no drive prefix to spare, so every ':' goes.
-        s = removeAll(s, u":");
-    if (flags & (4 | 8))
-        s = removeAll(s, u"*?\"<>|");
+    if (flags & (4 | 8)) {
+        // A folder or folder pattern (8 without 4): '/' and '\' are its level separators and
+        // stay.  There is no drive prefix to spare, so every ':' goes.
+        const bool keepLevels = !(flags & 4);
+        const auto unwanted = [keepLevels](QChar c) {
+            switch (c.unicode()) {
+            case u'\\':
+            case u'/':
+                return !keepLevels;
+            case u':':
+            case u'*':
+            case u'?':
+            case u'"':
+            case u'<':
+            case u'>':
+            case u'|':
+                return true;
+            default:
+                return false;
+            }
+        };
+        if (std::any_of(s.cbegin(), s.cend(), unwanted))
+            s.removeIf(unwanted);
+    }
     return s;
 }
 
@@ -123,7 +195,17 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
 {
     QString s = ReplaceChars(text, useList ? 3 : 1, replaceList);
 
-    if (format.TrimSpaces) {
+    // Blanks only ever go in beside brackets, so the count of '(' and ')' stays.
+    qsizetype open = 0;
+    qsizetype close = 0;
+    bool brackets = false;
+    for (QChar c : std::as_const(s)) {
+        open += c == u'(';
+        close += c == u')';
+        brackets = brackets || isOpenBracket(c) || isCloseBracket(c);
+    }
+
+    if (format.TrimSpaces && brackets) {
         // At most one blank on each side of every character: written in place.
         const qsizetype n = s.size();
         QString spaced(3 * n, Qt::Uninitialized);
@@ -141,8 +223,6 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
         s = spaced;
     }
 
-    const qsizetype open = s.count(u'(');
-    const qsizetype close = s.count(u')');
     const qsizetype unbalanced = open - close;
     switch (format.BracketMode) {
     case 0:
@@ -179,24 +259,28 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
         break;
     }
 
-    if (format.TrimSpaces) {
-        s = numeric::trimBlanks(s);
-        while (s.contains(QStringLiteral("  ")))
-            s.replace(QStringLiteral("  "), QStringLiteral(" "));
-    }
+    if (format.TrimSpaces)
+        s = singleBlanks(numeric::trimBlanks(s));
 
     if (useDatabase)
         s = FormatArtistName(s, format.ArtistStyle);
 
+    // The case rule.  The text is copied only once a letter actually changes.
+    QChar *changed = nullptr;
     bool wordStart = true;
     for (qsizetype k = 0; k < s.size(); ++k) {
-        const QChar c = s[k];
+        const QChar c = s.at(k);
         const char16_t u = c.unicode();
         // An ASCII character has two cases exactly when it is a letter.
         const bool cased = u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
                                     : c.toUpper() != c.toLower();
         if (cased) {
-            s[k] = applyCase(c, wordStart ? caseRule.FirstLetter : caseRule.OtherLetters);
+            const QChar to = applyCase(c, wordStart ? caseRule.FirstLetter : caseRule.OtherLetters);
+            if (to != c) {
+                if (!changed)
+                    changed = s.data();
+                changed[k] = to;
+            }
             wordStart = false;
         } else {
             // "o'neil" and "2nd" must not start a new word after the apostrophe or digit.

@@ -71,6 +71,7 @@ TEST_F(TextNorm, ReplaceCharsTable)
 TEST_F(TextNorm, ReplaceCharsUsesTheSettingsList)
 {
     EXPECT_EQ(ReplaceChars("[Live]%20{x}", 2), "(Live) (x)");
+    EXPECT_EQ(ReplaceChars(QString::fromUtf16(u"Rock\u00B4n`Roll"), 2), "Rock'n'Roll");
     ReplaceList.append(ReplacePair {"", "boom"});
     EXPECT_EQ(ReplaceChars("abc", 2), "abc");
 }
@@ -115,6 +116,9 @@ TEST_F(TextNorm, NormalizeTextTable)
         {u"\u00e4rzte", true, 0, 0, 1, true, u"\u00c4rzte"},
         {u"", true, 0, 0, 1, true, u""},
         {u"   ", true, 0, 0, 1, true, u""},
+        {u"   ", false, -1, 2, 2, false, u"   "},
+        // A dotless i upper-cases to I, so it can make a roman numeral.
+        {u"part \u0131\u0131", true, 0, 2, 2, false, u"part II"},
         {u"a_b", true, 0, 2, 2, false, u"a b"},
     };
     for (const Case &c : cases) {
