@@ -88,28 +88,53 @@ bool isRomanNumeral(QStringView word)
     return true;
 }
 
-// True when some character of text is the first of a non-empty Find of the list: only
-// then can any Find be in the text.
-bool startsSomeFind(const QString &text, const QList<ReplacePair> &list)
+// A set of characters that is quick to ask: ASCII as bits, the few others in a list.
+class CharSet
 {
-    // ASCII first characters as bits; the few others kept as they are.
-    quint64 ascii[2] = {0, 0};
-    QVarLengthArray<char16_t, 8> others;
-    for (const ReplacePair &pair : list) {
-        if (pair.Find.isEmpty())
-            continue;
-        const char16_t f = pair.Find.front().unicode();
-        if (f < 0x80)
-            ascii[f >> 6] |= quint64(1) << (f & 63);
-        else
-            others.append(f);
-    }
-    for (QChar c : text) {
+public:
+    void add(QChar c)
+    {
         const char16_t u = c.unicode();
-        if (u < 0x80 ? (ascii[u >> 6] >> (u & 63)) & 1 : others.contains(u))
-            return true;
+        if (u < 0x80)
+            m_ascii[u >> 6] |= quint64(1) << (u & 63);
+        else
+            m_others.append(u);
     }
-    return false;
+    bool contains(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 0x80 ? (m_ascii[u >> 6] >> (u & 63)) & 1 : m_others.contains(u);
+    }
+
+private:
+    quint64 m_ascii[2] = {0, 0};
+    QVarLengthArray<char16_t, 8> m_others;
+};
+
+// The characters without which ReplaceChars leaves a text as it is: the first character of
+// each Find, the underscore and the middle dot, the characters a name may not hold.
+CharSet replacedChars(int flags, const QList<ReplacePair> &replaceList)
+{
+    CharSet set;
+    if (flags & 2) {
+        for (const ReplacePair &pair : replaceList) {
+            if (!pair.Find.isEmpty())
+                set.add(pair.Find.front());
+        }
+    }
+    if (flags & 1) {
+        set.add(QChar(0x00B7));
+        set.add(u'_');
+    }
+    if (flags & 4) {
+        set.add(u'\\');
+        set.add(u'/');
+    }
+    if (flags & (4 | 8)) {
+        for (QChar c : QStringView(u":*?\"<>|"))
+            set.add(c);
+    }
+    return set;
 }
 
 // Every run of blanks made one blank.
@@ -145,9 +170,13 @@ bool IsNameChar(QChar c, bool allowSpace)
 
 QString ReplaceChars(const QString &text, int flags, const QList<ReplacePair> &replaceList)
 {
+    // Most texts hold nothing to replace.  One look at each character tells, before any
+    // search (replace() sets up a search table on every call) or copy.
+    const CharSet replaced = replacedChars(flags, replaceList);
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return replaced.contains(c); }))
+        return text;
     QString s = text;
-    // replace() sets up a search table on every call, and most texts hold no Find at all.
-    if ((flags & 2) && startsSomeFind(s, replaceList)) {
+    if (flags & 2) {
         for (const ReplacePair &pair : replaceList) {
             // An empty Find would match everywhere and never finish.
             if (!pair.Find.isEmpty() && s.contains(pair.Find))
@@ -165,26 +194,10 @@ QString ReplaceChars(const QString &text, int flags, const QList<ReplacePair> &r
     if (flags & (4 | 8)) {
         // A folder or folder pattern (8 without 4): '/' and '\' are its level separators and
         // stay.  There is no drive prefix to spare, so every ':' goes.
-        const bool keepLevels = !(flags & 4);
-        const auto unwanted = [keepLevels](QChar c) {
-            switch (c.unicode()) {
-            case u'\\':
-            case u'/':
-                return !keepLevels;
-            case u':':
-            case u'*':
-            case u'?':
-            case u'"':
-            case u'<':
-            case u'>':
-            case u'|':
-                return true;
-            default:
-                return false;
-            }
-        };
-        if (std::any_of(s.cbegin(), s.cend(), unwanted))
-            s.removeIf(unwanted);
+        CharSet unwanted;
+        for (QChar c : QStringView(flags & 4 ? u"\\/:*?\"<>|" : u":*?\"<>|"))
+            unwanted.add(c);
+        s.removeIf([&](QChar c) { return unwanted.contains(c); });
     }
     return s;
 }
