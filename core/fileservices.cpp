@@ -53,8 +53,13 @@ QString normalizeDiskFolder(const QString &path)
 {
     if (path.isEmpty())
         return QString();
-    // Most folders are tidy already: share the text instead of copying it.
-    const qsizetype doubled = path.indexOf(QLatin1StringView("//"));
+    // Most folders are tidy already: share the text instead of copying it.  A search for
+    // "//" would cost more than this look at each character.
+    qsizetype doubled = -1;
+    for (qsizetype k = 1; k < path.size() && doubled < 0; ++k) {
+        if (path.at(k) == u'/' && path.at(k - 1) == u'/')
+            doubled = k - 1;
+    }
     if (doubled < 0)
         return path.endsWith(u'/') ? path : path + u'/';
     QString out(path.size() + 1, Qt::Uninitialized);
