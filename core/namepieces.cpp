@@ -259,8 +259,7 @@ bool isShortAscii(const QString &text)
     return text.size() <= 128 && isBlankOrAscii(text);
 }
 
-// The artist question does not take part: see artistClass.
-TextVerdict judgeText(const QString &text, const QList<NoiseWord> &noiseWords)
+TextVerdict judgeFresh(const QString &text, const QList<NoiseWord> &noiseWords)
 {
     if (isShortAscii(text))
         return judgeAscii(text, noiseWords);
@@ -305,6 +304,42 @@ TextVerdict judgeText(const QString &text, const QList<NoiseWord> &noiseWords)
     s.removeIf([](QChar c) { return isAsciiDigit(c); });
     v.Rest = s.size() < n / 2 ? TextClassJunk : TextClassText;
     return v;
+}
+
+// The artist question does not take part: see artistClass.
+TextVerdict judgeText(const QString &text, const QList<NoiseWord> &noiseWords)
+{
+    if (text.isEmpty()) {
+        TextVerdict v;
+        v.Fixed = TextClassEmpty;
+        return v;
+    }
+    // A file has each tag value judged several times over while it is read, merged and
+    // formatted.  A verdict depends on nothing but the text and the noise words, so the last
+    // few are kept for as long as the same list of noise words is asked about.
+    struct Remembered
+    {
+        QString Text;
+        TextVerdict Verdict;
+    };
+    thread_local std::array<Remembered, 8> recent;
+    thread_local size_t nextSlot = 0;
+    // Holding a copy keeps the list's data shared: a later change to the list detaches it and
+    // so shows as another address.
+    thread_local QList<NoiseWord> noise;
+    if (noise.constData() != noiseWords.constData() || noise.size() != noiseWords.size()) {
+        noise = noiseWords;
+        recent.fill({});
+    }
+    for (const Remembered &r : recent) {
+        if (r.Text == text)
+            return r.Verdict;
+    }
+    Remembered &r = recent[nextSlot];
+    nextSlot = (nextSlot + 1) % recent.size();
+    r.Text = text;
+    r.Verdict = judgeFresh(text, noiseWords);
+    return r.Verdict;
 }
 
 // The class of a judged text, for the artist context as if its artist were unknown.

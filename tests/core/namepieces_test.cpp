@@ -77,6 +77,25 @@ TEST_F(NamePieces, ClassifyTextAsksTheDatabaseForArtistsOnly)
     EXPECT_EQ(ClassifyText(" Unknown Artist", ContextAlbum), 2);
 }
 
+TEST_F(NamePieces, ClassifyTextFollowsChangesToTheNoiseWords)
+{
+    // The same text judged again must see every change to the list, made in place or not.
+    const QString text = QStringLiteral("Hunting High And Low");
+    EXPECT_EQ(ClassifyText(text, ContextTitle), 0);
+    NoiseWords.append({QStringLiteral("hunting"), 7});
+    EXPECT_EQ(ClassifyText(text, ContextTitle), 2);
+    NoiseWords.last().Contexts = 1;
+    EXPECT_EQ(ClassifyText(text, ContextTitle), 0);
+    EXPECT_EQ(ClassifyText(text, ContextArtist), 2);
+    NoiseWords.last().Word = QStringLiteral("andlow");
+    EXPECT_EQ(ClassifyText(text, ContextArtist), 2);
+    NoiseWords.last().Word = QStringLiteral("andhigh");
+    EXPECT_EQ(ClassifyText(text, ContextArtist), 0);
+    NoiseWords.removeLast();
+    EXPECT_EQ(ClassifyText(text, ContextArtist), 0);
+    EXPECT_EQ(ClassifyText(text, ContextTitle, {{QStringLiteral("high"), 4}}), 2);
+}
+
 TEST_F(NamePieces, IsJunkText)
 {
     EXPECT_TRUE(IsJunkText("1999", ContextArtist));
