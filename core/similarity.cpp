@@ -149,24 +149,39 @@ bool similarityReaches(QStringView a, QStringView b, int threshold)
                         threshold);
 }
 
-// Only ASCII letters and digits and ä ö ü: such a name has no article, bracket part, comma
-// or '&' for IsSimilarName to take off, and simplifying it keeps every character.
-bool isPlainWord(QStringView s)
+// What IsSimilarName looks for in a name, found in one pass.  A plain name holds only ASCII
+// letters and digits and ä ö ü: it has no article, bracket part, comma or '&' to take off,
+// and simplifying it keeps every character.
+struct NameMarks
 {
+    bool plain = true;
+    bool ampersand = false;
+    bool bracket = false;
+    bool comma = false;
+};
+
+NameMarks marksOf(QStringView s)
+{
+    NameMarks m;
     for (QChar c : s) {
         const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-              || u == 0xE4 || u == 0xF6 || u == 0xFC))
-            return false;
+        if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+            || u == 0xE4 || u == 0xF6 || u == 0xFC)
+            continue;
+        m.plain = false;
+        if (u == u'&')
+            m.ampersand = true;
+        else if (u == u'(')
+            m.bracket = true;
+        else if (u == u',')
+            m.comma = true;
     }
-    return true;
+    return m;
 }
 
 // Every '&' of the name spelled out as " and ".
 QStringView spellOutAnd(QStringView s, NameBuffer &buffer)
 {
-    if (!s.contains(u'&'))
-        return s;
     const QStringView word(u" and ");
     buffer.clear();
     for (QChar c : s) {
@@ -206,39 +221,47 @@ bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
     // most 92.
     if (a0 == b0)
         return true;
+    const NameMarks marksA = marksOf(a0);
+    const NameMarks marksB = marksOf(b0);
     // Database keys and single words: no step below changes them, and as simplifying keeps
     // their length the shorter one bounds the score before anything is copied.
-    if (isPlainWord(a0) && isPlainWord(b0)) {
+    if (marksA.plain && marksB.plain) {
         const int threshold = similarityThreshold(std::max(a0.size(), b0.size()), strict);
         return scoreReaches(std::min(a0.size(), b0.size()), a0.size() + b0.size(), threshold)
             && similarityReaches(a0, b0, threshold);
     }
-    // The names are only read here: every changed form is written on the stack.
+    // The names are only read here: every changed form is written on the stack.  A step is
+    // skipped where the name lacks the character it looks for, as it would change nothing.
     NameBuffer andA, andB;
-    QStringView a = spellOutAnd(a0, andA);
-    QStringView b = spellOutAnd(b0, andB);
+    QStringView a = marksA.ampersand ? spellOutAnd(a0, andA) : QStringView(a0);
+    QStringView b = marksB.ampersand ? spellOutAnd(b0, andB) : QStringView(b0);
     QStringView article;
     a = SplitArticleView(a, article);
     b = SplitArticleView(b, article);
 
-    const qsizetype d = std::abs(a.size() - b.size());
-    NameBuffer bracketA(a.size());
-    NameBuffer bracketB(b.size());
-    const QStringView a2 = RemoveBracketPartInto(a, bracketA.data());
-    const QStringView b2 = RemoveBracketPartInto(b, bracketB.data());
-    if (std::abs(a2.size() - b2.size()) < d) {
-        a = a2;
-        b = b2;
+    NameBuffer bracketA, bracketB;
+    if (marksA.bracket || marksB.bracket) {
+        const qsizetype d = std::abs(a.size() - b.size());
+        bracketA.resize(a.size());
+        bracketB.resize(b.size());
+        const QStringView a2 = RemoveBracketPartInto(a, bracketA.data());
+        const QStringView b2 = RemoveBracketPartInto(b, bracketB.data());
+        if (std::abs(a2.size() - b2.size()) < d) {
+            a = a2;
+            b = b2;
+        }
     }
 
     const int threshold = similarityThreshold(std::max(a.size(), b.size()), strict);
     if (similarityReaches(a, b, threshold))
         return true;
     NameBuffer swapped;
-    if (const qsizetype comma = a.indexOf(u','); comma >= 0)
-        a = swapAtComma(a, comma, swapped);
-    else if (const qsizetype comma = b.indexOf(u','); comma >= 0)
-        b = swapAtComma(b, comma, swapped);
+    const qsizetype commaA = marksA.comma ? a.indexOf(u',') : -1;
+    const qsizetype commaB = marksB.comma && commaA < 0 ? b.indexOf(u',') : -1;
+    if (commaA >= 0)
+        a = swapAtComma(a, commaA, swapped);
+    else if (commaB >= 0)
+        b = swapAtComma(b, commaB, swapped);
     else
         return false;
     return similarityReaches(a, b, threshold);
