@@ -186,15 +186,9 @@ void clsMP3File::BuildSubsets()
 
 QString clsMP3File::BestTagValue(int item) const
 {
-    if (HasTag[0]) {
-        const QString v = GetRecordItem(ID3v2Tag, item);
-        if (!isJunkTagValue(v, item))
-            return v;
-    }
-    if (HasTag[1]) {
-        const QString v = GetRecordItem(ID3v1Tag, item);
-        if (!isJunkTagValue(v, item))
-            return v;
+    for (int i = 0; i < 2; ++i) {
+        if (HasTag[size_t(i)] && !tagValueIsJunk(i, item))
+            return GetRecordItem(i == 0 ? ID3v2Tag : ID3v1Tag, item);
     }
     return QString();
 }

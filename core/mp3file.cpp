@@ -137,8 +137,11 @@ void clsMP3File::ProcessOffline()
         ReadTag(1, file);
     }
     DataSource = ::DataSource::Automatic;
+    m_tagValueClass.fill(-1);
+    m_keepTagValueClasses = true;
     ParseFileName();
     TagOffline();
+    m_keepTagValueClasses = false;
 }
 
 void clsMP3File::ReadTag(int i, const ByteSource &file)

@@ -90,6 +90,12 @@ protected:
     QString GetSubsetItemText(int item) const;
     void UpdateItemStates();
 
+    // ClassifyText of the value isJunkTagValue judges in tag i (0 ID3v2, 1 ID3v1) for the item;
+    // Empty where the file has no such tag.
+    int tagValueClass(int i, int item) const;
+    // isJunkTagValue of that value.
+    bool tagValueIsJunk(int i, int item) const;
+
     // Parsing steps.
     void BuildSubsets();
     QString BestTagValue(int item) const;
@@ -115,6 +121,13 @@ protected:
     std::array<int, 6> ItemSource {};
     std::array<int, 4> WhyFlags {};
     std::array<TagRecord, 2> RawTags;
+
+    // tagValueClass answers remembered while ProcessOffline runs (-1 not asked yet): the parse
+    // and the merge judge the same tag values several times, and an artist's class may cost a
+    // database question.  Outside ProcessOffline the tags, the settings or the database may
+    // change between calls, so nothing is kept there.
+    mutable std::array<qint8, 2 * TagItem::Count> m_tagValueClass {};
+    bool m_keepTagValueClasses = false;
 };
 
 // IsJunkText for a tag value of an item; an ID3v2 track "n/m" (number in set) is judged by

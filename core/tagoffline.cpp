@@ -5,14 +5,51 @@
 #include "core/textnorm.h"
 #include "platform/numeric.h"
 
-bool isJunkTagValue(const QString &value, int item)
+namespace {
+
+// ClassifyText of what isJunkTagValue judges.
+int judgedClass(const QString &value, int item)
 {
+    // An empty text is Empty in every context.
+    if (value.isEmpty())
+        return TextClassEmpty;
     if (item == TagItem::Track) {
         const qsizetype slash = value.indexOf(u'/');
-        if (slash > 0 && numeric::isNumeric(value.left(slash)))
-            return IsJunkText(value.left(slash), item);
+        if (slash > 0 && numeric::isNumeric(QStringView(value).left(slash)))
+            return ClassifyText(value.left(slash), item);
     }
-    return IsJunkText(value, item);
+    return ClassifyText(value, item);
+}
+
+// IsJunkText's verdict on a text of class c.
+bool isJunkClass(int c, int context)
+{
+    return c == TextClassJunk || c == TextClassEmpty || (c == TextClassNumber && context == ContextArtist);
+}
+
+} // namespace
+
+bool isJunkTagValue(const QString &value, int item)
+{
+    return isJunkClass(judgedClass(value, item), item);
+}
+
+int clsMP3File::tagValueClass(int i, int item) const
+{
+    if (!HasTag[size_t(i)])
+        return TextClassEmpty;
+    const auto judge = [&] { return judgedClass(GetRecordItem(i == 0 ? ID3v2Tag : ID3v1Tag, item), item); };
+    if (!m_keepTagValueClasses)
+        return judge();
+    qint8 &kept = m_tagValueClass[size_t(i * TagItem::Count + item)];
+    if (kept < 0)
+        kept = qint8(judge());
+    return kept;
+}
+
+bool clsMP3File::tagValueIsJunk(int i, int item) const
+{
+    return isJunkClass(tagValueClass(i, item), item);
 }
 
 int clsMP3File::FindSubsetForItem(int item) const
@@ -58,23 +95,28 @@ void clsMP3File::TagOffline()
         const QString c2 = piece < 0 ? QString() : Subsets[piece].Text;
 
         QString value;
+        int valueTag = -1; // the tag value is taken from, if any
         switch (DataSource) {
         case ::DataSource::ID3v2:
             value = c0;
+            valueTag = 0;
             break;
         case ::DataSource::ID3v1:
             value = c1;
+            valueTag = 1;
             break;
         case ::DataSource::FileName:
             value = c2;
             break;
         default: {
             int source = 0;
-            if (!isJunkTagValue(c0, i)) {
+            if (!tagValueIsJunk(0, i)) {
                 value = c0;
+                valueTag = 0;
                 source = 1;
-            } else if (!isJunkTagValue(c1, i)) {
+            } else if (!tagValueIsJunk(1, i)) {
                 value = c1;
+                valueTag = 1;
                 source = 2;
             } else {
                 value = c2;
@@ -105,8 +147,11 @@ void clsMP3File::TagOffline()
             }
         }
         SetRecordItem(ResultTag, i, value);
-        if (i < 4)
-            ItemClass[size_t(i)] = ClassifyText(value, i);
+        if (i < 4) {
+            // The track number is rewritten above; the other values are the judged tag values.
+            ItemClass[size_t(i)] = valueTag >= 0 && i != TagItem::Track ? tagValueClass(valueTag, i)
+                                                                         : ClassifyText(value, i);
+        }
     }
     FormatTag(false);
 }
