@@ -64,49 +64,95 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// Where word first occurs in s, or -1: a plain loop, as these texts are short and the
-// general search costs more to set up (converting the Latin-1 word each time) than to run.
-qsizetype findWord(QStringView s, QStringView word)
+bool wordAt(QStringView s, qsizetype i, QStringView word)
 {
-    const qsizetype n = word.size();
-    for (qsizetype i = 0; i + n <= s.size(); ++i) {
-        if (s[i] == word[0] && s.sliced(i, n) == word)
-            return i;
+    return s.size() - i >= word.size() && s.sliced(i, word.size()) == word;
+}
+
+// A text as SimplifyText gives it, held on the stack: the name questions below want it
+// simplified, and every file asks them of its tags and of each piece of its path.
+class SimpleText
+{
+public:
+    explicit SimpleText(const QString &text)
+        : m_buffer(text.size()), m_view(SimplifyTextInto(text, false, m_buffer.data()))
+    {
     }
-    return -1;
+    Q_DISABLE_COPY_MOVE(SimpleText)
+    QStringView view() const { return m_view; }
+
+private:
+    QVarLengthArray<QChar, 128> m_buffer;
+    QStringView m_view;
+};
+
+bool namesVariousArtists(QStringView s)
+{
+    if (s == u"va")
+        return true;
+    bool artist = false;
+    bool various = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'a')
+            artist = artist || wordAt(s, i, u"artist");
+        else if (s[i] == u'v')
+            various = various || wordAt(s, i, u"varios") || wordAt(s, i, u"various");
+    }
+    return artist && various;
+}
+
+bool namesCompilation(QStringView s)
+{
+    // One pass: any of the words settles it; otherwise a digit must follow the first
+    // "volume", or where there is none the first "vol".
+    qsizetype volume = -1;
+    qsizetype vol = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        switch (s[i].unicode()) {
+        case u'v':
+            if (vol < 0 && wordAt(s, i, u"vol"))
+                vol = i;
+            if (volume < 0 && wordAt(s, i, u"volume"))
+                volume = i;
+            break;
+        case u'b':
+            if (wordAt(s, i, u"bestof"))
+                return true;
+            break;
+        case u'r':
+            if (wordAt(s, i, u"remix"))
+                return true;
+            break;
+        case u'c':
+            if (wordAt(s, i, u"collection") || wordAt(s, i, u"compilation"))
+                return true;
+            break;
+        case u's':
+            if (wordAt(s, i, u"sampler"))
+                return true;
+            break;
+        case u'g':
+            if (wordAt(s, i, u"greatesthit"))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    const qsizetype after = volume >= 0 ? volume + 6 : vol >= 0 ? vol + 3 : -1;
+    return after >= 0 && after < s.size() && isAsciiDigit(s[after]);
 }
 
 } // namespace
 
 bool IsVariousArtists(const QString &text)
 {
-    // Simplified on the stack: every file asks this of both its tags.
-    QVarLengthArray<QChar, 128> buffer(text.size());
-    const QStringView s = SimplifyTextInto(text, false, buffer.data());
-    if (s == u"va")
-        return true;
-    return findWord(s, u"artist") >= 0
-        && (findWord(s, u"varios") >= 0 || findWord(s, u"various") >= 0);
+    return namesVariousArtists(SimpleText(text).view());
 }
 
 bool IsCompilationName(const QString &text)
 {
-    QVarLengthArray<QChar, 128> buffer(text.size());
-    const QStringView s = SimplifyTextInto(text, false, buffer.data());
-    qsizetype after = -1;
-    if (const qsizetype at = findWord(s, u"volume"); at >= 0)
-        after = at + 6;
-    else if (const qsizetype at3 = findWord(s, u"vol"); at3 >= 0)
-        after = at3 + 3;
-    if (after >= 0 && after < s.size() && isAsciiDigit(s[after]))
-        return true;
-    static const char16_t *const words[] = {u"bestof", u"remix", u"collection", u"compilation",
-                                            u"sampler", u"greatesthit"};
-    for (const char16_t *w : words) {
-        if (findWord(s, w) >= 0)
-            return true;
-    }
-    return false;
+    return namesCompilation(SimpleText(text).view());
 }
 
 void clsMP3File::ParseFileName()
@@ -123,14 +169,11 @@ void clsMP3File::ParseFileName()
         bCompilation = bCompilation || IsCompilationName(ID3v2Tag.Album);
     }
     for (const PathSubset &p : std::as_const(Subsets)) {
-        if (bVA_Album)
+        if (bVA_Album && bCompilation)
             break;
-        bVA_Album = IsVariousArtists(p.Text);
-    }
-    for (const PathSubset &p : std::as_const(Subsets)) {
-        if (bCompilation)
-            break;
-        bCompilation = IsCompilationName(p.Text);
+        const SimpleText s(p.Text);
+        bVA_Album = bVA_Album || namesVariousArtists(s.view());
+        bCompilation = bCompilation || namesCompilation(s.view());
     }
     MatchTagValues();
     AssignKnownArtist();
