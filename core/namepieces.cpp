@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,6 +162,15 @@ qsizetype removeWord(char16_t *s, qsizetype n, QStringView word)
     return dst;
 }
 
+QStringView blanksTrimmed(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
 bool isBlankOrAscii(QStringView text)
 {
     for (QChar c : text) {
@@ -180,12 +190,7 @@ char16_t asciiLower(char16_t c)
 TextVerdict judgeAscii(QStringView text, const QList<NoiseWord> &noiseWords)
 {
     TextVerdict v;
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    const QStringView trimmed = text.mid(b, e - b);
+    const QStringView trimmed = blanksTrimmed(text);
     if (trimmed.isEmpty()) {
         v.Fixed = TextClassEmpty;
         return v;
@@ -398,24 +403,31 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
 {
     if (currentYear <= 0)
         currentYear = currentLocalYear();
-    QString b = name;
-    for (QChar &c : b) {
-        if (c == u'{' || c == u'[')
-            c = u'(';
-        else if (c == u'}' || c == u']')
-            c = u')';
-    }
+    // Braces and square brackets count as round ones.
+    const auto opens = [](QChar c) { return c == u'(' || c == u'[' || c == u'{'; };
+    const auto closes = [](QChar c) { return c == u')' || c == u']' || c == u'}'; };
+    // An opening bracket opens only where a closing one follows it somewhere.
+    qsizetype lastClose = name.size() - 1;
+    while (lastClose >= 0 && !closes(name[lastClose]))
+        --lastClose;
 
     QList<PathSubset> temp;
     bool inBracket = false;
     bool leadingDone = false;
     bool firstSeen = false;
-    QString piece;
     qsizetype pieceStart = 0;
 
-    auto finishPiece = [&]() {
-        QString p = numeric::trimBlanks(piece);
-        piece.clear();
+    // The piece name[from, to) without its blanks, sharing the name where it is all of it.
+    auto pieceText = [&name](qsizetype from, qsizetype to) {
+        while (from < to && name[from] == u' ')
+            ++from;
+        while (to > from && name[to - 1] == u' ')
+            --to;
+        return name.mid(from, to - from);
+    };
+
+    auto finishPiece = [&](qsizetype to) {
+        QString p = pieceText(pieceStart, to);
         if (p.isEmpty())
             return;
         TextVerdict v = judgeText(p, noiseWords);
@@ -445,30 +457,31 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         s.ArtistClass = artistClass(p, v);
         s.AlbumClass = classFor(v, ContextAlbum);
         s.TitleClass = classFor(v, ContextTitle);
-        temp.append(s);
+        temp.append(std::move(s));
     };
 
     for (qsizetype k = 0; k < name.size(); ++k) {
         const QChar c = name[k];
-        if (b[k] == u'(' && k > 0 && b.indexOf(u')', k + 1) >= 0)
+        if (opens(c) && k > 0 && lastClose > k)
             inBracket = true;
-        else if (b[k] == u')')
+        else if (closes(c))
             inBracket = false;
 
         if (c != u'-' || inBracket)
             continue;
         // The piece runs from the last cut up to this dash.
-        piece = name.mid(pieceStart, k - pieceStart);
+        const QStringView piece = QStringView(name).mid(pieceStart, k - pieceStart);
 
         // A dash cuts after an empty or known-artist piece; else after a piece of more than
         // two letters, unless what follows is short or the two sides name a known artist.
         // The database questions come last and only where their answer counts.
         auto pieceCuts = [&]() {
-            if (numeric::trimBlanks(piece).isEmpty())
+            if (blanksTrimmed(piece).isEmpty())
                 return true;
+            const QString whole = piece.toString();
             QString number;
-            const QString rest = SplitLeadingNumber(piece, number);
-            return knownArtist(rest, false) || (rest != piece && knownArtist(piece, false));
+            const QString rest = SplitLeadingNumber(whole, number);
+            return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
         };
         bool cut;
         QVarLengthArray<QChar, 128> buffer(piece.size());
@@ -480,22 +493,20 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
             qsizetype nextDash = name.indexOf(u'-', k + 1);
             if (nextDash < 0)
                 nextDash = name.size();
-            const QStringView nextRaw = QStringView(name).mid(k + 1, nextDash - k - 1);
-            const QString next = numeric::trimBlanks(nextRaw);
+            const QStringView next = blanksTrimmed(QStringView(name).mid(k + 1, nextDash - k - 1));
             if (next.isEmpty())
                 cut = true;
             else if (!numeric::isNumeric(next) && next.size() <= 2)
                 cut = pieceCuts();
-            else
-                cut = !knownArtist(piece + u'-' + nextRaw.toString(), true) || pieceCuts();
+            else // the piece, this dash and the next piece as the name holds them
+                cut = !knownArtist(name.mid(pieceStart, nextDash - pieceStart), true) || pieceCuts();
         }
         if (cut) {
-            finishPiece();
+            finishPiece(k);
             pieceStart = k + 1;
         }
     }
-    piece = name.mid(pieceStart);
-    finishPiece();
+    finishPiece(name.size());
 
     if (temp.isEmpty()) {
         PathSubset empty;
@@ -504,7 +515,8 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
     }
 
     QList<PathSubset> result;
-    for (PathSubset s : temp) {
+    result.reserve(temp.size() + 1);
+    for (PathSubset &s : temp) {
         // Only a piece whose simplified text starts with "cd" needs it as a string.
         QVarLengthArray<QChar, 128> buffer(s.Text.size());
         const QStringView simple = SimplifyTextInto(s.Text, false, buffer.data());
@@ -523,7 +535,9 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         } else if (s.ArtistClass == TextClassNumber && isDigitString(s.Text)) {
             // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.
             const qsizetype n = s.Text.size();
-            const int v = s.Text.left(9).toInt();
+            int v = 0; // the value of the first nine digits
+            for (qsizetype k = 0; k < n && k < 9; ++k)
+                v = v * 10 + (s.Text[k].unicode() - u'0');
             bool track = false;
             if (source == 1) {
                 if (n == 1) {
@@ -559,7 +573,7 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
                 }
             }
         }
-        result.append(s);
+        result.append(std::move(s));
     }
     return result;
 }
