@@ -279,14 +279,20 @@ void clsMP3File::MatchTagValues()
 void clsMP3File::AssignKnownArtist()
 {
     QStringList known;
-    for (const PathSubset &p : std::as_const(Subsets)) {
-        if (!IsKnownArtist(p.Text, false))
+    // Past two different artists only "more than one" matters.
+    for (auto p = Subsets.cbegin(); p != Subsets.cend() && known.size() < 2; ++p) {
+        // A text met before in the path was answered then: when known, it or a name like it
+        // is in the list already.
+        const bool repeated = std::any_of(Subsets.cbegin(), p, [&](const PathSubset &o) {
+            return o.Text == p->Text;
+        });
+        if (repeated || !IsKnownArtist(p->Text, false))
             continue;
         const bool seen = std::any_of(known.begin(), known.end(), [&](const QString &k) {
-            return IsSimilarName(k, p.Text, true);
+            return IsSimilarName(k, p->Text, true);
         });
         if (!seen)
-            known << p.Text;
+            known << p->Text;
     }
 
     if (known.size() > 1) {
