@@ -129,6 +129,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
 
     // A cancel before the closing: the objects made so far leave, numbering goes back.
     auto cancel = [&] {
+        ReleaseFolderSplits();
         files.releaseFrom(files.FileCount());
         files.setNextFileID(savedNextFileID);
         db.CloseInternalDBData();
@@ -186,6 +187,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
             return cancel();
     }
     const qint32 last = first + j - 1;
+    ReleaseFolderSplits();
     clock.lap(1);
 
     // Phase 3: compilations and various-artists albums.

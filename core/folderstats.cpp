@@ -5,9 +5,44 @@
 #include "core/namepieces.h"
 #include "core/textnorm.h"
 
+#include <QDate>
+#include <QDateTime>
+
+#include <utility>
 #include <vector>
 
 namespace {
+
+// What a split depends on besides the name and the database's answers, which no job changes
+// while the add job runs: the local year and the noise words.
+struct SplitBasis
+{
+    int year = 0;
+    qint64 from = 0; // the span of clock times the year holds for
+    qint64 until = 0;
+    QList<NoiseWord> noise; // held, so that a change to NoiseWords shows as another address
+
+    bool holdsNow() const
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        return year != 0 && now >= from && now < until && noise.constData() == NoiseWords.constData()
+            && noise.size() == NoiseWords.size();
+    }
+
+    static SplitBasis current()
+    {
+        SplitBasis b;
+        b.year = QDate::currentDate().year();
+        b.from = QDate(b.year, 1, 1).startOfDay().toMSecsSinceEpoch();
+        b.until = QDate(b.year + 1, 1, 1).startOfDay().toMSecsSinceEpoch();
+        // A clock that moved out of the year meanwhile leaves a span that never holds.
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        if (after < b.from || after >= b.until)
+            b.until = b.from;
+        b.noise = NoiseWords;
+        return b;
+    }
+};
 
 struct Table
 {
@@ -17,6 +52,7 @@ struct Table
     // whose key is known to be in byKey, and the entry last asked for.
     QString lastFolderText;
     int lastFound = -1;
+    SplitBasis basis;
 };
 
 Table &table()
@@ -25,17 +61,23 @@ Table &table()
     return t;
 }
 
-const FolderStatsEntry *findFolder(const QString &key)
+// The index of the folder in the table, -1 when it is not there.
+int findFolderIndex(const QString &key)
 {
     Table &t = table();
-    const QList<FolderStatsEntry> &entries = t.entries;
-    if (t.lastFound >= 0 && entries[t.lastFound].Key == key)
-        return &entries[t.lastFound];
+    if (t.lastFound >= 0 && std::as_const(t.entries)[t.lastFound].Key == key)
+        return t.lastFound;
     const auto it = t.byKey.constFind(key);
     if (it == t.byKey.cend())
-        return nullptr;
+        return -1;
     t.lastFound = *it;
-    return &entries[*it];
+    return *it;
+}
+
+const FolderStatsEntry *findFolder(const QString &key)
+{
+    const int i = findFolderIndex(key);
+    return i < 0 ? nullptr : &std::as_const(table().entries)[i];
 }
 
 constexpr int minSharingNames = 5;
@@ -187,11 +229,17 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     if (entry.FileCount <= separateCommonTextLimit)
         SeparateCommonText(entry.CleanNames, entry.FileCount);
 
+    // Splits made under another year or other noise words are no good any more.
+    if (!t.basis.holdsNow()) {
+        ReleaseFolderSplits();
+        t.basis = SplitBasis::current();
+    }
+    entry.splits.resize(entry.FileCount);
     for (int i = 0; i < entry.FileCount; ++i) {
         // A clean name is already through ReplaceChars flag 1: the name was, and setting
         // common text apart only adds dashes.
-        const auto subsets = SplitIntoSubsets(entry.CleanNames[i], 1);
-        for (const PathSubset &s : subsets) {
+        entry.splits[i] = SplitIntoSubsets(entry.CleanNames[i], 1, t.basis.year);
+        for (const PathSubset &s : std::as_const(entry.splits[i])) {
             const auto it = entry.pieceIndex.constFind(s.Text);
             if (it != entry.pieceIndex.cend()) {
                 ++entry.Pieces[*it].Count;
@@ -224,6 +272,28 @@ QString GetFolderCleanName(const QString &folderKey, const QString &name)
         return name;
     const auto it = entry->nameIndex.constFind(name);
     return it == entry->nameIndex.cend() ? name : entry->CleanNames[*it];
+}
+
+QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString &name)
+{
+    Table &t = table();
+    if (const int folder = findFolderIndex(folderKey); folder >= 0) {
+        FolderStatsEntry &entry = t.entries[folder];
+        const auto it = entry.nameIndex.constFind(name);
+        // A split is never empty: an empty one was taken or not made (a cancelled count).
+        if (it != entry.nameIndex.cend() && *it < entry.splits.size() && !entry.splits[*it].isEmpty()
+            && t.basis.holdsNow())
+            return std::exchange(entry.splits[*it], {});
+    }
+    return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1);
+}
+
+void ReleaseFolderSplits()
+{
+    Table &t = table();
+    for (FolderStatsEntry &entry : t.entries)
+        entry.splits.clear();
+    t.basis = SplitBasis();
 }
 
 const QList<FolderStatsEntry> &folderStatsList()

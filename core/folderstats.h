@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/jobcontext.h"
+#include "core/namepieces.h"
 
 #include <QHash>
 #include <QList>
@@ -29,6 +30,9 @@ struct FolderStatsEntry
     // Lookups by text: pieces are unique, and a name found twice answers with its first.
     QHash<QString, int> pieceIndex;
     QHash<QString, int> nameIndex;
+    // The split of each clean name made while counting, until the file object of that name
+    // takes it (TakeFolderNameSubsets) or the add job is done with them; empty once taken.
+    QList<QList<PathSubset>> splits;
 };
 
 // Folders with more files than this are counted without setting common text apart.
@@ -43,6 +47,12 @@ void AddFolderStats(const QString &filePath, core::JobContext &job);
 int GetFolderSubsetCount(const QString &pieceText, const QString &folderKey, int maxFiles);
 // The cleaned form of a name of the folder, or the name itself when either is unknown.
 QString GetFolderCleanName(const QString &folderKey, const QString &name);
+// SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1): the split made while counting,
+// handed over once while the year and the noise words it was made with still hold.
+QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString &name);
+// Forgets the splits no file object took.  The add job calls it once it has made its file
+// objects: a later database load could change a split's pieces.
+void ReleaseFolderSplits();
 // The table as gathered (tests, benchmarks).
 const QList<FolderStatsEntry> &folderStatsList();
 

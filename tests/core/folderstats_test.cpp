@@ -204,6 +204,63 @@ TEST_F(FolderStats, FilesOfTwoFoldersInTurn)
     }
 }
 
+// A split as one text, every field of every piece.
+QString describe(const QList<PathSubset> &pieces)
+{
+    QStringList out;
+    for (const PathSubset &p : pieces)
+        out << QStringLiteral("%1/%2/%3%4%5/%6/%7")
+                   .arg(p.Text)
+                   .arg(p.Source)
+                   .arg(p.ArtistClass)
+                   .arg(p.AlbumClass)
+                   .arg(p.TitleClass)
+                   .arg(p.Role)
+                   .arg(p.IsCD);
+    return out.join(" | ");
+}
+
+TEST_F(FolderStats, TakeFolderNameSubsetsGivesTheSplitOfTheCleanName)
+{
+    TempDir dir;
+    const QStringList titles = summerNames + QStringList {"03 - Summer Party Mix - 1999", "Golf"};
+    makeFiles(dir.path(), titles);
+    RecordingJob job;
+    AddFolderStats(dir.path() + titles[0] + ".mp3", job);
+    const QString key = dir.path();
+    for (const QString &name : titles.mid(0, 4)) {
+        const QString expected = describe(SplitIntoSubsets(GetFolderCleanName(key, name), 1));
+        EXPECT_EQ(describe(TakeFolderNameSubsets(key, name)), expected) << "kept";
+        EXPECT_EQ(describe(TakeFolderNameSubsets(key, name)), expected) << "taken already";
+    }
+    const FolderStatsEntry &entry = folderStatsList()[0];
+    EXPECT_TRUE(entry.splits[entry.nameIndex.value(titles[0])].isEmpty());
+    EXPECT_FALSE(entry.splits[entry.nameIndex.value(titles[5])].isEmpty());
+    ReleaseFolderSplits();
+    for (const QString &name : titles.mid(4)) {
+        EXPECT_EQ(describe(TakeFolderNameSubsets(key, name)),
+                  describe(SplitIntoSubsets(GetFolderCleanName(key, name), 1)))
+            << "released";
+    }
+    EXPECT_EQ(describe(TakeFolderNameSubsets("/nowhere/", "Alpha - 07")),
+              describe(SplitIntoSubsets("Alpha - 07", 1)));
+}
+
+TEST_F(FolderStats, KeptSplitsGiveWayToNewNoiseWords)
+{
+    TempDir dir;
+    makeFiles(dir.path(), summerNames);
+    RecordingJob job;
+    AddFolderStats(dir.path() + summerNames[0] + ".mp3", job);
+    const QString name = summerNames[1];
+    const QString before = describe(TakeFolderNameSubsets(dir.path(), summerNames[0]));
+    NoiseWords.append({QStringLiteral("bravo"), 7});
+    const QString after = describe(TakeFolderNameSubsets(dir.path(), name));
+    EXPECT_EQ(after, describe(SplitIntoSubsets(GetFolderCleanName(dir.path(), name), 1)));
+    EXPECT_TRUE(after.endsWith("Bravo/1/222/-1/0")) << after.toStdString();
+    EXPECT_TRUE(before.endsWith("Alpha/1/000/-1/0")) << before.toStdString();
+}
+
 TEST_F(FolderStats, PiecesFoundTwiceInANameCountTwice)
 {
     TempDir dir;
