@@ -131,9 +131,10 @@ QString GetFileNameOfPath(const QString &path)
 
 QString GetFileTitle(const QString &path)
 {
-    const QString name = GetFileNameOfPath(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
+    // The file name up to its last '.', cut from the path in one piece.
+    const qsizetype start = path.lastIndexOf(u'/') + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return path.mid(start, (dot >= start ? dot : path.size()) - start);
 }
 
 QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle)
@@ -212,14 +213,31 @@ struct Search
     QSet<QPair<dev_t, ino_t>> entered;
 };
 
+// QChar::toUpper and toLower, without their table lookup for ASCII.
+char16_t upperUnit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+    return c.toUpper().unicode();
+}
+
+char16_t lowerUnit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    return c.toLower().unicode();
+}
+
 // NTFS listed a folder in the order of its names upper-cased unit by unit; names that differ
 // only in case follow in code-unit order, so the order is total.
 bool nameBefore(const QString &a, const QString &b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ua = a[i].toUpper().unicode();
-        const char16_t ub = b[i].toUpper().unicode();
+        const char16_t ua = upperUnit(a[i]);
+        const char16_t ub = upperUnit(b[i]);
         if (ua != ub)
             return ua < ub;
     }
@@ -236,13 +254,20 @@ bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &ent
     if (!dir)
         return false;
     while (const dirent *e = ::readdir(dir)) {
-        const QByteArray raw(e->d_name);
+        const QByteArrayView raw(e->d_name);
         if (raw == "." || raw == "..")
             continue;
-        const QString name = QFile::decodeName(raw);
-        // A name that does not survive the round trip cannot be opened again by its text.
-        if (QFile::encodeName(name) != raw)
-            continue;
+        QString name;
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) {
+            // Plain ASCII, the usual name, reads the same in the system's encoding (UTF-8)
+            // and comes back unchanged.
+            name = QString::fromLatin1(raw);
+        } else {
+            name = QFile::decodeName(raw.toByteArray());
+            // A name that does not survive the round trip cannot be opened again by its text.
+            if (QFile::encodeName(name) != raw)
+                continue;
+        }
         entries.append({name, e->d_type});
     }
     ::closedir(dir);
@@ -257,7 +282,7 @@ bool endsWithNoCase(const QString &name, const QString &suffix)
         return false;
     const qsizetype off = name.size() - suffix.size();
     for (qsizetype i = 0; i < suffix.size(); ++i)
-        if (name[off + i].toLower() != suffix[i].toLower())
+        if (lowerUnit(name[off + i]) != lowerUnit(suffix[i]))
             return false;
     return true;
 }

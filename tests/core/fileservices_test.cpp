@@ -330,6 +330,7 @@ TEST(SearchFolderFiles, SkipsMissingFoldersAndUndecodableNames)
 {
     TempDir t;
     touch(t, "ok.mp3");
+    touch(t, QString::fromUtf8("caf\xc3\xa9 \xd0\x9c.mp3"));
     // A name in Latin-1 on a UTF-8 system cannot be named again by its text.
     const QByteArray bad = QFile::encodeName(t.path()) + "caf\xe9.mp3";
     const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
@@ -340,7 +341,7 @@ TEST(SearchFolderFiles, SkipsMissingFoldersAndUndecodableNames)
     QStringList list;
     int32_t count = 0;
     SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found");
-    EXPECT_EQ(relative(t, list), QStringList{"ok.mp3"});
+    EXPECT_EQ(relative(t, list), (QStringList{QString::fromUtf8("caf\xc3\xa9 \xd0\x9c.mp3"), "ok.mp3"}));
     ::unlink(bad.constData());  // QTemporaryDir could not name it either
 
     count = 0;
