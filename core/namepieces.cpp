@@ -185,9 +185,47 @@ char16_t asciiLower(char16_t c)
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
 
+// The bit of a character of a simplified ASCII text, a..z and 0..9.  Any other character
+// never occurs in one, and takes the one bit that no text sets.
+quint64 charBit(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return quint64(1) << (c - u'a');
+    if (c >= u'0' && c <= u'9')
+        return quint64(1) << (26 + c - u'0');
+    return quint64(1) << 63;
+}
+
+// A list of noise words made ready for searching: with each word the characters a text must
+// hold for the word to be in it.
+struct NoiseSearch
+{
+    // Holding a copy keeps the list's data shared: a later change to the list detaches it and
+    // so shows as another address.
+    QList<NoiseWord> Words;
+    std::vector<quint64> Needs;
+
+    bool isFor(const QList<NoiseWord> &list) const
+    {
+        return Words.constData() == list.constData() && Words.size() == list.size();
+    }
+
+    void prepare(const QList<NoiseWord> &list)
+    {
+        Words = list;
+        Needs.clear();
+        for (const NoiseWord &w : list) {
+            quint64 need = w.Word.isEmpty() ? charBit(0) : 0; // an empty word is never looked for
+            for (QChar c : w.Word)
+                need |= charBit(c.unicode());
+            Needs.push_back(need);
+        }
+    }
+};
+
 // judgeText for a text of ASCII characters only, without building a string: most names and
 // tag values take this way.
-TextVerdict judgeAscii(QStringView text, const QList<NoiseWord> &noiseWords)
+TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
 {
     TextVerdict v;
     const QStringView trimmed = blanksTrimmed(text);
@@ -208,36 +246,34 @@ TextVerdict judgeAscii(QStringView text, const QList<NoiseWord> &noiseWords)
     // The simplified text: lower-case letters and digits only.
     char16_t s[128];
     qsizetype n = 0;
-    quint32 letters = 0; // the letters a..z the text holds, one bit each
+    quint64 has = 0; // the characters the text holds, one bit each
     for (QChar c : trimmed) {
         const char16_t u = asciiLower(c.unicode());
-        if (u >= u'0' && u <= u'9') {
+        if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z')) {
             s[n++] = u;
-        } else if (u >= u'a' && u <= u'z') {
-            s[n++] = u;
-            letters |= 1u << (u - u'a');
+            has |= charBit(u);
         }
     }
+    // A word with a character the text lacks cannot be in it, nor in what is left of it once
+    // other words are removed.
+    const auto mayHold = [&](qsizetype w) { return (has & noise.Needs[w]) == noise.Needs[w]; };
     const QStringView simple(s, n);
     bool anyFound = false;
-    for (const NoiseWord &noise : noiseWords) {
-        if (noise.Word.isEmpty())
+    for (qsizetype w = 0; w < noise.Words.size(); ++w) {
+        if (!mayHold(w))
             continue;
-        // A word whose first letter the text lacks cannot be in it.
-        const char16_t first = noise.Word.front().unicode();
-        if (first >= u'a' && first <= u'z' && !(letters & (1u << (first - u'a'))))
-            continue;
-        const qsizetype at = findIn(simple, noise.Word);
+        const NoiseWord &word = noise.Words[w];
+        const qsizetype at = findIn(simple, word.Word);
         if (at < 0)
             continue;
         anyFound = true;
-        if (noise.Word == u"vol") {
-            const qsizetype after = at + noise.Word.size();
+        if (word.Word == u"vol") {
+            const qsizetype after = at + word.Word.size();
             if (after >= n || !isAsciiDigit(QChar(s[after])))
                 continue;
         }
-        v.NoiseContexts |= noise.Contexts;
-        if (noise.Contexts == 7)
+        v.NoiseContexts |= word.Contexts;
+        if (word.Contexts == 7)
             v.StrictNoise = true;
     }
 
@@ -245,9 +281,9 @@ TextVerdict judgeAscii(QStringView text, const QList<NoiseWord> &noiseWords)
     // found, none can be removed.
     qsizetype left = n;
     if (anyFound) {
-        for (const NoiseWord &noise : noiseWords) {
-            if (!noise.Word.isEmpty())
-                left = removeWord(s, left, noise.Word);
+        for (qsizetype w = 0; w < noise.Words.size(); ++w) {
+            if (mayHold(w))
+                left = removeWord(s, left, noise.Words[w].Word);
         }
     }
     qsizetype nonDigits = 0;
@@ -264,10 +300,11 @@ bool isShortAscii(const QString &text)
     return text.size() <= 128 && isBlankOrAscii(text);
 }
 
-TextVerdict judgeFresh(const QString &text, const QList<NoiseWord> &noiseWords)
+TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
 {
     if (isShortAscii(text))
-        return judgeAscii(text, noiseWords);
+        return judgeAscii(text, noise);
+    const QList<NoiseWord> &noiseWords = noise.Words;
     TextVerdict v;
     QString s = numeric::trimBlanks(text.toLower());
     if (s.isEmpty()) {
@@ -329,21 +366,21 @@ TextVerdict judgeText(const QString &text, const QList<NoiseWord> &noiseWords)
     };
     thread_local std::array<Remembered, 8> recent;
     thread_local size_t nextSlot = 0;
-    // Holding a copy keeps the list's data shared: a later change to the list detaches it and
-    // so shows as another address.
-    thread_local QList<NoiseWord> noise;
-    if (noise.constData() != noiseWords.constData() || noise.size() != noiseWords.size()) {
-        noise = noiseWords;
+    thread_local NoiseSearch noise;
+    if (!noise.isFor(noiseWords)) {
+        noise.prepare(noiseWords);
         recent.fill({});
     }
     for (const Remembered &r : recent) {
-        if (r.Text == text)
+        // Mostly the very text judged before comes again, sharing its characters.
+        if (r.Text.size() == text.size()
+            && (r.Text.constData() == text.constData() || r.Text == text))
             return r.Verdict;
     }
     Remembered &r = recent[nextSlot];
     nextSlot = (nextSlot + 1) % recent.size();
     r.Text = text;
-    r.Verdict = judgeFresh(text, noiseWords);
+    r.Verdict = judgeFresh(text, noise);
     return r.Verdict;
 }
 
