@@ -143,6 +143,45 @@ bool namesCompilation(QStringView s)
     return after >= 0 && after < s.size() && isAsciiDigit(s[after]);
 }
 
+// The names of the folder above the album and of the album folder, as the pieces of a
+// path take them.
+struct AlbumFolders
+{
+    bool Known = false;
+    QString Path;
+    QString Upper;
+    QString Album;
+};
+
+const AlbumFolders &albumFoldersOf(const QString &folderPath)
+{
+    // The files come folder by folder and the names depend on the path alone.
+    thread_local AlbumFolders last;
+    if (last.Known && last.Path == folderPath)
+        return last;
+
+    // "CD 2", "cd2" or "02" as the folder holding the file: a disc of the album above it.
+    QString f = SimplifyText(GetNthParentFolder(folderPath, 1), false);
+    f.remove(QLatin1String("cd"));
+    int upper = 2;
+    int album = 1;
+    QString disc;
+    const bool numeric = numeric::isNumeric(f);
+    if (f.isEmpty() || numeric) {
+        upper = 3;
+        album = 2;
+        if (numeric)
+            disc = ExtractTrackNumber(f);
+    }
+    last.Known = true;
+    last.Path = folderPath;
+    last.Upper = GetNthParentFolder(folderPath, upper);
+    last.Album = GetNthParentFolder(folderPath, album);
+    if (!disc.isEmpty())
+        last.Album += u'-' + disc;
+    return last;
+}
+
 } // namespace
 
 bool IsVariousArtists(const QString &text)
@@ -206,24 +245,12 @@ void clsMP3File::BuildSubsets()
         }
     }
 
-    // "CD 2", "cd2" or "02" as the folder holding the file: a disc of the album above it.
-    QString f = SimplifyText(GetNthParentFolder(FolderPath, 1), false);
-    f.remove(QLatin1String("cd"));
-    int upper = 2;
-    int album = 1;
-    QString disc;
-    const bool numeric = numeric::isNumeric(f);
-    if (f.isEmpty() || numeric) {
-        upper = 3;
-        album = 2;
-        if (numeric)
-            disc = ExtractTrackNumber(f);
-    }
-    Subsets += SplitFolderName(GetNthParentFolder(FolderPath, upper), 4);
-    QString t = GetNthParentFolder(FolderPath, album);
-    if (!disc.isEmpty())
-        t += u'-' + disc;
-    Subsets += SplitFolderName(t, 2);
+    const AlbumFolders &folders = albumFoldersOf(FolderPath);
+    const QList<PathSubset> upper = SplitFolderName(folders.Upper, 4);
+    const QList<PathSubset> album = SplitFolderName(folders.Album, 2);
+    Subsets.reserve(Subsets.size() + upper.size() + album.size());
+    Subsets += upper;
+    Subsets += album;
     Subsets.squeeze();
 }
 
