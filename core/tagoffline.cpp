@@ -89,52 +89,47 @@ void clsMP3File::TagOffline()
     if (DataSource == ::DataSource::Edited || DataSource == ::DataSource::Lookup)
         return;
     for (int i = 0; i < TagItem::Count; ++i) {
-        const QString c0 = HasTag[0] ? GetRecordItem(ID3v2Tag, i) : QString();
-        const QString c1 = HasTag[1] ? GetRecordItem(ID3v1Tag, i) : QString();
-        const int piece = FindSubsetForItem(i);
-        const QString c2 = piece < 0 ? QString() : Subsets[piece].Text;
-
-        QString value;
-        int valueTag = -1; // the tag value is taken from, if any
+        int piece = FindSubsetForItem(i);
+        int valueTag = -1; // the tag the value is taken from; else the piece, if any
         switch (DataSource) {
         case ::DataSource::ID3v2:
-            value = c0;
             valueTag = 0;
             break;
         case ::DataSource::ID3v1:
-            value = c1;
             valueTag = 1;
             break;
         case ::DataSource::FileName:
-            value = c2;
             break;
         default: {
             int source = 0;
             if (!tagValueIsJunk(0, i)) {
-                value = c0;
                 valueTag = 0;
                 source = 1;
             } else if (!tagValueIsJunk(1, i)) {
-                value = c1;
                 valueTag = 1;
                 source = 2;
-            } else {
-                value = c2;
-                if (piece >= 0) {
-                    source = Subsets[piece].Source == 1 ? 4 : 8;
-                    // An album folder taken by position under a junk artist folder: a junk
-                    // name there is no album at all.
-                    if (source == 8 && i == TagItem::Album && (WhyFlags[1] & 4)
-                        && ClassifyText(c2, ContextAlbum) == TextClassJunk) {
-                        WhyFlags[1] &= ~4;
-                        value.clear();
-                    }
+            } else if (piece >= 0) {
+                source = Subsets[piece].Source == 1 ? 4 : 8;
+                // An album folder taken by position under a junk artist folder: a junk
+                // name there is no album at all.
+                if (source == 8 && i == TagItem::Album && (WhyFlags[1] & 4)
+                    && ClassifyText(Subsets[piece].Text, ContextAlbum) == TextClassJunk) {
+                    WhyFlags[1] &= ~4;
+                    piece = -1;
                 }
             }
             if (i < 6)
                 ItemSource[size_t(i)] = source;
             break;
         }
+        }
+
+        QString value;
+        if (valueTag >= 0) {
+            if (HasTag[size_t(valueTag)])
+                value = GetRecordItem(valueTag == 0 ? ID3v2Tag : ID3v1Tag, i);
+        } else if (piece >= 0) {
+            value = Subsets[piece].Text;
         }
 
         if (i == TagItem::Track) {
