@@ -25,9 +25,10 @@ using core::ProgressBar;
 
 const QString crlf = QStringLiteral("\r\n");
 
+// No other character lower-cases or folds to one of ".mp3": the comparison needs no copy.
 bool hasMp3Ending(const QString &path)
 {
-    return path.size() >= 4 && path.right(4).toLower() == QLatin1String(".mp3");
+    return path.endsWith(QLatin1StringView(".mp3"), Qt::CaseInsensitive);
 }
 
 // Only a regular file is read: a FIFO or a device named .mp3 would block or never end.

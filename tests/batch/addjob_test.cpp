@@ -127,14 +127,16 @@ TEST_F(AddJob, OnlyRegularMp3FilesAreRead)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkpath(m_dir.file("A/folder.mp3")));
     const QString text = add("A/notes.txt", {});
+    const QString loud = add("A/loud.Mp3", {"A", "B", "D", "2"});
     const QString link = m_dir.file("A/link.mp3");
     ASSERT_TRUE(QFile::link(good, link));
-    run({fifo, m_dir.file("A/folder.mp3"), m_dir.file("A/missing.mp3"), text, good, link,
+    run({fifo, m_dir.file("A/folder.mp3"), m_dir.file("A/missing.mp3"), text, good, loud, link,
          good + " "});
-    // The link names a regular file and is a path of its own.
-    ASSERT_EQ(FileCount, 2);
+    // The ending is found in any case; the link names a regular file and is a path of its own.
+    ASSERT_EQ(FileCount, 3);
     EXPECT_EQ(FileList[0]->srcFile, good);
-    EXPECT_EQ(FileList[1]->srcFile, link);
+    EXPECT_EQ(FileList[1]->srcFile, loud);
+    EXPECT_EQ(FileList[2]->srcFile, link);
     EXPECT_TRUE(dialogs.texts().isEmpty());
     expectListSound();
 }
