@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
 
 #include <sys/stat.h>
@@ -39,26 +40,32 @@ bool isRegularFile(const QString &path)
 }
 
 // "t1 i t2 n", then the path on a line of its own where one is given.  Set for every file,
-// so it is written into one string rather than joined from temporaries.
+// so it is copied into one string of the final size rather than appended piece by piece.
 QString numberLine(const QString &t1, qint64 i, const QString &t2, qint64 n,
                    const QString *path = nullptr)
 {
     char digits[2][24];
-    const auto ei = std::to_chars(digits[0], digits[0] + 24, i).ptr;
-    const auto en = std::to_chars(digits[1], digits[1] + 24, n).ptr;
-    QString line;
-    line.reserve(t1.size() + t2.size() + 3 + (ei - digits[0]) + (en - digits[1])
-                 + (path ? crlf.size() + path->size() : 0));
-    line += t1;
-    line += u' ';
-    line += QLatin1StringView(digits[0], ei - digits[0]);
-    line += u' ';
-    line += t2;
-    line += u' ';
-    line += QLatin1StringView(digits[1], en - digits[1]);
+    const char *const ei = std::to_chars(digits[0], digits[0] + 24, i).ptr;
+    const char *const en = std::to_chars(digits[1], digits[1] + 24, n).ptr;
+    QString line(t1.size() + t2.size() + 3 + (ei - digits[0]) + (en - digits[1])
+                     + (path ? crlf.size() + path->size() : 0),
+                 Qt::Uninitialized);
+    QChar *out = line.data();
+    const auto put = [&out](const QString &s) { out = std::copy(s.cbegin(), s.cend(), out); };
+    const auto putDigits = [&out](const char *from, const char *to) {
+        while (from != to)
+            *out++ = QLatin1Char(*from++);
+    };
+    put(t1);
+    *out++ = u' ';
+    putDigits(digits[0], ei);
+    *out++ = u' ';
+    put(t2);
+    *out++ = u' ';
+    putDigits(digits[1], en);
     if (path) {
-        line += crlf;
-        line += *path;
+        put(crlf);
+        put(*path);
     }
     return line;
 }
