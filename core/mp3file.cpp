@@ -131,14 +131,14 @@ void clsMP3File::ProcessOffline()
 {
     FileTitle = ReplaceChars(GetFileTitle(srcFile), 1);
     FolderPath = ReplaceChars(GetFolderOfPath(srcFile), 1);
+    m_tagValueClass.fill(-1);
+    m_keepTagValueClasses = true;
     {
         const FileByteSource file(srcFile);
         ReadTag(0, file);
         ReadTag(1, file);
     }
     DataSource = ::DataSource::Automatic;
-    m_tagValueClass.fill(-1);
-    m_keepTagValueClasses = true;
     ParseFileName();
     TagOffline();
     m_keepTagValueClasses = false;
@@ -202,6 +202,11 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     if (t == TextClassJunk)
         TitleTrack[size_t(i)] = ExtractTrackNumber(tag.Title);
     (i == 0 ? ID3v2Tag : ID3v1Tag) = tag;
+    // The parse and the merge judge these two values again (an empty one is Empty there).
+    if (m_keepTagValueClasses) {
+        m_tagValueClass[size_t(i * TagItem::Count + TagItem::Artist)] = qint8(tag.Artist.isEmpty() ? TextClassEmpty : a);
+        m_tagValueClass[size_t(i * TagItem::Count + TagItem::Title)] = qint8(tag.Title.isEmpty() ? TextClassEmpty : t);
+    }
 }
 
 QString clsMP3File::GetNFileName() const
