@@ -222,7 +222,9 @@ void clsMP3File::ParseFileName()
 
 void clsMP3File::BuildSubsets()
 {
-    Subsets = SplitIntoSubsets(GetFolderCleanName(FolderPath, FileTitle), 1);
+    // The folder statistics split the name while counting; the first file object of the name
+    // takes that split.
+    Subsets = TakeFolderNameSubsets(FolderPath, FileTitle);
 
     // Pieces that recur in most names of the folder are its artist or album, not a title;
     // unless two pieces of this name resemble each other, which says the name repeats itself.
