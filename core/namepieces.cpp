@@ -295,6 +295,21 @@ TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
     return v;
 }
 
+// Whether the simplified text may start with "cd": its first ASCII letter or digit is a "c",
+// or a character outside ASCII comes first and only simplifying it can tell.
+bool mayBeDiscPiece(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return true;
+        const char16_t l = asciiLower(u);
+        if ((l >= u'0' && l <= u'9') || (l >= u'a' && l <= u'z'))
+            return l == u'c';
+    }
+    return false;
+}
+
 bool isShortAscii(const QString &text)
 {
     return text.size() <= 128 && isBlankOrAscii(text);
@@ -440,136 +455,32 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
 {
     if (currentYear <= 0)
         currentYear = currentLocalYear();
-    // Braces and square brackets count as round ones.
-    const auto opens = [](QChar c) { return c == u'(' || c == u'[' || c == u'{'; };
-    const auto closes = [](QChar c) { return c == u')' || c == u']' || c == u'}'; };
-    // An opening bracket opens only where a closing one follows it somewhere.
-    qsizetype lastClose = name.size() - 1;
-    while (lastClose >= 0 && !closes(name[lastClose]))
-        --lastClose;
-
-    QList<PathSubset> temp;
-    bool inBracket = false;
-    bool leadingDone = false;
-    bool firstSeen = false;
-    qsizetype pieceStart = 0;
-
-    // The piece name[from, to) without its blanks, sharing the name where it is all of it.
-    auto pieceText = [&name](qsizetype from, qsizetype to) {
-        while (from < to && name[from] == u' ')
-            ++from;
-        while (to > from && name[to - 1] == u' ')
-            --to;
-        return name.mid(from, to - from);
-    };
-
-    auto finishPiece = [&](qsizetype to) {
-        QString p = pieceText(pieceStart, to);
-        if (p.isEmpty())
-            return;
-        TextVerdict v = judgeText(p, noiseWords);
-        const int strictClass = classFor(v, ContextStrict);
-        if (strictClass == TextClassText || strictClass == TextClassJunk) {
-            if (!leadingDone
-                && (!firstSeen || p.startsWith(u'[') || p.startsWith(u'(')
-                    || p.startsWith(u'{'))) {
-                QString number;
-                const QString rest = numeric::trimBlanks(SplitLeadingNumber(p, number));
-                // A known artist ("10cc") keeps its number; where splitting would change
-                // nothing the database need not be asked.
-                if ((!number.isEmpty() || rest != p) && !knownArtist(p, true)) {
-                    p = rest;
-                    v = judgeText(p, noiseWords);
-                    if (!number.isEmpty()) {
-                        temp.append(numberSubset(number, source, RoleNone));
-                        leadingDone = true;
-                    }
-                }
-            }
-            firstSeen = true;
-        }
-        PathSubset s;
-        s.Text = p;
-        s.Source = source;
-        s.ArtistClass = artistClass(p, v);
-        s.AlbumClass = classFor(v, ContextAlbum);
-        s.TitleClass = classFor(v, ContextTitle);
-        temp.append(std::move(s));
-    };
-
-    for (qsizetype k = 0; k < name.size(); ++k) {
-        const QChar c = name[k];
-        if (opens(c) && k > 0 && lastClose > k)
-            inBracket = true;
-        else if (closes(c))
-            inBracket = false;
-
-        if (c != u'-' || inBracket)
-            continue;
-        // The piece runs from the last cut up to this dash.
-        const QStringView piece = QStringView(name).mid(pieceStart, k - pieceStart);
-
-        // A dash cuts after an empty or known-artist piece; else after a piece of more than
-        // two letters, unless what follows is short or the two sides name a known artist.
-        // The database questions come last and only where their answer counts.
-        auto pieceCuts = [&]() {
-            if (blanksTrimmed(piece).isEmpty())
-                return true;
-            const QString whole = piece.toString();
-            QString number;
-            const QString rest = SplitLeadingNumber(whole, number);
-            return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
-        };
-        bool cut;
-        QVarLengthArray<QChar, 128> buffer(piece.size());
-        const QStringView key = SimplifyTextInto(piece, false, buffer.data());
-        if (key.size() <= 2 && key != u"u2" && key != u"va" && key != u"cd"
-            && !numeric::isNumeric(key)) {
-            cut = pieceCuts();
-        } else {
-            qsizetype nextDash = name.indexOf(u'-', k + 1);
-            if (nextDash < 0)
-                nextDash = name.size();
-            const QStringView next = blanksTrimmed(QStringView(name).mid(k + 1, nextDash - k - 1));
-            if (next.isEmpty())
-                cut = true;
-            else if (!numeric::isNumeric(next) && next.size() <= 2)
-                cut = pieceCuts();
-            else // the piece, this dash and the next piece as the name holds them
-                cut = !knownArtist(name.mid(pieceStart, nextDash - pieceStart), true) || pieceCuts();
-        }
-        if (cut) {
-            finishPiece(k);
-            pieceStart = k + 1;
-        }
-    }
-    finishPiece(name.size());
-
-    if (temp.isEmpty()) {
-        PathSubset empty;
-        empty.Source = source;
-        return {empty};
-    }
 
     QList<PathSubset> result;
-    result.reserve(temp.size() + 1);
-    for (PathSubset &s : temp) {
-        // Only a piece whose simplified text starts with "cd" needs it as a string.
-        QVarLengthArray<QChar, 128> buffer(s.Text.size());
-        const QStringView simple = SimplifyTextInto(s.Text, false, buffer.data());
-        QString key;
-        bool cdPiece = false;
-        if (simple.startsWith(u"cd")) {
-            key = simple.toString();
-            key.remove(QStringLiteral("cd"));
-            cdPiece = key.isEmpty() || numeric::isNumeric(key);
+    result.reserve(4); // "01 - Artist - Title" and a disc number
+
+    // Adds a piece, a disc number ("CD 2") or a number with the role it plays by its digits
+    // and the pieces before it.
+    auto place = [&](PathSubset s) {
+        QVarLengthArray<QChar, 128> buffer;
+        QStringView simple;
+        if (mayBeDiscPiece(s.Text)) {
+            buffer.resize(s.Text.size());
+            simple = SimplifyTextInto(s.Text, false, buffer.data());
         }
-        if (cdPiece) {
-            s.IsCD = true;
-            s.Text = ExtractTrackNumber(key);
-            s.Role = RoleCD;
-            s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
-        } else if (s.ArtistClass == TextClassNumber && isDigitString(s.Text)) {
+        if (simple.startsWith(u"cd")) {
+            QString key = simple.toString();
+            key.remove(QStringLiteral("cd"));
+            if (key.isEmpty() || numeric::isNumeric(key)) {
+                s.IsCD = true;
+                s.Text = ExtractTrackNumber(key);
+                s.Role = RoleCD;
+                s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
+                result.append(std::move(s));
+                return;
+            }
+        }
+        if (s.ArtistClass == TextClassNumber && isDigitString(s.Text)) {
             // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.
             const qsizetype n = s.Text.size();
             int v = 0; // the value of the first nine digits
@@ -611,6 +522,125 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
             }
         }
         result.append(std::move(s));
+    };
+
+    bool leadingDone = false;
+    bool firstSeen = false;
+    qsizetype pieceStart = 0;
+
+    // The piece name[from, to) without its blanks, sharing the name where it is all of it.
+    auto pieceText = [&name](qsizetype from, qsizetype to) {
+        while (from < to && name[from] == u' ')
+            ++from;
+        while (to > from && name[to - 1] == u' ')
+            --to;
+        return name.mid(from, to - from);
+    };
+
+    auto finishPiece = [&](qsizetype to) {
+        QString p = pieceText(pieceStart, to);
+        if (p.isEmpty())
+            return;
+        TextVerdict v = judgeText(p, noiseWords);
+        const int strictClass = classFor(v, ContextStrict);
+        if (strictClass == TextClassText || strictClass == TextClassJunk) {
+            if (!leadingDone
+                && (!firstSeen || p.startsWith(u'[') || p.startsWith(u'(')
+                    || p.startsWith(u'{'))) {
+                QString number;
+                const QString rest = numeric::trimBlanks(SplitLeadingNumber(p, number));
+                // A known artist ("10cc") keeps its number; where splitting would change
+                // nothing the database need not be asked.
+                if ((!number.isEmpty() || rest != p) && !knownArtist(p, true)) {
+                    p = rest;
+                    v = judgeText(p, noiseWords);
+                    if (!number.isEmpty()) {
+                        place(numberSubset(number, source, RoleNone));
+                        leadingDone = true;
+                    }
+                }
+            }
+            firstSeen = true;
+        }
+        PathSubset s;
+        s.Text = p;
+        s.Source = source;
+        s.ArtistClass = artistClass(p, v);
+        s.AlbumClass = classFor(v, ContextAlbum);
+        s.TitleClass = classFor(v, ContextTitle);
+        place(std::move(s));
+    };
+
+    // Braces and square brackets count as round ones; an opening bracket opens only where a
+    // closing one follows it somewhere.
+    qsizetype lastClose = name.size() - 1;
+    while (lastClose >= 0 && name[lastClose] != u')' && name[lastClose] != u']'
+           && name[lastClose] != u'}')
+        --lastClose;
+    bool inBracket = false;
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        switch (name[k].unicode()) {
+        case u'(':
+        case u'[':
+        case u'{':
+            if (k > 0 && lastClose > k)
+                inBracket = true;
+            continue;
+        case u')':
+        case u']':
+        case u'}':
+            inBracket = false;
+            continue;
+        case u'-':
+            if (inBracket)
+                continue;
+            break;
+        default:
+            continue;
+        }
+        // The piece runs from the last cut up to this dash.
+        const QStringView piece = QStringView(name).mid(pieceStart, k - pieceStart);
+
+        // A dash cuts after an empty or known-artist piece; else after a piece of more than
+        // two letters, unless what follows is short or the two sides name a known artist.
+        // The database questions come last and only where their answer counts.
+        auto pieceCuts = [&]() {
+            if (blanksTrimmed(piece).isEmpty())
+                return true;
+            const QString whole = piece.toString();
+            QString number;
+            const QString rest = SplitLeadingNumber(whole, number);
+            return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
+        };
+        bool cut;
+        QVarLengthArray<QChar, 128> buffer(piece.size());
+        const QStringView key = SimplifyTextInto(piece, false, buffer.data());
+        if (key.size() <= 2 && key != u"u2" && key != u"va" && key != u"cd"
+            && !numeric::isNumeric(key)) {
+            cut = pieceCuts();
+        } else {
+            qsizetype nextDash = name.indexOf(u'-', k + 1);
+            if (nextDash < 0)
+                nextDash = name.size();
+            const QStringView next = blanksTrimmed(QStringView(name).mid(k + 1, nextDash - k - 1));
+            if (next.isEmpty())
+                cut = true;
+            else if (!numeric::isNumeric(next) && next.size() <= 2)
+                cut = pieceCuts();
+            else // the piece, this dash and the next piece as the name holds them
+                cut = !knownArtist(name.mid(pieceStart, nextDash - pieceStart), true) || pieceCuts();
+        }
+        if (cut) {
+            finishPiece(k);
+            pieceStart = k + 1;
+        }
+    }
+    finishPiece(name.size());
+
+    if (result.isEmpty()) {
+        PathSubset empty;
+        empty.Source = source;
+        result.append(empty);
     }
     return result;
 }
