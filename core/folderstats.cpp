@@ -124,6 +124,10 @@ void SeparateCommonText(QStringList &names, qsizetype n)
     // Lower case is taken per code unit, so positions stay aligned with the name.
     std::vector<char16_t> lower;
     std::vector<size_t> start(static_cast<size_t>(n) + 1, 0);
+    size_t total = 0;
+    for (qsizetype c = 0; c < n; ++c)
+        total += size_t(names[c].size());
+    lower.reserve(total); // enough unless lower case lengthens a name
     for (qsizetype c = 0; c < n; ++c) {
         const QString &name = names[c];
         if (isAscii(name)) {
@@ -219,9 +223,11 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
                       GetLangText(18, 2, 0));
     entry.FileCount = static_cast<int>(paths.size());
 
+    entry.Names.reserve(entry.FileCount);
     for (const QString &path : std::as_const(paths))
         entry.Names << ReplaceChars(GetFileTitle(path), 1);
     // Inserted last to first, so the first of equal names answers lookups.
+    entry.nameIndex.reserve(entry.FileCount);
     for (int i = entry.Names.size() - 1; i >= 0; --i)
         entry.nameIndex.insert(entry.Names[i], i);
 
