@@ -448,27 +448,36 @@ QString RemoveBracketPart(const QString &text)
 
 QString ExtractTrackNumber(const QString &text)
 {
-    QString best;
-    QString run;
-    auto finishRun = [&]() {
-        // A run of three or more digits is never emptied, so it swallows every later digit
-        // and no later number can become a candidate.
-        if (run.isEmpty() || run.size() > 2)
-            return;
-        if (best.isEmpty() || run.toInt() < best.toInt())
-            best = run;
-        run.clear();
-    };
-    for (QChar c : text) {
-        if (isAsciiDigit(c)) {
-            if (c != u'0' || !run.isEmpty())
-                run += c;
-        } else {
-            finishRun();
+    // The smallest number of one or two digits, leading zeros left out.  A run of three or
+    // more digits ends the search: it would swallow every later digit, so no later number
+    // could become a candidate.
+    qsizetype bestStart = 0;
+    qsizetype bestLength = 0;
+    int bestValue = 0;
+    qsizetype runStart = 0;
+    qsizetype runLength = 0;
+    int runValue = 0;
+    for (qsizetype k = 0; k <= text.size(); ++k) {
+        if (k < text.size() && isAsciiDigit(text.at(k))) {
+            const int digit = text.at(k).unicode() - u'0';
+            if (digit == 0 && runLength == 0)
+                continue;
+            if (runLength == 0)
+                runStart = k;
+            if (++runLength > 2)
+                break;
+            runValue = 10 * runValue + digit;
+        } else if (runLength > 0) {
+            if (bestLength == 0 || runValue < bestValue) {
+                bestStart = runStart;
+                bestLength = runLength;
+                bestValue = runValue;
+            }
+            runLength = 0;
+            runValue = 0;
         }
     }
-    finishRun();
-    return best;
+    return bestLength > 0 ? text.mid(bestStart, bestLength) : QString();
 }
 
 QString FormatTrackNumber(const QString &text, int form)
