@@ -104,19 +104,11 @@ bool scoreReaches(qsizetype common, qsizetype total, int threshold)
     return static_cast<int>(numeric::roundHalfEven(ratio)) >= threshold;
 }
 
-// GetSimilarity(a, b) >= threshold.  The common characters never outnumber the shorter name,
-// nor those the two simplified names share counted with repeats, so where even that count
-// falls short the costly matching is skipped.
-bool similarityReaches(QStringView a, QStringView b, int threshold)
+// GetSimilarity(a, b) >= threshold for two different, non-empty simplified names.  The
+// common characters never outnumber the shorter name, nor those the two share counted with
+// repeats, so where even that count falls short the costly matching is skipped.
+bool simplifiedReach(QStringView sa, QStringView sb, int threshold)
 {
-    NameBuffer bufferA(a.size());
-    NameBuffer bufferB(b.size());
-    const QStringView sa = SimplifyTextInto(a, true, bufferA.data());
-    const QStringView sb = SimplifyTextInto(b, true, bufferB.data());
-    if (sa == sb)
-        return 100 >= threshold;
-    if (sa.isEmpty() || sb.isEmpty())
-        return 0 >= threshold;
     const qsizetype total = sa.size() + sb.size();
     if (!scoreReaches(std::min(sa.size(), sb.size()), total, threshold))
         return false;
@@ -147,6 +139,20 @@ bool similarityReaches(QStringView a, QStringView b, int threshold)
     }
     return scoreReaches(CountCommonChars(sa, sb, 0, sa.size() - 1, 0, sb.size() - 1), total,
                         threshold);
+}
+
+// GetSimilarity(a, b) >= threshold.
+bool similarityReaches(QStringView a, QStringView b, int threshold)
+{
+    NameBuffer bufferA(a.size());
+    NameBuffer bufferB(b.size());
+    const QStringView sa = SimplifyTextInto(a, true, bufferA.data());
+    const QStringView sb = SimplifyTextInto(b, true, bufferB.data());
+    if (sa == sb)
+        return 100 >= threshold;
+    if (sa.isEmpty() || sb.isEmpty())
+        return 0 >= threshold;
+    return simplifiedReach(sa, sb, threshold);
 }
 
 // What IsSimilarName looks for in a name, found in one pass.  A plain name holds only ASCII
@@ -265,6 +271,16 @@ bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
     else
         return false;
     return similarityReaches(a, b, threshold);
+}
+
+bool IsSimilarKey(QStringView a, QStringView b)
+{
+    if (a == b)
+        return true;
+    // A key is its own simplified form, and an empty one scores 0.
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return simplifiedReach(a, b, similarityThreshold(0, true));
 }
 
 int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)

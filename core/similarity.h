@@ -26,6 +26,9 @@ int CountCommonChars(QStringView a, QStringView b, qsizetype aFirst, qsizetype a
 int similarityThreshold(qsizetype longerLength, bool strict);
 
 bool IsSimilarName(const QString &a, const QString &b, bool strict);
+// IsSimilarName(a, b, true) for two comparison keys (SimplifyText(name, false)), which hold
+// only what none of its steps changes; the database compares its keys with it.
+bool IsSimilarKey(QStringView a, QStringView b);
 
 // The 1-based number of the album's track that the file is, or 0.
 int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo);

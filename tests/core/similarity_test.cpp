@@ -92,6 +92,21 @@ TEST_F(Similarity, IsSimilarNameTable)
         EXPECT_EQ(IsSimilarName(c.a, c.b, c.strict), c.same) << c.a << " / " << c.b;
 }
 
+TEST_F(Similarity, IsSimilarKeyAnswersAsIsSimilarNameStrict)
+{
+    // Keys sit at the 90 edge: 18 of 20 and 19 of 21 shared letters reach it, 17 of 20 not.
+    const char *keys[] = {"abcdefghij", "abcdefghik", "abcdefghkl", "abcdefghijk", "abcdefghij1",
+                          "beatles",    "thebeatles", "ärzte",      "arzte",       "", "a"};
+    for (const char *a : keys) {
+        for (const char *b : keys)
+            EXPECT_EQ(IsSimilarKey(QString::fromUtf8(a), QString::fromUtf8(b)),
+                      IsSimilarName(QString::fromUtf8(a), QString::fromUtf8(b), true))
+                << a << " / " << b;
+    }
+    EXPECT_TRUE(IsSimilarKey(u"abcdefghij", u"abcdefghik"));
+    EXPECT_FALSE(IsSimilarKey(u"abcdefghij", u"abcdefghkl"));
+}
+
 TEST_F(Similarity, AgreesWithDifflib)
 {
     // Small alphabets make many equal runs, so the tie rule is exercised hard.
