@@ -103,6 +103,7 @@ bool InternalDB::LoadInternalDB(core::JobContext &job)
 void InternalDB::forgetAnswers()
 {
     m_knownAlbums.clear();
+    m_exactArtistOf.clear();
     m_artistOf.clear();
 }
 
@@ -173,7 +174,7 @@ int32_t InternalDB::FindArtistKey(const QString &key, bool exactOnly) const
         for (int32_t p = hi - 2; p <= lo + 2; ++p) {
             if (p < 0 || p >= m_artists.size())
                 continue;
-            if (IsSimilarName(key, m_artists[p].Key, true))
+            if (IsSimilarKey(key, m_artists[p].Key))
                 return p;
         }
     }
@@ -184,12 +185,12 @@ int32_t InternalDB::FindArtist(const QString &name, bool exactOnly) const
 {
     if (m_loading)
         return lookUpArtist(name, exactOnly);
-    const QPair<QString, bool> question(name, exactOnly);
-    const auto hit = m_artistOf.constFind(question);
-    if (hit != m_artistOf.cend())
+    QHash<QString, int32_t> &answers = exactOnly ? m_exactArtistOf : m_artistOf;
+    const auto hit = answers.constFind(name);
+    if (hit != answers.cend())
         return hit.value();
     const int32_t r = lookUpArtist(name, exactOnly);
-    m_artistOf.insert(question, r);
+    answers.insert(name, r);
     return r;
 }
 

@@ -159,9 +159,10 @@ private:
 
     // IsKnownAlbum's answers per exact (artist, album) pair.
     QHash<QPair<QString, QString>, bool> m_knownAlbums;
-    // FindArtist's answers: the fuzzy match is costly and the tag engine asks the same names
-    // for every file of a folder.
-    mutable QHash<QPair<QString, bool>, int32_t> m_artistOf;
+    // FindArtist's answers, to exact and to fuzzy questions: the fuzzy match is costly and the
+    // tag engine asks the same names for every file of a folder.
+    mutable QHash<QString, int32_t> m_exactArtistOf;
+    mutable QHash<QString, int32_t> m_artistOf;
     bool m_loading = false;
 
     QVector<AlbumRecord> m_loaded;     // LoadedAlbums
