@@ -388,7 +388,7 @@ TextVerdict judgeText(const QString &text, const QList<NoiseWord> &noiseWords)
     }
     for (const Remembered &r : recent) {
         // Mostly the very text judged before comes again, sharing its characters.
-        if (r.Text.size() == text.size()
+        if (r.Text.size() == text.size() && r.Text.front() == text.front()
             && (r.Text.constData() == text.constData() || r.Text == text))
             return r.Verdict;
     }
