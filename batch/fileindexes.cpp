@@ -13,10 +13,25 @@ namespace {
 
 FolderTreeHost *treeHost = nullptr;
 
+// Each UTF-16 unit lowered on its own; ASCII, where only A..Z change, without a table look-up.
+// A text with nothing to lower is given back without a copy.
+QChar lowerUnit(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    return c.toLower();
+}
+
 QString lowerUnits(QString s)
 {
-    for (QChar &c : s)
-        c = c.toLower();
+    const QChar *text = s.constData();
+    qsizetype k = 0;
+    while (k < s.size() && lowerUnit(text[k]) == text[k])
+        ++k;
+    if (k == s.size())
+        return s;
+    for (QChar *c = s.data() + k, *end = s.data() + s.size(); c != end; ++c)
+        *c = lowerUnit(*c);
     return s;
 }
 
@@ -104,9 +119,17 @@ void setFolderTreeHost(FolderTreeHost *host)
 
 QString FileTagKey(const clsMP3File &file)
 {
-    return lowerUnits(numeric::trimBlanks(file.GetTagItem(TagSource::FormattedResult, TagItem::Artist)
-                                          + file.GetTagItem(TagSource::FormattedResult, TagItem::Album)
-                                          + file.GetTagItem(TagSource::FormattedResult, TagItem::Track)));
+    const QString artist = file.GetTagItem(TagSource::FormattedResult, TagItem::Artist);
+    const QString album = file.GetTagItem(TagSource::FormattedResult, TagItem::Album);
+    const QString track = file.GetTagItem(TagSource::FormattedResult, TagItem::Track);
+    QString key;
+    key.reserve(artist.size() + album.size() + track.size());
+    key += artist;
+    key += album;
+    key += track;
+    // Trimmed in its own buffer, so that lowering it makes no second copy.
+    key = numeric::trimBlanks(key);
+    return lowerUnits(std::move(key));
 }
 
 QString FolderKey(const QString &path)
@@ -196,7 +219,20 @@ void UpdateFileIndexes()
         tagWork << n;
         f.bReSort = false;
     }
-    insertAll(FolderIndex, folderWork, folderEntryKey);
+    // Files of one folder mostly follow each other: their key is made once and shared, which
+    // also lets the sort see equal keys at once.
+    QString lastPath;
+    QString lastKey;
+    bool haveLast = false;
+    const auto folderKeyOf = [&](const TreePath &entry) {
+        if (!haveLast || entry.Path != lastPath) {
+            lastPath = entry.Path;
+            lastKey = folderEntryKey(entry);
+            haveLast = true;
+        }
+        return lastKey;
+    };
+    insertAll(FolderIndex, folderWork, folderKeyOf);
     insertAll(TagIndex, tagWork, tagEntryKey);
 
     if (treeHost) {
