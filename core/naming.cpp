@@ -7,6 +7,9 @@
 #include "platform/numeric.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <utility>
 
 namespace {
 
@@ -75,7 +78,11 @@ bool isTidyLevel(QStringView v)
 // Item levels: one level per non-empty item, the disc number after the CD word.
 QString itemLevels(const TagRecord &tag, const int *items, int count)
 {
-    QString levels;
+    // Each value is tidied alone: tidying the levels before it again, with the value behind
+    // them, would change none of them.  Most values are a tidy level as they stand and only
+    // take a '/'.  The levels are then written into one string of the right size.
+    QVarLengthArray<std::pair<QString, bool>, 4> parts;
+    qsizetype size = 0;
     for (int i = 0; i < count; ++i) {
         if (items[i] == -1)
             continue;
@@ -84,14 +91,18 @@ QString itemLevels(const TagRecord &tag, const int *items, int count)
             continue;
         if (items[i] == TagItem::DiscNr)
             v = cdWord() + u' ' + v;
-        // Tidying the levels made so far again, with the value behind them, would change none
-        // of them: only the value is tidied.  Most values are a tidy level as they stand.
-        if (isTidyLevel(v)) {
-            levels += v;
+        const bool tidy = isTidyLevel(v);
+        if (!tidy)
+            v = generatedLevels(v);
+        size += v.size() + (tidy ? 1 : 0);
+        parts.append({std::move(v), tidy});
+    }
+    QString levels;
+    levels.reserve(size);
+    for (const auto &[v, tidy] : parts) {
+        levels += v;
+        if (tidy)
             levels += u'/';
-        } else {
-            levels += generatedLevels(v);
-        }
     }
     return levels;
 }
@@ -111,6 +122,8 @@ QString folderPattern(const TagRecord &tag, const QString &pattern, const int *i
 
 QString nameSafeValue(const QString &value)
 {
+    if (!value.contains(u'/') && !value.contains(u'\\'))
+        return value;
     QString v = value;
     v.remove(u'/');
     v.remove(u'\\');
