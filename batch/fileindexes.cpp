@@ -67,8 +67,12 @@ void insertAll(QList<T> &index, const QList<T> &items, KeyFn key)
     }
     QList<qsizetype> order(m);
     std::iota(order.begin(), order.end(), 0);
+    // Read through const references: the comparison runs n log n times, and a non-const
+    // QList checks for sharing on every access.
+    const QList<QString> &keyOf = keys;
+    const QList<qsizetype> &gapOf = gap;
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return gap[a] != gap[b] ? gap[a] < gap[b] : keys[a] < keys[b];
+        return gapOf[a] != gapOf[b] ? gapOf[a] < gapOf[b] : keyOf[a] < keyOf[b];
     });
     QList<T> merged;
     merged.reserve(index.size() + m);
