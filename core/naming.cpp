@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -71,8 +72,9 @@ QString generatedLevels(QString levels)
 // no blank at either end, no dot at the end.
 bool isTidyLevel(QStringView v)
 {
-    return !v.isEmpty() && v.front() != u' ' && v.back() != u' ' && v.back() != u'.'
-        && !v.contains(u'/') && !v.contains(u'\\');
+    if (v.isEmpty() || v.front() == u' ' || v.back() == u' ' || v.back() == u'.')
+        return false;
+    return std::none_of(v.begin(), v.end(), [](QChar c) { return c == u'/' || c == u'\\'; });
 }
 
 // Item levels: one level per non-empty item, the disc number after the CD word.
