@@ -14,7 +14,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <charconv>
 
 #include <sys/stat.h>
 
@@ -39,35 +38,10 @@ bool isRegularFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// "t1 i t2 n", then the path on a line of its own where one is given.  Set for every file,
-// so it is copied into one string of the final size rather than appended piece by piece.
 QString numberLine(const QString &t1, qint64 i, const QString &t2, qint64 n,
                    const QString *path = nullptr)
 {
-    char digits[2][24];
-    const char *const ei = std::to_chars(digits[0], digits[0] + 24, i).ptr;
-    const char *const en = std::to_chars(digits[1], digits[1] + 24, n).ptr;
-    QString line(t1.size() + t2.size() + 3 + (ei - digits[0]) + (en - digits[1])
-                     + (path ? crlf.size() + path->size() : 0),
-                 Qt::Uninitialized);
-    QChar *out = line.data();
-    const auto put = [&out](const QString &s) { out = std::copy(s.cbegin(), s.cend(), out); };
-    const auto putDigits = [&out](const char *from, const char *to) {
-        while (from != to)
-            *out++ = QLatin1Char(*from++);
-    };
-    put(t1);
-    *out++ = u' ';
-    putDigits(digits[0], ei);
-    *out++ = u' ';
-    put(t2);
-    *out++ = u' ';
-    putDigits(digits[1], en);
-    if (path) {
-        put(crlf);
-        put(*path);
-    }
-    return line;
+    return core::countLine(t1, i, t2, n, path);
 }
 
 class PhaseClock

@@ -9,8 +9,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <charconv>
-
 namespace {
 
 struct AlbumArtists
@@ -35,29 +33,6 @@ struct FolderAlbumInfo
 clsMP3File &fileAt(qint32 j)
 {
     return *FileList[size_t(j)];
-}
-
-// "File i of n", then the path on a line of its own: set for every file, so it is written
-// into one string rather than joined from temporaries.
-QString statusLine(const QString &fileText, qint32 i, const QString &ofText, qint32 n,
-                   const QString &path)
-{
-    char digits[2][16];
-    const auto ei = std::to_chars(digits[0], digits[0] + 16, i).ptr;
-    const auto en = std::to_chars(digits[1], digits[1] + 16, n).ptr;
-    QString line;
-    line.reserve(fileText.size() + ofText.size() + 5 + (ei - digits[0]) + (en - digits[1])
-                 + path.size());
-    line += fileText;
-    line += u' ';
-    line += QLatin1StringView(digits[0], ei - digits[0]);
-    line += u' ';
-    line += ofText;
-    line += u' ';
-    line += QLatin1StringView(digits[1], en - digits[1]);
-    line += QLatin1StringView("\r\n");
-    line += path;
-    return line;
 }
 
 // The part of a path that GetFolderOfPath tidies into the folder name.
@@ -89,7 +64,7 @@ void DetectCompilations(qint32 first, qint32 last, core::JobContext &job)
         if (!FileList[size_t(j)])
             continue;
         clsMP3File &f = fileAt(j);
-        job.setStatus(statusLine(fileText, j - first + 1, ofText, total, f.srcFile));
+        job.setStatus(core::countLine(fileText, j - first + 1, ofText, total, &f.srcFile));
 
         const QStringView raw = rawFolderOf(f.srcFile);
         if (k < 0 || raw != rawFolder) {

@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <charconv>
+
 namespace core {
 
 bool AbortFlag = false;
@@ -45,6 +48,36 @@ void JobContext::flushEvents()
 {
     processEvents();
     m_sincePump.start();
+}
+
+QString countLine(const QString &text1, qint64 i, const QString &text2, qint64 n,
+                  const QString *path)
+{
+    char digits[2][24];
+    const char *const ei = std::to_chars(digits[0], digits[0] + 24, i).ptr;
+    const char *const en = std::to_chars(digits[1], digits[1] + 24, n).ptr;
+    const qsizetype size = text1.size() + text2.size() + 3 + (ei - digits[0]) + (en - digits[1])
+        + (path ? 2 + path->size() : 0);
+    QString line(size, Qt::Uninitialized);
+    QChar *out = line.data();
+    const auto text = [&out](const QString &s) { out = std::copy(s.cbegin(), s.cend(), out); };
+    const auto number = [&out](const char *from, const char *to) {
+        while (from != to)
+            *out++ = QLatin1Char(*from++);
+    };
+    text(text1);
+    *out++ = u' ';
+    number(digits[0], ei);
+    *out++ = u' ';
+    text(text2);
+    *out++ = u' ';
+    number(digits[1], en);
+    if (path) {
+        *out++ = u'\r';
+        *out++ = u'\n';
+        text(*path);
+    }
+    return line;
 }
 
 int percentDone(double done, double total)

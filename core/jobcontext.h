@@ -56,6 +56,12 @@ private:
     QElapsedTimer m_sincePump;
 };
 
+// A job's status line for one file: "text1 i text2 n", then the path on a line of its own
+// (after CR LF) where one is given.  Set for every file of a long run, so it is written
+// straight into one string of the right size.
+QString countLine(const QString &text1, qint64 i, const QString &text2, qint64 n,
+                  const QString *path = nullptr);
+
 // Percent done as every job computes it: done / total * 100, halves to the even neighbour;
 // 0 when total is 0.
 int percentDone(double done, double total);
