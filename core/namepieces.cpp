@@ -246,12 +246,17 @@ TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
     // The simplified text: lower-case letters and digits only.
     char16_t s[128];
     qsizetype n = 0;
+    qsizetype letters = 0;
     quint64 has = 0; // the characters the text holds, one bit each
     for (QChar c : trimmed) {
         const char16_t u = asciiLower(c.unicode());
-        if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z')) {
+        if (u >= u'0' && u <= u'9') {
             s[n++] = u;
             has |= charBit(u);
+        } else if (u >= u'a' && u <= u'z') {
+            s[n++] = u;
+            has |= charBit(u);
+            ++letters;
         }
     }
     // A word with a character the text lacks cannot be in it, nor in what is left of it once
@@ -277,19 +282,20 @@ TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
             v.StrictNoise = true;
     }
 
-    // Until a first word is removed the text is the one just searched: where no word was
-    // found, none can be removed.
-    qsizetype left = n;
+    // What is left once the noise words are removed, digits not counted.  Until a first word
+    // is removed the text is the one just searched: where no word was found, none can be.
+    qsizetype nonDigits = letters;
     if (anyFound) {
+        qsizetype left = n;
         for (qsizetype w = 0; w < noise.Words.size(); ++w) {
             if (mayHold(w))
                 left = removeWord(s, left, noise.Words[w].Word);
         }
-    }
-    qsizetype nonDigits = 0;
-    for (qsizetype k = 0; k < left; ++k) {
-        if (!isAsciiDigit(QChar(s[k])))
-            ++nonDigits;
+        nonDigits = 0;
+        for (qsizetype k = 0; k < left; ++k) {
+            if (!isAsciiDigit(QChar(s[k])))
+                ++nonDigits;
+        }
     }
     v.Rest = nonDigits < n / 2 ? TextClassJunk : TextClassText;
     return v;
