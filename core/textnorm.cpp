@@ -57,7 +57,7 @@ QString removeAll(QString s, QStringView chars)
 }
 
 // Applies one case code: 0 upper, 1 lower, anything else unchanged.
-QChar applyCase(QChar c, int rule)
+inline QChar applyCase(QChar c, int rule)
 {
     const char16_t u = c.unicode();
     if (u < 0x80) {
@@ -75,17 +75,12 @@ QChar applyCase(QChar c, int rule)
     return c;
 }
 
-bool isRomanNumeral(QStringView word)
+// A letter of a roman numeral: upper-cased it is I, V or X.  A letter outside ASCII may
+// still upper-case to one (the dotless i does).
+bool isRomanLetter(QChar c)
 {
-    if (word.isEmpty())
-        return false;
-    for (QChar c : word) {
-        // A letter outside ASCII may still upper-case to one (the dotless i does).
-        const char16_t u = c.unicode() < 0x80 ? applyCase(c, 0).unicode() : c.toUpper().unicode();
-        if (u != u'I' && u != u'V' && u != u'X')
-            return false;
-    }
-    return true;
+    const char16_t u = applyCase(c, 0).unicode();
+    return u == u'I' || u == u'V' || u == u'X';
 }
 
 // A set of characters that is quick to ask: ASCII as bits, the few others in a list.
@@ -278,11 +273,35 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
     if (useDatabase)
         s = FormatArtistName(s, format.ArtistStyle);
 
-    // The case rule.  The text is copied only once a letter actually changes.
+    // The case rule, and roman numerals between blanks upper-cased where they stand (without
+    // a word list), in one pass.  The text is copied only once a character actually changes.
     QChar *changed = nullptr;
+    const auto put = [&](qsizetype k, QChar to) {
+        if (!changed)
+            changed = s.data();
+        changed[k] = to;
+    };
     bool wordStart = true;
-    for (qsizetype k = 0; k < s.size(); ++k) {
-        const QChar c = s.at(k);
+    bool blanksOnly = true;
+    qsizetype wordFrom = 0; // the blank-separated word being read
+    bool roman = true;      // each of its characters, as cased, is a roman numeral letter
+    const qsizetype n = s.size();
+    for (qsizetype k = 0; k <= n; ++k) {
+        if (k == n || s.at(k) == u' ') {
+            // Its characters have had the case rule already; a numeral is upper-cased over it.
+            if (roman && k > wordFrom) {
+                for (qsizetype j = wordFrom; j < k; ++j) {
+                    const QChar upper = s.at(j).toUpper();
+                    if (upper != s.at(j))
+                        put(j, upper);
+                }
+            }
+            wordFrom = k + 1;
+            roman = true;
+            if (k == n)
+                break;
+        }
+        QChar c = s.at(k);
         const char16_t u = c.unicode();
         // An ASCII character has two cases exactly when it is a letter.
         const bool cased = u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
@@ -290,9 +309,8 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
         if (cased) {
             const QChar to = applyCase(c, wordStart ? caseRule.FirstLetter : caseRule.OtherLetters);
             if (to != c) {
-                if (!changed)
-                    changed = s.data();
-                changed[k] = to;
+                put(k, to);
+                c = to;
             }
             wordStart = false;
         } else {
@@ -300,23 +318,13 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
             wordStart = caseRule.EveryWord && c != u'\'' && c != QChar(0x00B4) && c != u'`'
                 && c != QChar(0x00DF) && !isAsciiDigit(c);
         }
-    }
-
-    // Roman numerals between blanks are upper-cased where they stand, without a word list.
-    if (std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c != u' '; })) {
-        const qsizetype n = s.size();
-        qsizetype start = 0;
-        for (qsizetype k = 0; k <= n; ++k) {
-            if (k < n && s.at(k) != u' ')
-                continue;
-            if (isRomanNumeral(QStringView(s).mid(start, k - start))) {
-                for (qsizetype j = start; j < k; ++j)
-                    s[j] = s.at(j).toUpper();
-            }
-            start = k + 1;
+        if (c != u' ') {
+            blanksOnly = false;
+            roman = roman && isRomanLetter(c);
         }
-        s = numeric::trimBlanks(s);
     }
+    if (!blanksOnly)
+        s = numeric::trimBlanks(s);
     return s;
 }
 
