@@ -14,8 +14,11 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
+
+using namespace std::string_view_literals;
 
 bool isFolderPiece(const PathSubset &p)
 {
@@ -64,9 +67,17 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-bool wordAt(QStringView s, qsizetype i, QStringView word)
+// The words are string views of known length (a char16_t array converted to QStringView
+// is measured at run time), compared here as most calls fail at the second character.
+bool wordAt(QStringView s, qsizetype i, std::u16string_view word)
 {
-    return s.size() - i >= word.size() && s.sliced(i, word.size()) == word;
+    if (s.size() - i < qsizetype(word.size()))
+        return false;
+    for (size_t k = 0; k < word.size(); ++k) {
+        if (s[i + qsizetype(k)] != word[k])
+            return false;
+    }
+    return true;
 }
 
 // A text as SimplifyText gives it, held on the stack: the name questions below want it
@@ -88,15 +99,18 @@ private:
 
 bool namesVariousArtists(QStringView s)
 {
-    if (s == u"va")
-        return true;
+    if (s.size() == 2)
+        return wordAt(s, 0, u"va"sv);
+    // "artist" and "varios" or "various" share no end and start, so need twelve letters.
+    if (s.size() < 12)
+        return false;
     bool artist = false;
     bool various = false;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'a')
-            artist = artist || wordAt(s, i, u"artist");
+            artist = artist || wordAt(s, i, u"artist"sv);
         else if (s[i] == u'v')
-            various = various || wordAt(s, i, u"varios") || wordAt(s, i, u"various");
+            various = various || wordAt(s, i, u"varios"sv) || wordAt(s, i, u"various"sv);
     }
     return artist && various;
 }
@@ -110,29 +124,29 @@ bool namesCompilation(QStringView s)
     for (qsizetype i = 0; i < s.size(); ++i) {
         switch (s[i].unicode()) {
         case u'v':
-            if (vol < 0 && wordAt(s, i, u"vol"))
+            if (vol < 0 && wordAt(s, i, u"vol"sv))
                 vol = i;
-            if (volume < 0 && wordAt(s, i, u"volume"))
+            if (volume < 0 && wordAt(s, i, u"volume"sv))
                 volume = i;
             break;
         case u'b':
-            if (wordAt(s, i, u"bestof"))
+            if (wordAt(s, i, u"bestof"sv))
                 return true;
             break;
         case u'r':
-            if (wordAt(s, i, u"remix"))
+            if (wordAt(s, i, u"remix"sv))
                 return true;
             break;
         case u'c':
-            if (wordAt(s, i, u"collection") || wordAt(s, i, u"compilation"))
+            if (wordAt(s, i, u"collection"sv) || wordAt(s, i, u"compilation"sv))
                 return true;
             break;
         case u's':
-            if (wordAt(s, i, u"sampler"))
+            if (wordAt(s, i, u"sampler"sv))
                 return true;
             break;
         case u'g':
-            if (wordAt(s, i, u"greatesthit"))
+            if (wordAt(s, i, u"greatesthit"sv))
                 return true;
             break;
         default:
