@@ -246,13 +246,14 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         // common text apart only adds dashes.
         entry.splits[i] = SplitIntoSubsets(entry.CleanNames[i], 1, t.basis.year);
         for (const PathSubset &s : std::as_const(entry.splits[i])) {
-            const auto it = entry.pieceIndex.constFind(s.Text);
-            if (it != entry.pieceIndex.cend()) {
-                ++entry.Pieces[*it].Count;
-            } else {
-                entry.pieceIndex.insert(s.Text, static_cast<int>(entry.Pieces.size()));
-                entry.Pieces.append({s.Text, 1});
+            // One hashing of the text: the index grows when the piece is new.
+            const qsizetype known = entry.pieceIndex.size();
+            int &piece = entry.pieceIndex[s.Text];
+            if (entry.pieceIndex.size() != known) {
+                piece = static_cast<int>(entry.Pieces.size());
+                entry.Pieces.append({s.Text, 0});
             }
+            ++entry.Pieces[piece].Count;
         }
         job.setProgress(core::ProgressBar::AddBar1, core::percentDone(i + 1, entry.FileCount),
                         QString());
