@@ -493,6 +493,9 @@ QString FormatTrackNumber(const QString &text, int form)
     QString t = ExtractTrackNumber(text);
     switch (form) {
     case 0:
+        // A tag that holds "03" already gives its own text rather than a new one.
+        if (t.size() == 1 && text.size() == 2 && text.at(0) == u'0' && text.at(1) == t.at(0))
+            return text;
         if (t.size() == 1)
             t.prepend(u'0');
         break;
