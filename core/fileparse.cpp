@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace {
@@ -196,6 +197,33 @@ const AlbumFolders &albumFoldersOf(const QString &folderPath)
     return last;
 }
 
+// IsSimilarName(piece, value, false) for a piece of the folders: the files of a folder compare
+// the same folder names with much the same tag values, and the answer depends on the two
+// texts alone.
+bool similarFolderPiece(const QString &piece, const QString &value)
+{
+    // Equal texts are settled at once, so they are not kept.
+    if (piece == value)
+        return IsSimilarName(piece, value, false);
+    struct Answer
+    {
+        QString Piece;
+        QString Value;
+        bool Similar = false;
+    };
+    thread_local std::array<Answer, 8> recent;
+    thread_local size_t nextSlot = 0;
+    for (const Answer &a : recent) {
+        // A slot never filled holds two empty texts, which are equal and so never asked here.
+        if (a.Piece == piece && a.Value == value)
+            return a.Similar;
+    }
+    const bool similar = IsSimilarName(piece, value, false);
+    recent[nextSlot] = {piece, value, similar};
+    nextSlot = (nextSlot + 1) % recent.size();
+    return similar;
+}
+
 } // namespace
 
 bool IsVariousArtists(const QString &text)
@@ -309,7 +337,7 @@ void clsMP3File::MatchTagValues()
                     p.Role = i;
                     nameDone = true;
                 }
-            } else if (isFolderPiece(p) && !folderDone && IsSimilarName(p.Text, v, false)) {
+            } else if (isFolderPiece(p) && !folderDone && similarFolderPiece(p.Text, v)) {
                 p.Role = i;
                 folderDone = true;
                 if (i == TagItem::Artist)
