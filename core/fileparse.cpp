@@ -224,6 +224,41 @@ bool similarFolderPiece(const QString &piece, const QString &value)
     return similar;
 }
 
+// What IsVariousArtists and IsCompilationName say of a text.
+struct NameKinds
+{
+    bool VariousArtists = false;
+    bool Compilation = false;
+};
+
+NameKinds nameKindsOf(const QString &text)
+{
+    const SimpleText s(text);
+    return {namesVariousArtists(s.view()), namesCompilation(s.view())};
+}
+
+// nameKindsOf for the tag values and folder names, which the files of a folder share; the
+// answers depend on the text alone.
+NameKinds sharedNameKindsOf(const QString &text)
+{
+    struct Kept
+    {
+        QString Text;
+        NameKinds Kinds;
+        bool Known = false;
+    };
+    thread_local std::array<Kept, 8> recent;
+    thread_local size_t nextSlot = 0;
+    for (const Kept &k : recent) {
+        if (k.Known && k.Text == text)
+            return k.Kinds;
+    }
+    const NameKinds kinds = nameKindsOf(text);
+    recent[nextSlot] = {text, kinds, true};
+    nextSlot = (nextSlot + 1) % recent.size();
+    return kinds;
+}
+
 } // namespace
 
 bool IsVariousArtists(const QString &text)
@@ -242,19 +277,20 @@ void clsMP3File::ParseFileName()
     bVA_Album = false;
     bCompilation = false;
     if (HasTag[1]) {
-        bVA_Album = IsVariousArtists(ID3v1Tag.Artist);
-        bCompilation = IsCompilationName(ID3v1Tag.Album);
+        bVA_Album = sharedNameKindsOf(ID3v1Tag.Artist).VariousArtists;
+        bCompilation = sharedNameKindsOf(ID3v1Tag.Album).Compilation;
     }
     if (HasTag[0] && !bVA_Album) {
-        bVA_Album = IsVariousArtists(ID3v2Tag.Artist);
-        bCompilation = bCompilation || IsCompilationName(ID3v2Tag.Album);
+        bVA_Album = sharedNameKindsOf(ID3v2Tag.Artist).VariousArtists;
+        bCompilation = bCompilation || sharedNameKindsOf(ID3v2Tag.Album).Compilation;
     }
     for (const PathSubset &p : std::as_const(Subsets)) {
         if (bVA_Album && bCompilation)
             break;
-        const SimpleText s(p.Text);
-        bVA_Album = bVA_Album || namesVariousArtists(s.view());
-        bCompilation = bCompilation || namesCompilation(s.view());
+        // The pieces of the file name change from file to file.
+        const NameKinds kinds = isNamePiece(p) ? nameKindsOf(p.Text) : sharedNameKindsOf(p.Text);
+        bVA_Album = bVA_Album || kinds.VariousArtists;
+        bCompilation = bCompilation || kinds.Compilation;
     }
     MatchTagValues();
     AssignKnownArtist();
