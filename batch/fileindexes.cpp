@@ -123,17 +123,29 @@ void setFolderTreeHost(FolderTreeHost *host)
 
 QString FileTagKey(const clsMP3File &file)
 {
-    const QString artist = file.GetTagItem(TagSource::FormattedResult, TagItem::Artist);
-    const QString album = file.GetTagItem(TagSource::FormattedResult, TagItem::Album);
-    const QString track = file.GetTagItem(TagSource::FormattedResult, TagItem::Track);
-    QString key;
-    key.reserve(artist.size() + album.size() + track.size());
-    key += artist;
-    key += album;
-    key += track;
-    // Trimmed in its own buffer, so that lowering it makes no second copy.
-    key = numeric::trimBlanks(key);
-    return lowerUnits(std::move(key));
+    const QString parts[] = {file.GetTagItem(TagSource::FormattedResult, TagItem::Artist),
+                             file.GetTagItem(TagSource::FormattedResult, TagItem::Album),
+                             file.GetTagItem(TagSource::FormattedResult, TagItem::Track)};
+    // Joined and lowered straight into one string of its final size, then trimmed in place:
+    // a blank is neither lowered nor the lower case of anything, so the order makes no
+    // difference.
+    qsizetype size = 0;
+    for (const QString &part : parts)
+        size += part.size();
+    QString key(size, Qt::Uninitialized);
+    QChar *out = key.data();
+    for (const QString &part : parts)
+        out = std::transform(part.cbegin(), part.cend(), out, lowerUnit);
+    qsizetype from = 0;
+    while (from < size && key.at(from) == u' ')
+        ++from;
+    qsizetype to = size;
+    while (to > from && key.at(to - 1) == u' ')
+        --to;
+    if (from > 0)
+        std::copy(key.cbegin() + from, key.cbegin() + to, key.data());
+    key.truncate(to - from);
+    return key;
 }
 
 QString FolderKey(const QString &path)
