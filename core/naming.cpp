@@ -99,12 +99,14 @@ QString itemLevels(const TagRecord &tag, const int *items, int count)
         size += v.size() + (tidy ? 1 : 0);
         parts.append({std::move(v), tidy});
     }
-    QString levels;
-    levels.reserve(size);
+    if (size == 0)
+        return QString();
+    QString levels(size, Qt::Uninitialized);
+    QChar *out = levels.data();
     for (const auto &[v, tidy] : parts) {
-        levels += v;
+        out = std::copy(v.cbegin(), v.cend(), out);
         if (tidy)
-            levels += u'/';
+            *out++ = u'/';
     }
     return levels;
 }
