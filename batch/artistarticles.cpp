@@ -87,19 +87,24 @@ bool keyExists(const QVector<ArticleKey> &keys, const QString &key)
     return first >= 0;
 }
 
-// toLower with a short way for plain ASCII text, which lowers only A..Z.
+// toLower with a short way for plain ASCII text: only A..Z change, and a text without them is
+// given back without a copy.
 QString lowered(const QString &text)
 {
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii)
-        return text.toLower();
-    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
-    if (std::none_of(text.cbegin(), text.cend(), upper))
+    qsizetype firstUpper = -1;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text.at(k).unicode();
+        if (c >= 0x80)
+            return text.toLower();
+        if (firstUpper < 0 && c >= u'A' && c <= u'Z')
+            firstUpper = k;
+    }
+    if (firstUpper < 0)
         return text;
     QString out = text;
-    for (QChar &c : out) {
-        if (upper(c))
-            c = QChar(c.unicode() + (u'a' - u'A'));
+    for (QChar *c = out.data() + firstUpper, *end = out.data() + out.size(); c != end; ++c) {
+        if (*c >= u'A' && *c <= u'Z')
+            *c = QChar(c->unicode() + (u'a' - u'A'));
     }
     return out;
 }
