@@ -24,6 +24,11 @@ void SortArticleKeys(QVector<ArticleKey> &keys, qint32 lo, qint32 hi)
     QList<qint32> groupOf(count);
     for (qint32 i = 0; i < count; ++i) {
         const QString &key = keys[lo + i].Key;
+        // Entries of one artist mostly follow each other.
+        if (i > 0 && key == keys[lo + i - 1].Key) {
+            groupOf[i] = groupOf[i - 1];
+            continue;
+        }
         const auto found = groupOfKey.constFind(key);
         if (found != groupOfKey.cend()) {
             groupOf[i] = *found;
@@ -124,10 +129,21 @@ void UnifyArtistArticles(qint32 fileCount, const std::function<QString(qint32)> 
         return;
 
     QVector<ArticleKey> keys(fileCount);
+    QString lastArtist;
     for (qint32 i = 0; i < fileCount; ++i) {
         ArticleKey &k = keys[i];
-        k.Orig = numeric::trimBlanks(lowered(artistOf(i)));
-        k.Key = SplitArticle(k.Orig, k.Article);
+        const QString artist = artistOf(i);
+        // The files of an album mostly follow each other with one artist: its forms are
+        // worked out once and shared.
+        if (i > 0 && artist == lastArtist) {
+            k.Orig = keys[i - 1].Orig;
+            k.Key = keys[i - 1].Key;
+            k.Article = keys[i - 1].Article;
+        } else {
+            k.Orig = numeric::trimBlanks(lowered(artist));
+            k.Key = SplitArticle(k.Orig, k.Article);
+            lastArtist = artist;
+        }
         k.HasArticle = !k.Article.isEmpty();
         k.Index = i;
     }
