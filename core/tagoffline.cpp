@@ -38,13 +38,13 @@ int clsMP3File::tagValueClass(int i, int item) const
 {
     if (!HasTag[size_t(i)])
         return TextClassEmpty;
-    const auto judge = [&] { return judgedClass(GetRecordItem(i == 0 ? ID3v2Tag : ID3v1Tag, item), item); };
-    if (!m_keepTagValueClasses)
-        return judge();
-    qint8 &kept = m_tagValueClass[size_t(i * TagItem::Count + item)];
-    if (kept < 0)
-        kept = qint8(judge());
-    return kept;
+    qint8 *kept = m_keepTagValueClasses ? &m_tagValueClass[size_t(i * TagItem::Count + item)] : nullptr;
+    if (kept && *kept >= 0)
+        return *kept;
+    const int c = judgedClass(GetRecordItem(i == 0 ? ID3v2Tag : ID3v1Tag, item), item);
+    if (kept)
+        *kept = qint8(c);
+    return c;
 }
 
 bool clsMP3File::tagValueIsJunk(int i, int item) const
