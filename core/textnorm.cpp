@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -24,12 +25,30 @@ bool isCloseBracket(QChar c)
     return c == u')' || c == u'}' || c == u']';
 }
 
+// The simplified form of each ASCII character: digits and lower-case letters as they are,
+// capitals lowered, the blank as it is, and 0 for every character simplifying drops.
+constexpr std::array<char16_t, 128> kSimpleAscii = [] {
+    std::array<char16_t, 128> table {};
+    for (char16_t u = 0; u < 128; ++u) {
+        if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || u == u' ')
+            table[u] = u;
+        else if (u >= u'A' && u <= u'Z')
+            table[u] = char16_t(u + 32);
+    }
+    return table;
+}();
+
+bool isNameCharLowerBeyondAscii(QChar c)
+{
+    return IsNameChar(c.toLower(), false);
+}
+
 bool isNameCharLower(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 0x80)
-        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-    return IsNameChar(c.toLower(), false);
+        return kSimpleAscii[u] > u' ';
+    return isNameCharLowerBeyondAscii(c);
 }
 
 // s.mid(p, 3).toLower() == word for a word of three lower-case ASCII letters, without building
@@ -335,13 +354,12 @@ QStringView SimplifyTextInto(QStringView text, bool keepSpaces, QChar *buffer)
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x80) {
-            // ASCII, the common case, is judged here as IsNameChar does.
-            const char16_t l = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-            if ((l >= u'0' && l <= u'9') || (l >= u'a' && l <= u'z')) {
+            // ASCII, the common case, is judged by the table as IsNameChar does.
+            const char16_t l = kSimpleAscii[u];
+            if (l > u' ')
                 d[n++] = QChar(l);
-            } else if (l == u' ' && keepSpaces && !(n > 0 && d[n - 1] == u' ')) {
+            else if (l == u' ' && keepSpaces && !(n > 0 && d[n - 1] == u' '))
                 d[n++] = QChar(l);
-            }
             continue;
         }
         const QChar lower = c.toLower();
