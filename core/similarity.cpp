@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -217,8 +218,18 @@ int similarityThreshold(qsizetype longerLength, bool strict)
         return 90;
     if (longerLength >= 50)
         return 55;
-    const double l = static_cast<double>(longerLength);
-    return static_cast<int>(numeric::roundHalfEven(0.01075 * l * l - 1.27737 * l + 92.0));
+    const auto curve = [](qsizetype length) {
+        const double l = static_cast<double>(length);
+        return static_cast<int>(numeric::roundHalfEven(0.01075 * l * l - 1.27737 * l + 92.0));
+    };
+    // Worked out once for the lengths below 50: every name comparison asks for one.
+    static const std::array<int, 50> table = [&curve] {
+        std::array<int, 50> t {};
+        for (qsizetype l = 0; l < 50; ++l)
+            t[l] = curve(l);
+        return t;
+    }();
+    return longerLength >= 0 ? table[longerLength] : curve(longerLength);
 }
 
 bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
