@@ -12,6 +12,10 @@
 #include "platform/numeric.h"
 #include "platform/paths.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 using internaldb::IndexCursor;
 
 namespace {
@@ -153,7 +157,7 @@ void InternalDB::CloseInternalDBData()
         m_data.close();
 }
 
-int32_t InternalDB::FindArtistKey(const QString &key, bool exactOnly) const
+int32_t InternalDB::FindArtistKey(QStringView key, bool exactOnly) const
 {
     if (key.trimmed().isEmpty() || m_artists.isEmpty())
         return -1;
@@ -198,21 +202,29 @@ int32_t InternalDB::lookUpArtist(const QString &name, bool exactOnly) const
 {
     if (name.trimmed().isEmpty())
         return -1;
-    QString article;
-    const QString base = SplitArticle(name, article);
-    const QString key = SimplifyKey(base);
+    QStringView article;
+    const QStringView base = SplitArticleView(name, article);
+    // The keys are written on the stack.  Without blanks, simplifying goes character by
+    // character, so the key of two texts put together is their two keys put together.
+    QVarLengthArray<QChar, 128> dieKey(3 + base.size());
+    std::copy_n(QStringView(u"die").data(), 3, dieKey.data());
+    const QStringView key = SimplifyTextInto(base, false, dieKey.data() + 3);
     int32_t r = FindArtistKey(key, exactOnly);
     if (r == -1 && !exactOnly) {
         qsizetype c = base.indexOf(u',');
         if (c < 0)
             c = base.indexOf(u' ');
         if (c >= 0) {
-            r = FindArtistKey(SimplifyKey(base.mid(c + 1) + base.left(c)), false);
+            QVarLengthArray<QChar, 128> swapped(base.size());
+            const qsizetype first = SimplifyTextInto(base.mid(c + 1), false, swapped.data()).size();
+            const qsizetype last =
+                SimplifyTextInto(base.left(c), false, swapped.data() + first).size();
+            r = FindArtistKey(QStringView(swapped.data(), first + last), false);
             if (r != -1)
                 return r;
         }
         if (key.size() > 3)
-            r = FindArtistKey(SimplifyKey(QStringLiteral("die") + base), false);
+            r = FindArtistKey(QStringView(dieKey.data(), 3 + key.size()), false);
     }
     return r;
 }

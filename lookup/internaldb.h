@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 #include <cstdint>
 #include <functional>
@@ -94,7 +95,7 @@ public:
     // The artist table index of the name, or -1; answers are kept per (name, exactOnly) for
     // as long as the tables stay as they are.
     int32_t FindArtist(const QString &name, bool exactOnly) const;
-    int32_t FindArtistKey(const QString &key, bool exactOnly) const;
+    int32_t FindArtistKey(QStringView key, bool exactOnly) const;
     void GetArtistAlbums(int32_t artistNo, int32_t &first, int32_t &last) const;
     AlbumRecord ReadAlbumTracks(int32_t artistIndex, int32_t albumIndex);
 
