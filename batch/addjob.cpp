@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -104,6 +105,8 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     files.ensureSize(first + n);
     const qint32 savedNextFileID = files.NextFileID();
     ResetFolderStats();
+    // The splits kept while counting serve this job's file objects only, however it ends.
+    const auto releaseSplits = qScopeGuard([] { ReleaseFolderSplits(); });
 
     const QString t1 = GetLangText(13, 1, 5);
     const QString t2 = GetLangText(13, 1, 6);
@@ -111,7 +114,6 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
 
     // A cancel before the closing: the objects made so far leave, numbering goes back.
     auto cancel = [&] {
-        ReleaseFolderSplits();
         files.releaseFrom(files.FileCount());
         files.setNextFileID(savedNextFileID);
         db.CloseInternalDBData();

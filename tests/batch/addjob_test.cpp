@@ -3,6 +3,7 @@
 #include "jobkit.h"
 
 #include "batch/addjob.h"
+#include "core/folderstats.h"
 
 #include <QDir>
 
@@ -12,6 +13,17 @@ using namespace jobkit;
 using core::ProgressBar;
 
 namespace {
+
+// The name splits kept for the file objects do not outlive the add, however it ends: a later
+// database load could change them.
+bool splitsReleased()
+{
+    for (const FolderStatsEntry &e : folderStatsList()) {
+        if (!e.splits.isEmpty())
+            return false;
+    }
+    return true;
+}
 
 class AddJob : public JobTest
 {
@@ -199,12 +211,15 @@ TEST_F(AddJob, CancelInEachPhaseBeforeTheOnlinePhase)
         EXPECT_EQ(FileList.size(), 2u) << "objects of the cancelled add are released";
         if (c.bar == ProgressBar::AddBar4)
             EXPECT_EQ(db.calls.last(), "close");
+        EXPECT_FALSE(folderStatsList().isEmpty());
+        EXPECT_TRUE(splitsReleased());
         expectListSound();
     }
     // The next add numbers its files from where the list stood.
     run(lib.mid(2));
     EXPECT_EQ(FileCount, 6);
     EXPECT_EQ(FileList[2]->ID, 2);
+    EXPECT_TRUE(splitsReleased());
     expectListSound();
 }
 
