@@ -72,6 +72,24 @@ TEST_F(TagOfflineTest, AutomaticModeSkipsJunkValues)
     EXPECT_EQ(f.GetWhyUnknown(TagItem::Title), 16);
 }
 
+// The file judges its tag values once while it is read; a later merge, after the database
+// changed, judges them afresh.
+TEST_F(TagOfflineTest, LaterMergeFollowsTheDatabase)
+{
+    Tree tree;
+    // A one-letter artist is junk unless the database knows it.
+    const QString path = tree.add("F1/F2/Song.mp3", Tag{"X", "", "Song"}, Tag{"Good Person", "", "Song"});
+    clsMP3File f = tree.object(path);
+    EXPECT_EQ(f.GetTagItem(3, TagItem::Artist), "Good Person");
+
+    installDatabaseHooks({[](const QString &n, bool) { return n.compare(u"x", Qt::CaseInsensitive) == 0; },
+                          nullptr, nullptr});
+    f.TagOffline();
+    EXPECT_EQ(f.GetTagItem(3, TagItem::Artist), "X");
+    EXPECT_EQ(f.itemSource(TagItem::Artist), 1);
+    EXPECT_EQ(f.itemClass(TagItem::Artist), TextClassText);
+}
+
 TEST_F(TagOfflineTest, TrackFromAJunkTitleInAutomaticModeOnly)
 {
     Tree tree;
