@@ -48,10 +48,11 @@ void markJunk(PathSubset &p)
     p.ArtistClass = p.AlbumClass = p.TitleClass = TextClassJunk;
 }
 
-bool anyWithRole(const QList<PathSubset> &list, bool (*origin)(const PathSubset &), int role)
+template <typename Origin>
+bool anyWithRole(const QList<PathSubset> &list, Origin origin, int role)
 {
-    return std::any_of(list.begin(), list.end(),
-                       [&](const PathSubset &p) { return origin(p) && p.Role == role; });
+    return std::any_of(list.cbegin(), list.cend(),
+                       [&](const PathSubset &p) { return p.Role == role && origin(p); });
 }
 
 // File-name pieces that could still become the title (free, text or number, not a disc).
