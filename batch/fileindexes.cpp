@@ -1,6 +1,7 @@
 #include "batch/fileindexes.h"
 
 #include "core/filelist.h"
+#include "core/naming.h"
 #include "platform/numeric.h"
 
 #include <algorithm>
@@ -187,6 +188,7 @@ void UpdateFileIndexes()
     TagIndex.reserve(FileCount);
 
     // Take out what moved or left, from the back; a deleted file never goes back in.
+    FolderNamer namer;
     QList<TreePath> folderWork;
     QList<bool> leaving(FolderIndex.size(), false);
     for (qsizetype k = FolderIndex.size() - 1; k >= 0; --k) {
@@ -199,7 +201,7 @@ void UpdateFileIndexes()
             continue;
         if (f.bReSort && !f.bDeleted) {
             TreePath moved = FolderIndex[k];
-            moved.Path = f.GetNFolderName();
+            moved.Path = f.GetNFolderName(namer);
             folderWork << moved;
         }
         leaving[k] = true;
@@ -229,7 +231,7 @@ void UpdateFileIndexes()
         if (f.bDeleted || !f.bReSort)
             continue;
         TreePath entry;
-        entry.Path = f.GetNFolderName();
+        entry.Path = f.GetNFolderName(namer);
         entry.Index = n;
         folderWork << entry;
         tagWork << n;

@@ -223,7 +223,13 @@ QString clsMP3File::GetNFileName() const
 
 QString clsMP3File::GetNFolderName() const
 {
-    const QString folder = BuildNewFolderName(FormattedTag, bVA_Album);
+    FolderNamer namer;
+    return GetNFolderName(namer);
+}
+
+QString clsMP3File::GetNFolderName(FolderNamer &namer) const
+{
+    const QString folder = namer.name(FormattedTag, bVA_Album);
     if (isBlank(folder))
         return GetFolderOfPath(srcFile);
     return folder;

@@ -13,6 +13,7 @@
 #include <functional>
 
 class ByteSource;
+class FolderNamer;
 
 // One online source answering one query: artist, album, title and track number; the file's
 // tag from the album found, with an empty artist when nothing was found.  The caller wires
@@ -74,6 +75,8 @@ public:
     // New file name without folder and extension, and new folder (ending in '/'); never empty.
     QString GetNFileName() const;
     QString GetNFolderName() const;
+    // The same, for one of many files named in one pass.
+    QString GetNFolderName(FolderNamer &namer) const;
 
     // What tests and tools may look at beyond the members above.
     const QList<PathSubset> &subsets() const { return Subsets; }

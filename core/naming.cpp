@@ -192,31 +192,83 @@ QString baseFolder()
 
 } // namespace
 
+namespace {
+
+// The levels under the base folder for naming modes 2 and 3 (a various-artists file only
+// with a various-artists folder mode of 2 or 3).
+QString ruleLevels(const TagRecord &tag, bool isVA)
+{
+    if (UseVANaming && isVA) {
+        if (VAFolderMode == 2)
+            return QStringLiteral("Various Artists/")
+                + itemLevels(tag, VAFolderItems.data(), int(VAFolderItems.size()));
+        static const int vaItems[] = {TagItem::Album, TagItem::Year, TagItem::DiscNr,
+                                      TagItem::Genre};
+        return folderPattern(tag, VAFolderPattern, vaItems, 4);
+    }
+    if (FolderNaming.Mode == 2)
+        return itemLevels(tag, FolderNaming.Items.data(), int(FolderNaming.Items.size()));
+    static const int items[] = {TagItem::Artist, TagItem::Album, TagItem::Year, TagItem::DiscNr,
+                                TagItem::Genre};
+    return folderPattern(tag, FolderNaming.Pattern, items, 5);
+}
+
+// Every item a folder rule can name: the level items and the pattern items of both the plain
+// and the various-artists rules are among these.
+const std::array<int, 5> folderItems = {TagItem::Artist, TagItem::Album, TagItem::Year,
+                                        TagItem::DiscNr, TagItem::Genre};
+
+bool isFolderItem(int code)
+{
+    return code == -1 || std::find(folderItems.begin(), folderItems.end(), code) != folderItems.end();
+}
+
+} // namespace
+
 QString BuildNewFolderName(const TagRecord &tag, bool isVA)
+{
+    return FolderNamer().name(tag, isVA);
+}
+
+bool FolderNamer::sameAsLast(const TagRecord &tag, bool isVA) const
+{
+    if (!m_haveLast || isVA != m_lastVA)
+        return false;
+    for (size_t k = 0; k < folderItems.size(); ++k) {
+        if (GetRecordItem(tag, folderItems[k]) != m_lastValues[k])
+            return false;
+    }
+    return true;
+}
+
+QString FolderNamer::name(const TagRecord &tag, bool isVA)
 {
     if (FolderNaming.Mode < 1 || FolderNaming.Mode > 3)
         return QString();
-    const QString base = baseFolder();
-    if (FolderNaming.Mode == 1)
-        return base;
-
-    if (UseVANaming && isVA) {
-        if (VAFolderMode == 2)
-            return base + QStringLiteral("Various Artists/")
-                + itemLevels(tag, VAFolderItems.data(), int(VAFolderItems.size()));
-        if (VAFolderMode == 3) {
-            static const int vaItems[] = {TagItem::Album, TagItem::Year, TagItem::DiscNr,
-                                          TagItem::Genre};
-            return base + folderPattern(tag, VAFolderPattern, vaItems, 4);
-        }
-        return QString();
+    if (!m_haveBase) {
+        m_base = baseFolder();
+        m_haveBase = true;
     }
+    if (FolderNaming.Mode == 1)
+        return m_base;
+    if (UseVANaming && isVA && VAFolderMode != 2 && VAFolderMode != 3)
+        return QString();
 
-    if (FolderNaming.Mode == 2)
-        return base + itemLevels(tag, FolderNaming.Items.data(), int(FolderNaming.Items.size()));
-    static const int items[] = {TagItem::Artist, TagItem::Album, TagItem::Year, TagItem::DiscNr,
-                                TagItem::Genre};
-    return base + folderPattern(tag, FolderNaming.Pattern, items, 5);
+    // The files of an album mostly follow each other.  Level codes outside the folder items
+    // (only in settings made by hand) leave the shortcut out.
+    const bool remember = std::all_of(FolderNaming.Items.begin(), FolderNaming.Items.end(), isFolderItem)
+        && std::all_of(VAFolderItems.begin(), VAFolderItems.end(), isFolderItem);
+    if (remember && sameAsLast(tag, isVA))
+        return m_lastName;
+    const QString name = m_base + ruleLevels(tag, isVA);
+    if (remember) {
+        for (size_t k = 0; k < folderItems.size(); ++k)
+            m_lastValues[k] = GetRecordItem(tag, folderItems[k]);
+        m_lastVA = isVA;
+        m_lastName = name;
+        m_haveLast = true;
+    }
+    return name;
 }
 
 QString MakeNumberedFileName(const QString &folder, const QString &name)

@@ -27,6 +27,26 @@ QString ExpandNamingFormat(const TagRecord &tag, int mode, const std::array<int,
 // exists is used under its name on disk; one that does not is tidied (NormalizeFolder).
 QString BuildNewFolderName(const TagRecord &tag, bool isVA);
 
+// BuildNewFolderName for the files of one pass over the list: the base folder is looked at
+// once, and a file whose folder values (and various-artists flag) equal those of the file
+// before it gets that file's name.  Make one for a pass and drop it: the naming settings, the
+// language and the base folder on disk may change between passes.
+class FolderNamer
+{
+public:
+    QString name(const TagRecord &tag, bool isVA);
+
+private:
+    bool sameAsLast(const TagRecord &tag, bool isVA) const;
+
+    QString m_base;
+    bool m_haveBase = false;
+    bool m_haveLast = false;
+    bool m_lastVA = false;
+    std::array<QString, 5> m_lastValues;
+    QString m_lastName;
+};
+
 // The first "stem (n).mp3" (n = 2, 3, ...) not taken in folder (lstat: a dangling link is
 // taken).  name is a ".mp3" file name.  "" when no free name turns up in numberedNameLimit
 // tries (a folder that cannot be looked at shows every name as taken).
