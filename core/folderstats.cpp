@@ -5,8 +5,6 @@
 #include "core/namepieces.h"
 #include "core/textnorm.h"
 
-#include <QDate>
-#include <QDateTime>
 
 #include <utility>
 #include <vector>
@@ -18,30 +16,15 @@ namespace {
 struct SplitBasis
 {
     int year = 0;
-    qint64 from = 0; // the span of clock times the year holds for
-    qint64 until = 0;
     QList<NoiseWord> noise; // held, so that a change to NoiseWords shows as another address
 
     bool holdsNow() const
     {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        return year != 0 && now >= from && now < until && noise.constData() == NoiseWords.constData()
+        return year != 0 && year == currentLocalYear() && noise.constData() == NoiseWords.constData()
             && noise.size() == NoiseWords.size();
     }
 
-    static SplitBasis current()
-    {
-        SplitBasis b;
-        b.year = QDate::currentDate().year();
-        b.from = QDate(b.year, 1, 1).startOfDay().toMSecsSinceEpoch();
-        b.until = QDate(b.year + 1, 1, 1).startOfDay().toMSecsSinceEpoch();
-        // A clock that moved out of the year meanwhile leaves a span that never holds.
-        const qint64 after = QDateTime::currentMSecsSinceEpoch();
-        if (after < b.from || after >= b.until)
-            b.until = b.from;
-        b.noise = NoiseWords;
-        return b;
-    }
+    static SplitBasis current() { return {currentLocalYear(), NoiseWords}; }
 };
 
 struct Table

@@ -15,27 +15,6 @@
 
 namespace {
 
-// QDate::currentDate() converts the clock to local time on every call, and every file splits
-// several names.  The local year only changes at a local new year, so the year is kept with
-// the span of clock times it holds for and taken afresh once the clock leaves that span.
-int currentLocalYear()
-{
-    thread_local int year = 0;
-    thread_local qint64 from = 0;
-    thread_local qint64 until = 0;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (year == 0 || now < from || now >= until) {
-        year = QDate::currentDate().year();
-        from = QDate(year, 1, 1).startOfDay().toMSecsSinceEpoch();
-        until = QDate(year + 1, 1, 1).startOfDay().toMSecsSinceEpoch();
-        // A clock that moved between the two readings makes the span unusable this time.
-        const qint64 after = QDateTime::currentMSecsSinceEpoch();
-        if (after < from || after >= until)
-            until = from;
-    }
-    return year;
-}
-
 bool isAsciiDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -88,6 +67,27 @@ bool hasRole(const QList<PathSubset> &list, int sourceMask, int role)
 }
 
 } // namespace
+
+// QDate::currentDate() converts the clock to local time on every call, and every file splits
+// several names.  The local year only changes at a local new year, so the year is kept with
+// the span of clock times it holds for and taken afresh once the clock leaves that span.
+int currentLocalYear()
+{
+    thread_local int year = 0;
+    thread_local qint64 from = 0;
+    thread_local qint64 until = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (year == 0 || now < from || now >= until) {
+        year = QDate::currentDate().year();
+        from = QDate(year, 1, 1).startOfDay().toMSecsSinceEpoch();
+        until = QDate(year + 1, 1, 1).startOfDay().toMSecsSinceEpoch();
+        // A clock that moved between the two readings makes the span unusable this time.
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        if (after < from || after >= until)
+            until = from;
+    }
+    return year;
+}
 
 namespace {
 

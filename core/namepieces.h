@@ -32,6 +32,8 @@ int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noise
 bool IsJunkText(const QString &text, int context);
 QString SplitLeadingNumber(const QString &text, QString &number);
 
+// This year by the local clock, as SplitIntoSubsets takes it.
+int currentLocalYear();
 // currentYear 0 means this year by the clock; tests pass a fixed one.
 QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear = 0);
 QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear,
