@@ -499,19 +499,26 @@ void clsMP3File::AssignKnownArtist()
 
 int clsMP3File::FindFreePiece(int from, int to, int step, int originMask, int context) const
 {
-    static const int passes[] = {TextClassText, TextClassJunk, TextClassNumber};
+    // Text before junk before a number, each the first in walking order: one walk notes the
+    // first junk and number piece and returns at the first text piece.
+    int firstJunk = -1;
+    int firstNumber = -1;
     const int n = int(Subsets.size());
-    for (int wanted : passes) {
-        for (int k = from; step > 0 ? k <= to : k >= to; k += step) {
-            if (k < 0 || k >= n)
-                continue;
-            const PathSubset &p = Subsets[k];
-            if ((p.Source & originMask) && p.Role == RoleNone && classIn(p, context) == wanted
-                && !(context == ContextTitle && p.IsCD))
-                return k;
-        }
+    for (int k = from; step > 0 ? k <= to : k >= to; k += step) {
+        if (k < 0 || k >= n)
+            continue;
+        const PathSubset &p = Subsets[k];
+        if (!(p.Source & originMask) || p.Role != RoleNone || (context == ContextTitle && p.IsCD))
+            continue;
+        const int c = classIn(p, context);
+        if (c == TextClassText)
+            return k;
+        if (c == TextClassJunk && firstJunk < 0)
+            firstJunk = k;
+        else if (c == TextClassNumber && firstNumber < 0)
+            firstNumber = k;
     }
-    return -1;
+    return firstJunk >= 0 ? firstJunk : firstNumber;
 }
 
 int clsMP3File::NthFreeTitlePiece(int k) const
