@@ -27,6 +27,8 @@ QString FormatName(const QString &text, bool useDatabase);
 
 QString SimplifyText(const QString &text, bool keepSpaces);
 // SimplifyText written into buffer (room for text.size() characters); the view is the result.
+// Without blanks (keepSpaces false) every character is simplified on its own and the view
+// starts at buffer, so the keys of two texts written one after the other are the key of both.
 QStringView SimplifyTextInto(QStringView text, bool keepSpaces, QChar *buffer);
 QString SplitArticle(const QString &text, QString &article);
 // SplitArticle as a part of text; article is one of the articles' own texts or empty.
