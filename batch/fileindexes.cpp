@@ -59,29 +59,41 @@ void insertAll(QList<T> &index, const QList<T> &items, KeyFn key)
         return;
     const qsizetype m = items.size();
     QList<QString> keys(m);
-    QList<qsizetype> gap(m);
-    for (qsizetype i = 0; i < m; ++i) {
+    for (qsizetype i = 0; i < m; ++i)
         keys[i] = key(items[i]);
-        gap[i] = std::upper_bound(index.cbegin(), index.cend(), keys[i],
-                                  [&](const QString &k, const T &e) { return k < key(e); })
-            - index.cbegin();
+    // Items with one key mostly come in runs (the files of a folder): a run is placed once, and
+    // the runs are sorted rather than the items.  Equal keys sort by work-list order either way.
+    QList<qsizetype> runStart;
+    for (qsizetype i = 0; i < m; ++i) {
+        if (i == 0 || keys[i] != keys[i - 1])
+            runStart << i;
     }
-    QList<qsizetype> order(m);
-    std::iota(order.begin(), order.end(), 0);
+    const qsizetype runs = runStart.size();
+    runStart << m;
     // Read through const references: the comparison runs n log n times, and a non-const
     // QList checks for sharing on every access.
     const QList<QString> &keyOf = keys;
+    const QList<qsizetype> &startOf = runStart;
+    QList<qsizetype> gap(runs);
+    for (qsizetype r = 0; r < runs; ++r) {
+        gap[r] = std::upper_bound(index.cbegin(), index.cend(), keyOf[startOf[r]],
+                                  [&](const QString &k, const T &e) { return k < key(e); })
+            - index.cbegin();
+    }
     const QList<qsizetype> &gapOf = gap;
+    QList<qsizetype> order(runs);
+    std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return gapOf[a] != gapOf[b] ? gapOf[a] < gapOf[b] : keyOf[a] < keyOf[b];
+        return gapOf[a] != gapOf[b] ? gapOf[a] < gapOf[b] : keyOf[startOf[a]] < keyOf[startOf[b]];
     });
     QList<T> merged;
     merged.reserve(index.size() + m);
     qsizetype next = 0;
-    for (qsizetype o : std::as_const(order)) {
-        while (next < gap[o])
+    for (qsizetype r : std::as_const(order)) {
+        while (next < gapOf[r])
             merged << std::move(index[next++]);
-        merged << items[o];
+        for (qsizetype i = startOf[r]; i < startOf[r + 1]; ++i)
+            merged << items[i];
     }
     while (next < index.size())
         merged << std::move(index[next++]);
