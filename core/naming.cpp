@@ -214,9 +214,12 @@ QString ruleLevels(const TagRecord &tag, bool isVA)
 }
 
 // Every item a folder rule can name: the level items and the pattern items of both the plain
-// and the various-artists rules are among these.
+// and the various-artists rules are among these.  folderFields are their fields, read in place.
 const std::array<int, 5> folderItems = {TagItem::Artist, TagItem::Album, TagItem::Year,
                                         TagItem::DiscNr, TagItem::Genre};
+const std::array<QString TagRecord::*, 5> folderFields = {&TagRecord::Artist, &TagRecord::Album,
+                                                          &TagRecord::Year, &TagRecord::DiscNr,
+                                                          &TagRecord::Genre};
 
 bool isFolderItem(int code)
 {
@@ -234,8 +237,8 @@ bool FolderNamer::sameAsLast(const TagRecord &tag, bool isVA) const
 {
     if (!m_haveLast || isVA != m_lastVA)
         return false;
-    for (size_t k = 0; k < folderItems.size(); ++k) {
-        if (GetRecordItem(tag, folderItems[k]) != m_lastValues[k])
+    for (size_t k = 0; k < folderFields.size(); ++k) {
+        if (tag.*folderFields[k] != m_lastValues[k])
             return false;
     }
     return true;
@@ -262,8 +265,8 @@ QString FolderNamer::name(const TagRecord &tag, bool isVA)
         return m_lastName;
     const QString name = m_base + ruleLevels(tag, isVA);
     if (remember) {
-        for (size_t k = 0; k < folderItems.size(); ++k)
-            m_lastValues[k] = GetRecordItem(tag, folderItems[k]);
+        for (size_t k = 0; k < folderFields.size(); ++k)
+            m_lastValues[k] = tag.*folderFields[k];
         m_lastVA = isVA;
         m_lastName = name;
         m_haveLast = true;
