@@ -40,8 +40,8 @@ void SortArticleKeys(QVector<ArticleKey> &keys, qint32 lo, qint32 hi)
     }
     QList<qint32> byKey(distinct.size());
     std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(),
-              [&](qint32 a, qint32 b) { return *distinct[a] < *distinct[b]; });
+    const QList<const QString *> &keyOf = distinct;
+    std::sort(byKey.begin(), byKey.end(), [&](qint32 a, qint32 b) { return *keyOf[a] < *keyOf[b]; });
     // start[g]: where group g begins among the sorted entries.
     QList<qint32> start(distinct.size() + 1, 0);
     for (qint32 g : std::as_const(groupOf))
