@@ -191,6 +191,38 @@ TEST_F(Naming, VariousArtistsFolders)
     EXPECT_EQ(BuildNewFolderName(disc, true), "");
 }
 
+// One namer names a run of files: a file takes the name of the one before only when every
+// folder value and the various-artists flag are the same.
+TEST_F(Naming, FolderNamerSharesANameOnlyForEqualFolderValues)
+{
+    FolderNaming.BaseFolder = "/m";
+    FolderNaming.Mode = 3;
+    FolderNaming.Pattern = "%1\\%2\\%3\\%4\\%5";
+    FolderNamer namer;
+    const TagRecord first = tag("A", "B", "T1", "1", "1999", "1");
+    EXPECT_EQ(namer.name(first, false), "/m/A/B/1999/CD 1/Rock/");
+    EXPECT_EQ(namer.name(tag("A", "B", "T2", "2", "1999", "1"), false), "/m/A/B/1999/CD 1/Rock/");
+    const std::pair<const char *, TagRecord> changed[] = {
+        {"artist", tag("X", "B", "T1", "1", "1999", "1")},
+        {"album", tag("A", "X", "T1", "1", "1999", "1")},
+        {"year", tag("A", "B", "T1", "1", "2000", "1")},
+        {"disc", tag("A", "B", "T1", "1", "1999", "2")},
+        {"genre", tag("A", "B", "T1", "1", "1999", "1", "Pop")},
+    };
+    for (const auto &[what, t] : changed) {
+        EXPECT_EQ(namer.name(first, false), "/m/A/B/1999/CD 1/Rock/") << what;
+        EXPECT_EQ(namer.name(t, false), BuildNewFolderName(t, false)) << what;
+    }
+    EXPECT_EQ(namer.name(first, false), "/m/A/B/1999/CD 1/Rock/");
+    EXPECT_EQ(namer.name(first, true), "/m/Various Artists/B/CD 1/");
+    // A level item outside the folder items (settings made by hand) is read every time.
+    FolderNaming.Mode = 2;
+    FolderNaming.Items = {TagItem::Title, -1, -1, -1};
+    FolderNamer byTitle;
+    EXPECT_EQ(byTitle.name(tag("A", "B", "T1"), false), "/m/T1/");
+    EXPECT_EQ(byTitle.name(tag("A", "B", "T2"), false), "/m/T2/");
+}
+
 // A base folder that exists is the user's and keeps its name on disk, trailing dots and
 // blanks included; only one that is not there yet is tidied.
 TEST_F(Naming, BaseFolderThatExistsKeepsItsName)
