@@ -3,6 +3,7 @@
 #include "core/filelist.h"
 #include "core/naming.h"
 #include "platform/numeric.h"
+#include "platform/asciichars.h"
 
 #include <algorithm>
 #include <numeric>
@@ -16,23 +17,16 @@ FolderTreeHost *treeHost = nullptr;
 
 // Each UTF-16 unit lowered on its own; ASCII, where only A..Z change, without a table look-up.
 // A text with nothing to lower is given back without a copy.
-QChar lowerUnit(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
-    return c.toLower();
-}
-
 QString lowerUnits(QString s)
 {
     const QChar *text = s.constData();
     qsizetype k = 0;
-    while (k < s.size() && lowerUnit(text[k]) == text[k])
+    while (k < s.size() && ascii::lowerUnit(text[k]) == text[k])
         ++k;
     if (k == s.size())
         return s;
     for (QChar *c = s.data() + k, *end = s.data() + s.size(); c != end; ++c)
-        *c = lowerUnit(*c);
+        *c = ascii::lowerUnit(*c);
     return s;
 }
 
@@ -148,7 +142,7 @@ QString FileTagKey(const clsMP3File &file)
     QString key(size, Qt::Uninitialized);
     QChar *out = key.data();
     for (const QString &part : parts)
-        out = std::transform(part.cbegin(), part.cend(), out, lowerUnit);
+        out = std::transform(part.cbegin(), part.cend(), out, ascii::lowerUnit);
     qsizetype from = 0;
     while (from < size && key.at(from) == u' ')
         ++from;

@@ -10,6 +10,7 @@
 #include "core/similarity.h"
 #include "core/textnorm.h"
 #include "platform/numeric.h"
+#include "platform/asciichars.h"
 
 #include <QVarLengthArray>
 
@@ -62,11 +63,6 @@ int freeTitleCandidates(const QList<PathSubset> &list)
         return isNamePiece(p) && p.Role == RoleNone && !p.IsCD
             && (p.TitleClass == TextClassText || p.TitleClass == TextClassNumber);
     }));
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 // The words are string views of known length (a char16_t array converted to QStringView
@@ -156,7 +152,7 @@ bool namesCompilation(QStringView s)
         }
     }
     const qsizetype after = volume >= 0 ? volume + 6 : vol >= 0 ? vol + 3 : -1;
-    return after >= 0 && after < s.size() && isAsciiDigit(s[after]);
+    return after >= 0 && after < s.size() && ascii::isDigit(s[after]);
 }
 
 // The names of the folder above the album and of the album folder, as the pieces of a

@@ -3,6 +3,7 @@
 #include "core/langtable.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
+#include "platform/asciichars.h"
 
 #include <QFile>
 #include <QSet>
@@ -213,31 +214,14 @@ struct Search
     QSet<QPair<dev_t, ino_t>> entered;
 };
 
-// QChar::toUpper and toLower, without their table lookup for ASCII.
-char16_t upperUnit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
-    return c.toUpper().unicode();
-}
-
-char16_t lowerUnit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-    return c.toLower().unicode();
-}
-
 // NTFS listed a folder in the order of its names upper-cased unit by unit; names that differ
 // only in case follow in code-unit order, so the order is total.
 bool nameBefore(const QString &a, const QString &b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ua = upperUnit(a[i]);
-        const char16_t ub = upperUnit(b[i]);
+        const char16_t ua = ascii::upperUnit(a[i]).unicode();
+        const char16_t ub = ascii::upperUnit(b[i]).unicode();
         if (ua != ub)
             return ua < ub;
     }
@@ -282,7 +266,7 @@ bool endsWithNoCase(const QString &name, const QString &suffix)
         return false;
     const qsizetype off = name.size() - suffix.size();
     for (qsizetype i = 0; i < suffix.size(); ++i)
-        if (lowerUnit(name[off + i]) != lowerUnit(suffix[i]))
+        if (ascii::lowerUnit(name[off + i]) != ascii::lowerUnit(suffix[i]))
             return false;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/langtable.h"
 #include "core/namepieces.h"
 #include "core/textnorm.h"
+#include "platform/asciichars.h"
 
 
 #include <utility>
@@ -66,21 +67,6 @@ const FolderStatsEntry *findFolder(const QString &key)
 constexpr int minSharingNames = 5;
 constexpr qsizetype minSharedRun = 10;
 
-bool isAscii(const QString &text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-// QString::toLower for a character below 0x80.
-char16_t asciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
 } // namespace
 
 void MaskEqualChars(QString &s, const QString &t)
@@ -113,9 +99,9 @@ void SeparateCommonText(QStringList &names, qsizetype n)
     lower.reserve(total); // enough unless lower case lengthens a name
     for (qsizetype c = 0; c < n; ++c) {
         const QString &name = names[c];
-        if (isAscii(name)) {
+        if (ascii::isAscii(name)) {
             for (QChar ch : name)
-                lower.push_back(asciiLower(ch.unicode()));
+                lower.push_back(ascii::lower(ch.unicode()));
         } else {
             const QString l = name.toLower();
             lower.insert(lower.end(), l.utf16(), l.utf16() + l.size());

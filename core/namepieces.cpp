@@ -3,6 +3,7 @@
 #include "core/databasehooks.h"
 #include "core/textnorm.h"
 #include "platform/numeric.h"
+#include "platform/asciichars.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,17 +16,12 @@
 
 namespace {
 
-bool isAsciiDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
 bool isDigitString(QStringView s)
 {
     if (s.isEmpty())
         return false;
     for (QChar c : s) {
-        if (!isAsciiDigit(c))
+        if (!ascii::isDigit(c))
             return false;
     }
     return true;
@@ -171,20 +167,6 @@ QStringView blanksTrimmed(QStringView text)
     return text;
 }
 
-bool isBlankOrAscii(QStringView text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-char16_t asciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
 // The bit of a character of a simplified ASCII text, a..z and 0..9.  Any other character
 // never occurs in one, and takes the one bit that no text sets.
 quint64 charBit(char16_t c)
@@ -249,7 +231,7 @@ TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
     qsizetype letters = 0;
     quint64 has = 0; // the characters the text holds, one bit each
     for (QChar c : trimmed) {
-        const char16_t u = asciiLower(c.unicode());
+        const char16_t u = ascii::lower(c.unicode());
         if (u >= u'0' && u <= u'9') {
             s[n++] = u;
             has |= charBit(u);
@@ -274,7 +256,7 @@ TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
         anyFound = true;
         if (word.Word == u"vol") {
             const qsizetype after = at + word.Word.size();
-            if (after >= n || !isAsciiDigit(QChar(s[after])))
+            if (after >= n || !ascii::isDigit(QChar(s[after])))
                 continue;
         }
         v.NoiseContexts |= word.Contexts;
@@ -293,7 +275,7 @@ TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
         }
         nonDigits = 0;
         for (qsizetype k = 0; k < left; ++k) {
-            if (!isAsciiDigit(QChar(s[k])))
+            if (!ascii::isDigit(QChar(s[k])))
                 ++nonDigits;
         }
     }
@@ -309,7 +291,7 @@ bool mayBeDiscPiece(QStringView text)
         const char16_t u = c.unicode();
         if (u >= 0x80)
             return true;
-        const char16_t l = asciiLower(u);
+        const char16_t l = ascii::lower(u);
         if ((l >= u'0' && l <= u'9') || (l >= u'a' && l <= u'z'))
             return l == u'c';
     }
@@ -318,7 +300,7 @@ bool mayBeDiscPiece(QStringView text)
 
 bool isShortAscii(const QString &text)
 {
-    return text.size() <= 128 && isBlankOrAscii(text);
+    return text.size() <= 128 && ascii::isAscii(text);
 }
 
 TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
@@ -350,7 +332,7 @@ TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
             continue;
         if (noise.Word == u"vol") {
             const qsizetype after = at + noise.Word.size();
-            if (after >= s.size() || !isAsciiDigit(s[after]))
+            if (after >= s.size() || !ascii::isDigit(s[after]))
                 continue;
         }
         v.NoiseContexts |= noise.Contexts;
@@ -364,7 +346,7 @@ TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
         if (!noise.Word.isEmpty() && findIn(s, noise.Word) >= 0)
             s.remove(noise.Word);
     }
-    s.removeIf([](QChar c) { return isAsciiDigit(c); });
+    s.removeIf([](QChar c) { return ascii::isDigit(c); });
     v.Rest = s.size() < n / 2 ? TextClassJunk : TextClassText;
     return v;
 }
@@ -443,13 +425,13 @@ QString SplitLeadingNumber(const QString &text, QString &number)
     bool separatorAfterDigit = false;
     for (qsizetype k = 0; k < text.size(); ++k) {
         const QChar c = text[k];
-        const bool digit = isAsciiDigit(c);
+        const bool digit = ascii::isDigit(c);
         const bool separator = !digit && separators.contains(c);
         if (separatorAfterDigit || (!digit && !separator))
             return number.isEmpty() ? text : text.mid(k);
         if (digit) {
             number += c;
-        } else if (!number.isEmpty() && k > 0 && isAsciiDigit(text[k - 1])) {
+        } else if (!number.isEmpty() && k > 0 && ascii::isDigit(text[k - 1])) {
             separatorAfterDigit = true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/databasehooks.h"
 #include "platform/numeric.h"
+#include "platform/asciichars.h"
 
 #include <QVarLengthArray>
 
@@ -9,11 +10,6 @@
 #include <array>
 
 namespace {
-
-bool isAsciiDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
 
 bool isOpenBracket(QChar c)
 {
@@ -335,7 +331,7 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
         } else {
             // "o'neil" and "2nd" must not start a new word after the apostrophe or digit.
             wordStart = caseRule.EveryWord && c != u'\'' && c != QChar(0x00B4) && c != u'`'
-                && c != QChar(0x00DF) && !isAsciiDigit(c);
+                && c != QChar(0x00DF) && !ascii::isDigit(c);
         }
         if (c != u' ') {
             blanksOnly = false;
@@ -484,7 +480,7 @@ QString ExtractTrackNumber(const QString &text)
     qsizetype runLength = 0;
     int runValue = 0;
     for (qsizetype k = 0; k <= text.size(); ++k) {
-        if (k < text.size() && isAsciiDigit(text.at(k))) {
+        if (k < text.size() && ascii::isDigit(text.at(k))) {
             const int digit = text.at(k).unicode() - u'0';
             if (digit == 0 && runLength == 0)
                 continue;
