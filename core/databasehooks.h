@@ -9,11 +9,11 @@
 struct DatabaseHooks
 {
     // True when the artist table holds the name (see IsKnownArtist below).
-    std::function<bool(const QString &name, bool exactOnly)> isKnownArtist;
+    std::function<bool(const QString &name, bool exactOnly)> isKnownArtist {};
     // The artist name in the given style (0 article in front, 1 behind a comma).
-    std::function<QString(const QString &name, int style)> formatArtistName;
+    std::function<QString(const QString &name, int style)> formatArtistName {};
     // True when the artist has a regular album of that title (see IsKnownAlbum below).
-    std::function<bool(const QString &artist, const QString &album, bool exactOnly)> isKnownAlbum;
+    std::function<bool(const QString &artist, const QString &album, bool exactOnly)> isKnownAlbum {};
 };
 
 // Replaces the hooks; an empty member falls back to the "not loaded" answer.

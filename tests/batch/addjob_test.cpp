@@ -209,8 +209,9 @@ TEST_F(AddJob, CancelInEachPhaseBeforeTheOnlinePhase)
         EXPECT_EQ(window.rows.size(), rowsBefore.size());
         EXPECT_EQ(indexUpdates, 1);
         EXPECT_EQ(FileList.size(), 2u) << "objects of the cancelled add are released";
-        if (c.bar == ProgressBar::AddBar4)
+        if (c.bar == ProgressBar::AddBar4) {
             EXPECT_EQ(db.calls.last(), "close");
+        }
         EXPECT_FALSE(folderStatsList().isEmpty());
         EXPECT_TRUE(splitsReleased());
         expectListSound();

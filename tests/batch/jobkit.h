@@ -274,10 +274,11 @@ protected:
     {
         EXPECT_EQ(NextFileID, FileCount);
         for (size_t i = 0; i < FileList.size(); ++i) {
-            if (qint32(i) >= FileCount)
+            if (qint32(i) >= FileCount) {
                 EXPECT_EQ(FileList[i], nullptr) << "slot " << i << " beyond FileCount";
-            else if (FileList[i])
+            } else if (FileList[i]) {
                 EXPECT_EQ(FileList[i]->ID, qint32(i));
+            }
         }
         for (const auto &r : window.rows) {
             ASSERT_GE(r.id, 0);

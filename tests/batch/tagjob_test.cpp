@@ -240,7 +240,7 @@ struct Expect
     int audioOf;      // whose audio it holds (-1: must not exist)
     int v2 = 0;       // ID3v2 version expected at its start, 0 none
     bool v1 = false;  // ends in an ID3v1 tag
-    QString title;    // ID3v1 title when v1
+    QString title {}; // ID3v1 title when v1
 };
 
 struct RunCase
@@ -418,8 +418,9 @@ TEST(TagJob, DiskAndViewAfterEachRun)
                 << e.path.toStdString();
             ID3v1Record v1;
             EXPECT_EQ(ReadID3v1(path, v1), e.v1) << e.path.toStdString();
-            if (e.v1 && !e.title.isEmpty())
+            if (e.v1 && !e.title.isEmpty()) {
                 EXPECT_EQ(v1.Title, e.title) << e.path.toStdString();
+            }
         }
         const bool reset = fresh.files.released;
         if (!reset) {

@@ -129,8 +129,9 @@ TEST_F(DBLookup, OnlineLookupAsksUntilAnArtistComes)
         f.GetDatabaseLookup(out[0], out[1], out[2], out[3], out[4], out[5], 2, source.fn());
         ASSERT_EQ(source.calls.size(), c.wantCalls);
         EXPECT_EQ(source.calls[0], QStringList({"2", A, Bj, "", "0"}));
-        if (c.wantCalls > 1)
+        if (c.wantCalls > 1) {
             EXPECT_EQ(source.calls[1], QStringList({"2", A, "", Tj, "0"}));
+        }
         EXPECT_EQ(QStringList(std::begin(out), std::end(out)), c.want);
         EXPECT_EQ(f.GetTagItem(3, TagItem::Album), Bj);  // the object itself is not changed
     }

@@ -527,8 +527,9 @@ void runWithFaults(const Scenario &sc, const std::function<void(ThrowingFileOps 
         EXPECT_NO_THROW(ok = sc.action(path, &buffer));
     }
     EXPECT_EQ(readFile(path), ok ? expected : sc.before) << (ok ? "succeeded" : "failed");
-    if (sc.hardLink)
+    if (sc.hardLink) {
         EXPECT_EQ(readFile(twin), readFile(path));
+    }
     EXPECT_EQ(entries(dir.path()).size(), sc.hardLink ? 2 : 1);
 }
 

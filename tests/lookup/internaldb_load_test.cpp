@@ -86,8 +86,9 @@ TEST(InternalDBLoad, FillsBothTablesAndSortsArtistsByKey)
     for (int i = 0; i < al.size(); ++i) {
         EXPECT_EQ(al[i].AlbumNo, i + 1);
         EXPECT_EQ(al[i].CacheIndex, -1);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(al[i - 1].ArtistNo, al[i].ArtistNo);
+        }
     }
     EXPECT_EQ(al[5].Title, QStringLiteral("Lost Tapes"));
     EXPECT_EQ(al[5].Year, 0);

@@ -87,8 +87,9 @@ TEST_F(InternalDBSearch, AnArtistIsReadOnceAndServedFromTheCache)
     f.db.SearchInternalDB(QStringLiteral("Copper Kettle"), QString(), QStringLiteral("Boil"), 0, count, best, QString(), 0);
     EXPECT_EQ(f.db.loadedAlbumCount(), 14);
     for (const AlbumEntry &a : f.db.albumTable())
-        if (a.CacheIndex != -1)
+        if (a.CacheIndex != -1) {
             EXPECT_EQ(f.db.GetLoadedAlbum(a.CacheIndex).AlbumNo, a.AlbumNo);
+        }
     // Closed data, cached artist: still served.
     f.db.CloseInternalDBData();
     const auto list = f.db.SearchInternalDB(QStringLiteral("The Lanterns"), QString(), QStringLiteral("Night Tide"), 0,
@@ -147,8 +148,9 @@ TEST(InternalDBCache, ATrackListFailingPartWayLeavesNoSlotBehind)
     EXPECT_TRUE(db.voteTable().isEmpty());
     EXPECT_EQ(db.loadedAlbumCount(), 7);
     for (const AlbumEntry &a : db.albumTable())
-        if (a.CacheIndex != -1)
+        if (a.CacheIndex != -1) {
             EXPECT_EQ(db.GetLoadedAlbum(a.CacheIndex).AlbumNo, a.AlbumNo);
+        }
     db.CloseInternalDBData();
 }
 
@@ -300,8 +302,9 @@ TEST_F(InternalDBSearch, AutomaticLookupScenarios)
             const QString got = files[i].given ? files[i].gotValues.value(1) : QStringLiteral("-");
             EXPECT_EQ(got, QString::fromUtf8(want)) << s.name << ": " << s.files[i].title;
             EXPECT_EQ(files[i].flagged, files[i].given) << s.name << ": " << s.files[i].title;
-            if (files[i].given)
+            if (files[i].given) {
                 EXPECT_TRUE(files[i].careAboutVA);
+            }
         }
     }
 }
@@ -422,8 +425,9 @@ TEST_F(InternalDBSearch, KeptCountsChooseAsAFreshCountWould)
         }
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(a[size_t(i)].flagged, b[size_t(i)].flagged) << trial << " " << i;
-            if (a[size_t(i)].given && !a[size_t(i)].gotValues.value(1).isEmpty())
+            if (a[size_t(i)].given && !a[size_t(i)].gotValues.value(1).isEmpty()) {
                 EXPECT_EQ(a[size_t(i)].gotValues.value(1), b[size_t(i)].gotValues.value(1)) << trial << " " << i;
+            }
         }
     }
 }

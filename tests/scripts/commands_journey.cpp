@@ -124,7 +124,8 @@ int main(int argc, char *argv[])
     UseInternalDB = false;
     window->move(0, 0);
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        std::fprintf(stderr, "the window was not exposed in time; the screenshots may be blank\n");
     shot("01-empty");
 
     // 1: a folder tree through the toolbar.

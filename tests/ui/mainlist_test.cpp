@@ -144,8 +144,9 @@ TEST_F(MainWindowTest, DoubtfulCellsAreTintedAndExplained)
     EXPECT_EQ(va.Cells[6].BackColor, grid().BlendColors(0xF9EBAA, 0x80FFFF, 0.7f));
     EXPECT_NE(va.Cells[6].BackColor, 0x80FFFF);
     for (int pos = 1; pos <= 10; ++pos) {
-        if (pos != 6)
+        if (pos != 6) {
             EXPECT_EQ(va.Cells[pos].BackColor, 0xF9EBAA) << pos;
+        }
     }
     EXPECT_NE(va.Cells[0].BackColor, 0xF9EBAA);
     // The status picture by data source: 5 shows "a6", 0 "a1".

@@ -58,8 +58,9 @@ TEST(PlaylistTest, EntriesAndTheirPaths)
     for (const Case &c : cases) {
         const QString line = QString::fromLatin1(c.line);
         EXPECT_EQ(playlist::IsPlaylistEntry(line), c.entry) << c.line;
-        if (c.entry)
+        if (c.entry) {
             EXPECT_EQ(playlist::resolveEntry("/pl/list.m3u", line), c.resolved) << c.line;
+        }
     }
 }
 
