@@ -39,12 +39,6 @@ bool isRegularFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-QString numberLine(const QString &t1, qint64 i, const QString &t2, qint64 n,
-                   const QString *path = nullptr)
-{
-    return core::countLine(t1, i, t2, n, path);
-}
-
 class PhaseClock
 {
 public:
@@ -123,7 +117,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
 
     // Phase 1: folder statistics.
     for (qint32 i = 0; i < n; ++i) {
-        host.setStatus(numberLine(t1, i + 1, t2, n));
+        host.setStatus(core::countLine(t1, i + 1, t2, n));
         if (hasMp3Ending(paths[i]))
             AddFolderStats(paths[i], host);
         if (host.aborted())
@@ -144,7 +138,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     bool alreadyListed = false;
     for (qint32 i = 0; i < n; ++i) {
         const QString &path = paths[i];
-        host.setStatus(numberLine(t1, i + 1, t2, n, &path));
+        host.setStatus(core::countLine(t1, i + 1, t2, n, &path));
         if (hasMp3Ending(path)) {
             if (listed.contains(path)) {
                 alreadyListed = true;
@@ -188,7 +182,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     for (qint32 i = first; i <= last; ++i) {
         clsMP3File *f = files.file(i);
         const QString noPath;
-        host.setStatus(numberLine(t1, i - first + 1, t2, j, f ? &f->srcFile : &noPath));
+        host.setStatus(core::countLine(t1, i - first + 1, t2, j, f ? &f->srcFile : &noPath));
         if (f && f->DataSource == 0 && UseInternalDB) {
             try {
                 const QStringList q = files.GetQuestStrings(*f, 3, true);

@@ -6,6 +6,7 @@
 #include "core/databasehooks.h"
 #include "core/fileservices.h"
 #include "core/folderstats.h"
+#include "core/recentanswers.h"
 #include "core/settings.h"
 #include "core/similarity.h"
 #include "core/textnorm.h"
@@ -202,23 +203,11 @@ bool similarFolderPiece(const QString &piece, const QString &value)
     // Equal texts are settled at once, so they are not kept.
     if (piece == value)
         return IsSimilarName(piece, value, false);
-    struct Answer
-    {
-        QString Piece;
-        QString Value;
-        bool Similar = false;
-    };
-    thread_local std::array<Answer, 8> recent;
-    thread_local size_t nextSlot = 0;
-    for (const Answer &a : recent) {
-        // A slot never filled holds two empty texts, which are equal and so never asked here.
-        if (a.Piece == piece && a.Value == value)
-            return a.Similar;
-    }
-    const bool similar = IsSimilarName(piece, value, false);
-    recent[nextSlot] = {piece, value, similar};
-    nextSlot = (nextSlot + 1) % recent.size();
-    return similar;
+    thread_local RecentAnswers<std::pair<QString, QString>, bool> recent;
+    std::pair<QString, QString> question(piece, value);
+    if (const bool *similar = recent.find(question))
+        return *similar;
+    return recent.remember(std::move(question), IsSimilarName(piece, value, false));
 }
 
 // What IsVariousArtists and IsCompilationName say of a text.
@@ -238,22 +227,10 @@ NameKinds nameKindsOf(const QString &text)
 // answers depend on the text alone.
 NameKinds sharedNameKindsOf(const QString &text)
 {
-    struct Kept
-    {
-        QString Text;
-        NameKinds Kinds;
-        bool Known = false;
-    };
-    thread_local std::array<Kept, 8> recent;
-    thread_local size_t nextSlot = 0;
-    for (const Kept &k : recent) {
-        if (k.Known && k.Text == text)
-            return k.Kinds;
-    }
-    const NameKinds kinds = nameKindsOf(text);
-    recent[nextSlot] = {text, kinds, true};
-    nextSlot = (nextSlot + 1) % recent.size();
-    return kinds;
+    thread_local RecentAnswers<QString, NameKinds> recent;
+    if (const NameKinds *kinds = recent.find(text))
+        return *kinds;
+    return recent.remember(text, nameKindsOf(text));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/namepieces.h"
 
 #include "core/databasehooks.h"
+#include "core/recentanswers.h"
 #include "core/textnorm.h"
 #include "platform/numeric.h"
 #include "platform/asciichars.h"
@@ -362,29 +363,15 @@ TextVerdict judgeText(const QString &text, const QList<NoiseWord> &noiseWords)
     // A file has each tag value judged several times over while it is read, merged and
     // formatted.  A verdict depends on nothing but the text and the noise words, so the last
     // few are kept for as long as the same list of noise words is asked about.
-    struct Remembered
-    {
-        QString Text;
-        TextVerdict Verdict;
-    };
-    thread_local std::array<Remembered, 8> recent;
-    thread_local size_t nextSlot = 0;
+    thread_local RecentAnswers<QString, TextVerdict> recent;
     thread_local NoiseSearch noise;
     if (!noise.isFor(noiseWords)) {
         noise.prepare(noiseWords);
-        recent.fill({});
+        recent.clear();
     }
-    for (const Remembered &r : recent) {
-        // Mostly the very text judged before comes again, sharing its characters.
-        if (r.Text.size() == text.size() && r.Text.front() == text.front()
-            && (r.Text.constData() == text.constData() || r.Text == text))
-            return r.Verdict;
-    }
-    Remembered &r = recent[nextSlot];
-    nextSlot = (nextSlot + 1) % recent.size();
-    r.Text = text;
-    r.Verdict = judgeFresh(text, noise);
-    return r.Verdict;
+    if (const TextVerdict *v = recent.find(text))
+        return *v;
+    return recent.remember(text, judgeFresh(text, noise));
 }
 
 // The class of a judged text, for the artist context as if its artist were unknown.
