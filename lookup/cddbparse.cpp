@@ -33,6 +33,48 @@ QStringList splitPieces(const QString &line, int maxPieces)
 
 constexpr int kMaxTrackIndex = 255;
 
+struct Separator
+{
+    qsizetype pos = -1;
+    qsizetype width = 0;
+};
+
+// Where "Artist / Album" divides: at " / ", so that "AC/DC / Back in Black" keeps its
+// artist whole; a text without it divides at its first "/".
+Separator findSeparator(const QString &text)
+{
+    const qsizetype spaced = text.indexOf(QStringLiteral(" / "));
+    if (spaced >= 0)
+        return {spaced, 3};
+    const qsizetype bare = text.indexOf(u'/');
+    return bare >= 0 ? Separator{bare, 1} : Separator{};
+}
+
+// xmcd writes a line break as "\n", a tab as "\t" and a backslash as "\\".  A value is one
+// line of a tag or a file name, so a line break or a tab becomes a blank; other backslashes
+// stay.
+QString decodeEscapes(const QString &value)
+{
+    if (!value.contains(u'\\'))
+        return value;
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const QChar next = i + 1 < value.size() ? value.at(i + 1) : QChar();
+        if (c == u'\\' && (next == u'n' || next == u't')) {
+            out += u' ';
+            ++i;
+        } else if (c == u'\\' && next == u'\\') {
+            out += u'\\';
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 CddbQueryReply parseCddbQueryReply(const QString &reply)
@@ -71,15 +113,15 @@ CddbQueryReply parseCddbQueryReply(const QString &reply)
         const QStringList pieces = splitPieces(line, 3);
         if (pieces.size() != 3)
             continue;
-        const qsizetype slash = pieces.at(2).indexOf(u'/');
-        if (slash < 0)
+        const Separator at = findSeparator(pieces.at(2));
+        if (at.pos < 0)
             continue;
         CddbCandidate candidate;
         candidate.category = pieces.at(0);
         candidate.discId = pieces.at(1);
         candidate.text = pieces.at(2);
-        candidate.artistPart = candidate.text.left(slash);
-        candidate.albumPart = candidate.text.mid(slash + 1);
+        candidate.artistPart = candidate.text.left(at.pos);
+        candidate.albumPart = candidate.text.mid(at.pos + at.width);
         result.candidates.append(candidate);
     }
     return result;
@@ -136,27 +178,23 @@ CddbRecordText parseCddbRecordText(const QString &text)
     }
 
     if (hasDtitle) {
-        qsizetype at = dtitle.indexOf(QStringLiteral(" / "));
-        qsizetype width = 3;
-        if (at < 0) {
-            at = dtitle.indexOf(u'/');
-            width = 1;
-        }
-        if (at >= 0) {
-            record.artist = numeric::trimBlanks(dtitle.left(at));
-            record.album = numeric::trimBlanks(dtitle.mid(at + width));
+        dtitle = decodeEscapes(dtitle);
+        const Separator at = findSeparator(dtitle);
+        if (at.pos >= 0) {
+            record.artist = numeric::trimBlanks(dtitle.left(at.pos));
+            record.album = numeric::trimBlanks(dtitle.mid(at.pos + at.width));
             record.artistTrimmed = true;
         } else {
             record.artist = dtitle;
         }
     }
     if (hasYear && numeric::trimBlanks(dyear) != u"0")
-        record.year = dyear;
+        record.year = decodeEscapes(dyear);
     if (hasGenre)
-        record.genre = dgenre;
+        record.genre = decodeEscapes(dgenre);
     record.titles.resize(trackCount);
     for (auto it = titles.cbegin(); it != titles.cend() && it.key() < trackCount; ++it)
-        record.titles[it.key()] = it.value();
+        record.titles[it.key()] = decodeEscapes(it.value());
     return record;
 }
 

@@ -18,7 +18,7 @@ struct CddbCandidate
     QString category;
     QString discId;
     QString text;        // "Artist / Album" as the server wrote it
-    QString artistPart;  // text before the first "/" (blanks kept); list lines only
+    QString artistPart;  // text before " / " (else the first "/"), blanks kept; list lines only
     QString albumPart;   // text after it
 };
 
@@ -44,7 +44,8 @@ struct CddbRecordText
 };
 
 // Keys are case-insensitive; a repeated key continues its value; CR is not part of a value;
-// track indexes outside 0..255 are ignored.
+// the escapes "\n", "\t" (each a blank) and "\\" are decoded; track indexes outside 0..255
+// are ignored.
 CddbRecordText parseCddbRecordText(const QString &text);
 
 // Category and disc id of a match as they may go into a record URL: a lower-case category

@@ -194,7 +194,7 @@ void clsInternet::Request(const QString &url, bool throttle, int timeOutSeconds,
     }
     QNetworkRequest request(target);
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
-    request.setRawHeader("User-Agent", kUserAgent);
+    request.setRawHeader("User-Agent", userAgent());
 
     const QByteArray data = body.toUtf8();
     const QByteArray verb = method.toLatin1();
@@ -252,6 +252,11 @@ QString clsInternet::Request(const QString &url, bool throttle, int timeOutSecon
     QString reply;
     Request(url, throttle, timeOutSeconds, method, body, reply);
     return reply;
+}
+
+const char *clsInternet::userAgent()
+{
+    return "Verbeno/" VERBENO_VERSION " ( https://verbeno.example/ )";
 }
 
 void clsInternet::CancelRequest()

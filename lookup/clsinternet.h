@@ -38,7 +38,9 @@ public:
 
     static QString urlEscape(const QString &text);
 
-    static constexpr const char *kUserAgent = "Verbeno 2.2.4f";
+    // Sent with every request: the program, its version and its web address, in the form
+    // public web services ask of their clients ("Verbeno/1.2.3 ( https://verbeno.example/ )").
+    static const char *userAgent();
 
 private:
     struct Pending;

@@ -8,6 +8,7 @@
 #include "lookup/mbparse.h"
 #include "lookup/onlinehosts.h"
 #include "lookup/onlinelookup.h"
+#include "platform/asciichars.h"
 #include "platform/numeric.h"
 
 #include <QUrl>
@@ -34,20 +35,50 @@ QList<FailedQuery> &failedQueries()
 
 constexpr int kLookupTimeOut = 15;
 constexpr int kSourceMusicBrainz = 2;
+// Entries a search asks for: what version 1 of the service sent by default.
+constexpr int kSearchLimit = 25;
 
 QString serviceUrl(const QString &pathAndQuery)
 {
-    return QStringLiteral("http://") + onlineHosts().musicBrainz + pathAndQuery;
+    const OnlineHosts &hosts = onlineHosts();
+    return hosts.musicBrainzScheme + QStringLiteral("://") + hosts.musicBrainz + pathAndQuery;
 }
 
-QString queryValue(const QString &value)
+// Per code unit, so that a value keeps its length ("İ" stays one unit).
+QString lowerUnits(QString text)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+    for (QChar &c : text)
+        c = ascii::lowerUnit(c);
+    return text;
 }
 
 QString lowerTrimmed(const QString &text)
 {
-    return numeric::trimBlanks(text).toLower();
+    return lowerUnits(numeric::trimBlanks(text));
+}
+
+// field:"value" for the search's query language: inside a quoted phrase only the quote and
+// the backslash are special.
+QString phrase(const char *field, const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'"', QStringLiteral("\\\""));
+    return QLatin1StringView(field) + QStringLiteral(":\"") + escaped + u'"';
+}
+
+QString searchUrl(const char *entity, const QStringList &terms)
+{
+    return serviceUrl(QStringLiteral("/ws/2/%1/?query=").arg(QLatin1StringView(entity))
+                      + QString::fromLatin1(QUrl::toPercentEncoding(terms.join(QStringLiteral(" AND "))))
+                      + QStringLiteral("&limit=%1").arg(kSearchLimit));
+}
+
+// A rate-limited or failing service (5xx) answered nothing: like no connection, never a
+// search without result.
+bool serviceFailed()
+{
+    return InternetClient && InternetClient->LastStatus() >= 500;
 }
 
 } // namespace
@@ -79,10 +110,10 @@ QString MbGet(const QString &url)
     QString reply;
     if (InternetClient)
         InternetClient->Request(url, true, kLookupTimeOut, QStringLiteral("GET"), QString(), reply);
+    if (serviceFailed())
+        reply.clear();
     if (reply.isEmpty())
         LookupConnFailed = true;
-    else
-        reply = reply.toLower();
     return reply;
 }
 
@@ -95,26 +126,23 @@ QString MbBuildQuery(const QString &artist, const QString &album, const QString 
         return {};
 
     QString url;
-    if (!query.album.isEmpty() && !query.title.isEmpty())
-        url = serviceUrl(QStringLiteral("/ws/1/track/?type=xml&artist=") + queryValue(query.artist)
-                         + QStringLiteral("&release=") + queryValue(query.album)
-                         + QStringLiteral("&title=") + queryValue(query.title));
-    else if (!query.album.isEmpty())
-        url = serviceUrl(QStringLiteral("/ws/1/release/?type=xml&artist=") + queryValue(query.artist)
-                         + QStringLiteral("&title=") + queryValue(query.album));
-    else
-        url = serviceUrl(QStringLiteral("/ws/1/track/?type=xml&artist=") + queryValue(query.artist)
-                         + QStringLiteral("&title=") + queryValue(query.title));
+    if (!query.title.isEmpty()) {
+        QStringList terms{phrase("recording", query.title), phrase("artist", query.artist)};
+        if (!query.album.isEmpty())
+            terms << phrase("release", query.album);
+        url = searchUrl("recording", terms);
+    } else {
+        url = searchUrl("release", {phrase("release", query.album), phrase("artist", query.artist)});
+    }
 
     const QString reply = MbGet(url);
     if (LookupConnFailed)
         return reply;
-    // Only a real answer of the service that names no release is remembered; an error page
-    // of a busy server is not.  (An empty list still holds "<release-list", so the reply is
-    // read rather than searched for a marker.)
+    // Only a whole answer of the service that names no release is remembered; an error page
+    // or a reply cut short is not.
     if (InternetClient && InternetClient->LastStatus() == 200) {
         const MbSearchReply parsed = parseMbSearchReply(reply);
-        if (parsed.metadata && parsed.releases.isEmpty() && parsed.tracks.isEmpty())
+        if (parsed.complete && parsed.releases.isEmpty() && parsed.tracks.isEmpty())
             failedQueries().append(query);
     }
     return reply;
@@ -123,38 +151,45 @@ QString MbBuildQuery(const QString &artist, const QString &album, const QString 
 QList<MbMatch> MbSearchReleases(const QString &artist, const QString &album, const QString &title,
                                 int &count, int &best)
 {
-    QList<MbMatch> matches;
     LookupConnFailed = false;
     const QString reply = MbBuildQuery(artist, album, title);
     if (reply.isEmpty())
-        return matches;
+        return {};
 
+    const bool trackSearch = !numeric::trimBlanks(title).isEmpty();
+    const QList<MbMatch> matches = mbMatchesOfReply(reply, trackSearch, best);
+    count = int(matches.size());
+    return matches;
+}
+
+QList<MbMatch> mbMatchesOfReply(const QString &reply, bool trackSearch, int &best)
+{
+    // The reply is read as it came; the values are lower-cased here, as the matches and the
+    // comparisons made with them have always seen them.
+    QList<MbMatch> matches;
     const MbSearchReply parsed = parseMbSearchReply(reply);
-    if (!numeric::trimBlanks(title).isEmpty()) {
+    if (trackSearch) {
         for (const MbTrackEntry &t : parsed.tracks) {
-            if (!isMbReleaseId(t.releaseId))
+            const QString id = lowerUnits(t.releaseId);
+            if (!isMbReleaseId(id))
                 continue;
-            matches.append(MbMatch{t.releaseId, t.artist, t.releaseTitle, QString(),
+            matches.append(MbMatch{id, lowerUnits(t.artist), lowerUnits(t.releaseTitle), QString(),
                                    ReleaseFlag::Other, 1});
         }
-        count = int(matches.size());
         return matches;
     }
 
     for (const MbReleaseEntry &r : parsed.releases) {
-        if (!isMbReleaseId(r.id))
-            continue;
         MbMatch match;
-        match.ReleaseID = r.id;
+        match.ReleaseID = lowerUnits(r.id);
+        if (!isMbReleaseId(match.ReleaseID))
+            continue;
         ParseReleaseType(r.type, match.ReleaseFlags, match.Status);
-        match.Title = r.title;
-        match.Artist = r.artist;
-        // A bare year ("1969") is not taken, a full date gives its year.
-        if (r.date.size() > 4)
-            match.Year = r.date.left(4);
+        match.Title = lowerUnits(r.title);
+        match.Artist = lowerUnits(r.artist);
+        match.Year = mbYearOfDate(r.date);
         matches.append(match);
     }
-    count = int(matches.size());
     static const int order[] = {ReleaseFlag::Album, ReleaseFlag::EP, ReleaseFlag::Single,
                                 ReleaseFlag::Compilation, ReleaseFlag::Live, ReleaseFlag::Other};
     best = -1;
@@ -169,6 +204,21 @@ QList<MbMatch> MbSearchReleases(const QString &artist, const QString &album, con
     return matches;
 }
 
+AlbumRecord mbRecordOfRelease(const MbMatch &match, const MbReleaseText &release)
+{
+    AlbumRecord record;
+    record.Match.MatchText = match.ReleaseID;
+    record.Artist = FormatName(match.Artist, true);
+    record.Album = FormatName(match.Title, false);
+    ParseReleaseType(release.type, record.ReleaseFlags, record.Status);
+    record.Year = mbYearOfDate(release.date);
+    for (const QString &title : release.tracks)
+        record.Titles.append(FormatName(lowerUnits(title), false));
+    record.TrackCount = int(record.Titles.size());
+    record.Valid = true;
+    return record;
+}
+
 AlbumRecord MbFetchRelease(const MbMatch &match)
 {
     for (const AlbumRecord &cached : releaseCache()) {
@@ -181,25 +231,16 @@ AlbumRecord MbFetchRelease(const MbMatch &match)
 
     QString reply;
     if (InternetClient)
-        InternetClient->Request(serviceUrl(QStringLiteral("/ws/1/release/") + match.ReleaseID
-                                           + QStringLiteral("/?type=xml&inc=tracks+release-events")),
+        InternetClient->Request(serviceUrl(QStringLiteral("/ws/2/release/") + match.ReleaseID
+                                           + QStringLiteral("?inc=recordings+artist-credits+release-groups")),
                                 true, kLookupTimeOut, QStringLiteral("GET"), QString(), reply);
     MbReleaseText release;
-    // A failed fetch is neither a record nor remembered: the next lookup asks again.
-    if (reply.isEmpty() || InternetClient->LastStatus() != 200
-        || !parseMbReleaseReply(reply.toLower(), release))
+    // A failed fetch (no reply, a busy or failing service, a page that is no release) is
+    // neither a record nor remembered: the next lookup asks again.
+    if (reply.isEmpty() || InternetClient->LastStatus() != 200 || !parseMbReleaseReply(reply, release))
         return AlbumRecord();
 
-    AlbumRecord record;
-    record.Match.MatchText = match.ReleaseID;
-    record.Artist = FormatName(match.Artist, true);
-    record.Album = FormatName(match.Title, false);
-    ParseReleaseType(release.type, record.ReleaseFlags, record.Status);
-    record.Year = release.date.left(4);
-    for (const QString &title : release.tracks)
-        record.Titles.append(FormatName(title, false));
-    record.TrackCount = int(record.Titles.size());
-    record.Valid = true;
+    const AlbumRecord record = mbRecordOfRelease(match, release);
     releaseCache().append(record);
     return record;
 }

@@ -1,9 +1,10 @@
-// The MusicBrainz XML web service (version 1): release and track searches, the choice of
-// the best release by its type, and the fetch of one release with its track list.
+// The MusicBrainz XML web service (version 2): release and recording searches, the choice of
+// the best release by its type, and the fetch of one release with its media and tracks.
 #pragma once
 
 #include "core/albumrecord.h"
 #include "core/tagrecord.h"
+#include "lookup/mbparse.h"
 
 #include <QList>
 #include <QString>
@@ -25,10 +26,18 @@ QList<MbMatch> MbSearchReleases(const QString &artist, const QString &album, con
                                 int &count, int &best);
 AlbumRecord MbFetchRelease(const MbMatch &match);
 void ParseReleaseType(const QString &typeText, int &flags, int &status);
-// Sends the search for the three values; the reply in lower case, or "".
+// Sends the search for the three values; the reply as received, or "" (nothing sent, no
+// connection, or a busy service).
 QString MbBuildQuery(const QString &artist, const QString &album, const QString &title);
-// One throttled GET; an empty reply sets LookupConnFailed.
+// One throttled GET; an empty reply or a 5xx status (the service is busy or failing) gives ""
+// and sets LookupConnFailed.
 QString MbGet(const QString &url);
+
+// The matches of a search reply as received, values lower-cased; best as for
+// MbSearchReleases (a track search leaves it alone).
+QList<MbMatch> mbMatchesOfReply(const QString &reply, bool trackSearch, int &best);
+// The record of a fetched release for the match that found it.
+AlbumRecord mbRecordOfRelease(const MbMatch &match, const MbReleaseText &release);
 
 // Forgets both caches (tests only: the program keeps them for its whole run).
 void clearMbCaches();

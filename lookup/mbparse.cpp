@@ -1,145 +1,297 @@
 #include "lookup/mbparse.h"
 
-#include <QStringView>
+#include "platform/asciichars.h"
+
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
-// The element names from the document root down to the current element.
-class Path
-{
-public:
-    void push(QStringView name) { m_names.append(name.toString()); }
-    void pop()
-    {
-        if (!m_names.isEmpty())
-            m_names.removeLast();
-    }
-    int depth() const { return int(m_names.size()); }
-    // Name of the element `up` levels above the current one ("" when there is none).
-    QString at(int up) const
-    {
-        const qsizetype i = m_names.size() - 1 - up;
-        return i >= 0 ? m_names.at(i) : QString();
-    }
+constexpr QStringView kNamespace = u"http://musicbrainz.org/ns/mmd-2.0#";
 
-private:
-    QStringList m_names;
+// Names are compared with their namespace: an element of an extension namespace that happens
+// to share a local name ("ns2:title") is not ours.
+bool isElement(const QXmlStreamReader &r, QStringView name)
+{
+    return r.name() == name && r.namespaceUri() == kNamespace;
+}
+
+QString attribute(const QXmlStreamReader &r, const char *name)
+{
+    return r.attributes().value(QLatin1StringView(name)).toString();
+}
+
+QString elementText(QXmlStreamReader &r)
+{
+    return r.readElementText(QXmlStreamReader::SkipChildElements);
+}
+
+// Calls take() on every child element of the current element; a child it does not read
+// (take() returns false) is skipped whole.  take() must read its element to the end.  Each
+// level of the replies has its own reader below, so the nesting the code follows is fixed;
+// deeper documents are skipped by the XML reader without recursion.
+template <typename Take>
+void readChildren(QXmlStreamReader &r, Take take)
+{
+    while (r.readNextStartElement()) {
+        if (!take())
+            r.skipCurrentElement();
+    }
+}
+
+// The names of an artist credit with their join phrases: "Simon & Garfunkel", or
+// "Jay-Z & Linkin Park" from two credited artists.
+QString readArtistCredit(QXmlStreamReader &r)
+{
+    QString credit;
+    readChildren(r, [&] {
+        if (!isElement(r, u"name-credit"))
+            return false;
+        const QString join = attribute(r, "joinphrase");
+        QString name;
+        readChildren(r, [&] {
+            if (!isElement(r, u"artist"))
+                return false;
+            readChildren(r, [&] {
+                if (!isElement(r, u"name"))
+                    return false;
+                name = elementText(r);
+                return true;
+            });
+            return true;
+        });
+        credit += name + join;
+        return true;
+    });
+    return credit;
+}
+
+// What version 1 of the service called the release type: the group's type attribute (it
+// keeps "Compilation" and "Live" apart from "Album"), else its primary type.
+QString readGroupType(QXmlStreamReader &r)
+{
+    const QString type = attribute(r, "type");
+    QString primary;
+    readChildren(r, [&] {
+        if (!isElement(r, u"primary-type"))
+            return false;
+        primary = elementText(r);
+        return true;
+    });
+    return type.isEmpty() ? primary : type;
+}
+
+int positionOf(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : INT_MAX;  // no position: after the numbered ones, in document order
+}
+
+struct Positioned
+{
+    int position = INT_MAX;
+    QString title;
 };
 
-// Elements nested deeper than this are not MusicBrainz replies; stop reading.
-constexpr int kMaxDepth = 64;
+// One track: its own title, else the title of its recording.
+Positioned readTrack(QXmlStreamReader &r)
+{
+    Positioned track;
+    QString own, recording;
+    bool hasOwn = false;
+    readChildren(r, [&] {
+        if (isElement(r, u"position")) {
+            track.position = positionOf(elementText(r));
+        } else if (isElement(r, u"title")) {
+            own = elementText(r);
+            hasOwn = true;
+        } else if (isElement(r, u"recording")) {
+            readChildren(r, [&] {
+                if (!isElement(r, u"title"))
+                    return false;
+                recording = elementText(r);
+                return true;
+            });
+        } else {
+            return false;
+        }
+        return true;
+    });
+    track.title = hasOwn ? own : recording;
+    return track;
+}
+
+struct Medium
+{
+    int position = INT_MAX;
+    QList<Positioned> tracks;
+};
+
+Medium readMedium(QXmlStreamReader &r)
+{
+    Medium medium;
+    readChildren(r, [&] {
+        if (isElement(r, u"position")) {
+            medium.position = positionOf(elementText(r));
+        } else if (isElement(r, u"track-list")) {
+            readChildren(r, [&] {
+                if (!isElement(r, u"track"))
+                    return false;
+                medium.tracks.append(readTrack(r));
+                return true;
+            });
+        } else {
+            return false;
+        }
+        return true;
+    });
+    return medium;
+}
+
+// The track titles of all media, the media in their order and each one's tracks in theirs.
+QStringList readMediumList(QXmlStreamReader &r)
+{
+    QList<Medium> media;
+    readChildren(r, [&] {
+        if (!isElement(r, u"medium"))
+            return false;
+        media.append(readMedium(r));
+        return true;
+    });
+    const auto byPosition = [](const auto &a, const auto &b) { return a.position < b.position; };
+    std::stable_sort(media.begin(), media.end(), byPosition);
+    QStringList titles;
+    for (Medium &m : media) {
+        std::stable_sort(m.tracks.begin(), m.tracks.end(), byPosition);
+        for (const Positioned &t : std::as_const(m.tracks))
+            titles.append(t.title);
+    }
+    return titles;
+}
+
+// One release element; its media only when tracks is given (a fetch).
+MbReleaseEntry readRelease(QXmlStreamReader &r, QStringList *tracks)
+{
+    MbReleaseEntry release;
+    release.id = attribute(r, "id");
+    QString groupType, status;
+    readChildren(r, [&] {
+        if (isElement(r, u"title"))
+            release.title = elementText(r);
+        else if (isElement(r, u"status"))
+            status = elementText(r);
+        else if (isElement(r, u"release-group"))
+            groupType = readGroupType(r);
+        else if (isElement(r, u"date"))
+            release.date = elementText(r);
+        else if (isElement(r, u"artist-credit"))
+            release.artist = readArtistCredit(r);
+        else if (tracks && isElement(r, u"medium-list"))
+            *tracks = readMediumList(r);
+        else
+            return false;
+        return true;
+    });
+    release.type = (groupType + u' ' + status).trimmed();
+    return release;
+}
+
+// One recording of a search: its artist and the first release listed for it.
+MbTrackEntry readRecording(QXmlStreamReader &r, bool &hasRelease)
+{
+    MbTrackEntry track;
+    hasRelease = false;
+    readChildren(r, [&] {
+        if (isElement(r, u"artist-credit")) {
+            track.artist = readArtistCredit(r);
+        } else if (isElement(r, u"release-list")) {
+            readChildren(r, [&] {
+                if (hasRelease || !isElement(r, u"release"))
+                    return false;
+                const MbReleaseEntry first = readRelease(r, nullptr);
+                track.releaseId = first.id;
+                track.releaseTitle = first.title;
+                hasRelease = true;
+                return true;
+            });
+        } else {
+            return false;
+        }
+        return true;
+    });
+    return track;
+}
+
+// Moves to the document element; true when it is MusicBrainz metadata.
+bool openMetadata(QXmlStreamReader &r)
+{
+    return r.readNextStartElement() && isElement(r, u"metadata");
+}
 
 } // namespace
 
 MbSearchReply parseMbSearchReply(const QString &xml)
 {
     MbSearchReply reply;
-    QXmlStreamReader reader(xml);
-    Path path;
-    MbReleaseEntry release;
-    MbTrackEntry track;
-    int releaseDepth = -1;   // depth of the open release of a release search
-    int trackDepth = -1;     // depth of the open track of a track search
-    bool trackHasRelease = false;
-    bool releaseHasDate = false;
-
-    while (!reader.atEnd()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const QStringView name = reader.name();
-            path.push(name);
-            if (path.depth() > kMaxDepth)
-                break;
-            const int depth = path.depth();
-            if (depth == 1) {
-                reply.metadata = name == u"metadata";
-            } else if (depth == 3 && name == u"release" && path.at(1) == u"release-list") {
-                release = MbReleaseEntry();
-                release.id = reader.attributes().value(QStringLiteral("id")).toString();
-                release.type = reader.attributes().value(QStringLiteral("type")).toString();
-                releaseDepth = depth;
-                releaseHasDate = false;
-            } else if (depth == 3 && name == u"track" && path.at(1) == u"track-list") {
-                track = MbTrackEntry();
-                trackDepth = depth;
-                trackHasRelease = false;
-            } else if (releaseDepth > 0) {
-                if (depth == releaseDepth + 1 && name == u"title") {
-                    release.title = reader.readElementText(QXmlStreamReader::SkipChildElements);
-                    path.pop();
-                } else if (depth == releaseDepth + 2 && name == u"name" && path.at(1) == u"artist") {
-                    release.artist = reader.readElementText(QXmlStreamReader::SkipChildElements);
-                    path.pop();
-                } else if (name == u"event" && path.at(1) == u"release-event-list" && !releaseHasDate) {
-                    release.date = reader.attributes().value(QStringLiteral("date")).toString();
-                    releaseHasDate = true;
-                }
-            } else if (trackDepth > 0) {
-                if (depth == trackDepth + 2 && name == u"name" && path.at(1) == u"artist") {
-                    track.artist = reader.readElementText(QXmlStreamReader::SkipChildElements);
-                    path.pop();
-                } else if (depth == trackDepth + 2 && name == u"release"
-                           && path.at(1) == u"release-list" && !trackHasRelease) {
-                    track.releaseId = reader.attributes().value(QStringLiteral("id")).toString();
-                    trackHasRelease = true;
-                } else if (depth == trackDepth + 3 && name == u"title" && path.at(1) == u"release"
-                           && track.releaseTitle.isEmpty()) {
-                    track.releaseTitle = reader.readElementText(QXmlStreamReader::SkipChildElements);
-                    path.pop();
-                }
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            const int depth = path.depth();
-            if (depth == releaseDepth) {
-                reply.releases.append(release);
-                releaseDepth = -1;
-            } else if (depth == trackDepth) {
-                if (trackHasRelease)
+    QXmlStreamReader r(xml);
+    if (!openMetadata(r))
+        return reply;
+    reply.metadata = true;
+    // An entry is kept only when it was read to its end: a reply cut short loses the entry
+    // it was cut in, never mixes it with the next one.
+    readChildren(r, [&] {
+        if (isElement(r, u"release-list")) {
+            readChildren(r, [&] {
+                if (!isElement(r, u"release"))
+                    return false;
+                const MbReleaseEntry release = readRelease(r, nullptr);
+                if (!r.hasError())
+                    reply.releases.append(release);
+                return true;
+            });
+        } else if (isElement(r, u"recording-list")) {
+            readChildren(r, [&] {
+                if (!isElement(r, u"recording"))
+                    return false;
+                bool hasRelease = false;
+                const MbTrackEntry track = readRecording(r, hasRelease);
+                if (hasRelease && !r.hasError())
                     reply.tracks.append(track);
-                trackDepth = -1;
-            }
-            path.pop();
+                return true;
+            });
+        } else {
+            return false;
         }
-    }
+        return true;
+    });
+    reply.complete = !r.hasError();
     return reply;
 }
 
 bool parseMbReleaseReply(const QString &xml, MbReleaseText &out)
 {
     out = MbReleaseText();
-    QXmlStreamReader reader(xml);
-    Path path;
+    QXmlStreamReader r(xml);
+    if (!openMetadata(r))
+        return false;
     bool found = false;
-    bool hasDate = false;
-    int releaseDepth = -1;
-    while (!reader.atEnd()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const QStringView name = reader.name();
-            path.push(name);
-            if (path.depth() > kMaxDepth)
-                break;
-            const int depth = path.depth();
-            if (depth == 2 && name == u"release" && path.at(1) == u"metadata" && !found) {
-                found = true;
-                releaseDepth = depth;
-                out.id = reader.attributes().value(QStringLiteral("id")).toString();
-                out.type = reader.attributes().value(QStringLiteral("type")).toString();
-            } else if (releaseDepth > 0 && name == u"event" && path.at(1) == u"release-event-list"
-                       && depth == releaseDepth + 2 && !hasDate) {
-                out.date = reader.attributes().value(QStringLiteral("date")).toString();
-                hasDate = true;
-            } else if (releaseDepth > 0 && name == u"title" && path.at(1) == u"track"
-                       && path.at(2) == u"track-list" && depth == releaseDepth + 3) {
-                out.tracks.append(reader.readElementText(QXmlStreamReader::SkipChildElements));
-                path.pop();
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (path.depth() == releaseDepth)
-                releaseDepth = -1;
-            path.pop();
-        }
+    readChildren(r, [&] {
+        if (found || !isElement(r, u"release"))
+            return false;
+        const MbReleaseEntry release = readRelease(r, &out.tracks);
+        out.id = release.id;
+        out.type = release.type;
+        out.date = release.date;
+        found = true;
+        return true;
+    });
+    // A reply cut short is no release: its track list could be missing tracks.
+    if (r.hasError()) {
+        out = MbReleaseText();
+        return false;
     }
     return found;
 }
@@ -153,9 +305,20 @@ bool isMbReleaseId(const QString &id)
         if (i == 8 || i == 13 || i == 18 || i == 23) {
             if (c != u'-')
                 return false;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) {
+        } else if (!(ascii::isDigit(c) || (c >= u'a' && c <= u'f'))) {
             return false;
         }
     }
     return true;
+}
+
+QString mbYearOfDate(const QString &date)
+{
+    if (date.size() < 4)
+        return {};
+    for (qsizetype i = 0; i < 4; ++i) {
+        if (!ascii::isDigit(date.at(i)))
+            return {};
+    }
+    return date.left(4);
 }

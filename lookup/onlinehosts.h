@@ -8,8 +8,10 @@ struct OnlineHosts
 {
     // Default of the CDDB server setting; the setting itself decides which host is asked.
     QString cddbServer = QStringLiteral("gnudb.gnudb.org");
-    // MusicBrainz XML web service (version 1 paths below /ws/1/).
+    // MusicBrainz XML web service (version 2 paths below /ws/2/), reached over HTTPS; tests
+    // point it at their own server over plain HTTP.
     QString musicBrainz = QStringLiteral("musicbrainz.org");
+    QString musicBrainzScheme = QStringLiteral("https");
     // Contribution endpoint and connection-test page: a host of our own.
     QString contribution = QStringLiteral("verbeno.example");
     QString connectionTest = QStringLiteral("verbeno.example");

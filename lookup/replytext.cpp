@@ -21,8 +21,11 @@ void DecodeUtf8Pairs(QString &text, bool lowerAndCrLf)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c >= 192 && c <= 223 && i + 1 < n) {
-            const char16_t d = char16_t(((c & 31) << 6) | (text.at(i + 1).unicode() & 63));
+        // A lead byte joins only a continuation byte: "\xC0 la carte" is "À la carte" in
+        // Latin-1, not a broken pair.
+        const char16_t next = i + 1 < n ? text.at(i + 1).unicode() : 0;
+        if (c >= 192 && c <= 223 && next >= 0x80 && next <= 0xBF) {
+            const char16_t d = char16_t(((c & 31) << 6) | (next & 63));
             if (d < 256) {
                 out += QChar(d);
                 ++i;

@@ -9,8 +9,8 @@
 // (Latin-1) with the two-byte UTF-8 pairs of Latin-1 characters repaired.
 QString decodeReplyBody(const QByteArray &body);
 
-// Replaces each character pair that is a two-byte UTF-8 sequence of a code below 256 by that
-// character (the second need not be a continuation byte).  With lowerAndCrLf the text is
+// Replaces each character pair that is a two-byte UTF-8 sequence of a code below 256 (a lead
+// 0xC0-0xDF followed by a continuation 0x80-0xBF) by that character.  With lowerAndCrLf the text is
 // then lower-cased and every line feed becomes CR LF.
 void DecodeUtf8Pairs(QString &text, bool lowerAndCrLf);
 

@@ -118,6 +118,21 @@ TEST_F(CddbTest, ListRepliesKeepSimilarMatchesInServerOrder)
     EXPECT_EQ(matches[1].DiscID, "22222222");
 }
 
+TEST_F(CddbTest, SlashInTheArtistIsFoundNotRememberedAsMissing)
+{
+    serveQuery("211 Found inexact matches, list follows (until terminating `.')\r\n"
+               "rock 7a0b1c0d AC/DC / Back in Black\r\n.\r\n");
+    server.route("/freedb/rock/7a0b1c0d", 200,
+                 "DTITLE=AC/DC / Back in Black\nDYEAR=1980\nTTITLE0=Hells Bells\n"
+                 "TTITLE1=Shoot to Thrill\\nLive\n");
+    EXPECT_EQ(CddbLookupFile("AC/DC", "Back in Black", "Hells Bells", 1).Title, "Hells Bells");
+    const TagRecord second = CddbLookupFile("AC/DC", "Back in Black", "", 2);
+    EXPECT_EQ(second.Title, "Shoot To Thrill Live");
+    EXPECT_EQ(second.Year, "1980");
+    EXPECT_EQ(server.countRequests(kQueryPath), 1);
+    EXPECT_EQ(server.countRequests("/freedb/"), 1);
+}
+
 TEST_F(CddbTest, ChoiceAmongSeveralMatches)
 {
     AutoSelectAlbum = false;

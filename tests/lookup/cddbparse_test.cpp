@@ -54,13 +54,20 @@ TEST(CddbParse, QueryReplies)
     }
 }
 
-TEST(CddbParse, ListLineKeepsBlanksAroundTheSlash)
+TEST(CddbParse, ListLineDividesAtBlankSlashBlank)
 {
-    const auto reply = parseCddbQueryReply("211 list\nrock 7a0b1c0d AC/DC / Back in Black\n.\n");
-    ASSERT_EQ(reply.candidates.size(), 1);
-    // The first "/" splits, as the similarity test sees it.
-    EXPECT_EQ(reply.candidates[0].artistPart, "AC");
-    EXPECT_EQ(reply.candidates[0].albumPart, "DC / Back in Black");
+    const struct { const char *line; const char *artist; const char *album; } cases[] = {
+        {"rock 7a0b1c0d AC/DC / Back in Black", "AC/DC", "Back in Black"},
+        {"rock 7a0b1c0d Bob Marley / Live / At the Lyceum", "Bob Marley", "Live / At the Lyceum"},
+        {"rock 7a0b1c0d Artist/Album", "Artist", "Album"},  // no " / ": the first "/"
+        {"rock 7a0b1c0d  / Untitled", "", " Untitled"},  // the blanks before "/" divide pieces
+    };
+    for (const auto &c : cases) {
+        const auto reply = parseCddbQueryReply(QStringLiteral("211 list\n%1\n.\n").arg(c.line));
+        ASSERT_EQ(reply.candidates.size(), 1) << c.line;
+        EXPECT_EQ(reply.candidates[0].artistPart, c.artist) << c.line;
+        EXPECT_EQ(reply.candidates[0].albumPart, c.album) << c.line;
+    }
 }
 
 struct RecordCase
@@ -102,6 +109,12 @@ TEST(CddbParse, XmcdRecords)
         {"comment and junk lines", "#DTITLE=No / No\nno equals sign\nDTITLE=Yes / Yes\n", "Yes",
          "Yes", "", "", {}},
         {"error page", "<html>500 Internal Server Error</html>", "", "", "", "", {}},
+        {"escapes decoded, a break or a tab a blank",
+         "DTITLE=Back\\\\Slash / Line\\nBreak\nDGENRE=Rock\\tPop\n"
+         "TTITLE0=Part 1\\nPart 2\nTTITLE1=Tab\\there\nTTITLE2=Keep \\x and end\\\n"
+         "TTITLE3=Split\\\nTTITLE3=nacross lines\n",
+         "Back\\Slash", "Line Break", "", "Rock Pop",
+         {"Part 1 Part 2", "Tab here", "Keep \\x and end\\", "Split across lines"}},
     };
     for (const auto &c : cases) {
         const CddbRecordText r = parseCddbRecordText(QString::fromUtf8(c.text));

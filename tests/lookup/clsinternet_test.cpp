@@ -41,7 +41,7 @@ TEST_F(InternetTest, BothFixedHeadersOnGetAndPost)
     ASSERT_EQ(server.requests().size(), 2);
     for (const auto &request : server.requests()) {
         EXPECT_EQ(request.header("content-type"), "application/x-www-form-urlencoded");
-        EXPECT_EQ(request.header("user-agent"), "Verbeno 2.2.4f");
+        EXPECT_EQ(request.header("user-agent"), clsInternet::userAgent());
         EXPECT_FALSE(request.viaProxy);
     }
     EXPECT_EQ(server.requests()[0].method, "GET");
@@ -248,7 +248,7 @@ TEST_F(ProxyTest, ModeThreeWithCredentials)
     ASSERT_FALSE(proxy.requests().isEmpty());
     EXPECT_TRUE(proxy.requests().last().viaProxy);
     EXPECT_TRUE(proxy.requests().last().target.startsWith("http://127.0.0.1:"));
-    EXPECT_EQ(proxy.requests().last().header("user-agent"), "Verbeno 2.2.4f");
+    EXPECT_EQ(proxy.requests().last().header("user-agent"), clsInternet::userAgent());
     // Answered once, not in a loop: at most the challenge and the authorised request.
     EXPECT_LE(proxy.requests().size(), 2);
 }

@@ -5,15 +5,17 @@
 #include "core/similarity.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
-const char *kReleasePath = "/ws/1/release/";
-const char *kTrackPath = "/ws/1/track/";
+const char *kReleasePath = "/ws/2/release/";
+const char *kRecordingPath = "/ws/2/recording/";
 
 QString fetchPath(const char *id)
 {
-    return QStringLiteral("/ws/1/release/%1/").arg(QLatin1String(id));
+    return QStringLiteral("/ws/2/release/%1").arg(QLatin1StringView(id));
 }
 
 class MbTest : public OnlineFixture
@@ -29,27 +31,43 @@ protected:
     }
 };
 
-TEST_F(MbTest, SearchUrlFormsWithEscapedValues)
+// The query as the service reads it, and the raw form must be that text percent-encoded
+// whole (no quote, blank, slash or backslash left bare).
+TEST_F(MbTest, SearchQueriesAreQuotedPhrasesPercentEncodedWhole)
 {
     serve(kReleasePath, mbreplies::emptyReleaseList());
-    serve(kTrackPath, mbreplies::emptyReleaseList());
+    serve(kRecordingPath, mbreplies::emptyRecordingList());
+    const struct { const char *artist, *album, *title, *path, *query; } cases[] = {
+        {" AC/DC ", "Back in Black", "", kReleasePath, R"(release:"back in black" AND artist:"ac/dc")"},
+        {"Guns N' Roses", "", R"(Say "Hi" \ Bye)", kRecordingPath,
+         R"(recording:"say \"hi\" \\ bye" AND artist:"guns n' roses")"},
+        {"Björk", "Post", "Hyperballad", kRecordingPath,
+         R"(recording:"hyperballad" AND artist:"björk" AND release:"post")"},
+        {"Simon & Garfunkel", "Bridge Over+Troubled AND Water", "", kReleasePath,
+         R"(release:"bridge over+troubled and water" AND artist:"simon & garfunkel")"},
+    };
     QElapsedTimer clock;
     clock.start();
-    MbBuildQuery(" Simon & Garfunkel ", "Bridge Over+Troubled", "");
-    MbBuildQuery("AC/DC", "", "T.N.T.");
-    MbBuildQuery("Björk", "Post", "Hyperballad");
-    EXPECT_GE(clock.elapsed(), 2000);
-    ASSERT_EQ(server.requests().size(), 3);
-    EXPECT_EQ(server.requests()[0].path, kReleasePath);
-    EXPECT_EQ(server.requests()[0].query,
-              "type=xml&artist=simon%20%26%20garfunkel&title=bridge%20over%2Btroubled");
-    EXPECT_EQ(server.requests()[1].path, kTrackPath);
-    EXPECT_EQ(server.requests()[1].query, "type=xml&artist=ac%2Fdc&title=t.n.t.");
-    EXPECT_EQ(server.requests()[2].query, "type=xml&artist=bj%C3%B6rk&release=post&title=hyperballad");
-    // Throttled: each request starts at least a second after the one before (seen at the
-    // server, less the first connection's set-up).
-    EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, 900);
-    EXPECT_GE(server.requests()[2].atMs - server.requests()[1].atMs, 900);
+    for (const auto &c : cases)
+        MbBuildQuery(QString::fromUtf8(c.artist), QString::fromUtf8(c.album), QString::fromUtf8(c.title));
+    EXPECT_GE(clock.elapsed(), 2900);
+    ASSERT_EQ(server.requests().size(), 4);
+    for (qsizetype i = 0; i < 4; ++i) {
+        const auto &request = server.requests()[i];
+        const QString query = QString::fromUtf8(cases[i].query);
+        EXPECT_EQ(request.path, cases[i].path) << cases[i].query;
+        EXPECT_EQ(request.query, "query=" + QString::fromLatin1(QUrl::toPercentEncoding(query)) + "&limit=25")
+            << cases[i].query;
+        EXPECT_EQ(request.header("user-agent"), clsInternet::userAgent());
+        // One request a second, seen at the server (less the first connection's set-up).
+        if (i > 0) {
+            EXPECT_GE(request.atMs - server.requests()[i - 1].atMs, 900) << i;
+        }
+    }
+    EXPECT_TRUE(server.requests()[2].query.contains("bj%C3%B6rk"));
+    EXPECT_TRUE(QRegularExpression(R"(^Verbeno/\d+\.\d+\.\d+ \( https://verbeno\.example/ \)$)")
+                    .match(QString::fromLatin1(clsInternet::userAgent()))
+                    .hasMatch());
 }
 
 TEST_F(MbTest, NothingToAskSendsNothing)
@@ -61,47 +79,30 @@ TEST_F(MbTest, NothingToAskSendsNothing)
     EXPECT_EQ(server.requests().size(), 0);
 }
 
-TEST_F(MbTest, ReleaseSearchPrefersAlbumThenEp)
+TEST_F(MbTest, SearchesWriteCountAndBest)
 {
     serve(kReleasePath, mbreplies::releaseSearch());
-    int count = 0, best = 0;
+    int count = 0, best = 9;
     const auto matches = MbSearchReleases("The Beatles", "Abbey Road", "", count, best);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(best, 0);
     EXPECT_EQ(matches[0].ReleaseID, mbreplies::kIdAlbum);
-    EXPECT_EQ(matches[0].Artist, "the beatles");
-    EXPECT_EQ(matches[0].Title, "abbey road");
-    EXPECT_EQ(matches[0].Year, "1969");
-    EXPECT_EQ(matches[0].ReleaseFlags, 1);
-    EXPECT_EQ(matches[0].Status, 1);
-    // Nothing of its own: nothing from its neighbour either.
-    EXPECT_EQ(matches[1].Artist, "");
-    EXPECT_EQ(matches[1].Year, "");
-    EXPECT_EQ(matches[1].Title, "something & anything");
-    EXPECT_EQ(matches[2].ReleaseFlags, 8);
-    EXPECT_EQ(matches[2].Status, 2);
-    EXPECT_EQ(matches[2].Year, "");  // a bare four-character date is not taken
 
-    serve(kReleasePath, mbreplies::releaseSearchSingleAndEp());
+    serve(kRecordingPath, mbreplies::recordingSearch());
     count = 0;
     best = 0;
-    MbSearchReleases("The Beatles", "Abbey Road Sessions", "", count, best);
+    MbSearchReleases("The Beatles", "", "Something", count, best);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(best, 1);
-}
-
-TEST_F(MbTest, TrackSearchGivesOneMatchPerTrack)
-{
-    serve(kTrackPath, mbreplies::trackSearch());
-    int count = 0, best = 0;
-    const auto matches = MbSearchReleases("The Beatles", "", "Something", count, best);
-    ASSERT_EQ(count, 2);
     EXPECT_EQ(best, 0);  // left as the caller set it
-    EXPECT_EQ(matches[0].ReleaseID, mbreplies::kIdAlbum);
-    EXPECT_EQ(matches[0].Title, "abbey road");
-    EXPECT_EQ(matches[1].Artist, "joe cocker");
-    EXPECT_EQ(matches[1].ReleaseFlags, 32);
-    EXPECT_EQ(matches[1].Status, 1);
+
+    // Read as received: a DOCTYPE and a CDATA section are XML, not the end of the reply.
+    serve(kReleasePath, mbreplies::releaseSearch()
+                            .replace("<metadata ", "<!DOCTYPE metadata>\n<metadata ")
+                            .replace("<title>Abbey Road</title>", "<title><![CDATA[Abbey Road]]></title>"));
+    count = 0;
+    const auto read = MbSearchReleases("The Beatles", "Abbey Road (CDATA)", "", count, best);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(read[0].Title, "abbey road");
 }
 
 TEST_F(MbTest, ParseReleaseTypeTable)
@@ -119,7 +120,7 @@ TEST_F(MbTest, ParseReleaseTypeTable)
     }
 }
 
-TEST_F(MbTest, NoReleaseIsRememberedButAnErrorPageIsNot)
+TEST_F(MbTest, NoReleaseIsRememberedButABusyServiceIsNot)
 {
     serve(kReleasePath, mbreplies::emptyReleaseList());
     int count = 9, best = 9;
@@ -131,10 +132,29 @@ TEST_F(MbTest, NoReleaseIsRememberedButAnErrorPageIsNot)
     EXPECT_EQ(count, 9);  // nothing sent: not written
     EXPECT_EQ(server.countRequests(kReleasePath), 1);
 
+    // Rate limited: a failed request, asked again next time.
     serve(kReleasePath, mbreplies::unavailablePage(), 503);
     MbSearchReleases("Busy", "Server", "", count, best);
+    EXPECT_TRUE(LookupConnFailed);
+    EXPECT_EQ(count, 9);
     MbSearchReleases("Busy", "Server", "", count, best);
     EXPECT_EQ(server.countRequests(kReleasePath), 3);
+    // The service answers again and finds it.
+    serve(kReleasePath, mbreplies::releaseSearch());
+    MbSearchReleases("Busy", "Server", "", count, best);
+    EXPECT_FALSE(LookupConnFailed);
+    EXPECT_EQ(count, 3);
+
+    // A page that is no answer of the service (a proxy's 404), or an answer cut short, is
+    // not "no release" either, nor a failed connection.
+    serve(kReleasePath, mbreplies::unavailablePage(), 404);
+    MbSearchReleases("Lost", "Page", "", count, best);
+    EXPECT_FALSE(LookupConnFailed);
+    const QString whole = mbreplies::emptyReleaseList();
+    serve(kReleasePath, whole.left(whole.size() - 12));
+    MbSearchReleases("Lost", "Page", "", count, best);
+    MbSearchReleases("Lost", "Page", "", count, best);
+    EXPECT_EQ(server.countRequests(kReleasePath), 7);
 }
 
 TEST_F(MbTest, EmptyReplyIsAFailedConnectionAndNotRemembered)
@@ -156,7 +176,7 @@ TEST_F(MbTest, FindFetchAndAnswerLaterFilesFromTheCache)
     DatabaseHooks hooks;
     hooks.formatArtistName = [](const QString &name, int) { return name + " *"; };
     installDatabaseHooks(hooks);
-    serve(kTrackPath, mbreplies::trackSearch());
+    serve(kRecordingPath, mbreplies::recordingSearch());
     serve(fetchPath(mbreplies::kIdAlbum), mbreplies::releaseFetch());
 
     const TagRecord first = MbLookupFile("The Beatles", "Abbey Road", "Come Together", 1);
@@ -165,7 +185,8 @@ TEST_F(MbTest, FindFetchAndAnswerLaterFilesFromTheCache)
     EXPECT_EQ(first.Year, "1969");
     EXPECT_EQ(first.Artist, "The Beatles * *");
     EXPECT_EQ(server.requests().size(), 2);
-    EXPECT_EQ(server.requests()[1].query, "type=xml&inc=tracks+release-events");
+    EXPECT_EQ(server.requests()[1].path, fetchPath(mbreplies::kIdAlbum));
+    EXPECT_EQ(server.requests()[1].query, "inc=recordings+artist-credits+release-groups");
     EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, 900);
 
     // Second file of the album: from the release cache, the artist form not applied again.
@@ -206,17 +227,16 @@ TEST_F(MbTest, FetchedRecordAndFailedFetch)
 TEST_F(MbTest, SingleFoundBySearch)
 {
     serve(kReleasePath, mbreplies::releaseSearchSingleAndEp());
-    serve(fetchPath(mbreplies::kIdEp), mbreplies::releaseFetch(mbreplies::kIdEp, "EP Bootleg"));
+    serve(fetchPath(mbreplies::kIdEp), mbreplies::releaseFetch(mbreplies::kIdEp, "EP", "Bootleg"));
     EXPECT_EQ(MbFindRelease("The Beatles", "Abbey Road Sessions", "").Album, "Abbey Road Sessions");
 
     clearMbCaches();
     server.clearRequests();
     // Other, single, live: the single is the best.
     serve(kReleasePath, mbreplies::releaseSearch()
-                            .replace("Album Official", "Bootleg")
-                            .replace("EP Bootleg", "Live Bootleg"));
-    serve(fetchPath(mbreplies::kIdSingle),
-          mbreplies::releaseFetch(mbreplies::kIdSingle, "Single Official"));
+                            .replace("type=\"Album\"", "type=\"Other\"")
+                            .replace("type=\"EP\"", "type=\"Live\""));
+    serve(fetchPath(mbreplies::kIdSingle), mbreplies::releaseFetch(mbreplies::kIdSingle, "Single"));
     EXPECT_EQ(MbFindRelease("The Beatles", "Something", "").Album, "(Single)");
     MarkSingles = true;
     clearMbCaches();

@@ -1,3 +1,5 @@
+#include "core/settings.h"
+#include "lookup/mbclient.h"
 #include "lookup/mbparse.h"
 #include "tests/lookup/mbreplies.h"
 
@@ -5,70 +7,211 @@
 
 namespace {
 
-TEST(MbParse, ReleaseSearchReadsEachReleaseOnItsOwn)
+using namespace mbreplies;
+
+QString release(const QString &id, const QString &inner)
 {
-    const MbSearchReply reply = parseMbSearchReply(mbreplies::releaseSearch());
-    EXPECT_TRUE(reply.metadata);
-    ASSERT_EQ(reply.releases.size(), 3);
-    EXPECT_EQ(reply.releases[0].id, mbreplies::kIdAlbum);
-    EXPECT_EQ(reply.releases[0].type, "Album Official");
-    EXPECT_EQ(reply.releases[0].title, "Abbey Road");
-    EXPECT_EQ(reply.releases[0].artist, "The Beatles");
-    EXPECT_EQ(reply.releases[0].date, "1969-09-26");
-    // The second release has neither artist nor event: nothing comes from the first.
-    EXPECT_EQ(reply.releases[1].artist, "");
-    EXPECT_EQ(reply.releases[1].date, "");
-    EXPECT_EQ(reply.releases[1].title, "Something & Anything");  // entity decoded
-    EXPECT_EQ(reply.releases[2].type, "EP Bootleg");
-    EXPECT_TRUE(reply.tracks.isEmpty());
+    return QStringLiteral("<release id=\"%1\" ns2:score=\"100\">%2</release>").arg(id, inner);
 }
 
-TEST(MbParse, TrackSearchTakesEachTracksFirstRelease)
+QString releaseList(const QString &releases)
 {
-    const MbSearchReply reply = parseMbSearchReply(mbreplies::trackSearch());
-    ASSERT_EQ(reply.tracks.size(), 2);
-    EXPECT_EQ(reply.tracks[0].artist, "The Beatles");
-    EXPECT_EQ(reply.tracks[0].releaseId, mbreplies::kIdAlbum);
-    EXPECT_EQ(reply.tracks[0].releaseTitle, "Abbey Road");
-    EXPECT_EQ(reply.tracks[1].artist, "Joe Cocker");
-    EXPECT_EQ(reply.tracks[1].releaseTitle, "Joe Cocker!");
-    EXPECT_TRUE(reply.releases.isEmpty());
+    return head() + QStringLiteral("<release-list count=\"9\" offset=\"0\">") + releases
+           + QStringLiteral("</release-list></metadata>");
 }
 
-TEST(MbParse, EmptyAndBrokenReplies)
+QString group(const char *type)
 {
-    const MbSearchReply none = parseMbSearchReply(mbreplies::emptyReleaseList());
-    EXPECT_TRUE(none.metadata);
-    EXPECT_TRUE(none.releases.isEmpty());
-    const MbSearchReply page = parseMbSearchReply(mbreplies::unavailablePage());
-    EXPECT_FALSE(page.metadata);
-    EXPECT_TRUE(page.releases.isEmpty());
-    // Cut in the middle of the second release: the first stays, the half one is dropped.
-    const QString full = mbreplies::releaseSearch();
+    return QStringLiteral("<release-group type=\"%1\"><primary-type>Album</primary-type></release-group>")
+        .arg(QLatin1StringView(type));
+}
+
+// "id|artist|title|year|flags|status" of each match.
+QStringList flatten(const QList<MbMatch> &matches)
+{
+    QStringList out;
+    for (const MbMatch &m : matches)
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(m.ReleaseID, m.Artist, m.Title, m.Year)
+                   .arg(m.ReleaseFlags)
+                   .arg(m.Status);
+    return out;
+}
+
+struct SearchCase
+{
+    const char *name;
+    QString xml;
+    bool trackSearch;
+    QStringList matches;
+    int best;  // -1 none; a track search leaves the caller's 7
+};
+
+TEST(MbParse, SearchRepliesGiveMatchesAndTheChoice)
+{
+    const QString a = QString::fromLatin1(kIdAlbum), s = QString::fromLatin1(kIdSingle),
+                  e = QString::fromLatin1(kIdEp), c = QString::fromLatin1(kIdCocker);
+    const SearchCase cases[] = {
+        {"as the service writes it: namespaces, ns2:score, entity, no date, a bare year",
+         releaseSearch(), false,
+         {a + "|the beatles|abbey road|1969|1|1", s + "||something & anything||2|1",
+          e + "|the beatles|abbey road sessions|1970|8|2"},
+         0},
+        {"empty list", emptyReleaseList(), false, {}, -1},
+        {"no official album: the EP before the single", releaseSearchSingleAndEp(), false,
+         {s + "|the beatles|something||2|1", e + "|the beatles|abbey road sessions||8|2"}, 1},
+        {"a recording on several releases: its first; one on none is left out", recordingSearch(), true,
+         {a + "|the beatles|abbey road||32|1", c + "|joe cocker|joe cocker!||32|1"}, 7},
+        {"empty recording list", emptyRecordingList(), true, {}, 7},
+        {"live and compilation groups keep their own type; the album is chosen",
+         releaseList(release(e, "<title>Live</title><status>Official</status>" + group("Live"))
+                     + release(s, "<title>Hits</title><status>Official</status>" + group("Compilation"))
+                     + release(a, "<title>Studio</title><status>Official</status>" + group("Album"))),
+         false, {e + "||live||4|1", s + "||hits||16|1", a + "||studio||1|1"}, 2},
+        {"a group with only its primary type; a pseudo-release is not official",
+         releaseList(release(a, "<status>Pseudo-Release</status><release-group>"
+                                "<primary-type>Album</primary-type></release-group>")),
+         false, {a + "||||1|2"}, 0},
+        {"DOCTYPE, CDATA, numeric entities, joined credits, lowered per code unit (İ stays one)",
+         head().replace("<metadata", "<!DOCTYPE metadata>\n<metadata")
+             .replace("</metadata>", "")
+             .append("<release-list><release id=\"" + a + "\"><title><![CDATA[Rock & Roll <Live>]]></title>"
+                     "<artist-credit><name-credit joinphrase=\" &amp; \"><artist id=\"1\">"
+                     "<name>\xC4\xB0stanbul Bj&#246;rk</name></artist></name-credit><name-credit>"
+                     "<artist id=\"2\"><name>LINKIN PARK</name></artist></name-credit></artist-credit>"
+                     "<date>2001-05</date></release></release-list></metadata>"),
+         false, {a + "|İstanbul björk & linkin park|rock & roll <live>|2001|32|2"}, 0},
+        {"elements of another namespace are not ours",
+         releaseList(release(a, "<x:title xmlns:x=\"urn:other\">Wrong</x:title><title>Right</title>"
+                                "<x:date xmlns:x=\"urn:other\">1901</x:date>")),
+         false, {a + "||right||32|2"}, 0},
+        {"ids: upper case is lowered, anything else is dropped",
+         releaseList(release(QString::fromLatin1(kIdAlbum).toUpper(), "<title>Up</title>")
+                     + release("../../admin", "<title>Bad</title>")),
+         false, {a + "||up||32|2"}, 0},
+        {"a reply of the retired version 1 is not read",
+         QStringLiteral("<metadata xmlns=\"http://musicbrainz.org/ns/mmd-1.0#\"><release-list>"
+                        "<release id=\"%1\" type=\"Album Official\"><title>Old</title></release>"
+                        "</release-list></metadata>").arg(a),
+         false, {}, -1},
+        {"an error page", unavailablePage(), false, {}, -1},
+    };
+    for (const auto &c : cases) {
+        int best = 7;
+        const QList<MbMatch> matches = mbMatchesOfReply(c.xml, c.trackSearch, best);
+        EXPECT_EQ(flatten(matches).join(u'\n').toStdString(), c.matches.join(u'\n').toStdString())
+            << c.name;
+        EXPECT_EQ(best, c.best) << c.name;
+    }
+}
+
+TEST(MbParse, ReplyCutShortKeepsOnlyWholeEntriesAndIsNotComplete)
+{
+    const QString full = releaseSearch();
+    const MbSearchReply whole = parseMbSearchReply(full);
+    EXPECT_TRUE(whole.metadata);
+    EXPECT_TRUE(whole.complete);
     const MbSearchReply cut = parseMbSearchReply(full.left(full.indexOf("<title>Something")));
-    EXPECT_EQ(cut.releases.size(), 1);
-    EXPECT_TRUE(parseMbSearchReply(QString()).releases.isEmpty());
+    ASSERT_EQ(cut.releases.size(), 1);
+    EXPECT_EQ(cut.releases[0].title, "Abbey Road");
+    EXPECT_FALSE(cut.complete);
+    // Cut before any entry: no release, yet not a whole answer that found nothing.
+    const MbSearchReply early = parseMbSearchReply(full.left(full.indexOf("<release ")));
+    EXPECT_TRUE(early.releases.isEmpty());
+    EXPECT_FALSE(early.complete);
+    EXPECT_TRUE(parseMbSearchReply(emptyReleaseList()).complete);
+    EXPECT_FALSE(parseMbSearchReply(QString()).metadata);
 }
 
-TEST(MbParse, FetchedReleaseWithTracksAndEvents)
+QString media(const QString &mediums)
 {
-    MbReleaseText release;
-    ASSERT_TRUE(parseMbReleaseReply(mbreplies::releaseFetch(), release));
-    EXPECT_EQ(release.id, mbreplies::kIdAlbum);
-    EXPECT_EQ(release.type, "Album Official");
-    EXPECT_EQ(release.date, "1969-09-26");
-    EXPECT_EQ(release.tracks, QStringList({"Come Together", "Something", "Maxwell's Silver Hammer"}));
-    EXPECT_FALSE(parseMbReleaseReply(mbreplies::unavailablePage(), release));
-    EXPECT_FALSE(parseMbReleaseReply(QString(), release));
+    return head() + QStringLiteral("<release id=\"%1\"><title>Two</title><status>Official</status>"
+                                   "<release-group type=\"Album\"/><medium-list count=\"2\">")
+                        .arg(QLatin1StringView(kIdTwoMedia))
+           + mediums + QStringLiteral("</medium-list></release></metadata>");
 }
 
-TEST(MbParse, ReleaseIdForm)
+QString medium(int position, const QStringList &titles)
 {
-    EXPECT_TRUE(isMbReleaseId(mbreplies::kIdAlbum));
+    QString tracks;
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        tracks += QStringLiteral("<track id=\"t\"><position>%1</position><number>%1</number>"
+                                 "<title>%2</title><recording id=\"r\"><title>x</title></recording></track>")
+                      .arg(i + 1)
+                      .arg(titles[i]);
+    return QStringLiteral("<medium><position>%1</position><format>CD</format><track-list count=\"%2\">")
+               .arg(position)
+               .arg(titles.size())
+           + tracks + QStringLiteral("</track-list></medium>");
+}
+
+struct FetchCase
+{
+    const char *name;
+    QString xml;
+    bool found;
+    QString year;
+    int flags;
+    int status;
+    QStringList titles;
+};
+
+TEST(MbParse, FetchedReleasesGiveTheirRecord)
+{
+    SetDefaultOptions();
+    const QString undated = releaseFetch().replace("<date>1969-09-26</date>", "");
+    const FetchCase cases[] = {
+        {"as the service writes it; a track without its own title takes its recording's",
+         releaseFetch(), true, "1969", 1, 1,
+         {"Come Together", "Something", "Maxwell's Silver Hammer"}},
+        {"two media counted through in their order",
+         media(medium(2, {"Three", "Four"}) + medium(1, {"One", "Two"})), true, "", 1, 1,
+         {"One", "Two", "Three", "Four"}},
+        {"not official", releaseFetch(QString::fromLatin1(kIdAlbum), "Single", "Promotion"), true,
+         "1969", 2, 2, {"Come Together", "Something", "Maxwell's Silver Hammer"}},
+        {"no date", undated, true, "", 1, 1, {"Come Together", "Something", "Maxwell's Silver Hammer"}},
+        {"DOCTYPE and CDATA",
+         QString(releaseFetch()).replace("<title>Something</title>", "<title><![CDATA[Some<thing>]]></title>")
+             .replace("<metadata ", "<!DOCTYPE metadata>\n<metadata "),
+         true, "1969", 1, 1, {"Come Together", "Some<Thing>", "Maxwell's Silver Hammer"}},
+        {"cut short", releaseFetch().left(releaseFetch().indexOf("Maxwell")), false, "", 0, 0, {}},
+        {"error page", unavailablePage(), false, "", 0, 0, {}},
+        {"empty", QString(), false, "", 0, 0, {}},
+    };
+    const MbMatch match{QString::fromLatin1(kIdAlbum), "the beatles", "abbey road", "", 1, 1};
+    for (const auto &c : cases) {
+        MbReleaseText text;
+        ASSERT_EQ(parseMbReleaseReply(c.xml, text), c.found) << c.name;
+        if (!c.found) {
+            EXPECT_TRUE(text.tracks.isEmpty()) << c.name;
+            continue;
+        }
+        const AlbumRecord record = mbRecordOfRelease(match, text);
+        EXPECT_TRUE(record.Valid) << c.name;
+        EXPECT_EQ(record.Match.MatchText, kIdAlbum) << c.name;
+        EXPECT_EQ(record.Artist, "The Beatles") << c.name;
+        EXPECT_EQ(record.Album, "Abbey Road") << c.name;
+        EXPECT_EQ(record.Year, c.year) << c.name;
+        EXPECT_EQ(record.ReleaseFlags, c.flags) << c.name;
+        EXPECT_EQ(record.Status, c.status) << c.name;
+        EXPECT_EQ(record.Titles.join(u'\n').toStdString(), c.titles.join(u'\n').toStdString()) << c.name;
+        EXPECT_EQ(record.TrackCount, c.titles.size()) << c.name;
+    }
+}
+
+TEST(MbParse, ReleaseIdAndYearForms)
+{
+    EXPECT_TRUE(isMbReleaseId(kIdAlbum));
     EXPECT_FALSE(isMbReleaseId("B84EE12A-09EF-421B-82DE-0441A926375B"));
     EXPECT_FALSE(isMbReleaseId("b84ee12a-09ef-421b-82de-0441a926375"));
     EXPECT_FALSE(isMbReleaseId("../../../etc/passwd-xxxxxxxxxxxxxxxxx"));
     EXPECT_FALSE(isMbReleaseId(""));
+    const struct { const char *date; const char *year; } years[] = {
+        {"1969-09-26", "1969"}, {"1970", "1970"}, {"2001-05", "2001"}, {"", ""}, {"197", ""},
+        {"19x9-01-01", ""}, {"\xD9\xA1\xD9\xA9\xD9\xA6\xD9\xA9", ""},  // Arabic-Indic digits
+    };
+    for (const auto &y : years)
+        EXPECT_EQ(mbYearOfDate(QString::fromUtf8(y.date)), y.year) << y.date;
 }
 
 } // namespace

@@ -24,6 +24,7 @@ protected:
         Freedb2Server = server.hostPort();
         m_savedHosts = onlineHosts();
         onlineHosts().musicBrainz = server.hostPort();
+        onlineHosts().musicBrainzScheme = QStringLiteral("http");
         client = std::make_unique<clsInternet>();
         client->Initialize(1, QString(), QString(), QString(), QString());
         InternetClient = client.get();

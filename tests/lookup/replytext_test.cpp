@@ -15,6 +15,11 @@ TEST(ReplyText, DecodeUtf8Pairs)
         // Lead byte at the very end: nothing follows, nothing changes.
         {QString::fromLatin1("ab\xC3"), QString::fromLatin1("ab\xC3"), false},
         {QStringLiteral("A\nB"), QStringLiteral("a\r\nb"), true},
+        // A lead byte joins only a continuation byte (0x80-0xBF): Latin-1 text stays.
+        {QString::fromLatin1("\xC0 la carte"), QString::fromUtf8("À la carte"), false},
+        {QString::fromLatin1("\xC3\xC3\xA4"), QString::fromUtf8("Ãä"), false},
+        {QString::fromLatin1("\xDF" "e"), QString::fromUtf8("ße"), false},
+        {QString::fromLatin1("\xC3\xC0"), QString::fromLatin1("\xC3\xC0"), false},
     };
     for (const auto &c : cases) {
         QString text = c.in;
@@ -44,6 +49,7 @@ TEST(ReplyText, BodyDecoding)
 {
     EXPECT_EQ(decodeReplyBody("Bj\xC3\xB6rk"), QString::fromUtf8("Björk"));
     EXPECT_EQ(decodeReplyBody("Bj\xF6rk"), QString::fromUtf8("Björk"));
+    EXPECT_EQ(decodeReplyBody("\xC0 la carte, caf\xC3\xA9"), QString::fromUtf8("À la carte, café"));
     EXPECT_EQ(decodeReplyBody(QByteArray()), QString());
 }
 
