@@ -135,6 +135,9 @@ QString MbBuildQuery(const QString &artist, const QString &album, const QString 
         url = searchUrl("release", {phrase("release", query.album), phrase("artist", query.artist)});
     }
 
+    // Cleared only by a search that is sent: one that asks nothing must not hide that the
+    // file's previous search found no connection.
+    LookupConnFailed = false;
     const QString reply = MbGet(url);
     if (LookupConnFailed)
         return reply;
@@ -151,7 +154,6 @@ QString MbBuildQuery(const QString &artist, const QString &album, const QString 
 QList<MbMatch> MbSearchReleases(const QString &artist, const QString &album, const QString &title,
                                 int &count, int &best)
 {
-    LookupConnFailed = false;
     const QString reply = MbBuildQuery(artist, album, title);
     if (reply.isEmpty())
         return {};

@@ -164,6 +164,10 @@ TEST_F(MbTest, EmptyReplyIsAFailedConnectionAndNotRemembered)
     server.route(kReleasePath, drop);
     EXPECT_EQ(MbLookupFile("The Beatles", "Abbey Road", "", 1), TagRecord());
     EXPECT_TRUE(LookupConnFailed);
+    // The file's next query asks nothing (no album, no title): the failure stays visible.
+    int count = 0, best = 0;
+    MbSearchReleases("The Beatles", "", "", count, best);
+    EXPECT_TRUE(LookupConnFailed);
     server.clearRequests();
     serve(kReleasePath, mbreplies::emptyReleaseList());
     MbLookupFile("The Beatles", "Abbey Road", "", 1);
