@@ -55,7 +55,8 @@ public:
     void UpdateSelectedRows();
     void UpdateCols(bool bDoRepaint);
     void AutoSizeCols();
-    void UpdateDataSrc(int dataSrc);
+    // False when the user declined to lose hand-made values, and nothing changed.
+    bool UpdateDataSrc(int dataSrc);
 
     // Folder tree and list display.  The tree builder and the index rebuild reach treeNavi's
     // nodes by key through treeControl().

@@ -152,7 +152,8 @@ TEST_F(MainWindowTest, EnabledStateFollowsTheSelection)
     EXPECT_EQ(m_window->toolbarButton("e1")->property("image"), m_window->FindDisabledImage("e1"));
     selectRows({2});
     EXPECT_EQ(m_window->toolbarButton("e1")->property("image").toString(), "e1");
-    EXPECT_EQ(m_window->toolbarButton("d2")->property("image"), m_window->FindDisabledImage("d2"));
+    // File information is for exactly one file.
+    EXPECT_EQ(m_window->toolbarButton("d2")->property("image").toString(), "d2");
 
     // Rows on show but every file removed: "e2", tag all and remove all go off.
     for (FakeFile &f : m_files.files)

@@ -13,6 +13,7 @@
 #include "support/scripteddialogs.h"
 #include "support/tempdir.h"
 #include "ui/frmedit.h"
+#include "ui/frmparse.h"
 #include "ui/frmmain.h"
 #include "ui/programfiles.h"
 #include "ui/programjobs.h"
@@ -390,7 +391,17 @@ TEST_F(Journey, TheParseCommandStopsAboveFortyRows)
         rows << i;
     selectRows(rows);
     m_boxes.clear();
-    m_window->mnuParse_Click();
+    {
+        // Forty rows open the modal parse window, with one row per file; Cancel closes it.
+        int parseRows = 0;
+        WhenShown<frmParse> cancel([&](frmParse &parse) {
+            parseRows = parse.parseList->RowCount();
+            parse.cmdCancel->click();
+        });
+        m_window->mnuParse_Click();
+        EXPECT_EQ(cancel.seen(), 1);
+        EXPECT_EQ(parseRows, 40);
+    }
     EXPECT_TRUE(messages().isEmpty());
     rows << 40;
     selectRows(rows);
