@@ -117,7 +117,10 @@ int main(int argc, char *argv[])
     testsupport::ScriptedDialogs boxes;
     dialogs::ScopedDialogs scope(boxes);
     frmMain *raw = nullptr;
-    if (Main(raw) != 0 || !raw)
+    // The first-start wizard has its own screenshots (windows_screens.sh).
+    StartupHooks hooks;
+    hooks.openWizard = [](frmMain &) {};
+    if (Main(raw, hooks) != 0 || !raw)
         return 1;
     std::unique_ptr<frmMain> window(raw);
     PreviewAfterAdd = false;

@@ -329,9 +329,9 @@ TEST_F(MainWindowTest, FirstStartOpensTheWizardOverTheShownWindow)
 {
     bool shownFirst = false;
     int opened = 0;
-    frmMain::setWizardOpener([&] {
+    frmMain::setWizardOpener([&](frmMain &w) {
         ++opened;
-        shownFirst = m_window && m_window->isVisible();
+        shownFirst = &w == m_window.get() && w.isVisible();
     });
     FirstStart = true;
     m_window = std::make_unique<frmMain>();
@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, FirstStartOpensTheWizardOverTheShownWindow)
     EXPECT_TRUE(shownFirst);
 
     FirstStart = false;
-    frmMain::setWizardOpener([&] { ++opened; });
+    frmMain::setWizardOpener([&](frmMain &) { ++opened; });
     open();
     frmMain::setWizardOpener({});
     EXPECT_EQ(opened, 1);
