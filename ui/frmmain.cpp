@@ -127,9 +127,12 @@ void frmMain::setWizardOpener(std::function<void(frmMain &)> open)
 void frmMain::unloadWizard()
 {
     // done(), not a delete: the wizard's own add handler is still on the stack below us.
-    auto *wizard = findChild<QDialog *>(QStringLiteral("frmWizard"), Qt::FindDirectChildrenOnly);
-    if (wizard && wizard->isVisible())
-        wizard->done(QDialog::Accepted);
+    const auto wizards =
+        findChildren<QDialog *>(QStringLiteral("frmWizard"), Qt::FindDirectChildrenOnly);
+    for (QDialog *wizard : wizards) {
+        if (wizard->isVisible())
+            wizard->done(QDialog::Accepted);
+    }
 }
 
 void frmMain::loadImages()
