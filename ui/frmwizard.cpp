@@ -140,35 +140,42 @@ QFrame *frmWizard::buildWelcome()
     return page;
 }
 
+void frmWizard::addItemChoice(QWidget *page, QVBoxLayout *layout, const QString &option,
+                              std::array<QRadioButton *, 2> &options, std::array<QComboBox *, 4> &combos,
+                              const QString &combo, std::array<QLabel *, 3> &strokes,
+                              const QString &strokeName, const QString &stroke)
+{
+    for (size_t i = 0; i < options.size(); ++i) {
+        options[i] = new QRadioButton(page);
+        options[i]->setObjectName(QStringLiteral("opt%1(%2)").arg(option).arg(i));
+        connect(options[i], &QRadioButton::toggled, this, [this] { UpdateWizardControls(); });
+    }
+    layout->addWidget(options[0]);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(24, 0, 0, 0);
+    for (size_t i = 0; i < combos.size(); ++i) {
+        if (i > 0) {
+            strokes[i - 1] = separator(page, QStringLiteral("%1(%2)").arg(strokeName).arg(i - 1), stroke);
+            row->addWidget(strokes[i - 1]);
+        }
+        combos[i] = new QComboBox(page);
+        combos[i]->setObjectName(QStringLiteral("cmb%1(%2)").arg(combo).arg(i));
+        connect(combos[i], &QComboBox::currentIndexChanged, this, [this] { UpdateWizardControls(); });
+        row->addWidget(combos[i], 1);
+    }
+    layout->addLayout(row);
+    layout->addWidget(options[1]);
+}
+
 QFrame *frmWizard::buildFileNames()
 {
     auto *page = new QFrame(this);
     auto *layout = new QVBoxLayout(page);
     lblX[2] = textLabel(page, QStringLiteral("lblX(2)"));
     layout->addWidget(lblX[2]);
-    for (int i = 0; i < 2; ++i) {
-        optRename[size_t(i)] = new QRadioButton(page);
-        optRename[size_t(i)]->setObjectName(QStringLiteral("optRename(%1)").arg(i));
-        connect(optRename[size_t(i)], &QRadioButton::toggled, this,
-                [this] { UpdateWizardControls(); });
-    }
-    layout->addWidget(optRename[0]);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(24, 0, 0, 0);
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            LineSep[size_t(i - 1)] = separator(page, QStringLiteral("LineSep(%1)").arg(i - 1),
-                                               QStringLiteral("\u2013"));
-            row->addWidget(LineSep[size_t(i - 1)]);
-        }
-        cmbWrite[size_t(i)] = new QComboBox(page);
-        cmbWrite[size_t(i)]->setObjectName(QStringLiteral("cmbWrite(%1)").arg(i));
-        connect(cmbWrite[size_t(i)], &QComboBox::currentIndexChanged, this,
-                [this] { UpdateWizardControls(); });
-        row->addWidget(cmbWrite[size_t(i)], 1);
-    }
-    layout->addLayout(row);
-    layout->addWidget(optRename[1]);
+    // A name made of items, the parts joined by dashes, or one from a pattern.
+    addItemChoice(page, layout, QStringLiteral("Rename"), optRename, cmbWrite, QStringLiteral("Write"),
+                  LineSep, QStringLiteral("LineSep"), QStringLiteral("\u2013"));
     txtUserFile = new QLineEdit(page);
     txtUserFile->setObjectName(QStringLiteral("txtUserFile"));
     auto *pattern = new QVBoxLayout;
@@ -211,30 +218,10 @@ QFrame *frmWizard::buildDestination()
     layout->addWidget(line);
     lblX[4] = textLabel(page, QStringLiteral("lblX(4)"));
     layout->addWidget(lblX[4]);
-    for (int i = 0; i < 2; ++i) {
-        optDest[size_t(i)] = new QRadioButton(page);
-        optDest[size_t(i)]->setObjectName(QStringLiteral("optDest(%1)").arg(i));
-        connect(optDest[size_t(i)], &QRadioButton::toggled, this,
-                [this] { UpdateWizardControls(); });
-    }
-    layout->addWidget(optDest[0]);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(24, 0, 0, 0);
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            // The levels are folders: the strokes slant as the separator does.
-            LineSepB[size_t(i - 1)] = separator(page, QStringLiteral("LineSepB(%1)").arg(i - 1),
-                                                QStringLiteral("/"));
-            row->addWidget(LineSepB[size_t(i - 1)]);
-        }
-        cmbFolderWrite[size_t(i)] = new QComboBox(page);
-        cmbFolderWrite[size_t(i)]->setObjectName(QStringLiteral("cmbFolderWrite(%1)").arg(i));
-        connect(cmbFolderWrite[size_t(i)], &QComboBox::currentIndexChanged, this,
-                [this] { UpdateWizardControls(); });
-        row->addWidget(cmbFolderWrite[size_t(i)], 1);
-    }
-    layout->addLayout(row);
-    layout->addWidget(optDest[1]);
+    // The levels are folders: the strokes between them slant as the separator does.
+    addItemChoice(page, layout, QStringLiteral("Dest"), optDest, cmbFolderWrite,
+                  QStringLiteral("FolderWrite"), LineSepB, QStringLiteral("LineSepB"),
+                  QStringLiteral("/"));
     auto *pattern = new QVBoxLayout;
     pattern->setContentsMargins(24, 0, 0, 0);
     txtUserFolder = new QLineEdit(page);

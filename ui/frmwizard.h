@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 class frmWizard : public QDialog
 {
@@ -72,6 +73,12 @@ private:
     QFrame *buildFileNames();
     QFrame *buildDestination();
     QFrame *buildAdding();
+    // The two options of a page, the row of four item combo boxes with a stroke between each
+    // two under the first, then the second option.
+    void addItemChoice(QWidget *page, QVBoxLayout *layout, const QString &option,
+                       std::array<QRadioButton *, 2> &options, std::array<QComboBox *, 4> &combos,
+                       const QString &combo, std::array<QLabel *, 3> &strokes,
+                       const QString &strokeName, const QString &stroke);
     void Form_Load();
     void LoadWizardSettings();
     void SaveWizardSettings();

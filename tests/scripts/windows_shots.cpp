@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "support/id3fixtures.h"
+#include "scriptkit.h"
 #include "support/scripteddialogs.h"
 #include "ui/frmabout.h"
 #include "ui/frmfileinfo.h"
@@ -34,14 +35,7 @@
 namespace {
 
 QString g_out;
-int g_failures = 0;
-
-void check(bool ok, const char *what)
-{
-    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what);
-    if (!ok)
-        ++g_failures;
-}
+using scriptkit::check;
 
 void shot(QWidget &w, const char *name)
 {
@@ -50,13 +44,6 @@ void shot(QWidget &w, const char *name)
     check(saved, name);
 }
 
-void write(const QString &path, const char *artist, const char *title, int track)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(id3fixtures::fakeAudio(4000) + id3fixtures::id3v1(title, artist, track));
-}
 
 // Runs act on the modal window of type W once its own loop shows it.
 template <typename W>
@@ -88,9 +75,9 @@ int main(int argc, char *argv[])
     QDir().mkpath(g_out);
     QTemporaryDir tmp;
     const QString root = tmp.path() + QLatin1Char('/');
-    write(root + "in/Band/First Album/01 - One.mp3", "Band", "One", 1);
-    write(root + "in/Band/First Album/02 - Two.mp3", "Band", "Two", 2);
-    write(root + "in/Various/Summer Hits 1999/03 - Singer - Three.mp3", "Singer", "Three", 3);
+    scriptkit::writeMp3(root + "in/Band/First Album/01 - One.mp3", "Band", "One", 1);
+    scriptkit::writeMp3(root + "in/Band/First Album/02 - Two.mp3", "Band", "Two", 2);
+    scriptkit::writeMp3(root + "in/Various/Summer Hits 1999/03 - Singer - Three.mp3", "Singer", "Three", 3);
 
     testsupport::ScriptedDialogs boxes;
     dialogs::ScopedDialogs scope(boxes);
@@ -163,6 +150,6 @@ int main(int argc, char *argv[])
     // A normal close: the files are still listed, so the user is asked and says yes.
     boxes.setNextAnswer(dialogs::Yes);
     check(window->close(), "the main window closed");
-    std::printf("%d failures\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    std::printf("%d failures\n", scriptkit::failures());
+    return scriptkit::failures() == 0 ? 0 : 1;
 }

@@ -70,6 +70,9 @@ TEST_F(WizardTest, PageOneStartsWithTheTextsAndTheBackButtonHidden)
     EXPECT_EQ(w->cmbFolderWrite[2]->itemData(2).toInt(), 4); // year
     EXPECT_EQ(w->lblUserFileInfo[2]->text(), "%3 = " + GetLangText(10, 8, 5));
     EXPECT_EQ(w->LineSepB[0]->text(), "/");
+    EXPECT_EQ(w->LineSepB[2]->objectName(), "LineSepB(2)");
+    EXPECT_EQ(w->cmbFolderWrite[3]->objectName(), "cmbFolderWrite(3)");
+    EXPECT_EQ(w->optRename[1]->objectName(), "optRename(1)");
     EXPECT_TRUE(w->txtDestFolder->text().isEmpty());
     EXPECT_EQ(w->lblX[5]->text(), GetLangText(16, 0, 6) + '\n' + GetLangText(16, 0, 7));
 }
