@@ -23,6 +23,7 @@ FONT = {
     '2': ("##.", "..#", ".#.", "#..", "###"), '+': ("...", ".#.", "###", ".#.", "..."),
     '#': ("#.#", "###", "#.#", "###", "#.#"), '?': ("##.", "..#", ".#.", "...", ".#."),
     '!': (".#.", ".#.", ".#.", "...", ".#."), 'i': (".#.", "...", ".#.", ".#.", ".#."),
+    'Y': ("#.#", "#.#", ".#.", ".#.", ".#."), 'X': ("#.#", "#.#", ".#.", "#.#", "#.#"),
 }
 FONT = {k: "".join(rows) for k, rows in FONT.items()}
 for k, v in FONT.items():
@@ -105,6 +106,12 @@ STATUS = [
 ]
 # Marks in front of the panels' rows: artist, album, title, track.
 PANEL = [("artist", "A", BLUE), ("album", "L", TEAL), ("title", "T", PURPLE), ("track", "N", ORANGE)]
+# The parse window's tools and the item marks in its cells: artist, album, title, track, year,
+# disc number, and the clear tool.
+PARSE = [
+    ("a1", "A", BLUE), ("a2", "L", TEAL), ("a3", "T", PURPLE), ("a4", "N", ORANGE),
+    ("a5", "Y", GREEN), ("a6", "D", RED), ("b1", "X", GREY),
+]
 
 
 def main():
@@ -125,6 +132,26 @@ def main():
         cv.badge(c, darker(c))
         cv.text(s, 2, WHITE)
         cv.save(os.path.join(out, "pn_%s.png" % key))
+    for key, s, c in PARSE:
+        cv = Canvas(24, 24)
+        cv.badge(c, darker(c))
+        cv.text(s, 3, WHITE)
+        cv.save(os.path.join(out, "pa_%s.png" % key))
+        cv = Canvas(16, 16)
+        cv.badge(c, darker(c))
+        cv.text(s, 2, WHITE)
+        cv.save(os.path.join(out, "pi_%s.png" % key))
+    # The program's own icon (menus, the desktop entry) and the wizard's banner.
+    cv = Canvas(48, 48)
+    cv.badge(BLUE, darker(BLUE))
+    cv.text("VB", 5, WHITE)
+    cv.save(os.path.join(out, "verbeno.png"))
+    cv = Canvas(420, 64)
+    for x in range(420):
+        shade = 200 - x * 120 // 420
+        cv.rect(x, 0, x + 1, 64, (30, 60 + shade // 3, shade + 40, 255))
+    cv.text("VERBENO", 6, WHITE)
+    cv.save(os.path.join(out, "banner.png"))
     # Root nodes: a blue disc; folders: a gold folder.
     cv = Canvas(16, 16)
     for y in range(16):

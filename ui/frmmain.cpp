@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -78,7 +79,7 @@ QIcon greyIcon(const QImage &source)
     return icon;
 }
 
-std::function<void()> &wizardOpener();
+std::function<void(frmMain &)> &wizardOpener();
 
 } // namespace
 
@@ -86,9 +87,9 @@ std::unique_ptr<FolderTreeHost> makeMainTreeHost(frmMain &window);
 
 namespace {
 
-std::function<void()> &wizardOpener()
+std::function<void(frmMain &)> &wizardOpener()
 {
-    static std::function<void()> open;
+    static std::function<void(frmMain &)> open;
     return open;
 }
 
@@ -118,9 +119,20 @@ frmMain::~frmMain()
     InternetClient = nullptr;
 }
 
-void frmMain::setWizardOpener(std::function<void()> open)
+void frmMain::setWizardOpener(std::function<void(frmMain &)> open)
 {
     wizardOpener() = std::move(open);
+}
+
+void frmMain::unloadWizard()
+{
+    // done(), not a delete: the wizard's own add handler is still on the stack below us.
+    const auto wizards =
+        findChildren<QDialog *>(QStringLiteral("frmWizard"), Qt::FindDirectChildrenOnly);
+    for (QDialog *wizard : wizards) {
+        if (wizard->isVisible())
+            wizard->done(QDialog::Accepted);
+    }
 }
 
 void frmMain::loadImages()
@@ -268,7 +280,7 @@ void frmMain::LoadMe()
         show();
         QCoreApplication::processEvents();
         if (wizardOpener())
-            wizardOpener()();
+            wizardOpener()(*this);
     }
 }
 

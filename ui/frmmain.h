@@ -41,8 +41,10 @@ public:
     // The listed files; none (an empty list) until the program hands its list over.
     void setFiles(MainFiles *files) { m_files = files; }
     MainFiles *files() const { return m_files; }
-    // Shows the first-start wizard modally; until it exists start-up leaves this empty.
-    static void setWizardOpener(std::function<void()> open);
+    // Shows the first-start wizard modally over the window; start-up registers it.
+    static void setWizardOpener(std::function<void(frmMain &)> open);
+    // Closes the first-start wizard when it is open (an add command's choice was made).
+    void unloadWizard();
 
     // Builds the window at start: texts, HTTP client, toolbar, grid, tree, selection state.
     void LoadMe();
@@ -55,7 +57,8 @@ public:
     void UpdateSelectedRows();
     void UpdateCols(bool bDoRepaint);
     void AutoSizeCols();
-    void UpdateDataSrc(int dataSrc);
+    // False when the user declined to lose hand-made values, and nothing changed.
+    bool UpdateDataSrc(int dataSrc);
 
     // Folder tree and list display.  The tree builder and the index rebuild reach treeNavi's
     // nodes by key through treeControl().

@@ -43,6 +43,7 @@ void frmMain::mnuAddFile_Click()
         GetLangText(9, 7, 0), {GetLangText(9, 8, 7) + QStringLiteral(" (*.mp3)")}, true, this);
     if (files.isEmpty())
         return;
+    unloadWizard();
     runAdd(files, qint32(files.size()));
     m_mp3List->Repaint();
     RefreshSelectionState();
@@ -55,6 +56,7 @@ void frmMain::mnuAddPL_Click()
         this);
     if (chosen.isEmpty())
         return;
+    unloadWizard();
     playlist::Contents contents;
     if (!playlist::ReadPlaylist(chosen.first(), contents)) {
         dialogs::dialogs().message(GetLangText(9, 8, 11), dialogs::Critical, dialogs::OkOnly,
@@ -95,6 +97,7 @@ void frmMain::AddFolder(bool withSubfolders)
     const QString folder = dialogs::dialogs().chooseFolder(prompt, false, this);
     if (folder.isEmpty())
         return;
+    unloadWizard();
     qint32 count = 0;
     QStringList paths;
     if (!runSearch({folder}, withSubfolders, count, paths))

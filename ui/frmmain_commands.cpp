@@ -9,7 +9,11 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "core/langtable.h"
+#include "ui/frmabout.h"
 #include "ui/frmedit.h"
+#include "ui/frmfileinfo.h"
+#include "ui/frmparse.h"
+#include "ui/frmtoggleva.h"
 #include "ui/mainfiles.h"
 
 #include <QAction>
@@ -25,10 +29,9 @@ constexpr int kParseLimit = 40;
 
 // Menu items, context-menu items and toolbar keys of windows still to come.
 const char *const kUnbuilt[] = {
-    "mnuParse",  "popParse",    "c2",          "mnuInternet", "popInternet", "mnuAutoInternet",
+    "mnuInternet", "popInternet", "mnuAutoInternet",
     "popAutoInternet",          "mnuManualInternet",          "popManualInternet", "c3", "c4",
-    "mnuToggleVA", "popToggleVA", "c6",         "mnuOptions",  "d1",          "mnuFileInfo",
-    "popFileInfo", "d2",        "mnuAbout",
+    "mnuOptions",  "d1",
 };
 
 } // namespace
@@ -161,12 +164,28 @@ void frmMain::mnuParse_Click()
             return;
         }
     }
-    // The parse window comes with a later part of the program.
+    QPointer<frmMain> self(this);
+    frmParse parse(m_mp3List,
+                   {[self](int dataSrc) { return self && self->UpdateDataSrc(dataSrc); },
+                    [self] {
+                        if (self)
+                            self->UpdateSelectedRows();
+                    }},
+                   this);
+    parse.exec();
 }
 
 void frmMain::mnuAutoInternet_Click() {}
 void frmMain::mnuManualInternet_Click() {}
-void frmMain::mnuToggleVA_Click() {}
+void frmMain::mnuToggleVA_Click()
+{
+    QPointer<frmMain> self(this);
+    frmToggleVA toggle(m_mp3List, [self] {
+        if (self)
+            self->UpdateSelectedRows();
+    }, this);
+    toggle.exec();
+}
 
 void frmMain::mnuSort_Click()
 {
@@ -177,16 +196,36 @@ void frmMain::mnuSort_Click()
 }
 
 void frmMain::mnuOptions_Click() {}
-void frmMain::mnuFileInfo_Click() {}
+void frmMain::mnuFileInfo_Click()
+{
+    for (int i = 0; i < m_mp3List->RowCount(); ++i) {
+        if (!m_mp3List->RowSelected(i))
+            continue;
+        const int n = m_mp3List->RowID(i);
+        if (!m_files || n < 0 || n >= m_files->count())
+            return;
+        frmFileInfo info(this);
+        info.ShowInfo(m_files->srcFile(n));
+        return;
+    }
+}
 
 void frmMain::mnuContent_Click()
 {
     // Beside the program, or in the shared data folder of an installed one.
     const QString page = paths::programFile(QStringLiteral("help/index.htm"));
-    dialogs::dialogs().openUrl(QUrl::fromLocalFile(page), this);
+    // Without a program to open it the user is told where the page is, instead of nothing.
+    if (!dialogs::dialogs().openUrl(QUrl::fromLocalFile(page), this)) {
+        dialogs::dialogs().message(GetLangText(9, 8, 35) + QLatin1Char('\n') + page,
+                                   dialogs::Information, dialogs::OkOnly, QString(), this);
+    }
 }
 
-void frmMain::mnuAbout_Click() {}
+void frmMain::mnuAbout_Click()
+{
+    frmAbout about(this);
+    about.exec();
+}
 
 void frmMain::mp3List_CellDblClick()
 {

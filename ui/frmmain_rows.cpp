@@ -101,10 +101,10 @@ void frmMain::AutoSizeCols()
         m_mp3List->AutoSize(i, m_mp3List->GetColumn(i).OriginalWidth, false);
 }
 
-void frmMain::UpdateDataSrc(int dataSrc)
+bool frmMain::UpdateDataSrc(int dataSrc)
 {
     if (!m_files)
-        return;
+        return false;
     if (dataSrc != -1) {
         int j = 0;
         for (int i = 0; i < m_mp3List->RowCount(); ++i) {
@@ -118,7 +118,7 @@ void frmMain::UpdateDataSrc(int dataSrc)
             const QString question = QString::number(j) + QLatin1Char(' ') + GetLangText(9, 8, 27);
             if (dialogs::dialogs().message(question, dialogs::Question, dialogs::YesNo, QString(),
                                            this) != dialogs::Yes)
-                return;
+                return false;
         }
     }
     if (dataSrc == 0 || dataSrc == -1) {
@@ -140,6 +140,7 @@ void frmMain::UpdateDataSrc(int dataSrc)
     m_mp3List->Repaint();
     RefreshSelectionState();
     m_files->updateFileIndexes();
+    return true;
 }
 
 bool frmMain::columnWidth(int column, int &width) const

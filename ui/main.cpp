@@ -5,6 +5,7 @@
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <memory>
 
@@ -12,6 +13,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     paths::setApplicationIdentity();
+    // The desktop shows the icon of the installed desktop entry for our windows.
+    Q_INIT_RESOURCE(mainwin);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/mainwin/icons/verbeno.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("verbeno"));
     dialogs::installQtDialogs();
     KeychainStore keychain;
     setSecretStore(&keychain);

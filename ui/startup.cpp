@@ -6,6 +6,7 @@
 #include "lookup/ui/frmfdbfuzzy.h"
 #include "platform/dialogs.h"
 #include "ui/frmmain.h"
+#include "ui/frmwizard.h"
 #include "ui/programfiles.h"
 #include "ui/programjobs.h"
 
@@ -22,6 +23,12 @@ int Main(frmMain *&window, const StartupHooks &hooks)
     }
 
     LoadOptions();
+
+    // On a first start the main window opens the wizard once it is drawn.
+    frmMain::setWizardOpener(hooks.openWizard ? hooks.openWizard : [](frmMain &main) {
+        frmWizard wizard(&main);
+        wizard.exec();
+    });
 
     // Without the choice window the CDDB client would take the first of several matches.
     frmFDBFuzzy::install();

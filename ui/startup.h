@@ -11,6 +11,8 @@ struct StartupHooks {
     std::function<bool()> loadLanguageFile;
     // Loads the built-in database; by default the progress window's load job, shown modally.
     std::function<void()> loadInternalDatabase;
+    // Opens the first-start wizard over the main window; by default frmWizard, modally.
+    std::function<void(frmMain &)> openWizard;
 };
 
 // The one text shown without the text table, which is what failed to load.

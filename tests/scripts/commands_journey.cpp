@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "support/id3fixtures.h"
+#include "scriptkit.h"
 #include "support/scripteddialogs.h"
 #include "ui/frmedit.h"
 #include "ui/frmmain.h"
@@ -34,14 +35,7 @@
 namespace {
 
 QString g_out;
-int g_failures = 0;
-
-void check(bool ok, const char *what)
-{
-    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what);
-    if (!ok)
-        ++g_failures;
-}
+using scriptkit::check;
 
 void settle(int ms = 150)
 {
@@ -55,13 +49,6 @@ void shot(const char *name)
     screen.save(g_out + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-void write(const QString &path, const char *artist, const char *title, int track)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(id3fixtures::fakeAudio(4000) + id3fixtures::id3v1(title, artist, track));
-}
 
 // Acts on the first visible window of type W once it shows (inside its own modal loop).
 template <typename W>
@@ -110,14 +97,17 @@ int main(int argc, char *argv[])
     QDir().mkpath(g_out);
     QTemporaryDir tmp;
     const QString root = tmp.path() + QLatin1Char('/');
-    write(root + "in/Band/First/01 One.mp3", "Band", "One", 1);
-    write(root + "in/Band/First/02 Two.mp3", "Band", "Two", 2);
-    write(root + "in/Other/Second/01 Three.mp3", "Other", "Three", 1);
+    scriptkit::writeMp3(root + "in/Band/First/01 One.mp3", "Band", "One", 1);
+    scriptkit::writeMp3(root + "in/Band/First/02 Two.mp3", "Band", "Two", 2);
+    scriptkit::writeMp3(root + "in/Other/Second/01 Three.mp3", "Other", "Three", 1);
 
     testsupport::ScriptedDialogs boxes;
     dialogs::ScopedDialogs scope(boxes);
     frmMain *raw = nullptr;
-    if (Main(raw) != 0 || !raw)
+    // The first-start wizard has its own screenshots (windows_screens.sh).
+    StartupHooks hooks;
+    hooks.openWizard = [](frmMain &) {};
+    if (Main(raw, hooks) != 0 || !raw)
         return 1;
     std::unique_ptr<frmMain> window(raw);
     PreviewAfterAdd = false;
@@ -183,7 +173,7 @@ int main(int argc, char *argv[])
     const QStringList lines = {"#EXTM3U", "music/1.mp3", "music\\2.mp3", "", "music/3.mp3",
                                "music/gone.mp3", "D:\\elsewhere.mp3"};
     for (int i = 1; i <= 3; ++i)
-        write(root + QStringLiteral("pl/music/%1.mp3").arg(i), "List", "Song", i);
+        scriptkit::writeMp3(root + QStringLiteral("pl/music/%1.mp3").arg(i), "List", "Song", i);
     QFile pl(root + "pl/list.m3u");
     if (pl.open(QIODevice::WriteOnly))
         pl.write(lines.join("\r\n").toUtf8());
@@ -203,6 +193,6 @@ int main(int argc, char *argv[])
     // Leave without the close question and without saving settings.
     window.reset();
     ResetFileList();
-    std::printf("%s\n", g_failures ? "journey FAILED" : "journey done");
-    return g_failures ? 1 : 0;
+    std::printf("%s\n", scriptkit::failures() ? "journey FAILED" : "journey done");
+    return scriptkit::failures() ? 1 : 0;
 }

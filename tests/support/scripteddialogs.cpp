@@ -100,7 +100,7 @@ QStringList ScriptedDialogs::chooseFiles(const QString &title, const QStringList
 bool ScriptedDialogs::openUrl(const QUrl &url, QObject *)
 {
     m_shown.append(record(Url, url.toString(), QString()));
-    return true;
+    return m_urlOpens;
 }
 
 } // namespace testsupport

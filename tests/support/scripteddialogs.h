@@ -33,6 +33,8 @@ public:
     void setNextInputCancelled() { m_inputs.enqueue({QString(), false}); }
     void setNextFolder(const QString &folder) { m_folders.enqueue(folder); }
     void setNextFiles(const QStringList &files) { m_files.enqueue(files); }
+    // Whether opening a URL succeeds (as when a program to open it is there); true at first.
+    void setUrlOpens(bool opens) { m_urlOpens = opens; }
 
     const QList<Shown> &shown() const { return m_shown; }
     // The texts of the boxes shown, in order.
@@ -61,6 +63,7 @@ private:
     QQueue<QStringList> m_files;
     QList<Shown> m_shown;
     int m_unanswered = 0;
+    bool m_urlOpens = true;
 };
 
 } // namespace testsupport

@@ -152,7 +152,8 @@ TEST_F(MainWindowTest, EnabledStateFollowsTheSelection)
     EXPECT_EQ(m_window->toolbarButton("e1")->property("image"), m_window->FindDisabledImage("e1"));
     selectRows({2});
     EXPECT_EQ(m_window->toolbarButton("e1")->property("image").toString(), "e1");
-    EXPECT_EQ(m_window->toolbarButton("d2")->property("image"), m_window->FindDisabledImage("d2"));
+    // File information is for exactly one file.
+    EXPECT_EQ(m_window->toolbarButton("d2")->property("image").toString(), "d2");
 
     // Rows on show but every file removed: "e2", tag all and remove all go off.
     for (FakeFile &f : m_files.files)
@@ -328,9 +329,9 @@ TEST_F(MainWindowTest, FirstStartOpensTheWizardOverTheShownWindow)
 {
     bool shownFirst = false;
     int opened = 0;
-    frmMain::setWizardOpener([&] {
+    frmMain::setWizardOpener([&](frmMain &w) {
         ++opened;
-        shownFirst = m_window && m_window->isVisible();
+        shownFirst = &w == m_window.get() && w.isVisible();
     });
     FirstStart = true;
     m_window = std::make_unique<frmMain>();
@@ -340,7 +341,7 @@ TEST_F(MainWindowTest, FirstStartOpensTheWizardOverTheShownWindow)
     EXPECT_TRUE(shownFirst);
 
     FirstStart = false;
-    frmMain::setWizardOpener([&] { ++opened; });
+    frmMain::setWizardOpener([&](frmMain &) { ++opened; });
     open();
     frmMain::setWizardOpener({});
     EXPECT_EQ(opened, 1);

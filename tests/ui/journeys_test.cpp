@@ -13,9 +13,11 @@
 #include "support/scripteddialogs.h"
 #include "support/tempdir.h"
 #include "ui/frmedit.h"
+#include "ui/frmparse.h"
 #include "ui/frmmain.h"
 #include "ui/programfiles.h"
 #include "ui/programjobs.h"
+#include "windowsfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,43 +71,9 @@ private:
     int m_seen = 0;
 };
 
-class Journey : public ::testing::Test
+class Journey : public ProgramWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.file("config")));
-        ASSERT_TRUE(LoadLanguageFileFrom(QStringLiteral(VERBENO_BIN_DIR "/speech.dat")));
-        SetDefaultOptions();
-        FirstStart = false;
-        UseInternalDB = false;
-        PreviewAfterAdd = false;
-        ResetFileList();
-        UpdateFileIndexes();
-        m_window = std::make_unique<frmMain>();
-        m_window->setFiles(&programFiles());
-        m_jobs = std::make_unique<ProgramJobs>(*m_window);
-        m_window->LoadMe();
-    }
-    void TearDown() override
-    {
-        m_jobs.reset();
-        m_window.reset();
-        ResetFileList();
-        UpdateFileIndexes();
-        SetDefaultOptions();
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
-    }
-
-    QString mp3(const QString &relative, const char *artist, const char *title, int track)
-    {
-        const QString path = m_dir.file(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        EXPECT_TRUE(testsupport::writeFile(
-            path, id3fixtures::fakeAudio(4000) + id3fixtures::id3v1(title, artist, track)));
-        return path;
-    }
     // Three files in two album folders below in/.
     void makeTree()
     {
@@ -116,10 +84,8 @@ protected:
     void addTree()
     {
         makeTree();
-        m_boxes.setNextFolder(m_dir.file("in"));
-        m_window->mnuAddSubDir_Click();
+        ProgramWindowTest::addTree("in");
     }
-    APIList &grid() { return *m_window->mp3List(); }
     // The message boxes shown, without the choosers' titles and the add job's own note about
     // the built-in database.
     QStringList messages() const
@@ -131,27 +97,6 @@ protected:
         }
         return texts;
     }
-    void selectRows(const QList<int> &rows)
-    {
-        for (int i = 0; i < grid().RowCount(); ++i)
-            grid().setRowSelected(i, rows.contains(i));
-        m_window->RefreshSelectionState();
-    }
-    int rowOf(const QString &fileName)
-    {
-        for (int i = 0; i < grid().RowCount(); ++i) {
-            if (FileList[size_t(grid().RowID(i))]->srcFile.endsWith(fileName))
-                return i;
-        }
-        return -1;
-    }
-
-    testsupport::TempDir m_dir;
-    testsupport::ScriptedDialogs m_boxes;
-    dialogs::ScopedDialogs m_scope{m_boxes};
-    QByteArray m_oldConfig;
-    std::unique_ptr<frmMain> m_window;
-    std::unique_ptr<ProgramJobs> m_jobs;
 };
 
 TEST_F(Journey, AddAFolderTree)
@@ -390,7 +335,17 @@ TEST_F(Journey, TheParseCommandStopsAboveFortyRows)
         rows << i;
     selectRows(rows);
     m_boxes.clear();
-    m_window->mnuParse_Click();
+    {
+        // Forty rows open the modal parse window, with one row per file; Cancel closes it.
+        int parseRows = 0;
+        WhenShown<frmParse> cancel([&](frmParse &parse) {
+            parseRows = parse.parseList->RowCount();
+            parse.cmdCancel->click();
+        });
+        m_window->mnuParse_Click();
+        EXPECT_EQ(cancel.seen(), 1);
+        EXPECT_EQ(parseRows, 40);
+    }
     EXPECT_TRUE(messages().isEmpty());
     rows << 40;
     selectRows(rows);
