@@ -370,6 +370,7 @@ bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &ol
                  const QByteArray &newHead, TagWriteBuffer &buffer)
 {
     Safe io(ops);
+    buffer.rewroteInPlace = false;
     FileStat st;
     if (!Safe::guard([&] { return ops.fstat(fd, st); }, false) || st.size < oldHead.size())
         return false;
@@ -383,7 +384,7 @@ bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &ol
         return false;
     }
 
-    if (!hasOtherLinks(fd)) {
+    if (!buffer.inPlaceForHardLinks || !hasOtherLinks(fd)) {
         // Through a symbolic link the file itself is replaced, not the link.
         QString target = path;
         FileStat lst;
@@ -397,6 +398,7 @@ bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &ol
         case Beside::NotPossible: break; // the folder takes no new file
         }
     }
+    buffer.rewroteInPlace = true;
     return moveInPlace(io, fd, st, oldHead, newHead, buffer);
 }
 
