@@ -581,13 +581,31 @@ TEST(TagJob, UnderEveryInjectedFailureNoFileIsLostOrHalfChanged)
     EXPECT_GT(failuresSeen, 20);
 }
 
+// Renames and links out of one folder refused with EACCES, as for a source folder we may not
+// change.
+class LockedFolder : public testsupport::FaultyFileOps
+{
+public:
+    explicit LockedFolder(const QString &folder) : m_folder(folder) {}
+
+protected:
+    bool renameat2NoReplace(const QString &from, const QString &to) override
+    {
+        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::renameat2NoReplace(from, to);
+    }
+    bool link(const QString &from, const QString &to) override
+    {
+        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::link(from, to);
+    }
+
+private:
+    QString m_folder;
+};
+
 TEST(TagJob, MoveThatFailsBecomesACopyWithTagsAndTheSourceStays)
 {
     Sandbox s;
-    testsupport::FaultyFileOps faulty;
-    // Renames refused (a source folder we may not change) and no link either.
-    faulty.failFrom(testsupport::FaultyFileOps::Rename, 1, EACCES);
-    faulty.failFrom(testsupport::FaultyFileOps::Link, 1, EACCES);
+    LockedFolder faulty(s.src);
     const QByteArray original = withV1(audio(0), "Old");
     s.add("a.mp3", "Song", original);
     {
@@ -711,4 +729,90 @@ TEST(TagJob, InPlaceRewritesAreToldAndHardLinksGetAFileOfTheirOwn)
         EXPECT_EQ(s.view.rows[0].reason, GetLangText(13, 7, 2));
         EXPECT_EQ(readFile(s.src + "Song.mp3"), before);
     }
+}
+
+// --- a move to another file system, stopped in the middle ----------------------------------
+
+// Renames and links from the sources to the base folder fail with EXDEV, as between two file
+// systems: every move there is a copy, fsync and delete.
+class TwoFileSystems : public testsupport::FaultyFileOps
+{
+public:
+    TwoFileSystems(const QString &a, const QString &b) : m_a(a), m_b(b) {}
+
+protected:
+    bool renameat2NoReplace(const QString &from, const QString &to) override
+    {
+        return across(from, to) ? fail(EXDEV) : FaultyFileOps::renameat2NoReplace(from, to);
+    }
+    bool link(const QString &from, const QString &to) override
+    {
+        return across(from, to) ? fail(EXDEV) : FaultyFileOps::link(from, to);
+    }
+
+private:
+    bool across(const QString &from, const QString &to) const
+    {
+        return from.startsWith(m_a) != to.startsWith(m_a) || from.startsWith(m_b) != to.startsWith(m_b);
+    }
+    QString m_a, m_b;
+};
+
+// The program stopped (as by kill -9) after every k bytes written, while it copies files to
+// another file system and tags them there: no file under its final name is ever short, every
+// audio stays whole somewhere, and a second run finishes the work, removes what the stopped
+// run left behind and holds every audio exactly once.
+TEST(TagJob, AStoppedMoveToAnotherFileSystemLeavesNoShortFile)
+{
+    int stops = 0;
+    for (qint64 k = 0;; k += 211) {
+        SCOPED_TRACE(QStringLiteral("stopped after %1 bytes").arg(k).toStdString());
+        Sandbox t;
+        for (int n = 0; n < 3; ++n)
+            t.add2(QStringLiteral("%1.mp3").arg(n), QStringLiteral("Song %1").arg(n), n);
+        TwoFileSystems ops(t.src, t.base);
+        ops.stopAfterWrites(k);
+        {
+            fileops::ScopedFileOps scope(ops);
+            t.run();
+        }
+        if (!ops.stopped())
+            break;
+        ++stops;
+
+        // What the stopped run left: whole files under real names, temporaries beside them.
+        QList<int> copies(3, 0);
+        for (const QString &path : filesBelow(t.tmp.path())) {
+            if (QFileInfo(path).fileName().startsWith(u'.')) {
+                EXPECT_TRUE(path.endsWith(QStringLiteral(".verbeno-part"))) << path.toStdString();
+                continue;
+            }
+            const QByteArray bytes = readFile(path);
+            int whole = -1;
+            for (int n = 0; n < 3; ++n) {
+                if (bytes.contains(audio(n)))
+                    whole = n;
+            }
+            ASSERT_GE(whole, 0) << "short file under its final name: " << path.toStdString();
+            ++copies[whole];
+        }
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(copies[n], 1) << "audio " << n;
+
+        // The next run.
+        TwoFileSystems again(t.src, t.base);
+        {
+            fileops::ScopedFileOps scope(again);
+            t.run();
+        }
+        const QStringList left = filesBelow(t.tmp.path());
+        ASSERT_EQ(left.size(), 3) << left.join(u' ').toStdString();
+        for (int n = 0; n < 3; ++n) {
+            const QString path = t.base + QStringLiteral("Artist/Song %1.mp3").arg(n);
+            const QByteArray bytes = readFile(path);
+            EXPECT_TRUE(bytes.contains(audio(n))) << path.toStdString();
+            EXPECT_TRUE(hasID3v2(bytes, 3)) << path.toStdString();
+        }
+    }
+    EXPECT_GT(stops, 20);
 }
