@@ -62,10 +62,10 @@ with tempfile.TemporaryDirectory() as tmp:
     syncsafe = bytes([(size >> 21) & 0x7f, (size >> 14) & 0x7f, (size >> 7) & 0x7f, size & 0x7f])
     with open(os.path.join(bad, 'lying.mp3'), 'wb') as f:
         f.write(b'ID3\3\0\0' + syncsafe + frames + audio + v1('Lying', 'Band', 'Album', 2))
-    rows = run(os.path.join(tmp, 'bad'), base)
-    assert len(rows) == 2, rows
-    codes = sorted(r[2].split(' ')[0] for r in rows)
-    assert codes == ['13/1/18', '13/7/0'], rows
+    failed = run(os.path.join(tmp, 'bad'), base)
+    assert len(failed) == 2, failed
+    codes = sorted(r[2].split(' ')[0] for r in failed)
+    assert codes == ['13/1/18', '13/7/0'], failed
     try:
         import mutagen.id3
     except ImportError:
