@@ -285,14 +285,10 @@ Beside rewriteBeside(Safe &io, const QString &path, int fd, const FileStat &st,
     ok = ok && io.renameReplace(temp, path);
     if (!ok)
         io.unlink(temp);
-    const bool closed = io.close(out);
+    // Flushed and in place before the close: a close that fails cannot make it less whole.
+    io.close(out);
     if (!ok)
         return Beside::Failed;
-    if (!closed) {
-        // Flushed and in place already: the new file is whole.
-        io.syncFolderOf(path);
-        return Beside::Done;
-    }
     io.syncFolderOf(path);
     return Beside::Done;
 }

@@ -4,10 +4,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <climits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -338,8 +338,8 @@ int FileOps::createTemporary(const QString &target, QString &temporary, mode_t m
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
-            // Cannot be refused on a file nobody else has seen yet but for a race with the
-            // stale-file check of another run, which then leaves it alone.
+            // Nobody can hold the lock of a new file, but a run that takes it for stale in
+            // this very instant and removes it: then our rename into place fails, cleanly.
             ::flock(fd, LOCK_EX | LOCK_NB);
             return fd;
         }
@@ -428,7 +428,7 @@ bool FileOps::copyExclusive(const QString &from, const QString &to)
         err = lastError();
         // A file system that can neither rename without replacing nor link: the name is
         // taken by an empty file of ours first, which the rename may then replace.
-        if (err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EPERM) {
+        if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
             const int placeholder = open(to, O_WRONLY | O_CREAT | O_EXCL, 0600);
             if (placeholder >= 0) {
                 close(placeholder);

@@ -265,6 +265,24 @@ TEST(FileOps, CopyGoesThroughATemporaryNameAndClearsStaleOnes)
     EXPECT_EQ(readFile(longName), data);
 }
 
+// A file system that can neither rename without replacing nor link (some network shares): the
+// copy still arrives, by way of an empty placeholder of its own, and never replaces a file.
+TEST(FileOps, CopyWhereNoRenameKeepsTheTarget)
+{
+    TempDir t;
+    const QByteArray data = pattern(5000);
+    ASSERT_TRUE(writeFile(t.file("src.mp3"), data));
+    FaultyFileOps ops;
+    ops.failFrom(FaultyFileOps::Rename, 1, EINVAL);
+    ops.failFrom(FaultyFileOps::Link, 1, EPERM);
+    ASSERT_TRUE(ops.copyExclusive(t.file("src.mp3"), t.file("dst.mp3")));
+    EXPECT_EQ(readFile(t.file("dst.mp3")), data);
+    EXPECT_EQ(entries(t.path()), (QStringList{"dst.mp3", "src.mp3"}));
+    EXPECT_FALSE(ops.copyExclusive(t.file("src.mp3"), t.file("dst.mp3")));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_EQ(entries(t.path()), (QStringList{"dst.mp3", "src.mp3"}));
+}
+
 TEST(FileOps, ShortTransfersAreCompleted)
 {
     TempDir t;
