@@ -2,8 +2,8 @@
 #include "batch/progressjob.h"
 #include "batch/tagjobtags.h"
 
-#include "core/fileservices.h"
 #include "core/bytesource.h"
+#include "core/fileservices.h"
 #include "core/langtable.h"
 #include "core/mpeginfo.h"
 #include "core/naming.h"
