@@ -2,8 +2,10 @@
 #include "batch/progressjob.h"
 #include "batch/tagjobtags.h"
 
+#include "core/bytesource.h"
 #include "core/fileservices.h"
 #include "core/langtable.h"
+#include "core/mpeginfo.h"
 #include "core/naming.h"
 #include "core/tagrecord.h"
 #include "core/textnorm.h"
@@ -74,8 +76,9 @@ bool usableFileName(const QString &name)
 }
 
 // Where a file stands in the job; a failure (or an exception) is reported by the step it
-// happened in.
-enum class Step { Rename, Folder, Copy, Tags };
+// happened in.  Link and NoAudio stop a file before anything was done to it; TagsInPlace is
+// a tag step that could only move the audio inside the file itself.
+enum class Step { Link, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace };
 
 class FileJob
 {
@@ -90,10 +93,11 @@ public:
     bool run(TagJobFailure &failure);
 
 private:
+    bool worthTagging();
     bool place();
     bool writeTags();
     void fail(Step step, const QString &detail);
-    QString reasonText() const;
+    void describe(TagJobFailure &failure) const;
 
     TagJobFiles &m_files;
     int m_index;
@@ -113,34 +117,62 @@ void FileJob::fail(Step step, const QString &detail)
     m_failed = true;
 }
 
-QString FileJob::reasonText() const
+void FileJob::describe(TagJobFailure &failure) const
 {
+    int group = 1;
+    int index = 18;
+    bool withDetail = false;
     switch (m_step) {
-    case Step::Rename:
-        return GetLangText(13, 1, 17) + u' ' + m_detail;
-    case Step::Folder:
-        return GetLangText(13, 1, 15) + u' ' + m_detail;
-    case Step::Copy:
-        return GetLangText(13, 1, 16) + u' ' + m_detail;
-    case Step::Tags:
-        break;
+    case Step::Link: group = 7; index = 1; break;
+    case Step::NoAudio: group = 7; index = 0; break;
+    case Step::Rename: index = 17; withDetail = true; break;
+    case Step::Folder: index = 15; withDetail = true; break;
+    case Step::Copy: index = 16; withDetail = true; break;
+    case Step::Tags: break;
+    case Step::TagsInPlace: group = 7; index = 2; break;
     }
-    return GetLangText(13, 1, 18);
+    failure.file = GetFileNameOfPath(m_files.srcFile(m_index));
+    failure.reason = GetLangText(13, group, index);
+    if (withDetail)
+        failure.reason += u' ' + m_detail;
+    failure.code = QStringLiteral("13/%1/%2").arg(group).arg(index);
 }
 
 bool FileJob::run(TagJobFailure &failure)
 {
     try {
-        if (place() && writeTags())
+        if (worthTagging() && place() && writeTags())
             return true;
     } catch (...) {
         // A step that throws is a failure of this file, never a success.
         if (!m_failed)
             fail(m_step, m_step == Step::Rename ? m_name : m_folder);
     }
-    failure.file = GetFileNameOfPath(m_files.srcFile(m_index));
-    failure.reason = reasonText();
+    describe(failure);
     return false;
+}
+
+// Files the job must not touch at all: a symbolic link (the job would move the link, not the
+// file), and a file without MPEG audio when tags are to be written (a tag would turn a text or
+// an empty file into something that only looks like an MP3).
+bool FileJob::worthTagging()
+{
+    const QString src = m_files.srcFile(m_index);
+    fileops::FileStat st;
+    if (!fileops::fileOps().lstat(src, st))
+        return true; // place() tells what is wrong
+    if (st.isLink()) {
+        fail(Step::Link, QString());
+        return false;
+    }
+    if (!st.isRegular() || !TagStepActs(m_set))
+        return true;
+    const FileByteSource source(src);
+    if (source.isOpen() && !HasMPEGAudio(source)) {
+        fail(Step::NoAudio, QString());
+        return false;
+    }
+    return true;
 }
 
 bool FileJob::place()
@@ -230,9 +262,10 @@ bool FileJob::writeTags()
     TagRecord record;
     for (int item = 0; item < tagItemCount; ++item)
         SetRecordItem(record, item, m_files.tagItem(m_index, item));
+    m_buffer.rewroteInPlace = false;
     if (WriteFileTags(m_files.srcFile(m_index), record, m_set, m_buffer))
         return true;
-    fail(Step::Tags, QString());
+    fail(m_buffer.rewroteInPlace ? Step::TagsInPlace : Step::Tags, QString());
     return false;
 }
 
@@ -262,6 +295,9 @@ TagJobOutcome TagFilesLoop(core::JobContext &ctx, bool all, TagJobFiles &files,
     // One scratch buffer for the whole job, handed to every ID3v2 write and removal.
     TagWriteBuffer buffer;
     buffer.data();
+    // A hard-linked file gets a new file of its own rather than a rewrite in place, which a
+    // crash could leave half done; its other names keep their old bytes.
+    buffer.inPlaceForHardLinks = false;
     const TagJobSettings settings = TagJobSettings::current();
 
     QList<int> work;

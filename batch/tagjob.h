@@ -63,6 +63,9 @@ struct TagJobFailure
 {
     QString file;   // the name without folder
     QString reason;
+    // The reason's place in the text table ("13/1/18"), shown where no text table is loaded,
+    // so that a failure never reads as an empty reason.
+    QString code;
 };
 
 struct TagJobOutcome

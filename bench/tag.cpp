@@ -1,7 +1,8 @@
 // fennick-bench tag DIR BASE: the search and add jobs over DIR, then the real tag-and-rename
 // job over every listed file with the default settings and BASE as the base folder.  Prints a
 // header line, then per file its old path, its new path (where the job left it) and the
-// failure reason (empty when it went through), tab-separated.  The add job runs without the
+// failure (its code, such as 13/1/18, and its text; empty when it went through),
+// tab-separated.  The add job runs without the
 // built-in database, the online lookup and the preview, which need a window or a network.
 //
 // fennick-bench tag --bench [--files N] [--grow] [--audio KB] [--base FOLDER] [--no-fsync]:
@@ -22,6 +23,7 @@
 #include "core/filelist.h"
 #include "core/settings.h"
 #include "platform/fileops.h"
+#include "platform/numeric.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -81,13 +83,6 @@ public:
     }
 };
 
-class RecordingView : public batch::TagJobView
-{
-public:
-    QStringList reasons;
-    void addFailure(const QString &, const QString &reason) override { reasons << reason; }
-};
-
 struct RunResult
 {
     QStringList oldPaths;
@@ -131,18 +126,24 @@ RunResult runJobs(const QString &dir, const QString &base)
 
     clock.restart();
     RecordingFiles files;
-    RecordingView view;
+    batch::TagJobView view;
     AbortFlag = false;
-    batch::TagFiles(host, true, files, view);
+    const batch::TagJobOutcome out = batch::TagFiles(host, true, files, view);
     r.tagNs = clock.nsecsElapsed();
     if (FileCount > 0)
         files.snapshot();
 
-    // One failure row per failed file, in list order.
-    qsizetype nextReason = 0;
+    // One failure row per failed file, in list order: its code before its text, so that a
+    // failure shows even where no text table is loaded.
+    qsizetype next = 0;
     for (qsizetype i = 0; i < files.finalPaths.size(); ++i) {
         r.newPaths << files.finalPaths[i];
-        r.failures << (files.deleted[i] ? QString() : view.reasons.value(nextReason++));
+        QString failure;
+        if (!files.deleted[i]) {
+            const batch::TagJobFailure f = out.failures.value(next++);
+            failure = numeric::trimBlanks(f.code + u' ' + f.reason);
+        }
+        r.failures << failure;
     }
     return r;
 }

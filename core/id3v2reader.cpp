@@ -2,8 +2,10 @@
 
 #include "core/genre.h"
 #include "core/id3v2codec.h"
+#include "core/mpeginfo.h"
 #include "platform/numeric.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -172,37 +174,78 @@ struct TagParse
 
 } // namespace
 
-int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare)
+namespace {
+
+// The end of a tag whose size field runs past the audio: where the first run of four zero
+// bytes (padding) begins after the header, else where the audio begins when the frames run
+// straight into it.  Never inside the audio or an ID3v1 tag: both end the search.  -1 when
+// neither is found.
+int64_t guessedTagEnd(const ByteSource &source, int64_t offset)
 {
-    char h[10];
-    if (source.readAt(offset, h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0)
-        return 0;
-    const int64_t n = ReadBE32(h + 6, true);
-    int64_t size = n;
-    if (!bare)
-        size = n + ((uchar8(h[3]) > 3 && (h[5] & 0x10)) ? 20 : 10);
-    const int64_t fileSize = source.size();
-    if (fileSize >= size)
-        return size;
-    if (bare)
-        return fileSize;
-    // The size field cannot be right: the tag ends where the first run of four zero
-    // bytes (padding) begins after the header.
     const int64_t start = offset + 10;
+    const int64_t audioEnd = mpeg::audioEndOf(source);
+    const int64_t audio = mpeg::findFrame(source, start, audioEnd, audioEnd);
+    const int64_t end = audio >= 0 ? audio : audioEnd;
     constexpr int64_t kChunk = 65536;
     QByteArray chunk(qsizetype(kChunk), '\0');
     int run = 0;
-    for (int64_t pos = start; pos < fileSize; pos += kChunk) {
-        const int64_t got = source.readAt(pos, chunk.data(), kChunk);
+    for (int64_t pos = start; pos < end; pos += kChunk) {
+        const int64_t got = source.readAt(pos, chunk.data(), std::min(kChunk, end - pos));
         if (got <= 0)
             break;
         for (int64_t i = 0; i < got; ++i) {
             run = chunk[qsizetype(i)] == 0 ? run + 1 : 0;
             if (run == 4)
-                return (pos + i - 3 - start) + 10;
+                return pos + i - 3;
         }
     }
-    return 0;
+    return audio;
+}
+
+// The size the header declares, with header and footer.
+int64_t declaredSize(const char *h)
+{
+    return ReadBE32(h + 6, true) + ((uchar8(h[3]) > 3 && (h[5] & 0x10)) ? 20 : 10);
+}
+
+} // namespace
+
+int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare)
+{
+    char h[10];
+    if (source.readAt(offset, h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0)
+        return 0;
+    const int64_t size = bare ? ReadBE32(h + 6, true) : declaredSize(h);
+    const int64_t fileSize = source.size();
+    if (fileSize >= size)
+        return size;
+    if (bare)
+        return fileSize;
+    // The size field cannot be right: guess where the tag ends.
+    const int64_t end = guessedTagEnd(source, offset);
+    return end < 0 ? 0 : end - offset;
+}
+
+int64_t EstablishedID3v2Size(const ByteSource &source)
+{
+    char h[10];
+    if (source.readAt(0, h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0)
+        return 0;
+    const int64_t declared = declaredSize(h);
+    const int64_t audioEnd = mpeg::audioEndOf(source);
+    if (declared > audioEnd) {
+        // Past the end of the file or into its ID3v1 tag.
+        return guessedTagEnd(source, 0);
+    }
+    // A size that fits may still be too large: a tag never holds the start of the audio.
+    if (mpeg::findFrame(source, 10, declared, audioEnd) >= 0)
+        return -1;
+    if (uchar8(h[3]) > 3 && (h[5] & 0x10)) {
+        char footer[3];
+        if (source.readAt(declared - 10, footer, 3) != 3 || std::memcmp(footer, "3DI", 3) != 0)
+            return -1;
+    }
+    return declared;
 }
 
 ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Record &record,

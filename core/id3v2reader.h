@@ -14,9 +14,17 @@
 
 // The size of the tag whose header starts at offset; 0 when no "ID3" stands there.
 // bare: the header's size field (body without header and footer); otherwise the whole
-// tag with header and footer.  A size beyond the end of the source falls back as the
-// reader of old files expects (see the .cpp).
+// tag with header and footer.  A size beyond the end of the source: bare gives the source's
+// size, otherwise the tag ends where its padding begins, or where the audio begins when it
+// has none (0 when neither is found).
 int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare);
+
+// The size of the ID3v2 tag at the start of the file as far as a writer may replace it: 0
+// when there is none, -1 when its end cannot be established.  It never reaches into the
+// MPEG audio or an ID3v1 tag: a declared size that would is given up (-1) when it fits in
+// the file, and replaced by GetID3v2Size's guess when it runs past the end.  A version-2.4
+// footer must stand where the size puts it.
+int64_t EstablishedID3v2Size(const ByteSource &source);
 
 struct ID3v2ParseResult
 {

@@ -276,8 +276,9 @@ bool openForChange(fileops::FileOps &ops, const QString &path, bool updateReadOn
     f.fd = ops.open(path, O_RDWR | O_NONBLOCK);
     if (f.fd < 0 || !source.attach(f.fd))
         return false;
-    oldSize = std::min(GetID3v2Size(source, 0, false), source.size());
-    if (source.failed())
+    // A tag whose end is not sure is never replaced: the guess could swallow audio.
+    oldSize = EstablishedID3v2Size(source);
+    if (source.failed() || oldSize < 0)
         return false;
     oldHead.resize(qsizetype(oldSize));
     return tagfileio::readAt(ops, f.fd, 0, oldHead.data(), oldSize);
@@ -298,7 +299,10 @@ bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, boo
             return false;
         KeptFrames kept;
         if (oldSize != 0 && !clear) {
-            CollectKeptFrames(source, kept);
+            // A tag whose size field is wrong gives up its frames only from its own bytes.
+            const MemoryByteSource head(oldHead);
+            const bool asDeclared = GetID3v2Size(head, 0, false) == oldSize;
+            CollectKeptFrames(asDeclared ? static_cast<const ByteSource &>(source) : head, kept);
             // A frame we could not read must not vanish from the file unnoticed.
             if (source.failed())
                 return false;

@@ -4,6 +4,7 @@
 #include "core/id3v2reader.h"
 #include "platform/numeric.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -139,6 +140,54 @@ int32_t samplesPerFrame(int versionBits, int layerBits)
     }
 }
 
+int64_t frameLength(const unsigned char *h)
+{
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
+        return 0;
+    const int versionBits = (h[1] >> 3) & 3;
+    const int layerBits = (h[1] >> 1) & 3;
+    const int64_t kbps = bitrateKbps(versionBits, layerBits, h[2] >> 4);
+    const int64_t rate = sampleRateHz(versionBits, (h[2] >> 2) & 3);
+    if (kbps == 0 || rate == 0)
+        return 0;
+    const int padding = (h[2] >> 1) & 1;
+    if (layerBits == kLayer1)
+        return (12 * kbps * 1000 / rate + padding) * 4;
+    const int64_t perSlot = (layerBits == kLayer3 && versionBits != kVersion1) ? 72 : 144;
+    return perSlot * kbps * 1000 / rate + padding;
+}
+
+int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd)
+{
+    Window window(source);
+    Window ahead(source);
+    for (int64_t p = std::max<int64_t>(from, 0); p < to; ++p) {
+        const unsigned char *h = window.at(p);
+        if (h[0] != 0xFF)
+            continue;
+        const int64_t length = frameLength(h);
+        if (length == 0)
+            continue;
+        if (p + length == audioEnd)
+            return p;
+        const unsigned char *n = ahead.at(p + length);
+        // Version, layer and sample rate stay the same from frame to frame.
+        if (frameLength(n) != 0 && (n[1] & 0x1E) == (h[1] & 0x1E)
+            && (n[2] & 0x0C) == (h[2] & 0x0C))
+            return p;
+    }
+    return -1;
+}
+
+int64_t audioEndOf(const ByteSource &source)
+{
+    const int64_t size = source.size();
+    char tag[3];
+    if (size >= 128 && source.readAt(size - 128, tag, 3) == 3 && std::memcmp(tag, "TAG", 3) == 0)
+        return size - 128;
+    return size;
+}
+
 bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &record)
 {
     const int64_t size = device.size();
@@ -228,6 +277,13 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
 }
 
 } // namespace mpeg
+
+bool HasMPEGAudio(const ByteSource &source)
+{
+    const int64_t end = mpeg::audioEndOf(source);
+    const int64_t start = std::max<int64_t>(EstablishedID3v2Size(source), 0);
+    return mpeg::findFrame(source, start, end, end) >= 0;
+}
 
 bool ReadMPEGInfo(const QString &path, MPEGInfoRecord &record)
 {

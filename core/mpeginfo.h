@@ -33,12 +33,30 @@ int32_t bitrateKbps(int versionBits, int layerBits, int bitrateIndex); // 0: fre
 int32_t sampleRateHz(int versionBits, int sampleRateIndex);            // 0: index 3 or bad
 int32_t samplesPerFrame(int versionBits, int layerBits);
 
+// The length in bytes of the frame whose four header bytes are h, padding included; 0 when
+// they are no usable header (no sync, a reserved version, layer or sample rate, a free or
+// bad bitrate).
+int64_t frameLength(const unsigned char *h);
+
+// The first position in [from, to) where MPEG audio begins, or -1.  A header counts only
+// when the next frame follows it (same version, layer and sample rate) or the frame ends
+// exactly at audioEnd (the end of the file or the start of an ID3v1 tag): two bytes that look
+// like a sync inside a picture or a text are not audio.  Reads past the end see zero bytes.
+int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd);
+
+// Where the audio of a file ends: before its ID3v1 tag when it has one, else at its end.
+int64_t audioEndOf(const ByteSource &source);
+
 // Analyses the bytes from `audioStart` on (the first byte after the ID3v2 tag).  Reads past
 // the end see zero bytes.  Fields the analysis does not reach keep their values; the tag and
 // size fields are filled whenever there are more than 3 bytes.
 bool analyse(const ByteSource &source, int64_t audioStart, MPEGInfoRecord &record);
 
 } // namespace mpeg
+
+// Whether MPEG audio follows the file's ID3v2 tag (before its ID3v1 tag): what makes a file
+// one to tag at all.  Where the tag's end cannot be established the search starts at 0.
+bool HasMPEGAudio(const ByteSource &source);
 
 // True when a valid frame header was found after the ID3v2 tag and analysed.  The tag and
 // size fields are filled whenever the file could be opened and is longer than 3 bytes.

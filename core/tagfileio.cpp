@@ -3,7 +3,6 @@
 #include "platform/fileops.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -146,6 +145,10 @@ public:
     {
         return guard([&] { return m_ops.open(path, flags, mode); }, -1);
     }
+    int createTemporary(const QString &target, QString &temporary)
+    {
+        return guard([&] { return m_ops.createTemporary(target, temporary, 0600); }, -1);
+    }
     bool chown(const QString &path, uid_t owner, gid_t group)
     {
         return guard([&] { return m_ops.chown(path, owner, group); }, false);
@@ -238,16 +241,6 @@ private:
     int64_t m_from, m_to, m_length;
 };
 
-QString siblingTempName(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
-    const QString name = slash >= 0 ? path.mid(slash + 1) : path;
-    return folder + u'.' + name + QStringLiteral(".fennick-")
-           + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36)
-           + QStringLiteral(".tmp");
-}
-
 // Whether the other writes have to stay inside this very file: another hard link would keep
 // the old contents after a rename.
 bool hasOtherLinks(int fd)
@@ -270,13 +263,7 @@ Beside rewriteBeside(Safe &io, const QString &path, int fd, const FileStat &st,
     if (!chunk)
         return Beside::Failed;
     QString temp;
-    int out = -1;
-    for (int attempt = 0; attempt < 16 && out < 0; ++attempt) {
-        temp = siblingTempName(path);
-        out = io.open(temp, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (out < 0 && io.lastError() != EEXIST)
-            break;
-    }
+    const int out = io.createTemporary(path, temp);
     if (out < 0)
         return isPermissionError(io.lastError()) ? Beside::NotPossible : Beside::Failed;
 
@@ -290,17 +277,18 @@ Beside rewriteBeside(Safe &io, const QString &path, int fd, const FileStat &st,
         copied += n;
     }
     ok = ok && io.fsync(out);
-    const bool closed = io.close(out);
-    ok = ok && closed;
     // The owner first: chown clears set-id bits that chmod then puts back.
     if (ok && ::geteuid() == 0)
         ok = io.chown(temp, st.owner, st.group);
     ok = ok && io.chmod(temp, st.mode & 07777);
+    // Renamed while its lock is held, so that no other run takes it for a stale one.
     ok = ok && io.renameReplace(temp, path);
-    if (!ok) {
+    if (!ok)
         io.unlink(temp);
+    // Flushed and in place before the close: a close that fails cannot make it less whole.
+    io.close(out);
+    if (!ok)
         return Beside::Failed;
-    }
     io.syncFolderOf(path);
     return Beside::Done;
 }
@@ -370,6 +358,7 @@ bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &ol
                  const QByteArray &newHead, TagWriteBuffer &buffer)
 {
     Safe io(ops);
+    buffer.rewroteInPlace = false;
     FileStat st;
     if (!Safe::guard([&] { return ops.fstat(fd, st); }, false) || st.size < oldHead.size())
         return false;
@@ -383,7 +372,7 @@ bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &ol
         return false;
     }
 
-    if (!hasOtherLinks(fd)) {
+    if (!buffer.inPlaceForHardLinks || !hasOtherLinks(fd)) {
         // Through a symbolic link the file itself is replaced, not the link.
         QString target = path;
         FileStat lst;
@@ -397,6 +386,7 @@ bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &ol
         case Beside::NotPossible: break; // the folder takes no new file
         }
     }
+    buffer.rewroteInPlace = true;
     return moveInPlace(io, fd, st, oldHead, newHead, buffer);
 }
 

@@ -34,6 +34,14 @@ public:
     char *data();
     int64_t size() const { return m_size; }
 
+    // Whether a file with other hard links is rewritten in place, so that every name sees the
+    // new tag, rather than given a new file of its own beside it (crash-safe; its other names
+    // keep the old bytes).
+    bool inPlaceForHardLinks = true;
+    // Set by every head replacement through this buffer: whether it had to move the audio
+    // inside the file itself, which a crash in the middle would leave half done.
+    bool rewroteInPlace = false;
+
 private:
     int64_t m_wanted;
     int64_t m_size = 0;
@@ -85,8 +93,9 @@ bool allowWrite(fileops::FileOps &ops, const QString &path, bool updateReadOnly)
 // - otherwise a new file beside the old one (head, then the rest in chunks), fsynced, given
 //   the old mode (and owner when we are root) and renamed over it;
 // - where no file can be made beside it (folder not writable) or the file has other hard
-//   links, the rest is moved in place in chunks after the extra space was reserved, and
-//   moved back on failure.
+//   links (unless buffer.inPlaceForHardLinks is off), the rest is moved in place in chunks
+//   after the extra space was reserved, and moved back on failure; buffer.rewroteInPlace
+//   tells it happened.
 // True when the file now holds newHead and the rest.  On false the file is unchanged
 // (except when even putting it back failed, which the file system would have to cause).
 bool replaceHead(fileops::FileOps &ops, const QString &path, int fd, const QByteArray &oldHead,

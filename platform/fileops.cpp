@@ -1,11 +1,14 @@
 #include "platform/fileops.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -317,6 +320,56 @@ bool FileOps::renameReplace(const QString &from, const QString &to)
     return true;
 }
 
+QString temporaryNameFor(const QString &target)
+{
+    const qsizetype slash = target.lastIndexOf(u'/');
+    const QString folder = target.left(slash + 1);
+    const QString name = target.mid(slash + 1);
+    const QString plain = u'.' + name + QStringLiteral(".verbeno-part");
+    if (native(plain).size() <= NAME_MAX)
+        return folder + plain;
+    const QByteArray hash = QCryptographicHash::hash(native(name), QCryptographicHash::Sha1);
+    return folder + QStringLiteral(".verbeno-part-") + QString::fromLatin1(hash.toHex().left(16));
+}
+
+int FileOps::createTemporary(const QString &target, QString &temporary, mode_t mode)
+{
+    temporary = temporaryNameFor(target);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
+        if (fd >= 0) {
+            // Nobody can hold the lock of a new file, but a run that takes it for stale in
+            // this very instant and removes it: then our rename into place fails, cleanly.
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (lastError() != EEXIST || !removeStaleTemporary(temporary))
+            return -1;
+    }
+    fail(EEXIST);
+    return -1;
+}
+
+bool FileOps::removeStaleTemporary(const QString &temporary)
+{
+    // Only a regular file under our own name is ours to remove, and only while no running
+    // copy holds its lock: a kill leaves the lock behind with nobody holding it.
+    FileStat st;
+    if (!lstat(temporary, st) || !st.isRegular())
+        return fail(EEXIST);
+    const int fd = open(temporary, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return fail(EEXIST);
+    FileStat opened, named;
+    bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, opened)
+                 && lstat(temporary, named) && opened.device == st.device
+                 && opened.inode == st.inode && named.device == st.device
+                 && named.inode == st.inode;
+    stale = stale && unlink(temporary);
+    close(fd);
+    return stale || fail(EEXIST);
+}
+
 bool FileOps::copyExclusive(const QString &from, const QString &to)
 {
     const int in = open(from, O_RDONLY);
@@ -332,14 +385,20 @@ bool FileOps::copyExclusive(const QString &from, const QString &to)
         close(in);
         return fail(st.isDir() ? EISDIR : EINVAL);
     }
-    const int out = open(to, O_WRONLY | O_CREAT | O_EXCL, st.mode & 0777);
+    // A taken name fails before anything is copied.
+    if (exists(to)) {
+        close(in);
+        return fail(EEXIST);
+    }
+    QString temporary;
+    const int out = createTemporary(to, temporary, st.mode & 0777);
     if (out < 0) {
         const int err = lastError();
         close(in);
         return fail(err);
     }
 
-    // From here on the target is ours (O_EXCL), so a failure may remove it.
+    // From here on the temporary file is ours, so a failure removes it.
     int err = 0;
     std::vector<char> buffer(1 << 20);
     for (;;) {
@@ -364,13 +423,33 @@ bool FileOps::copyExclusive(const QString &from, const QString &to)
         if (!fsync(out))
             err = lastError();
     }
-    if (!close(out) && !err)
+    // Into place while the lock is still held, so no other run takes it for stale.
+    if (!err && !renameNoReplace(temporary, to)) {
         err = lastError();
-    close(in);
-    if (err) {
-        ::unlink(native(to).constData());
-        return fail(err);
+        // A file system that can neither rename without replacing nor link: the name is
+        // taken by an empty file of ours first, which the rename may then replace.
+        if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+            const int placeholder = open(to, O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (placeholder >= 0) {
+                close(placeholder);
+                err = renameReplace(temporary, to) ? 0 : lastError();
+                if (err)
+                    ::unlink(native(to).constData());
+            } else {
+                err = lastError();
+            }
+        }
     }
+    if (err)
+        ::unlink(native(temporary).constData());
+    if (!close(out) && !err) {
+        // Written, flushed and in place: the data is safe, but a failing close is a failure.
+        err = lastError();
+        ::unlink(native(to).constData());
+    }
+    close(in);
+    if (err)
+        return fail(err);
     syncFolderOf(to);
     succeed();
     return true;

@@ -74,9 +74,16 @@ public:
     bool renameNoReplace(const QString &from, const QString &to);
     // Renames over an existing target (atomic replacement of a file by its rewritten copy).
     virtual bool renameReplace(const QString &from, const QString &to);
-    // Copies a regular file to a new name (O_EXCL: never over an existing one) with its mode
-    // and times, fsynced.  On failure a partial target is removed.
+    // Copies a regular file to a new name with its mode and times: into a temporary file in
+    // the target folder (temporaryNameFor), fsynced, then renamed into place without
+    // replacing anything.  The target never exists short, even when the program is killed
+    // in the middle; on failure the temporary file is removed.
     bool copyExclusive(const QString &from, const QString &to);
+    // Creates the temporary file for target (O_EXCL, locked with flock while it is written;
+    // the lock goes with the descriptor).  A stale one under that name, left by a run that
+    // was stopped (ours by its name, no longer locked by anyone), is removed first.  -1 when
+    // the file cannot be made, EEXIST when another run is writing it right now.
+    int createTemporary(const QString &target, QString &temporary, mode_t mode);
     // Moves a file: a rename where possible, otherwise (another file system) copy, fsync and
     // only then delete the original.  Never replaces the target; on failure nothing changed.
     bool move(const QString &from, const QString &to);
@@ -94,6 +101,7 @@ public:
 
 private:
     bool renameOnce(const QString &from, const QString &to);
+    bool removeStaleTemporary(const QString &temporary);
 
 protected:
     // The two halves of renameNoReplace, separate so that a test can refuse either.
@@ -129,6 +137,12 @@ public:
 private:
     FileOps *m_old;
 };
+
+// Where a new file is written until it is complete: hidden in the target's folder, named
+// after the target, and never ending in ".mp3", so that no search lists it and no later run
+// takes it for a target ("/m/.Song.mp3.verbeno-part"; a hash of the name where the name is
+// too long for that).
+QString temporaryNameFor(const QString &target);
 
 // The name of errno value e, for the failed-files list.
 QString errorText(int error);

@@ -98,7 +98,7 @@ public:
     void displayCurrentList() override { ++displayed; }
     void addFailure(const QString &file, const QString &reason) override
     {
-        rows.append({file, reason});
+        rows.append({file, reason, QString()});
     }
 };
 
@@ -251,7 +251,7 @@ struct RunCase
     QList<Expect> disk;
     QList<QString> viewPaths; // srcFile of each entry afterwards (relative)
     QList<bool> deleted;
-    QList<int> reasons;       // failure text per failed file, in order
+    QStringList reasons;      // failure text per failed file, in order ("13/1/15")
     bool all = true;
 };
 
@@ -305,7 +305,7 @@ TEST(TagJob, DiskAndViewAfterEachRun)
              s.add2("a.mp3", "Song", 0);
          },
          {{"music/Artist/Song.mp3", 90}, {"in/a.mp3", 0, 0, true, "Old"}},
-         {"in/a.mp3"}, {false}, {15}},
+         {"in/a.mp3"}, {false}, {"13/1/15"}},
         {"case variant of the target survives",
          [](Sandbox &s) {
              writeFile(s.src + "Song.mp3", audio(90));
@@ -327,7 +327,7 @@ TEST(TagJob, DiskAndViewAfterEachRun)
              s.files.entries[0].folder = s.src;
          },
          {{"in/a.mp3", 0, 0, true, "Old"}, {"in/b.mp3", 0, 0, true, "Old"}},
-         {"in/a.mp3"}, {false}, {17}},
+         {"in/a.mp3"}, {false}, {"13/1/17"}},
         {"copy leaves the source byte for byte",
          [](Sandbox &s) {
              FolderNaming.CopyFiles = true;
@@ -362,7 +362,7 @@ TEST(TagJob, DiskAndViewAfterEachRun)
              ::chmod(QFile::encodeName(s.src + "a.mp3"), 0444);
          },
          {{"music/Artist/Song.mp3", 0, 0, true, "Old"}, {"in/a.mp3", -1}},
-         {"music/Artist/Song.mp3"}, {false}, {18}},
+         {"music/Artist/Song.mp3"}, {false}, {"13/1/18"}},
         {"selection only: unselected files untouched, list kept",
          [](Sandbox &s) {
              s.add2("a.mp3", "A", 0);
@@ -371,32 +371,32 @@ TEST(TagJob, DiskAndViewAfterEachRun)
          },
          {{"in/a.mp3", 0, 0, true, "Old"}, {"music/Artist/B.mp3", 1, 3, true, "B"}},
          {"in/a.mp3", "music/Artist/B.mp3"}, {false, true}, {}, false},
-        {"not a regular file: failure row",
+        {"a symbolic link: its own failure row, nothing moves",
          [](Sandbox &s) {
              s.add2("real.mp3", "Real", 0);
              ::symlink(QFile::encodeName(s.src + "real.mp3"), QFile::encodeName(s.src + "l.mp3"));
              s.files.entries[0].src = s.src + "l.mp3";
          },
          {{"in/real.mp3", 0, 0, true, "Old"}, {"music/Artist/Real.mp3", -1}},
-         {"in/l.mp3"}, {false}, {16}},
+         {"in/l.mp3"}, {false}, {"13/7/1"}},
         {"relative target: failure row, nothing written in the working folder",
          [](Sandbox &s) {
              s.add2("a.mp3", "Song", 0);
              s.files.entries[0].folder = "Artist/";
          },
-         {{"in/a.mp3", 0, 0, true, "Old"}}, {"in/a.mp3"}, {false}, {15}},
+         {{"in/a.mp3", 0, 0, true, "Old"}}, {"in/a.mp3"}, {false}, {"13/1/15"}},
         {"folder cannot be made (a file is in the way)",
          [](Sandbox &s) {
              writeFile(s.base + "Artist", "x");
              s.add2("a.mp3", "Song", 0);
          },
-         {{"in/a.mp3", 0, 0, true, "Old"}}, {"in/a.mp3"}, {false}, {15}},
+         {{"in/a.mp3", 0, 0, true, "Old"}}, {"in/a.mp3"}, {false}, {"13/1/15"}},
         {"an exception while reading the values: failure row, file stays listed where it is",
          [](Sandbox &s) {
              s.add2("a.mp3", "Song", 0);
              s.files.entries[0].throwOnTags = true;
          },
-         {{"music/Artist/Song.mp3", 0, 0, true, "Old"}}, {"music/Artist/Song.mp3"}, {false}, {18}},
+         {{"music/Artist/Song.mp3", 0, 0, true, "Old"}}, {"music/Artist/Song.mp3"}, {false}, {"13/1/18"}},
     };
 
     for (const RunCase &c : cases) {
@@ -436,9 +436,13 @@ TEST(TagJob, DiskAndViewAfterEachRun)
         EXPECT_EQ(fresh.view.displayed, 1);
         ASSERT_EQ(fresh.view.rows.size(), c.reasons.size());
         ASSERT_EQ(out.failures.size(), c.reasons.size());
-        for (qsizetype i = 0; i < c.reasons.size(); ++i)
-            EXPECT_TRUE(fresh.view.rows[i].reason.startsWith(lang(c.reasons[i])))
+        for (qsizetype i = 0; i < c.reasons.size(); ++i) {
+            EXPECT_EQ(out.failures[i].code, c.reasons[i]);
+            const QStringList at = c.reasons[i].split(u'/');
+            EXPECT_TRUE(fresh.view.rows[i].reason.startsWith(
+                GetLangText(at[0].toInt(), at[1].toInt(), at[2].toInt())))
                 << fresh.view.rows[i].reason.toStdString();
+        }
     }
 }
 
@@ -577,13 +581,31 @@ TEST(TagJob, UnderEveryInjectedFailureNoFileIsLostOrHalfChanged)
     EXPECT_GT(failuresSeen, 20);
 }
 
+// Renames and links out of one folder refused with EACCES, as for a source folder we may not
+// change.
+class LockedFolder : public testsupport::FaultyFileOps
+{
+public:
+    explicit LockedFolder(const QString &folder) : m_folder(folder) {}
+
+protected:
+    bool renameat2NoReplace(const QString &from, const QString &to) override
+    {
+        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::renameat2NoReplace(from, to);
+    }
+    bool link(const QString &from, const QString &to) override
+    {
+        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::link(from, to);
+    }
+
+private:
+    QString m_folder;
+};
+
 TEST(TagJob, MoveThatFailsBecomesACopyWithTagsAndTheSourceStays)
 {
     Sandbox s;
-    testsupport::FaultyFileOps faulty;
-    // Renames refused (a source folder we may not change) and no link either.
-    faulty.failFrom(testsupport::FaultyFileOps::Rename, 1, EACCES);
-    faulty.failFrom(testsupport::FaultyFileOps::Link, 1, EACCES);
+    LockedFolder faulty(s.src);
     const QByteArray original = withV1(audio(0), "Old");
     s.add("a.mp3", "Song", original);
     {
@@ -615,4 +637,182 @@ TEST(TagJob, MoveToAnotherFileSystem)
     const QByteArray moved = readFile(other.path() + QStringLiteral("/Artist/Song.mp3"));
     EXPECT_TRUE(moved.contains(audio(0)));
     EXPECT_TRUE(hasID3v2(moved, 3));
+}
+
+// --- files the job must not tag, tags it cannot write --------------------------------------
+
+// A file without MPEG audio, or whose old tag has no sure end, is never reported done: it
+// gets its own failure row and keeps every byte.  Files without audio are not even moved.
+TEST(TagJob, FilesWithoutAudioOrWithAnUnsureTagFailAndKeepEveryByte)
+{
+    using namespace id3fixtures;
+    const QByteArray frames = frame23("TIT2", textBody(0, "Old title"));
+    QByteArray tooLarge = tag(3, frames);
+    tooLarge.replace(6, 4, be32(quint32(frames.size() + 10), true)); // takes in 10 audio bytes
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString code;
+        bool moved;
+    } cases[] = {
+        {"an empty file", QByteArray(), "13/7/0", false},
+        {"a text file", QByteArray("Shopping list\nmilk\nbread\n"), "13/7/0", false},
+        {"a tag and nothing else", tag(3, frames, 0, 100), "13/7/0", false},
+        {"a text behind an ID3v1 tag", QByteArray("not audio") + id3v1("T", "A"), "13/7/0", false},
+        {"a tag whose size takes in the start of the audio", tooLarge + fakeAudio(2085) + id3v1("T", "A"),
+         "13/1/18", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox s;
+        s.add("a.mp3", "Song", c.bytes);
+        const batch::TagJobOutcome out = s.run();
+        ASSERT_EQ(out.failures.size(), 1);
+        EXPECT_EQ(out.failures[0].code, c.code);
+        ASSERT_EQ(s.view.rows.size(), 1);
+        const QStringList at = c.code.split(u'/');
+        EXPECT_EQ(s.view.rows[0].reason, GetLangText(at[0].toInt(), at[1].toInt(), at[2].toInt()));
+        const QString now = c.moved ? s.base + "Artist/Song.mp3" : s.src + "a.mp3";
+        EXPECT_EQ(s.files.entries[0].src, now);
+        EXPECT_EQ(readFile(now), c.bytes);
+        EXPECT_EQ(filesBelow(s.tmp.path()), QStringList{now});
+    }
+
+    // Without any tag to write the job only moves, and a file without audio moves too.
+    Sandbox s;
+    ID3v1WriteMode = 1;
+    ID3v2WriteMode = 1;
+    s.add("a.mp3", "Song", "text");
+    EXPECT_TRUE(s.run().failures.isEmpty());
+    EXPECT_EQ(readFile(s.base + "Artist/Song.mp3"), QByteArray("text"));
+}
+
+// A file whose folder takes no new file is rewritten in place; when that fails, its row says
+// so.  A hard-linked file is given a new file of its own (safe against a crash); its other
+// name keeps the old bytes.
+TEST(TagJob, InPlaceRewritesAreToldAndHardLinksGetAFileOfTheirOwn)
+{
+    {
+        Sandbox s;
+        const QByteArray before = withV1(audio(0), "Old");
+        s.add("Song.mp3", "Song", before);
+        s.files.entries[0].folder = s.src;
+        ::link(QFile::encodeName(s.src + "Song.mp3"), QFile::encodeName(s.src + "twin.mp3"));
+        const batch::TagJobOutcome out = s.run();
+        EXPECT_TRUE(out.failures.isEmpty());
+        struct stat a {}, b {};
+        ::stat(QFile::encodeName(s.src + "Song.mp3"), &a);
+        ::stat(QFile::encodeName(s.src + "twin.mp3"), &b);
+        EXPECT_NE(a.st_ino, b.st_ino);
+        EXPECT_TRUE(hasID3v2(readFile(s.src + "Song.mp3"), 3));
+        EXPECT_TRUE(readFile(s.src + "twin.mp3").startsWith(audio(0)));
+    }
+    {
+        Sandbox s;
+        ID3v1WriteMode = 1;
+        const QByteArray before = audio(0);
+        s.add("Song.mp3", "Song", before);
+        s.files.entries[0].folder = s.src;
+        // The new file beside it is refused (as in a folder we may not write), then the disk
+        // fills while the audio moves.
+        testsupport::FaultyFileOps faulty;
+        faulty.failNth(testsupport::FaultyFileOps::Open, 2, EACCES);
+        faulty.failWritesAfter(1000);
+        batch::TagJobOutcome out;
+        {
+            fileops::ScopedFileOps scope(faulty);
+            out = s.run();
+        }
+        ASSERT_EQ(out.failures.size(), 1);
+        EXPECT_EQ(out.failures[0].code, QStringLiteral("13/7/2"));
+        EXPECT_EQ(s.view.rows[0].reason, GetLangText(13, 7, 2));
+        EXPECT_EQ(readFile(s.src + "Song.mp3"), before);
+    }
+}
+
+// --- a move to another file system, stopped in the middle ----------------------------------
+
+// Renames and links from the sources to the base folder fail with EXDEV, as between two file
+// systems: every move there is a copy, fsync and delete.
+class TwoFileSystems : public testsupport::FaultyFileOps
+{
+public:
+    TwoFileSystems(const QString &a, const QString &b) : m_a(a), m_b(b) {}
+
+protected:
+    bool renameat2NoReplace(const QString &from, const QString &to) override
+    {
+        return across(from, to) ? fail(EXDEV) : FaultyFileOps::renameat2NoReplace(from, to);
+    }
+    bool link(const QString &from, const QString &to) override
+    {
+        return across(from, to) ? fail(EXDEV) : FaultyFileOps::link(from, to);
+    }
+
+private:
+    bool across(const QString &from, const QString &to) const
+    {
+        return from.startsWith(m_a) != to.startsWith(m_a) || from.startsWith(m_b) != to.startsWith(m_b);
+    }
+    QString m_a, m_b;
+};
+
+// The program stopped (as by kill -9) after every k bytes written, while it copies files to
+// another file system and tags them there: no file under its final name is ever short, every
+// audio stays whole somewhere, and a second run finishes the work, removes what the stopped
+// run left behind and holds every audio exactly once.
+TEST(TagJob, AStoppedMoveToAnotherFileSystemLeavesNoShortFile)
+{
+    int stops = 0;
+    for (qint64 k = 0;; k += 211) {
+        SCOPED_TRACE(QStringLiteral("stopped after %1 bytes").arg(k).toStdString());
+        Sandbox t;
+        for (int n = 0; n < 3; ++n)
+            t.add2(QStringLiteral("%1.mp3").arg(n), QStringLiteral("Song %1").arg(n), n);
+        TwoFileSystems ops(t.src, t.base);
+        ops.stopAfterWrites(k);
+        {
+            fileops::ScopedFileOps scope(ops);
+            t.run();
+        }
+        if (!ops.stopped())
+            break;
+        ++stops;
+
+        // What the stopped run left: whole files under real names, temporaries beside them.
+        QList<int> copies(3, 0);
+        for (const QString &path : filesBelow(t.tmp.path())) {
+            if (QFileInfo(path).fileName().startsWith(u'.')) {
+                EXPECT_TRUE(path.endsWith(QStringLiteral(".verbeno-part"))) << path.toStdString();
+                continue;
+            }
+            const QByteArray bytes = readFile(path);
+            int whole = -1;
+            for (int n = 0; n < 3; ++n) {
+                if (bytes.contains(audio(n)))
+                    whole = n;
+            }
+            ASSERT_GE(whole, 0) << "short file under its final name: " << path.toStdString();
+            ++copies[whole];
+        }
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(copies[n], 1) << "audio " << n;
+
+        // The next run.
+        TwoFileSystems again(t.src, t.base);
+        {
+            fileops::ScopedFileOps scope(again);
+            t.run();
+        }
+        const QStringList left = filesBelow(t.tmp.path());
+        ASSERT_EQ(left.size(), 3) << left.join(u' ').toStdString();
+        for (int n = 0; n < 3; ++n) {
+            const QString path = t.base + QStringLiteral("Artist/Song %1.mp3").arg(n);
+            const QByteArray bytes = readFile(path);
+            EXPECT_TRUE(bytes.contains(audio(n))) << path.toStdString();
+            EXPECT_TRUE(hasID3v2(bytes, 3)) << path.toStdString();
+        }
+    }
+    EXPECT_GT(stops, 20);
 }

@@ -282,6 +282,26 @@ MPEGInfoRecord analyseFile(const QString &path)
     return r;
 }
 
+// The frames of an encoder's file, walked by their lengths from the first one found: they
+// must end exactly at the end of the file.  -1 where they do not.
+int framesToTheEnd(const QString &path)
+{
+    const QByteArray bytes = testsupport::readFile(path);
+    const MemoryByteSource source(bytes);
+    if (!HasMPEGAudio(source))
+        return -1;
+    int64_t p = mpeg::findFrame(source, 0, bytes.size(), bytes.size());
+    int frames = 0;
+    while (p >= 0 && p + 4 <= bytes.size()) {
+        const int64_t length = mpeg::frameLength(reinterpret_cast<const unsigned char *>(bytes.constData() + p));
+        if (length == 0)
+            return -1;
+        p += length;
+        ++frames;
+    }
+    return p == bytes.size() ? frames : -1;
+}
+
 TEST(MpegInfo, AgreesWithFfprobeOnLameFiles)
 {
     REQUIRE_TOOL("lame");
@@ -322,6 +342,35 @@ TEST(MpegInfo, AgreesWithFfprobeOnLameFiles)
         EXPECT_EQ(r.id3v2 >= 3, c.options.contains(QStringLiteral("--id3v2-only")));
         EXPECT_EQ(r.id3v1, -1);
         expectMatchesProbe(mp3, r);
+        EXPECT_GT(framesToTheEnd(mp3), 10);
+    }
+}
+
+// What counts as MPEG audio when the tag job asks whether a file is worth a tag.
+TEST(MpegInfo, HasMPEGAudioNeedsFramesThatFollowEachOther)
+{
+    const QByteArray frame = header(3, 1, 9, 0, 0) + QByteArray(413, '\x55'); // 417 bytes
+    const QByteArray v1 = QByteArray("TAG") + QByteArray(125, '\0');
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool audio;
+    } cases[] = {
+        {"nothing", QByteArray(), false},
+        {"a text", QByteArray("just some words\n"), false},
+        {"frames", frame + frame + frame, true},
+        {"one frame up to the end", frame, true},
+        {"one frame up to an ID3v1 tag", frame + v1, true},
+        {"one header with no frame after it", frame + QByteArray(500, 'x'), false},
+        {"a JPEG's markers", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0\xFF\xE1\0\x20", 16)
+                             + QByteArray(600, 'j'), false},
+        {"a free-format header twice", header(3, 1, 0, 0, 0) + header(3, 1, 0, 0, 0), false},
+        {"frames after junk", QByteArray(1000, 'j') + frame + frame, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HasMPEGAudio(MemoryByteSource(c.bytes)), c.audio);
     }
 }
 
@@ -369,6 +418,7 @@ TEST(MpegInfo, AgreesWithFfprobeOnLayerTwoAndHandBuiltVbri)
     r = analyseFile(mp2);
     EXPECT_FALSE(r.vbr);
     expectMatchesProbe(mp2, r);
+    EXPECT_GT(framesToTheEnd(mp2), 10);
 }
 
 } // namespace

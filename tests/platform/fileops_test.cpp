@@ -3,12 +3,14 @@
 #include "tests/support/tempdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -212,6 +214,73 @@ TEST(FileOps, FailedCopyLeavesNoPartialTarget)
         EXPECT_EQ(entries(t.path()), QStringList{"src.mp3"});
         EXPECT_EQ(readFile(t.file("src.mp3")), data);
     }
+}
+
+// A copy is written under a temporary name beside its target and renamed into place.  A
+// temporary file left by a stopped run is ours to remove when nobody holds its lock; one that
+// is locked (a copy running right now) or is not a plain file of ours is left alone, and the
+// copy fails rather than touch it.
+TEST(FileOps, CopyGoesThroughATemporaryNameAndClearsStaleOnes)
+{
+    TempDir t;
+    const QByteArray data = pattern(70000);
+    ASSERT_TRUE(writeFile(t.file("src.mp3"), data));
+    const QString target = t.file("dst.mp3");
+    const QString temporary = fileops::temporaryNameFor(target);
+    EXPECT_EQ(temporary, t.file(".dst.mp3.verbeno-part"));
+    FileOps ops;
+
+    // Stale: left by a run that was stopped, no lock held.
+    ASSERT_TRUE(writeFile(temporary, "half a copy"));
+    ASSERT_TRUE(ops.copyExclusive(t.file("src.mp3"), target));
+    EXPECT_EQ(readFile(target), data);
+    EXPECT_EQ(entries(t.path()), (QStringList{"dst.mp3", "src.mp3"}));
+
+    // Locked by a copy running now: not touched, and the copy fails.
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(writeFile(temporary, "being written"));
+    const int held = ::open(QFile::encodeName(temporary).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_FALSE(ops.copyExclusive(t.file("src.mp3"), target));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_EQ(readFile(temporary), QByteArray("being written"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    ::close(held);
+
+    // A link under that name is not ours.
+    ASSERT_TRUE(QFile::remove(temporary));
+    ASSERT_TRUE(symlinkTo(t.file("src.mp3"), temporary));
+    EXPECT_FALSE(ops.copyExclusive(t.file("src.mp3"), target));
+    EXPECT_TRUE(QFileInfo(temporary).isSymLink());
+    EXPECT_EQ(readFile(t.file("src.mp3")), data);
+
+    // A name too long for the suffix gets a hashed temporary name, still hidden.
+    const QString longName = t.file(QString(250, u'x') + ".mp3");
+    const QString longTemporary = fileops::temporaryNameFor(longName);
+    EXPECT_TRUE(longTemporary.startsWith(t.file(".verbeno-part-")));
+    EXPECT_LE(QFileInfo(longTemporary).fileName().size(), 255);
+    ASSERT_TRUE(QFile::remove(temporary));
+    EXPECT_TRUE(ops.copyExclusive(t.file("src.mp3"), longName));
+    EXPECT_EQ(readFile(longName), data);
+}
+
+// A file system that can neither rename without replacing nor link (some network shares): the
+// copy still arrives, by way of an empty placeholder of its own, and never replaces a file.
+TEST(FileOps, CopyWhereNoRenameKeepsTheTarget)
+{
+    TempDir t;
+    const QByteArray data = pattern(5000);
+    ASSERT_TRUE(writeFile(t.file("src.mp3"), data));
+    FaultyFileOps ops;
+    ops.failFrom(FaultyFileOps::Rename, 1, EINVAL);
+    ops.failFrom(FaultyFileOps::Link, 1, EPERM);
+    ASSERT_TRUE(ops.copyExclusive(t.file("src.mp3"), t.file("dst.mp3")));
+    EXPECT_EQ(readFile(t.file("dst.mp3")), data);
+    EXPECT_EQ(entries(t.path()), (QStringList{"dst.mp3", "src.mp3"}));
+    EXPECT_FALSE(ops.copyExclusive(t.file("src.mp3"), t.file("dst.mp3")));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_EQ(entries(t.path()), (QStringList{"dst.mp3", "src.mp3"}));
 }
 
 TEST(FileOps, ShortTransfersAreCompleted)

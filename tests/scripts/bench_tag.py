@@ -51,6 +51,21 @@ with tempfile.TemporaryDirectory() as tmp:
         assert os.path.isfile(new), new
     # Two files aimed at one name: the second is numbered.
     assert any(n.endswith(' (2).mp3') for n in news), news
+    # Tags that cannot be written: the failure column names the reason by its code even
+    # though no text table is loaded, so that a failure never reads as success.
+    bad = os.path.join(tmp, 'bad', 'Old Folder')
+    os.makedirs(bad)
+    with open(os.path.join(bad, 'text.mp3'), 'wb') as f:
+        f.write(b'not audio at all\n' + v1('Text', 'Band', 'Album', 1))
+    frames = b'TIT2' + (10).to_bytes(4, 'big') + b'\0\0' + b'\0Old title'
+    size = len(frames) + 10  # ten bytes too many: the tag would take in the audio's start
+    syncsafe = bytes([(size >> 21) & 0x7f, (size >> 14) & 0x7f, (size >> 7) & 0x7f, size & 0x7f])
+    with open(os.path.join(bad, 'lying.mp3'), 'wb') as f:
+        f.write(b'ID3\3\0\0' + syncsafe + frames + audio + v1('Lying', 'Band', 'Album', 2))
+    failed = run(os.path.join(tmp, 'bad'), base)
+    assert len(failed) == 2, failed
+    codes = sorted(r[2].split(' ')[0] for r in failed)
+    assert codes == ['13/1/18', '13/7/0'], failed
     try:
         import mutagen.id3
     except ImportError:

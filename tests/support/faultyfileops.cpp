@@ -24,16 +24,34 @@ void FaultyFileOps::failWritesAfter(qint64 byteLimit)
     m_writeLimit = m_written + byteLimit;
 }
 
+void FaultyFileOps::stopAfterWrites(qint64 byteLimit)
+{
+    m_stopLimit = m_written + byteLimit;
+}
+
+void FaultyFileOps::stop()
+{
+    for (int fd : std::as_const(m_open))
+        FileOps::close(fd);
+    m_killed += m_open;
+    m_open.clear();
+    m_stopped = true;
+    throw Stopped();
+}
+
 void FaultyFileOps::reset()
 {
     m_plans.clear();
     m_calls.fill(0);
     m_writeLimit = -1;
     m_written = 0;
+    m_stopLimit = -1;
 }
 
 bool FaultyFileOps::injected(Op op, bool *shortTransfer)
 {
+    if (m_stopped)
+        throw Stopped();
     const int n = ++m_calls[op];
     for (const Plan &p : m_plans) {
         if (p.op != op || n < p.from || (p.to >= 0 && n > p.to))
@@ -51,7 +69,10 @@ bool FaultyFileOps::injected(Op op, bool *shortTransfer)
 
 int FaultyFileOps::open(const QString &path, int flags, mode_t mode)
 {
-    return injected(Open) ? -1 : FileOps::open(path, flags, mode);
+    const int fd = injected(Open) ? -1 : FileOps::open(path, flags, mode);
+    if (fd >= 0)
+        m_open.insert(fd);
+    return fd;
 }
 
 qint64 FaultyFileOps::read(int fd, void *buffer, qint64 size)
@@ -71,6 +92,12 @@ qint64 FaultyFileOps::write(int fd, const void *buffer, qint64 size)
         return -1;
     if (shortWrite && size > 1)
         size /= 2;
+    if (m_stopLimit >= 0) {
+        const qint64 room = m_stopLimit - m_written;
+        if (room <= 0 && size > 0)
+            stop();
+        size = qMin(size, room);
+    }
     if (m_writeLimit >= 0) {
         const qint64 room = m_writeLimit - m_written;
         if (room <= 0 && size > 0) {
@@ -82,6 +109,8 @@ qint64 FaultyFileOps::write(int fd, const void *buffer, qint64 size)
     const qint64 n = FileOps::write(fd, buffer, size);
     if (n > 0)
         m_written += n;
+    if (m_stopLimit >= 0 && m_written >= m_stopLimit && n > 0)
+        stop();
     return n;
 }
 
@@ -102,6 +131,13 @@ bool FaultyFileOps::fsync(int fd)
 
 bool FaultyFileOps::close(int fd)
 {
+    if (m_stopped) {
+        // Closed at the stop already; the number may not be ours any more.
+        if (m_killed.remove(fd))
+            return true;
+        return FileOps::close(fd);
+    }
+    m_open.remove(fd);
     if (injected(Close)) {
         // The descriptor is released all the same, as close(2) does on Linux.
         const int err = lastError();

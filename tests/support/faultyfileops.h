@@ -6,6 +6,7 @@
 #include "platform/fileops.h"
 
 #include <QList>
+#include <QSet>
 #include <array>
 
 namespace testsupport {
@@ -25,6 +26,16 @@ public:
     // Writes succeed until byteLimit bytes in all, then the crossing write is short and every
     // later one fails with ENOSPC.
     void failWritesAfter(qint64 byteLimit);
+    // What the program meets where it is stopped as if killed: thrown from the stopping write
+    // and from every later operation but close, so that no clean-up of ours runs after it.
+    struct Stopped
+    {
+    };
+    // Writes go on until byteLimit bytes in all; the write that reaches it writes up to the
+    // limit, then every descriptor opened through this seam is closed (as the kernel does
+    // at a kill, which also lets go of their locks) and Stopped is thrown.
+    void stopAfterWrites(qint64 byteLimit);
+    bool stopped() const { return m_stopped; }
     // Forget every plan and count.
     void reset();
 
@@ -62,7 +73,13 @@ private:
     // must move fewer bytes instead.
     bool injected(Op op, bool *shortTransfer = nullptr);
 
+    void stop();
+
     std::array<int, OpCount> m_calls {};
+    qint64 m_stopLimit = -1;
+    bool m_stopped = false;
+    QSet<int> m_open;    // descriptors opened through the seam and not yet closed
+    QSet<int> m_killed;  // closed by the stop: a later close of ours is a no-op
     QList<Plan> m_plans;
     qint64 m_writeLimit = -1;
     qint64 m_written = 0;
