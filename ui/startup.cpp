@@ -5,9 +5,24 @@
 #include "core/settings.h"
 #include "lookup/ui/frmfdbfuzzy.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "ui/frmmain.h"
 #include "ui/programfiles.h"
 #include "ui/programjobs.h"
+
+namespace {
+
+// Told once, at the start that found the damage: which file holds the settings as they were.
+void tellDamagedOptions(const OptionsLoad &options)
+{
+    const bool kept = !options.setAsideAs.isEmpty();
+    const QString file = kept ? options.setAsideAs : paths::configFile(QStringLiteral("options.dat"));
+    dialogs::dialogs().message(GetLangText(18, 5, 0) + u'\n' + GetLangText(18, 5, kept ? 1 : 2)
+                                   + u'\n' + file,
+                               dialogs::Exclamation, dialogs::OkOnly);
+}
+
+} // namespace
 
 int Main(frmMain *&window, const StartupHooks &hooks)
 {
@@ -21,7 +36,9 @@ int Main(frmMain *&window, const StartupHooks &hooks)
         return 1;
     }
 
-    LoadOptions();
+    const OptionsLoad options = LoadOptions();
+    if (options.damaged)
+        tellDamagedOptions(options);
 
     // Without the choice window the CDDB client would take the first of several matches.
     frmFDBFuzzy::install();

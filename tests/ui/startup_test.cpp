@@ -135,6 +135,40 @@ TEST_F(StartupTest, FirstStartWithDefaultsThenANormalCloseWritesBothFiles)
     window->close();
 }
 
+TEST_F(StartupTest, DamagedSettingsAreSetAsideAndToldOnceAndTheRestIsKept)
+{
+    // A letter in [a2] once erased every later setting at the next exit.
+    const QByteArray damaged = "\"[a2]\"\r\nx\r\n\"[f3]\"\r\n\"/srv/music/\"\r\n\"[b2]\"\r\n\"a\"\r\n\"b\"\r\n";
+    ASSERT_TRUE(writeFile(config("options.dat"), damaged));
+    StartupHooks hooks;
+    hooks.loadInternalDatabase = [] {};
+    frmMain *raw = nullptr;
+    ASSERT_EQ(Main(raw, hooks), 0);
+    std::unique_ptr<frmMain> window(raw);
+
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_EQ(m_boxes.shown()[0].text, GetLangText(18, 5, 0) + u'\n' + GetLangText(18, 5, 1) + u'\n'
+                                           + config("options.dat.bad"));
+    EXPECT_EQ(m_boxes.shown()[0].icon, dialogs::Exclamation);
+    EXPECT_EQ(readFile(config("options.dat.bad")), damaged);
+    EXPECT_FALSE(FirstStart); // a file was there: no wizard
+    EXPECT_EQ(NameFormat.ArtistStyle, 0);
+    EXPECT_EQ(FolderNaming.BaseFolder, "/srv/music/");
+    ASSERT_TRUE(window->close());
+    window.reset();
+
+    // The exit saved what was read; the next start reads it whole and says nothing.
+    EXPECT_TRUE(readFile(config("options.dat")).contains("\"[f3]\"\r\n\"/srv/music/\"\r\n"));
+    EXPECT_TRUE(readFile(config("options.dat")).contains("\"[b2]\"\r\n\"a\"\r\n\"b\"\r\n"));
+    LangTable.clear();
+    ASSERT_EQ(Main(raw, hooks), 0);
+    window.reset(raw);
+    EXPECT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_EQ(FolderNaming.BaseFolder, "/srv/music/");
+    EXPECT_EQ(readFile(config("options.dat.bad")), damaged);
+    window->close();
+}
+
 TEST_F(StartupTest, NoDatabaseLoadWhenSwitchedOff)
 {
     ASSERT_TRUE(writeFile(config("options.dat"), "\"[d1]\"\r\n#FALSE#\r\n"));
@@ -160,7 +194,8 @@ TEST_F(StartupTest, TheBuiltInDatabaseIsLoadedWhenSwitchedOn)
 
 TEST_F(StartupTest, TheDatabaseLoadRunsInTheProgressWindowBeforeTheMainWindowLoads)
 {
-    ASSERT_FALSE(IsInternalDBLoaded());
+    theInternalDB().unload(); // an earlier test may have loaded it
+
     frmMain *raw = nullptr;
     ASSERT_EQ(Main(raw), 0);
     std::unique_ptr<frmMain> window(raw);
@@ -204,7 +239,7 @@ public:
 
 TEST_F(StartupTest, AMissingIndexIsToldFromTheHiddenProgressWindowAndSwitchesTheDatabaseOff)
 {
-    ASSERT_FALSE(IsInternalDBLoaded());
+    theInternalDB().unload(); // an earlier test may have loaded it
     ProgressWatchingDialogs boxes;
     dialogs::ScopedDialogs scope(boxes);
     theInternalDB().setFolder(m_dir.path() + "no-database/");
