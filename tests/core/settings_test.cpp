@@ -585,20 +585,35 @@ void expectDamagedLoad(const TempDir &dir, const QByteArray &bytes, const QStrin
     QFile::remove(path + ".bad");
 }
 
+// Every setting away from its default, saved: the file the damage is done to.
+class DamagedSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDefaultOptions();
+        FirstStart = false;
+        defaults = snapshot();
+        setEverythingElse();
+        FirstStart = false;
+        full = snapshot();
+        ASSERT_TRUE(SaveOptionsTo(dir.file("full.dat")));
+        whole = readFile(dir.file("full.dat"));
+        groups = groupsOf(whole);
+        ASSERT_EQ(groups.size(), full.size());
+    }
+
+    TempDir dir;
+    QStringList defaults;
+    QStringList full;
+    QByteArray whole;
+    QList<QList<QByteArray>> groups;
+};
+
 } // namespace
 
-TEST(Settings, ABadItemAnywhereFallsBackAloneAndTheFileIsSetAside)
+TEST_F(DamagedSettings, ABadItemAnywhereFallsBackAloneAndTheFileIsSetAside)
 {
-    TempDir dir;
-    SetDefaultOptions();
-    FirstStart = false;
-    const QStringList defaults = snapshot();
-    setEverythingElse();
-    FirstStart = false;
-    const QStringList full = snapshot();
-    ASSERT_TRUE(SaveOptionsTo(dir.file("full.dat")));
-    const QList<QList<QByteArray>> groups = groupsOf(readFile(dir.file("full.dat")));
-    ASSERT_EQ(groups.size(), full.size());
 
     // Each line in turn made bad for any type: a text cut before its closing quote.
     for (qsizetype g = 0; g < groups.size(); ++g) {
@@ -613,18 +628,8 @@ TEST(Settings, ABadItemAnywhereFallsBackAloneAndTheFileIsSetAside)
     }
 }
 
-TEST(Settings, EmptyBinaryAndCutFilesAreSetAside)
+TEST_F(DamagedSettings, EmptyBinaryAndCutFilesAreSetAside)
 {
-    TempDir dir;
-    SetDefaultOptions();
-    FirstStart = false;
-    const QStringList defaults = snapshot();
-    setEverythingElse();
-    FirstStart = false;
-    const QStringList full = snapshot();
-    ASSERT_TRUE(SaveOptionsTo(dir.file("full.dat")));
-    const QByteArray whole = readFile(dir.file("full.dat"));
-    const QList<QList<QByteArray>> groups = groupsOf(whole);
 
     {
         SCOPED_TRACE("empty");
