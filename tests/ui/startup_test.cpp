@@ -2,6 +2,7 @@
 
 #include "batch/progressjob.h"
 #include "batch/ui/frmprogress.h"
+#include "core/databasehooks.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"
@@ -38,7 +39,15 @@ protected:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
         LangTable.clear();
     }
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
+    void TearDown() override
+    {
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        // A start loads the built-in database and answers name questions from it: later
+        // tests of the process expect neither.
+        theInternalDB().unload();
+        resetDatabaseHooks();
+        SetDefaultOptions();
+    }
 
     QString config(const QString &name) const { return m_dir.path() + "verbeno/" + name; }
 
