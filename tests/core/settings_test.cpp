@@ -63,9 +63,11 @@ QStringList snapshot()
     return s;
 }
 
-// Sets every setting away from its default (ProxyPassword stays: it never reaches the file).
+// Sets every setting away from its default; ProxyPassword is empty, as it never reaches the
+// file and an earlier test may have left one.
 void setEverythingElse()
 {
+    ProxyPassword.clear();
     NameFormat = {false, 1, 2};
     TrackNumberForm = -1;
     UseReplaceList = false;
