@@ -225,6 +225,23 @@ void setDefault(const Setting &s, int i)
     }
 }
 
+const Setting *findSetting(const QString &key)
+{
+    for (const Setting &s : kSettings) {
+        if (key == QLatin1StringView(s.key))
+            return &s;
+    }
+    return nullptr;
+}
+
+// Reads a text value whole.  A text that is one of our keys is no value but the next
+// setting: the value before it was left out.
+bool readText(textitems::Reader &in, QString &value)
+{
+    bool closed = false;
+    return in.readString(value, &closed) && closed && !findSetting(value);
+}
+
 // Reads one value of the setting into element i; false when the item is missing, of the
 // wrong type, cut or a code the program does not know.  The element then has its default:
 // whatever an earlier item of the file set, a bad item leaves nothing of its own behind.
@@ -244,19 +261,15 @@ bool readValue(textitems::Reader &in, const Setting &s, int i)
     }
     case Kind::String: {
         QString v;
-        bool closed = false;
-        ok = in.readString(v, &closed) && closed;
+        ok = readText(in, v);
         if (ok)
             static_cast<QString *>(s.value)[i] = v;
         break;
     }
     case Kind::ReplacePairs: {
         ReplacePair pair;
-        bool findClosed = false;
-        bool replaceClosed = false;
         // A pair without a Find text would match everywhere; it is not kept.
-        ok = in.readString(pair.Find, &findClosed) && in.readString(pair.Replace, &replaceClosed)
-            && findClosed && replaceClosed && !pair.Find.isEmpty();
+        ok = readText(in, pair.Find) && readText(in, pair.Replace) && !pair.Find.isEmpty();
         if (ok)
             static_cast<QList<ReplacePair> *>(s.value)->append(pair);
         return ok;
@@ -282,15 +295,6 @@ void writeValue(textitems::Writer &out, const Setting &s, int i)
     case Kind::ReplacePairs:
         break;
     }
-}
-
-const Setting *findSetting(const QString &key)
-{
-    for (const Setting &s : kSettings) {
-        if (key == QLatin1StringView(s.key))
-            return &s;
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -306,6 +306,13 @@ TEST(Settings, ReadingRules)
              EXPECT_EQ(TrackNumberForm, 1);
              EXPECT_EQ(NameFormat.ArtistStyle, 1);
          }},
+        {"a text value left out: the next key is no value", "\"[f3]\"\n\"[f4]\"\n\"%1\"\n\"[b2]\"\n\"[a1]\"\n#FALSE#\n",
+         [] {
+             EXPECT_EQ(FolderNaming.BaseFolder, "");
+             EXPECT_EQ(FolderNaming.Pattern, "%1");
+             EXPECT_TRUE(ReplaceList.isEmpty());
+             EXPECT_FALSE(NameFormat.TrimSpaces);
+         }},
         {"a String cut inside its quotes is not taken", "\"[f3]\"\n\"/home/us\n\"[e8]\"\n2\n",
          [] {
              EXPECT_EQ(FolderNaming.BaseFolder, "");
