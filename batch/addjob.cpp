@@ -32,12 +32,14 @@ bool hasMp3Ending(const QString &path)
     return path.endsWith(QLatin1StringView(".mp3"), Qt::CaseInsensitive);
 }
 
-// Only a regular file is read: a FIFO or a device named .mp3 would block or never end.
-bool isRegularFile(const QString &path)
+// Only a regular file is read: a FIFO or a device named .mp3 would block or never end.  The
+// same look gives the file's identity.
+bool isRegularFile(const QString &path, struct stat &st)
 {
-    struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+using FileIdentity = QPair<quint64, quint64>; // device, inode
 
 class PhaseClock
 {
@@ -126,32 +128,46 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     host.setProgress(ProgressBar::AddBar1, 100, QString());
     clock.lap(0);
 
-    // Phase 2: file objects.  Listed paths are found in a hash set, compared exactly.
+    // Phase 2: file objects.  Listed paths are found in a hash set, compared exactly; a path
+    // that is new there may still name a listed file (a linked folder, a hard link).
     QSet<QString> listed;
+    QSet<FileIdentity> listedFiles;
     listed.reserve(first + n);
+    listedFiles.reserve(first + n);
     for (qint32 e = 0; e < first; ++e) {
         const clsMP3File *f = files.file(e);
-        if (f && !f->bDeleted)
+        if (f && !f->bDeleted) {
             listed.insert(f->srcFile);
+            if (f->srcInode != 0)
+                listedFiles.insert({f->srcDevice, f->srcInode});
+        }
     }
     qint32 j = 0;
     bool alreadyListed = false;
     for (qint32 i = 0; i < n; ++i) {
         const QString &path = paths[i];
         host.setStatus(core::countLine(t1, i + 1, t2, n, &path));
+        struct stat st {};
         if (hasMp3Ending(path)) {
             if (listed.contains(path)) {
                 alreadyListed = true;
-            } else if (isRegularFile(path)) {
+            } else if (!isRegularFile(path, st)) {
+                // Not read: neither listed nor an error.
+            } else if (listedFiles.contains({quint64(st.st_dev), quint64(st.st_ino)})) {
+                alreadyListed = true;
+            } else {
                 try {
                     clsMP3File &f = files.createFile(first + j);
                     f.ID = files.NextFileID();
                     f.srcFile = path;
+                    f.srcDevice = st.st_dev;
+                    f.srcInode = st.st_ino;
                     f.ProcessOffline();
                     f.bGotFlagged = false;
                     f.bIntDBFound = false;
                     files.setNextFileID(f.ID + 1);
                     listed.insert(path);
+                    listedFiles.insert({f.srcDevice, f.srcInode});
                     ++j;
                 } catch (...) {
                     // The file is left out; its slot is reused by the next one.

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -310,6 +311,31 @@ void searchFolder(Search &s, const QString &folder)
     }
 }
 
+// The root and every folder above it count as entered, both along the path as given and
+// along the path on disk (the root may itself be reached through a link): a link to any of
+// them (in/loop -> ..) would lead the search out of the chosen folder, into its siblings.
+void markRootAndAncestors(Search &s, const QString &top)
+{
+    QList<QByteArray> chains = {QFile::encodeName(top)};
+    if (char *real = ::realpath(chains.first().constData(), nullptr)) {
+        chains.append(QByteArray(real));
+        ::free(real);
+    }
+    for (QByteArray path : chains) {
+        for (;;) {
+            struct stat st;
+            if (::stat(path.isEmpty() ? "/" : path.constData(), &st) == 0)
+                s.entered.insert({st.st_dev, st.st_ino});
+            while (path.endsWith('/'))
+                path.chop(1);
+            const qsizetype cut = path.lastIndexOf('/');
+            if (path.isEmpty() || cut < 0)
+                break;
+            path.truncate(cut + 1);
+        }
+    }
+}
+
 } // namespace
 
 int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
@@ -320,9 +346,8 @@ int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringL
     if (top.isEmpty())
         return count;
     Search s{sought, withSubfolders, &list, &count, &job, countText, {}};
-    struct stat st;
-    if (::stat(QFile::encodeName(top).constData(), &st) == 0)
-        s.entered.insert({st.st_dev, st.st_ino});
+    if (withSubfolders)
+        markRootAndAncestors(s, top);
     searchFolder(s, top);
     return count;
 }

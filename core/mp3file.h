@@ -27,6 +27,10 @@ public:
     // Plain fields: the add job, the jobs and the dialogs read and set them directly.
     int ID = 0;
     QString srcFile;
+    // srcFile's device and inode when it was added (both 0 when unknown): another name of the
+    // same file (a linked folder, a hard link) is not listed a second time.
+    quint64 srcDevice = 0;
+    quint64 srcInode = 0;
     int DataSource = 0;  // ::DataSource codes
     bool bDeleted = false;
     bool bVA_Album = false;

@@ -124,13 +124,29 @@ QString folderPattern(const TagRecord &tag, const QString &pattern, const int *i
 
 } // namespace
 
+namespace {
+
+// C0 and C1 control characters and DEL: a line end or a tab in a tag must not reach a name.
+bool isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+bool isSeparator(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+} // namespace
+
 QString nameSafeValue(const QString &value)
 {
-    if (!value.contains(u'/') && !value.contains(u'\\'))
+    if (std::none_of(value.cbegin(), value.cend(), [](QChar c) { return isControl(c) || isSeparator(c); }))
         return value;
     QString v = value;
-    v.remove(u'/');
-    v.remove(u'\\');
+    v.removeIf(isSeparator);
+    std::replace_if(v.begin(), v.end(), isControl, QChar(u' '));
     return v;
 }
 

@@ -53,5 +53,6 @@ private:
 QString MakeNumberedFileName(const QString &folder, const QString &name);
 constexpr int numberedNameLimit = 100000;
 
-// A tag value made safe to stand in a name: without '/' and '\'.
+// A tag value made safe to stand in a name: without '/' and '\', and with a blank in place of
+// each control character (U+0000-U+001F, U+007F-U+009F).
 QString nameSafeValue(const QString &value);

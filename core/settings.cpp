@@ -1,10 +1,12 @@
 #include "core/settings.h"
 
 #include "core/textitems.h"
+#include "platform/fileops.h"
 #include "platform/paths.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstring>
 
 NameFormatRecord NameFormat;
@@ -223,37 +225,59 @@ void setDefault(const Setting &s, int i)
     }
 }
 
-// Reads one value of the setting into element i; false when the item is missing or of the
-// wrong type, which ends the reading of the file.
+const Setting *findSetting(const QString &key)
+{
+    for (const Setting &s : kSettings) {
+        if (key == QLatin1StringView(s.key))
+            return &s;
+    }
+    return nullptr;
+}
+
+// Reads a text value whole.  A text that is one of our keys is no value but the next
+// setting: the value before it was left out.
+bool readText(textitems::Reader &in, QString &value)
+{
+    bool closed = false;
+    return in.readString(value, &closed) && closed && !findSetting(value);
+}
+
+// Reads one value of the setting into element i; false when the item is missing, of the
+// wrong type, cut or a code the program does not know.  The element then has its default:
+// whatever an earlier item of the file set, a bad item leaves nothing of its own behind.
 bool readValue(textitems::Reader &in, const Setting &s, int i)
 {
+    bool ok = false;
     switch (s.kind) {
     case Kind::Boolean:
-        return in.readBoolean(static_cast<bool *>(s.value)[i]);
+        ok = in.readBoolean(static_cast<bool *>(s.value)[i]);
+        break;
     case Kind::Long: {
         int v = 0;
-        if (!in.readLong(v))
-            return false;
-        const bool known = s.allowed == 0 || (v >= -1 && v <= 30 && (s.allowed & (1u << (v + 1))));
-        if (known)
+        ok = in.readLong(v) && (s.allowed == 0 || (v >= -1 && v <= 30 && (s.allowed & (1u << (v + 1)))));
+        if (ok)
             static_cast<int *>(s.value)[i] = v;
-        else
-            setDefault(s, i);
-        return true;
+        break;
     }
-    case Kind::String:
-        return in.readString(static_cast<QString *>(s.value)[i]);
+    case Kind::String: {
+        QString v;
+        ok = readText(in, v);
+        if (ok)
+            static_cast<QString *>(s.value)[i] = v;
+        break;
+    }
     case Kind::ReplacePairs: {
         ReplacePair pair;
-        if (!in.readString(pair.Find) || !in.readString(pair.Replace))
-            return false;
         // A pair without a Find text would match everywhere; it is not kept.
-        if (!pair.Find.isEmpty())
+        ok = readText(in, pair.Find) && readText(in, pair.Replace) && !pair.Find.isEmpty();
+        if (ok)
             static_cast<QList<ReplacePair> *>(s.value)->append(pair);
-        return true;
+        return ok;
     }
     }
-    return false;
+    if (!ok)
+        setDefault(s, i);
+    return ok;
 }
 
 void writeValue(textitems::Writer &out, const Setting &s, int i)
@@ -273,15 +297,6 @@ void writeValue(textitems::Writer &out, const Setting &s, int i)
     }
 }
 
-const Setting *findSetting(const QString &key)
-{
-    for (const Setting &s : kSettings) {
-        if (key == QLatin1StringView(s.key))
-            return &s;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void setSecretStore(SecretStore *store)
@@ -298,9 +313,9 @@ void SetDefaultOptions()
     NoiseWords = defaultNoiseWords();
 }
 
-void LoadOptions()
+OptionsLoad LoadOptions()
 {
-    LoadOptionsFrom(paths::configFile(QStringLiteral("options.dat")));
+    return LoadOptionsFrom(paths::configFile(QStringLiteral("options.dat")));
 }
 
 bool SaveOptions()
@@ -310,39 +325,148 @@ bool SaveOptions()
     return SaveOptionsTo(paths::configFile(QStringLiteral("options.dat")));
 }
 
-void LoadOptionsFrom(const QString &path)
+namespace {
+
+// A damaged file that could not be set aside: no save of this run may replace it.
+QString g_keepInPlace;
+
+// Whether the next item is a key the program knows, without reading it.
+bool atKnownKey(textitems::Reader &in)
 {
-    SetDefaultOptions();
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        textitems::Reader in(file.readAll());
-        file.close();
-        // With a file, the replacement list is the file's pairs only.
-        ReplaceList.clear();
-        while (!in.atEnd()) {
-            QString key;
-            if (!in.readString(key))
-                break;
-            const Setting *s = findSetting(key);
-            if (!s)
-                continue; // unknown keys are passed over item by item
-            if (s->count == 1) {
-                if (!readValue(in, *s, 0))
-                    break;
+    const qsizetype at = in.position();
+    QString key;
+    bool closed = false;
+    const bool known = in.readString(key, &closed) && closed && findSetting(key);
+    in.seek(at);
+    return known;
+}
+
+// A value that failed to read is passed over, unless it is the next key itself (the value
+// was left out): that key then starts the next setting, as it would have.
+void passOverBadValue(textitems::Reader &in, qsizetype valueAt)
+{
+    in.seek(valueAt);
+    if (!atKnownKey(in)) {
+        QString dropped;
+        in.readString(dropped);
+    }
+}
+
+// Only a ColumnOrder that places each column once, with the two fixed columns first, can be
+// drawn and edited; any other falls back to the default as a whole.
+bool isColumnOrder(const std::array<int, 11> &order)
+{
+    std::array<bool, 11> seen{};
+    for (int position : order) {
+        if (position < 0 || position > 10 || seen[size_t(position)])
+            return false;
+        seen[size_t(position)] = true;
+    }
+    return order[0] == 0 && order[1] == 1;
+}
+
+// Reads the items over the settings; false when any item was not taken whole.
+bool readItems(textitems::Reader &in, bool &anyTaken)
+{
+    bool whole = true;
+    while (!in.atEnd()) {
+        QString key;
+        bool closed = false;
+        in.readString(key, &closed);
+        const Setting *s = closed ? findSetting(key) : nullptr;
+        if (!s) {
+            // Unknown keys and stray items are passed over item by item.
+            whole = false;
+            continue;
+        }
+        int index = 0;
+        if (s->count > 1) {
+            const qsizetype indexAt = in.position();
+            if (!in.readLong(index)) {
+                passOverBadValue(in, indexAt);
+                whole = false;
                 continue;
             }
-            int index = 0;
-            if (!in.readLong(index))
-                break;
-            if (index >= 0 && index < s->count) {
-                if (!readValue(in, *s, index))
-                    break;
-            } else {
-                QString dropped;
-                if (!in.readString(dropped))
-                    break;
+            if (index < 0 || index >= s->count) {
+                passOverBadValue(in, in.position());
+                whole = false;
+                continue;
             }
         }
+        const qsizetype valueAt = in.position();
+        if (readValue(in, *s, index)) {
+            anyTaken = true;
+        } else {
+            passOverBadValue(in, valueAt);
+            whole = false;
+        }
+    }
+    if (!isColumnOrder(ColumnOrder)) {
+        for (int i = 0; i < 11; ++i)
+            ColumnOrder[size_t(i)] = i;
+        whole = false;
+    }
+    return whole;
+}
+
+// Renames a damaged file to the first free name of options.dat.bad, options.dat.bad.2, ...;
+// "" when none could be had.
+QString setAside(const QString &path)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(n));
+        if (ops.renameNoReplace(path, name)) {
+            ops.syncFolderOf(name);
+            return name;
+        }
+        if (ops.lastError() != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+OptionsLoad LoadOptionsFrom(const QString &path)
+{
+    SetDefaultOptions();
+    g_keepInPlace.clear();
+    OptionsLoad result;
+    // lstat: a link or anything else under the name is a file the user had there.
+    result.existed = fileops::fileOps().exists(path);
+    if (result.existed) {
+        QFile file(path);
+        QByteArray bytes;
+        bool readable = file.open(QIODevice::ReadOnly);
+        if (readable) {
+            bytes = file.readAll();
+            readable = file.error() == QFileDevice::NoError;
+        }
+        // Every line we write ends with its line end: text after the last one was cut off,
+        // and a value cut short ("1" of "10") must not be taken for the whole.
+        const qsizetype lineEnd = bytes.lastIndexOf('\n');
+        const bool cut = bytes.size() != lineEnd + 1;
+        bytes.truncate(lineEnd + 1);
+
+        textitems::Reader in(bytes);
+        // With a file, the replacement list is the file's pairs only.
+        ReplaceList.clear();
+        bool anyTaken = false;
+        const bool whole = readItems(in, anyTaken);
+        // A file that gave no setting at all (empty, binary, another program's) is no list of
+        // the user's: the defaults stand, the replacement list's included.
+        if (!anyTaken)
+            ReplaceList = defaultReplaceList();
+        result.damaged = !readable || cut || !whole || !anyTaken;
+        // The wizard is for a start without settings; a file written by hand without [j1]
+        // still holds the user's settings.
+        FirstStart = false;
+    }
+    if (result.damaged) {
+        result.setAsideAs = setAside(path);
+        if (result.setAsideAs.isEmpty())
+            g_keepInPlace = path;
     }
     // A password in the file (written by an older version) is used this once and moves to
     // the secret store at the next save; otherwise the store holds it.  Without a proxy user
@@ -352,10 +476,13 @@ void LoadOptionsFrom(const QString &path)
         if (g_secretStore->readPassword(stored))
             ProxyPassword = stored;
     }
+    return result;
 }
 
 bool SaveOptionsTo(const QString &path)
 {
+    if (!g_keepInPlace.isEmpty() && path == g_keepInPlace)
+        return false;
     textitems::Writer out;
     for (const Setting &s : kSettings) {
         if (s.kind == Kind::ReplacePairs) {

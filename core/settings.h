@@ -105,12 +105,24 @@ public:
 // The store LoadOptions and SaveOptions use; none by default (session-only password).
 void setSecretStore(SecretStore *store);
 
+// What loading found.  A file the next save would not give back whole (an item that could
+// not be read, a value the program does not know, a cut line, no setting at all) is damaged:
+// what could be read is used, and the file itself is set aside before any save replaces it.
+struct OptionsLoad {
+    bool existed = false;  // there was a file, so this is no first start
+    bool damaged = false;
+    // A damaged file's new name (options.dat.bad, else options.dat.bad.2 and so on: an older
+    // one is never replaced).  "" when it could not be renamed: it then stays where it is and
+    // no save of this run replaces it.
+    QString setAsideAs;
+};
+
 void SetDefaultOptions();
 // Defaults, then options.dat of the configuration folder over them.
-void LoadOptions();
+OptionsLoad LoadOptions();
 // Writes every setting to options.dat of the configuration folder; false when it failed.
 bool SaveOptions();
 
 // The same on a given file (tests, and the program through the two above).
-void LoadOptionsFrom(const QString &path);
+OptionsLoad LoadOptionsFrom(const QString &path);
 bool SaveOptionsTo(const QString &path);

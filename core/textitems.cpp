@@ -67,11 +67,13 @@ bool Reader::nextLine(QString &line)
     return true;
 }
 
-bool Reader::readString(QString &value)
+bool Reader::readString(QString &value, bool *closed)
 {
     QString line;
     if (!nextLine(line))
         return false;
+    if (closed)
+        *closed = line.count(u'"') != 1;
     // The text lies between the first and the last quote, so a quote inside it (which the
     // writer cannot escape) does not shift the items after it.
     const qsizetype first = line.indexOf(u'"');

@@ -17,7 +17,11 @@ public:
     explicit Reader(const QByteArray &bytes);
 
     bool atEnd() const { return m_next >= m_lines.size(); }
-    bool readString(QString &value);
+    // The number of lines read so far; seek goes back to such a place.
+    qsizetype position() const { return m_next; }
+    void seek(qsizetype position) { m_next = qBound(qsizetype(0), position, m_lines.size()); }
+    // closed, when given, is false for a text whose closing quote is missing (a cut line).
+    bool readString(QString &value, bool *closed = nullptr);
     bool readBoolean(bool &value);
     bool readLong(int &value);
     bool readDouble(double &value);

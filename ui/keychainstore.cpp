@@ -5,8 +5,11 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#endif
 
 namespace {
+
+#ifdef VERBENO_HAVE_KEYCHAIN
 
 const QString kService = QStringLiteral("verbeno");
 const QString kKey = QStringLiteral("ProxyPassword");
@@ -32,57 +35,86 @@ bool runJob(QKeychain::Job &job)
     return finished;
 }
 
+class DesktopKeychain : public KeychainBackend
+{
+public:
+    ReadResult read(QString &value) override
+    {
+        QKeychain::ReadPasswordJob job(kService);
+        if (!runJob(job))
+            return Failed;
+        if (job.error() == QKeychain::EntryNotFound)
+            return NotFound;
+        if (job.error() != QKeychain::NoError)
+            return Failed;
+        value = job.textData();
+        return Found;
+    }
+    bool write(const QString &value) override
+    {
+        QKeychain::WritePasswordJob job(kService);
+        job.setTextData(value);
+        return runJob(job) && job.error() == QKeychain::NoError;
+    }
+    bool remove() override
+    {
+        QKeychain::DeletePasswordJob job(kService);
+        return runJob(job)
+            && (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
+    }
+};
+
+#else
+
+// No secret store was built in: the password lives for the session only.
+class DesktopKeychain : public KeychainBackend
+{
+public:
+    ReadResult read(QString &) override { return Failed; }
+    bool write(const QString &) override { return false; }
+    bool remove() override { return false; }
+};
+
+#endif
+
 } // namespace
+
+KeychainStore::KeychainStore() : m_own(std::make_unique<DesktopKeychain>()), m_backend(m_own.get())
+{
+}
+
+KeychainStore::KeychainStore(KeychainBackend &backend) : m_backend(&backend) {}
+
+KeychainStore::~KeychainStore() = default;
 
 bool KeychainStore::readPassword(QString &value)
 {
-    QKeychain::ReadPasswordJob job(kService);
-    if (!runJob(job))
+    QString stored;
+    switch (m_backend->read(stored)) {
+    case KeychainBackend::Failed:
         return false;
-    if (job.error() == QKeychain::EntryNotFound) {
-        m_known = true;
-        m_value.clear();
-        value.clear();
-        return true;
+    case KeychainBackend::NotFound:
+        stored.clear();
+        break;
+    case KeychainBackend::Found:
+        break;
     }
-    if (job.error() != QKeychain::NoError)
-        return false;
     m_known = true;
-    m_value = job.textData();
-    value = m_value;
+    m_value = stored;
+    value = stored;
     return true;
 }
 
 bool KeychainStore::writePassword(const QString &value)
 {
-    if ((m_known && value == m_value) || (!m_known && value.isEmpty()))
+    if (m_known && value == m_value)
         return true;
-    bool ok = false;
-    if (value.isEmpty()) {
-        QKeychain::DeletePasswordJob job(kService);
-        ok = runJob(job) && (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
-    } else {
-        QKeychain::WritePasswordJob job(kService);
-        job.setTextData(value);
-        ok = runJob(job) && job.error() == QKeychain::NoError;
-    }
+    // An empty value removes the entry even when the store was never read (no proxy user at
+    // the start): left there, it would come back for whatever user is set next.
+    const bool ok = value.isEmpty() ? m_backend->remove() : m_backend->write(value);
     if (ok) {
         m_known = true;
         m_value = value;
     }
     return ok;
 }
-
-#else
-
-bool KeychainStore::readPassword(QString &)
-{
-    return false;
-}
-
-bool KeychainStore::writePassword(const QString &)
-{
-    return false;
-}
-
-#endif

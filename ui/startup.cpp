@@ -5,10 +5,25 @@
 #include "core/settings.h"
 #include "lookup/ui/frmfdbfuzzy.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "ui/frmmain.h"
 #include "ui/frmwizard.h"
 #include "ui/programfiles.h"
 #include "ui/programjobs.h"
+
+namespace {
+
+// Told once, at the start that found the damage: which file holds the settings as they were.
+void tellDamagedOptions(const OptionsLoad &options)
+{
+    const bool kept = !options.setAsideAs.isEmpty();
+    const QString file = kept ? options.setAsideAs : paths::configFile(QStringLiteral("options.dat"));
+    dialogs::dialogs().message(GetLangText(18, 5, 0) + u'\n' + GetLangText(18, 5, kept ? 1 : 2)
+                                   + u'\n' + file,
+                               dialogs::Exclamation, dialogs::OkOnly);
+}
+
+} // namespace
 
 int Main(frmMain *&window, const StartupHooks &hooks)
 {
@@ -22,7 +37,9 @@ int Main(frmMain *&window, const StartupHooks &hooks)
         return 1;
     }
 
-    LoadOptions();
+    const OptionsLoad options = LoadOptions();
+    if (options.damaged)
+        tellDamagedOptions(options);
 
     // On a first start the main window opens the wizard once it is drawn.
     frmMain::setWizardOpener(hooks.openWizard ? hooks.openWizard : [](frmMain &main) {

@@ -65,6 +65,8 @@ Answer QtDialogService::message(const QString &text, Icon icon, Buttons buttons,
                                 const QString &title, QObject *owner)
 {
     QMessageBox box(qtIcon(icon), boxTitle(title), text, QMessageBox::NoButton, ownerWidget(owner));
+    // Texts carry file names and tag values: a "<b>" in one is shown, never obeyed.
+    box.setTextFormat(Qt::PlainText);
     const ButtonSet set = buttonSet(buttons);
     for (const auto &b : set.buttons)
         box.addButton(b.first);

@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace jobkit;
 using core::ProgressBar;
@@ -144,11 +145,44 @@ TEST_F(AddJob, OnlyRegularMp3FilesAreRead)
     ASSERT_TRUE(QFile::link(good, link));
     run({fifo, m_dir.file("A/folder.mp3"), m_dir.file("A/missing.mp3"), text, good, loud, link,
          good + " "});
-    // The ending is found in any case; the link names a regular file and is a path of its own.
-    ASSERT_EQ(FileCount, 3);
+    // The ending is found in any case; the link names a regular file, good itself: listed.
+    ASSERT_EQ(FileCount, 2);
     EXPECT_EQ(FileList[0]->srcFile, good);
     EXPECT_EQ(FileList[1]->srcFile, loud);
-    EXPECT_EQ(FileList[2]->srcFile, link);
+    EXPECT_EQ(dialogs.texts(), QStringList{"listed"});
+    expectListSound();
+}
+
+// A second name of a listed file (a linked folder, a hard link, a linked file) once gave a
+// second entry, which the tag job then failed or copied twice.
+TEST_F(AddJob, OneFileUnderTwoNamesIsListedOnce)
+{
+    const QString a = add("Real/a.mp3", {"A", "B", "C", "1"});
+    const QString b = add("Real/b.mp3", {"A", "B", "D", "2"});
+    ASSERT_TRUE(QFile::link(m_dir.file("Real"), m_dir.file("Linked")));
+    const QString hard = m_dir.file("Other/hard.mp3");
+    ASSERT_TRUE(QDir().mkpath(m_dir.file("Other")));
+    ASSERT_EQ(::link(QFile::encodeName(b).constData(), QFile::encodeName(hard).constData()), 0);
+
+    // In one add: the file through the linked folder and b's hard link.
+    run({a, m_dir.file("Linked/a.mp3"), hard, b});
+    ASSERT_EQ(FileCount, 2);
+    EXPECT_EQ(FileList[0]->srcFile, a);
+    EXPECT_EQ(FileList[1]->srcFile, hard);
+    EXPECT_EQ(dialogs.texts(), QStringList{"listed"});
+
+    // In a later add, against the files listed before.
+    dialogs.clear();
+    run({m_dir.file("Linked/b.mp3"), m_dir.file("Linked/a.mp3")});
+    EXPECT_EQ(FileCount, 2);
+    EXPECT_EQ(dialogs.texts(), QStringList{"listed"});
+
+    // Once the entry is deleted, another name of it may come back.
+    MarkFileDeleted(0);
+    dialogs.clear();
+    run({m_dir.file("Linked/a.mp3")});
+    ASSERT_EQ(FileCount, 3);
+    EXPECT_EQ(FileList[2]->srcFile, m_dir.file("Linked/a.mp3"));
     EXPECT_TRUE(dialogs.texts().isEmpty());
     expectListSound();
 }

@@ -242,6 +242,7 @@ protected:
         AbortFlag = false;
         LookupConnFailed = false;
         m_savedTexts = LangTable;
+        // In front: the first entry wins, and an earlier test may have loaded speech.dat.
         for (const auto &t : std::initializer_list<LangEntry>{
                  {13, 1, 4, "limit"}, {13, 1, 5, "File"}, {13, 1, 6, "of"}, {13, 1, 7, "listed"},
                  {13, 2, 0, "ask"}, {13, 2, 1, "online?"}, {13, 2, 2, "closing"},
@@ -249,7 +250,7 @@ protected:
                  {13, 1, 9, "mb"}, {13, 1, 10, "cddb"}, {13, 1, 11, "Looking up"},
                  {13, 1, 12, "in"}, {13, 3, 0, "web"}, {13, 1, 20, "loading"},
                  {13, 1, 21, "retag"}})
-            LangTable.append(t);
+            LangTable.prepend(t);
         files.setLookupSource(online.source());
         files.setIndexUpdater([this] { ++indexUpdates; });
     }

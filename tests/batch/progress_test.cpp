@@ -23,9 +23,10 @@ protected:
     void SetUp() override
     {
         m_saved = LangTable;
-        LangTable.append({13, 0, 0, QStringLiteral("Progress")});
-        LangTable.append({13, 1, 0, QStringLiteral("Cancel")});
-        LangTable.append({13, 1, 22, QStringLiteral("Cancelling")});
+        // In front: the first entry wins, and an earlier test may have loaded speech.dat.
+        LangTable.prepend({13, 0, 0, QStringLiteral("Progress")});
+        LangTable.prepend({13, 1, 0, QStringLiteral("Cancel")});
+        LangTable.prepend({13, 1, 22, QStringLiteral("Cancelling")});
         for (int mode = 0; mode < batch::ModeCount; ++mode)
             m_savedJobs[size_t(mode)] = batch::jobFunction(mode);
         AbortFlag = false;

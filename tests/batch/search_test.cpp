@@ -48,9 +48,10 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_saved = LangTable;
-        LangTable.append({13, 1, 1, QStringLiteral("Searching")});
-        LangTable.append({13, 1, 2, QStringLiteral("0 found")});
-        LangTable.append({13, 1, 3, QStringLiteral("found")});
+        // In front: the first entry wins, and an earlier test may have loaded speech.dat.
+        LangTable.prepend({13, 1, 1, QStringLiteral("Searching")});
+        LangTable.prepend({13, 1, 2, QStringLiteral("0 found")});
+        LangTable.prepend({13, 1, 3, QStringLiteral("found")});
         AbortFlag = false;
         for (const char *f : {"lib/A/01.mp3", "lib/A/02.MP3", "lib/A/cover.jpg", "lib/B/x.mp3",
                               "lib/top.mp3", "album.mp3/inner.mp3", "single.mp3", "Loud.MP3"})

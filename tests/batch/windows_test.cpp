@@ -90,7 +90,8 @@ protected:
     void SetUp() override
     {
         m_saved = LangTable;
-        LangTable.append({12, 1, 6, QStringLiteral("switched off")});
+        // In front: the first entry wins, and an earlier test may have loaded speech.dat.
+        LangTable.prepend({12, 1, 6, QStringLiteral("switched off")});
         PreviewBeforeTag = true;
         PreviewAfterAdd = true;
         files.files = {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -262,6 +263,44 @@ TEST(SearchFolderFiles, WholeTreeInNameOrderEnteringNoFolderTwice)
     ASSERT_EQ(job.lines.size(), 8);
     EXPECT_EQ(job.lines.first(), "2 files found");
     EXPECT_EQ(job.lines.last(), "9 files found");
+}
+
+// A link in the chosen folder that leads back to it or above it once made the tag job move a
+// sibling folder's file into the base folder.  Such links are passed over; a link to any other
+// folder is followed.
+TEST(SearchFolderFiles, LinksNeverLeadAboveTheChosenFolder)
+{
+    TempDir t;
+    touch(t, "sib/s.mp3");
+    touch(t, "other.mp3");
+    touch(t, "in/a.mp3");
+    touch(t, "in/sub/x.mp3");
+    ASSERT_EQ(::link(QFile::encodeName(t.file("in/a.mp3")).constData(),
+                     QFile::encodeName(t.file("in/hard.mp3")).constData()), 0);
+    link(t, "../sib/s.mp3", "in/file.mp3");     // a linked file outside: a file, listed
+    link(t, "..", "in/up");                     // the parent
+    link(t, "../..", "in/upup");                // further up
+    link(t, t.path(), "in/abs");                // the parent by its absolute name
+    link(t, ".", "in/self");                    // the chosen folder itself
+    link(t, t.file("in"), "in/root");           // the same by its absolute name
+    link(t, "../..", "in/sub/deep");            // the parent, from below
+    link(t, "../sub", "in/sub/again");          // a folder already entered
+    link(t, "../sib", "in/sib");                // a sibling folder: followed
+    link(t, "in", "via");                       // the chosen folder reached through a link
+
+    const QStringList expected = {"a.mp3", "file.mp3", "hard.mp3", "sib/s.mp3", "sub/x.mp3"};
+    for (const QString &root : {t.file("in"), t.file("via/")}) {
+        SCOPED_TRACE(root.toStdString());
+        bool flag = false;
+        CountingJob job(&flag);
+        QStringList list;
+        int32_t count = 0;
+        SearchFolderFiles(root, ".mp3", list, true, count, job, "found");
+        QStringList names;
+        for (const QString &p : std::as_const(list))
+            names << p.mid(QString(root).remove(QRegularExpression("/$")).size() + 1);
+        EXPECT_EQ(names, expected);
+    }
 }
 
 TEST(SearchFolderFiles, WithoutSubfoldersTakesNoFolder)

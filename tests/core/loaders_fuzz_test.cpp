@@ -1,11 +1,12 @@
-// The three start-up loaders take any bytes without crashing: a damaged file costs at most
-// the settings after the damage.
+// The three start-up loaders take any bytes without crashing: a damaged settings file costs
+// at most its damaged items, and is kept byte for byte.
 #include "core/columnlayout.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 
 #include "tests/support/tempdir.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -67,7 +68,18 @@ TEST(Loaders, AnyBytesNeverCrash)
                 c = static_cast<char>(rng());
         }
         ASSERT_TRUE(testsupport::writeFile(path, bytes));
-        LoadOptionsFrom(path);
+        LoadColumnsFrom(host, path);
+        LangTable.clear();
+        LoadLanguageFileFrom(path);
+        // Last, as it may set the file aside; its bytes are never lost.
+        const OptionsLoad load = LoadOptionsFrom(path);
+        if (load.damaged) {
+            ASSERT_EQ(load.setAsideAs, path + ".bad");
+            EXPECT_EQ(testsupport::readFile(load.setAsideAs), bytes);
+            QFile::remove(load.setAsideAs);
+        } else {
+            EXPECT_EQ(testsupport::readFile(path), bytes);
+        }
         EXPECT_EQ(NoiseWords.size(), 29);
         // Whatever was read, every code is one the program understands.
         EXPECT_TRUE(ConnectionMode == -1 || ConnectionMode == 0 || ConnectionMode == 1 || ConnectionMode == 3);
@@ -79,8 +91,7 @@ TEST(Loaders, AnyBytesNeverCrash)
             EXPECT_TRUE(position >= 0 && position <= 10);
         for (const ReplacePair &pair : ReplaceList)
             EXPECT_FALSE(pair.Find.isEmpty());
-        LoadColumnsFrom(host, path);
-        LangTable.clear();
-        LoadLanguageFileFrom(path);
+        EXPECT_EQ(ColumnOrder[0], 0);
+        EXPECT_EQ(ColumnOrder[1], 1);
     }
 }

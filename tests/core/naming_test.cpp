@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -165,6 +166,48 @@ TEST_F(Naming, BuildNewFolderNameTable)
         FolderNaming.BaseFolder = c.base;
         EXPECT_EQ(BuildNewFolderName(c.t, false), c.out) << c.what;
     }
+}
+
+// Control characters in a tag ("New\r\nLine", a tab, DEL, a C1 control from a Windows-1252
+// byte) never reach a name: each becomes a blank, then the value is trimmed as usual.
+TEST_F(Naming, ControlCharactersInValuesBecomeBlanks)
+{
+    struct Case
+    {
+        const char *what;
+        QString value;
+        const char *fileName; // pattern "%1 - %3", title "T"
+        const char *folder;   // item levels artist, album under "/m"
+    } cases[] = {
+        {"CR LF inside", "New\r\nLine", "New  Line - T", "/m/New  Line/B/"},
+        {"tab and LF at the ends are trimmed", "\tA\n", "A - T", "/m/A/B/"},
+        {"every C0 control", QString("A") + QChar(0x01) + QChar(0x1F) + "B", "A  B - T",
+         "/m/A  B/B/"},
+        {"NUL", QString("A") + QChar(0) + "B", "A B - T", "/m/A B/B/"},
+        {"DEL and C1 controls", QString("A") + QChar(0x7F) + QChar(0x81) + QChar(0x9F) + "B",
+         "A   B - T", "/m/A   B/B/"},
+        {"only controls: an empty value", "\r\n\t", " - T", "/m/B/"},
+        {"controls beside a separator", "AC/\nDC", "AC DC - T", "/m/AC DC/B/"},
+        {"letters beside them stay", QString::fromUtf8("İ\x7f\xc2\xa0ß"),
+         "İ \u00a0ß - T", "/m/İ \u00a0ß/B/"},
+    };
+    FolderNaming.Mode = 2;
+    FolderNaming.Items = {0, 1, -1, -1};
+    FolderNaming.BaseFolder = "/m";
+    for (const Case &c : cases) {
+        const TagRecord t = tag(c.value, "B", "T");
+        EXPECT_EQ(ExpandNamingFormat(t, 2, {}, false, "%1 - %3"), QString::fromUtf8(c.fileName)) << c.what;
+        EXPECT_EQ(ExpandNamingFormat(t, 1, {0, 2, -1, -1}, true, ""),
+                  QString::fromUtf8(c.fileName).remove(QRegularExpression("^ - "))) << c.what;
+        EXPECT_EQ(BuildNewFolderName(t, false), QString::fromUtf8(c.folder)) << c.what;
+    }
+    // The folder pattern and the various-artists rules take the same values.
+    FolderNaming.Mode = 3;
+    FolderNaming.Pattern = "%1/%2";
+    EXPECT_EQ(BuildNewFolderName(tag("A", "B\r\nC", "T"), false), "/m/A/B  C/");
+    VAFolderMode = 2;
+    VAFolderItems = {1, -1, -1};
+    EXPECT_EQ(BuildNewFolderName(tag("A", "\x1b" "B", "T"), true), "/m/Various Artists/B/");
 }
 
 TEST_F(Naming, VariousArtistsFolders)

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include "platform/ansi.h"
+#include "tests/support/faultyfileops.h"
 #include "tests/support/tempdir.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -61,9 +63,11 @@ QStringList snapshot()
     return s;
 }
 
-// Sets every setting away from its default (ProxyPassword stays: it never reaches the file).
+// Sets every setting away from its default; ProxyPassword is empty, as it never reaches the
+// file and an earlier test may have left one.
 void setEverythingElse()
 {
+    ProxyPassword.clear();
     NameFormat = {false, 1, 2};
     TrackNumberForm = -1;
     UseReplaceList = false;
@@ -81,7 +85,7 @@ void setEverythingElse()
     FolderNaming = {3, {6, 4, -1, 0}, "%5/%1", "/home/jörg/Musik \"neu\"/", true};
     VisibleColumns = {true, true, false, false, false, false, false, true, false};
     AutoSizeColumns = true;
-    ColumnOrder = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    ColumnOrder = {0, 1, 10, 9, 8, 7, 6, 5, 4, 3, 2};
     PreviewAfterAdd = false;
     PreviewBeforeTag = false;
     ConnectionMode = 3;
@@ -273,12 +277,12 @@ TEST(Settings, ReadingRules)
              EXPECT_TRUE(ReplaceList.isEmpty());
              EXPECT_EQ(NameFormat.ArtistStyle, 1);
          }},
-        {"only [a1]", "\"[a1]\"\n#FALSE#\n",
+        {"only [a1]: a file written by hand, so no first start", "\"[a1]\"\n#FALSE#\n",
          [] {
              EXPECT_FALSE(NameFormat.TrimSpaces);
              EXPECT_TRUE(ReplaceList.isEmpty());
              EXPECT_EQ(FileNaming.Pattern, "%1 - %2 - %4 - %3");
-             EXPECT_TRUE(FirstStart);
+             EXPECT_FALSE(FirstStart);
          }},
         {"array index range", "\"[g1]\"\n9\n#TRUE#\n\"[g1]\"\n-1\n#TRUE#\n\"[g1]\"\n8\n#FALSE#\n\"[g1]\"\n0\n#TRUE#\n",
          [] {
@@ -290,11 +294,34 @@ TEST(Settings, ReadingRules)
              EXPECT_EQ(FileNaming.Items, (std::array<int, 4>{0, 1, 3, 2}));
              EXPECT_EQ(FileNaming.Mode, 2);
          }},
-        {"text for a Long stops the reading", "\"[a2]\"\n1\n\"[a3]\"\nabc\n\"[a4]\"\n1\n",
+        {"text for a Long falls back alone", "\"[a2]\"\n1\n\"[a3]\"\nabc\n\"[a4]\"\n1\n",
          [] {
              EXPECT_EQ(NameFormat.ArtistStyle, 1);
              EXPECT_EQ(NameFormat.BracketMode, 0);
-             EXPECT_EQ(TrackNumberForm, 0);
+             EXPECT_EQ(TrackNumberForm, 1);
+         }},
+        {"a value left out: the next key is read as a key", "\"[a3]\"\n\"[a4]\"\n1\n\"[e7]\"\n\"[a2]\"\n1\n",
+         [] {
+             EXPECT_EQ(NameFormat.BracketMode, 0);
+             EXPECT_EQ(TrackNumberForm, 1);
+             EXPECT_EQ(NameFormat.ArtistStyle, 1);
+         }},
+        {"a text value left out: the next key is no value", "\"[f3]\"\n\"[f4]\"\n\"%1\"\n\"[b2]\"\n\"[a1]\"\n#FALSE#\n",
+         [] {
+             EXPECT_EQ(FolderNaming.BaseFolder, "");
+             EXPECT_EQ(FolderNaming.Pattern, "%1");
+             EXPECT_TRUE(ReplaceList.isEmpty());
+             EXPECT_FALSE(NameFormat.TrimSpaces);
+         }},
+        {"a String cut inside its quotes is not taken", "\"[f3]\"\n\"/home/us\n\"[e8]\"\n2\n",
+         [] {
+             EXPECT_EQ(FolderNaming.BaseFolder, "");
+             EXPECT_EQ(FileNaming.Mode, 2);
+         }},
+        {"the last line without its line end is not taken", "\"[a2]\"\n1\n\"[g3]\"\n10\n1",
+         [] {
+             EXPECT_EQ(NameFormat.ArtistStyle, 1);
+             EXPECT_EQ(ColumnOrder[10], 10);
          }},
         {"truncated after a key", "\"[a2]\"\n1\n\"[a3]\"",
          [] {
@@ -303,10 +330,10 @@ TEST(Settings, ReadingRules)
          }},
         {"truncated pair", "\"[b2]\"\n\"x\"\n\"y\"\n\"[b2]\"\n\"a\"\n",
          [] { EXPECT_EQ(ReplaceList, (QList<ReplacePair>{{"x", "y"}})); }},
-        {"a Boolean that is no Boolean stops", "\"[c3]\"\n\"yes\"\n\"[c1]\"\n2\n",
+        {"a Boolean that is no Boolean falls back alone", "\"[c3]\"\n#FALSE#\n\"[c3]\"\n\"yes\"\n\"[c1]\"\n2\n",
          [] {
              EXPECT_TRUE(CaseRule.EveryWord);
-             EXPECT_EQ(CaseRule.FirstLetter, 0);
+             EXPECT_EQ(CaseRule.FirstLetter, 2);
          }},
         {"unknown keys are passed over item by item", "\"[zz]\"\n\"[a2]\"\n1\n\"[d2]\"\n#TRUE#\n\"[c1]\"\n2\n",
          [] {
@@ -325,11 +352,21 @@ TEST(Settings, ReadingRules)
              EXPECT_EQ(FileNaming.Items[1], -1);
              EXPECT_EQ(CaseRule.OtherLetters, 1);
          }},
-        {"a number too big for a Long stops", "\"[a2]\"\n1\n\"[a3]\"\n99999999999\n\"[a4]\"\n1\n",
+        {"a number too big for a Long falls back alone",
+         "\"[a2]\"\n1\n\"[a3]\"\n99999999999999999999\n\"[a4]\"\n1\n",
          [] {
              EXPECT_EQ(NameFormat.ArtistStyle, 1);
-             EXPECT_EQ(TrackNumberForm, 0);
+             EXPECT_EQ(NameFormat.BracketMode, 0);
+             EXPECT_EQ(TrackNumberForm, 1);
          }},
+        {"a column order that is no permutation falls back whole",
+         "\"[g3]\"\n4\n5\n\"[g3]\"\n2\n3\n",
+         [] { EXPECT_EQ(ColumnOrder, (std::array<int, 11>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); }},
+        {"a column order that moves a fixed column falls back whole",
+         "\"[g3]\"\n0\n2\n\"[g3]\"\n2\n0\n",
+         [] { EXPECT_EQ(ColumnOrder, (std::array<int, 11>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); }},
+        {"a permutation of the movable columns is kept", "\"[g3]\"\n2\n3\n\"[g3]\"\n3\n2\n",
+         [] { EXPECT_EQ(ColumnOrder, (std::array<int, 11>{0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10})); }},
         {"an empty Find is dropped", "\"[b2]\"\n\"\"\n\"x\"\n\"[b2]\"\n\"a\"\n\"\"\n",
          [] { EXPECT_EQ(ReplaceList, (QList<ReplacePair>{{"a", ""}})); }},
         {"a quote inside a String does not shift the reader",
@@ -456,4 +493,234 @@ TEST(Settings, ProxyPasswordGoesToTheSecretStore)
     ProxyPassword = "mem";
     ASSERT_TRUE(SaveOptionsTo(path));
     EXPECT_FALSE(readFile(path).contains("mem"));
+}
+
+namespace {
+
+// The lines of a file as SaveOptionsTo writes it, one group per setting element: key, index
+// (arrays and pairs) and value.  The groups come in the order of snapshot()'s entries.
+QList<QList<QByteArray>> groupsOf(const QByteArray &file)
+{
+    static const QSet<QByteArray> threeLines = {"\"[b2]\"\r", "\"[e7]\"\r", "\"[f2]\"\r", "\"[g1]\"\r",
+                                                "\"[g3]\"\r", "\"[k3]\"\r", "\"[l1]\"\r"};
+    QList<QByteArray> lines = file.split('\n');
+    lines.removeLast(); // after the last line end
+    QList<QList<QByteArray>> groups;
+    for (qsizetype i = 0; i < lines.size();) {
+        const qsizetype n = threeLines.contains(lines[i]) ? 3 : 2;
+        groups << lines.mid(i, n);
+        i += n;
+    }
+    return groups;
+}
+
+QByteArray joined(const QList<QList<QByteArray>> &groups)
+{
+    QByteArray out;
+    for (const QList<QByteArray> &g : groups)
+        for (const QByteArray &line : g)
+            out += line + '\n';
+    return out;
+}
+
+QString keyOf(const QString &entry)
+{
+    return entry.left(entry.indexOf(u'=') + 1);
+}
+
+// What a load gives when only the groups marked in taken were read: those values, every other
+// element's default, the file's pairs only, no first start, and a column order that is no
+// permutation (with the fixed columns first) replaced whole.
+QStringList expectedLoad(const QStringList &full, const QStringList &defaults,
+                         const QList<bool> &taken, bool *orderReset = nullptr)
+{
+    QStringList out;
+    QHash<QString, int> seen;
+    for (qsizetype g = 0; g < full.size(); ++g) {
+        const QString key = keyOf(full[g]);
+        const int occurrence = seen[key]++;
+        if (key == "j1=") {
+            out << "j1=F";
+        } else if (taken[g]) {
+            out << full[g];
+        } else if (key != "b2=") {
+            int k = -1;
+            for (int n = 0; n <= occurrence; ++k)
+                n += keyOf(defaults[k + 1]) == key;
+            out << defaults[k];
+        }
+    }
+    QList<int> order;
+    for (const QString &e : std::as_const(out))
+        if (keyOf(e) == "g3=")
+            order << e.mid(3).toInt();
+    QList<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    const bool reset = order.value(0) != 0 || order.value(1) != 1
+        || sorted != QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    if (orderReset)
+        *orderReset = reset;
+    if (reset) {
+        int i = 0;
+        for (QString &e : out)
+            if (keyOf(e) == "g3=")
+                e = "g3=" + QString::number(i++);
+    }
+    return out;
+}
+
+// Loads bytes as options.dat and checks what a damaged file must give: the expected settings,
+// the file kept byte for byte as options.dat.bad and nothing left under the old name; and
+// that the save at exit writes back exactly what was loaded.
+void expectDamagedLoad(const TempDir &dir, const QByteArray &bytes, const QStringList &expected)
+{
+    const QString path = dir.file("options.dat");
+    ASSERT_TRUE(writeFile(path, bytes));
+    setEverythingElse();
+    const OptionsLoad load = LoadOptionsFrom(path);
+    EXPECT_TRUE(load.existed);
+    EXPECT_TRUE(load.damaged);
+    EXPECT_EQ(load.setAsideAs, path + ".bad");
+    EXPECT_EQ(readFile(path + ".bad"), bytes);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(snapshot(), expected);
+
+    ASSERT_TRUE(SaveOptionsTo(path));
+    setEverythingElse();
+    const OptionsLoad again = LoadOptionsFrom(path);
+    EXPECT_FALSE(again.damaged);
+    EXPECT_EQ(snapshot(), expected);
+    QFile::remove(path);
+    QFile::remove(path + ".bad");
+}
+
+// Every setting away from its default, saved: the file the damage is done to.
+class DamagedSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDefaultOptions();
+        FirstStart = false;
+        defaults = snapshot();
+        setEverythingElse();
+        FirstStart = false;
+        full = snapshot();
+        ASSERT_TRUE(SaveOptionsTo(dir.file("full.dat")));
+        whole = readFile(dir.file("full.dat"));
+        groups = groupsOf(whole);
+        ASSERT_EQ(groups.size(), full.size());
+    }
+
+    TempDir dir;
+    QStringList defaults;
+    QStringList full;
+    QByteArray whole;
+    QList<QList<QByteArray>> groups;
+};
+
+} // namespace
+
+TEST_F(DamagedSettings, ABadItemAnywhereFallsBackAloneAndTheFileIsSetAside)
+{
+
+    // Each line in turn made bad for any type: a text cut before its closing quote.
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        for (qsizetype l = 0; l < groups[g].size(); ++l) {
+            SCOPED_TRACE(QStringLiteral("%1, line %2 of its item").arg(full[g]).arg(l).toStdString());
+            QList<QList<QByteArray>> bad = groups;
+            bad[g][l] = "\"\x01 cut\r";
+            QList<bool> taken(full.size(), true);
+            taken[g] = false;
+            expectDamagedLoad(dir, joined(bad), expectedLoad(full, defaults, taken));
+        }
+    }
+}
+
+TEST_F(DamagedSettings, EmptyBinaryAndCutFilesAreSetAside)
+{
+
+    {
+        SCOPED_TRACE("empty");
+        expectDamagedLoad(dir, QByteArray(), defaults);
+    }
+    {
+        SCOPED_TRACE("binary");
+        std::mt19937 rng(21);
+        QByteArray bytes(4096, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(rng());
+        expectDamagedLoad(dir, bytes, defaults);
+    }
+    // Cut at every byte: the items whose last line end was read are taken.  A cut that falls
+    // exactly between two items leaves a file that looks whole; it is read as one, unless the
+    // column order it holds is cut short.
+    qsizetype groupEnd = 0;
+    QList<qsizetype> ends;
+    for (const QList<QByteArray> &g : groups) {
+        for (const QByteArray &line : g)
+            groupEnd += line.size() + 1;
+        ends << groupEnd;
+    }
+    for (qsizetype cut = 1; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        QList<bool> taken;
+        for (qsizetype end : std::as_const(ends))
+            taken << (end <= cut);
+        if (!taken[0]) {
+            expectDamagedLoad(dir, whole.left(cut), defaults);
+            continue;
+        }
+        bool orderReset = false;
+        const QStringList expected = expectedLoad(full, defaults, taken, &orderReset);
+        if (ends.contains(cut) && !orderReset) {
+            ASSERT_TRUE(writeFile(dir.file("options.dat"), whole.left(cut)));
+            EXPECT_FALSE(LoadOptionsFrom(dir.file("options.dat")).damaged);
+            EXPECT_EQ(snapshot(), expected);
+        } else {
+            expectDamagedLoad(dir, whole.left(cut), expected);
+        }
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST(Settings, ASetAsideFileIsNeverReplaced)
+{
+    TempDir dir;
+    const QString path = dir.file("options.dat");
+    ASSERT_TRUE(writeFile(path + ".bad", "older"));
+    ASSERT_TRUE(writeFile(path, "\"[a2]\"\r\nx\r\n"));
+    OptionsLoad load = LoadOptionsFrom(path);
+    EXPECT_EQ(load.setAsideAs, path + ".bad.2");
+    EXPECT_EQ(readFile(path + ".bad"), "older");
+    EXPECT_EQ(readFile(path + ".bad.2"), "\"[a2]\"\r\nx\r\n");
+
+    ASSERT_TRUE(writeFile(path, "\"[a2]\"\r\ny\r\n"));
+    EXPECT_EQ(LoadOptionsFrom(path).setAsideAs, path + ".bad.3");
+
+    // Where it cannot be renamed, it stays, and no save of this run replaces it.
+    const QByteArray damaged = "\"[a2]\"\r\n1\r\n\"[a3]\"\r\nz\r\n";
+    ASSERT_TRUE(writeFile(path, damaged));
+    testsupport::FaultyFileOps faulty;
+    faulty.failFrom(testsupport::FaultyFileOps::Rename, 1, EACCES);
+    faulty.failFrom(testsupport::FaultyFileOps::Link, 1, EACCES);
+    {
+        fileops::ScopedFileOps scope(faulty);
+        load = LoadOptionsFrom(path);
+    }
+    EXPECT_TRUE(load.damaged);
+    EXPECT_TRUE(load.setAsideAs.isEmpty());
+    EXPECT_EQ(NameFormat.ArtistStyle, 1);
+    EXPECT_FALSE(SaveOptionsTo(path));
+    EXPECT_EQ(readFile(path), damaged);
+    EXPECT_TRUE(SaveOptionsTo(dir.file("elsewhere.dat")));
+
+    // A whole file is left where it is.
+    ASSERT_TRUE(SaveOptionsTo(dir.file("good.dat")));
+    load = LoadOptionsFrom(dir.file("good.dat"));
+    EXPECT_TRUE(load.existed);
+    EXPECT_FALSE(load.damaged);
+    EXPECT_TRUE(load.setAsideAs.isEmpty());
+    EXPECT_TRUE(SaveOptionsTo(path));
 }

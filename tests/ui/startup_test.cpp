@@ -2,6 +2,7 @@
 
 #include "batch/progressjob.h"
 #include "batch/ui/frmprogress.h"
+#include "core/databasehooks.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"
@@ -42,7 +43,15 @@ protected:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
         LangTable.clear();
     }
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
+    void TearDown() override
+    {
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        // A start loads the built-in database and answers name questions from it: later
+        // tests of the process expect neither.
+        theInternalDB().unload();
+        resetDatabaseHooks();
+        SetDefaultOptions();
+    }
 
     QString config(const QString &name) const { return m_dir.path() + "verbeno/" + name; }
 
@@ -151,6 +160,40 @@ TEST_F(StartupTest, FirstStartWithDefaultsThenANormalCloseWritesBothFiles)
     window->close();
 }
 
+TEST_F(StartupTest, DamagedSettingsAreSetAsideAndToldOnceAndTheRestIsKept)
+{
+    // A letter in [a2] once erased every later setting at the next exit.
+    const QByteArray damaged = "\"[a2]\"\r\nx\r\n\"[f3]\"\r\n\"/srv/music/\"\r\n\"[b2]\"\r\n\"a\"\r\n\"b\"\r\n";
+    ASSERT_TRUE(writeFile(config("options.dat"), damaged));
+    StartupHooks hooks;
+    hooks.loadInternalDatabase = [] {};
+    frmMain *raw = nullptr;
+    ASSERT_EQ(Main(raw, hooks), 0);
+    std::unique_ptr<frmMain> window(raw);
+
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_EQ(m_boxes.shown()[0].text, GetLangText(18, 5, 0) + u'\n' + GetLangText(18, 5, 1) + u'\n'
+                                           + config("options.dat.bad"));
+    EXPECT_EQ(m_boxes.shown()[0].icon, dialogs::Exclamation);
+    EXPECT_EQ(readFile(config("options.dat.bad")), damaged);
+    EXPECT_FALSE(FirstStart); // a file was there: no wizard
+    EXPECT_EQ(NameFormat.ArtistStyle, 0);
+    EXPECT_EQ(FolderNaming.BaseFolder, "/srv/music/");
+    ASSERT_TRUE(window->close());
+    window.reset();
+
+    // The exit saved what was read; the next start reads it whole and says nothing.
+    EXPECT_TRUE(readFile(config("options.dat")).contains("\"[f3]\"\r\n\"/srv/music/\"\r\n"));
+    EXPECT_TRUE(readFile(config("options.dat")).contains("\"[b2]\"\r\n\"a\"\r\n\"b\"\r\n"));
+    LangTable.clear();
+    ASSERT_EQ(Main(raw, hooks), 0);
+    window.reset(raw);
+    EXPECT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_EQ(FolderNaming.BaseFolder, "/srv/music/");
+    EXPECT_EQ(readFile(config("options.dat.bad")), damaged);
+    window->close();
+}
+
 TEST_F(StartupTest, NoDatabaseLoadWhenSwitchedOff)
 {
     ASSERT_TRUE(writeFile(config("options.dat"), "\"[d1]\"\r\n#FALSE#\r\n"));
@@ -176,7 +219,8 @@ TEST_F(StartupTest, TheBuiltInDatabaseIsLoadedWhenSwitchedOn)
 
 TEST_F(StartupTest, TheDatabaseLoadRunsInTheProgressWindowBeforeTheMainWindowLoads)
 {
-    ASSERT_FALSE(IsInternalDBLoaded());
+    theInternalDB().unload(); // an earlier test may have loaded it
+
     frmMain *raw = nullptr;
     ASSERT_EQ(Main(raw, quietStart()), 0);
     std::unique_ptr<frmMain> window(raw);
@@ -220,7 +264,7 @@ public:
 
 TEST_F(StartupTest, AMissingIndexIsToldFromTheHiddenProgressWindowAndSwitchesTheDatabaseOff)
 {
-    ASSERT_FALSE(IsInternalDBLoaded());
+    theInternalDB().unload(); // an earlier test may have loaded it
     ProgressWatchingDialogs boxes;
     dialogs::ScopedDialogs scope(boxes);
     theInternalDB().setFolder(m_dir.path() + "no-database/");
