@@ -375,7 +375,6 @@ TEST_F(StartupTest, AnOptionsFileWithoutTheFirstStartKeyBringsNoWizard)
     frmMain *raw = nullptr;
     ASSERT_EQ(Main(raw, quietStart()), 0);
     std::unique_ptr<frmMain> window(raw);
-    if (FirstStart)
-        GTEST_SKIP() << "needs the settings loader that sets FirstStart only without options.dat";
+    EXPECT_FALSE(FirstStart);
     EXPECT_EQ(g_wizardOpens, 0);
 }
