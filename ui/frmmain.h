@@ -19,6 +19,7 @@
 
 class APIList;
 class MainFiles;
+struct AutoLookupResults;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -41,6 +42,9 @@ public:
     // The listed files; none (an empty list) until the program hands its list over.
     void setFiles(MainFiles *files) { m_files = files; }
     MainFiles *files() const { return m_files; }
+    // The automatic lookup job's proposals, which its preview shows; the owner of the jobs
+    // hands them over.  Without them the automatic lookup opens no preview.
+    void setLookupResults(AutoLookupResults *results) { m_lookupResults = results; }
     // Shows the first-start wizard modally; until it exists start-up leaves this empty.
     static void setWizardOpener(std::function<void()> open);
 
@@ -170,6 +174,7 @@ private:
     QString fileFolder(int n) const;
 
     MainFiles *m_files = nullptr;
+    AutoLookupResults *m_lookupResults = nullptr;
 
     QWidget *m_client = nullptr;
     QToolBar *m_tBar = nullptr;

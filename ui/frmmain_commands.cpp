@@ -10,6 +10,11 @@
 #include "platform/paths.h"
 #include "core/langtable.h"
 #include "ui/frmedit.h"
+#include "batch/ui/frmprogress.h"
+#include "core/jobcontext.h"
+#include "lookup/ui/frmautolookup.h"
+#include "lookup/ui/frmautolookupdb.h"
+#include "lookup/ui/frmlookup.h"
 #include "ui/mainfiles.h"
 
 #include <QAction>
@@ -25,8 +30,7 @@ constexpr int kParseLimit = 40;
 
 // Menu items, context-menu items and toolbar keys of windows still to come.
 const char *const kUnbuilt[] = {
-    "mnuParse",  "popParse",    "c2",          "mnuInternet", "popInternet", "mnuAutoInternet",
-    "popAutoInternet",          "mnuManualInternet",          "popManualInternet", "c3", "c4",
+    "mnuParse",  "popParse",    "c2",
     "mnuToggleVA", "popToggleVA", "c6",         "mnuOptions",  "d1",          "mnuFileInfo",
     "popFileInfo", "d2",        "mnuAbout",
 };
@@ -164,8 +168,40 @@ void frmMain::mnuParse_Click()
     // The parse window comes with a later part of the program.
 }
 
-void frmMain::mnuAutoInternet_Click() {}
-void frmMain::mnuManualInternet_Click() {}
+void frmMain::mnuAutoInternet_Click()
+{
+    int source = 0;
+    bool official = false;
+    {
+        frmAutoLookupDB chooser(this);
+        if (chooser.exec() != QDialog::Accepted)
+            return;
+        source = chooser.LookupSource();
+        official = chooser.Official();
+    }
+    QPointer<frmMain> self(this);
+    frmProgress &progress = frmProgress::instance();
+    progress.ProgressLookup(source, official);
+    progress.Show();
+    // A cancelled job, or one that found no connection, proposes nothing.
+    if (!self || core::AbortFlag || !m_lookupResults)
+        return;
+    frmAutoLookup preview(*m_lookupResults, [self] {
+        if (self)
+            self->UpdateSelectedRows();
+    }, this);
+    preview.exec();
+}
+
+void frmMain::mnuManualInternet_Click()
+{
+    QPointer<frmMain> self(this);
+    frmLookup lookup(m_mp3List, [self] {
+        if (self)
+            self->UpdateSelectedRows();
+    }, this);
+    lookup.exec();
+}
 void frmMain::mnuToggleVA_Click() {}
 
 void frmMain::mnuSort_Click()
