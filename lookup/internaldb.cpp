@@ -104,6 +104,18 @@ bool InternalDB::LoadInternalDB(core::JobContext &job)
     return true;
 }
 
+void InternalDB::Unload()
+{
+    CloseInternalDBData();
+    m_artists.clear();
+    m_albums.clear();
+    m_header.clear();
+    m_loaded.clear();
+    m_votes.clear();
+    m_groupOf.clear();
+    forgetAnswers();
+}
+
 void InternalDB::forgetAnswers()
 {
     m_knownAlbums.clear();

@@ -82,6 +82,9 @@ public:
 
     // --- files and tables ---------------------------------------------------------------
     bool LoadInternalDB(core::JobContext &job);
+    // Forgets the tables, the albums read and the votes, so the next load reads the files
+    // again (tests point the program's database at a fixture this way).
+    void Unload();
     void OpenInternalDBData();
     void CloseInternalDBData();
     bool isDataOpen() const { return m_data.isOpen(); }
