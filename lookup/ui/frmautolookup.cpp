@@ -58,11 +58,12 @@ frmAutoLookup::frmAutoLookup(const AutoLookupResults &results,
     lblInfo->setTextFormat(Qt::PlainText);
     lblInfo->setWordWrap(true);
 
-    setFixedSize(px(11400), px(6600));
-    lblInfo->setGeometry(px(120), px(120), px(11160), px(480));
-    lstPreview->setGeometry(px(120), px(660), px(11160), px(5160));
-    cmdOK->setGeometry(px(8400), px(6000), px(1320), px(420));
-    cmdCancel->setGeometry(px(9960), px(6000), px(1320), px(420));
+    // Wide enough for the visible columns without a scroll bar.
+    setFixedSize(px(12000), px(6600));
+    lblInfo->setGeometry(px(120), px(120), px(11760), px(480));
+    lstPreview->setGeometry(px(120), px(660), px(11760), px(5160));
+    cmdOK->setGeometry(px(9000), px(6000), px(1320), px(420));
+    cmdCancel->setGeometry(px(10560), px(6000), px(1320), px(420));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

@@ -33,7 +33,8 @@ constexpr int kSourceBuiltIn = 0;
 constexpr int kSourceMusicBrainz = 1;
 constexpr int kSourceCddb = 2;
 
-constexpr int kWidth = 9600;
+// Wide enough for the preview grid's five columns without a scroll bar.
+constexpr int kWidth = 11700;
 constexpr int kHeight = 7740;
 constexpr int kButtonsTop = 7140;
 // Without files the window keeps only its search part.
@@ -96,12 +97,12 @@ void frmLookup::buildControls()
     fraSearch->setGeometry(px(120), px(60), px(kWidth - 240), px(2040));
     lblSearchInfo = label(fraSearch, "lblSearchInfo", 120, 270, kWidth - 480);
     lblArtist = label(fraSearch, "lblArtist", 120, 660, 900);
-    txtArtist = lineEdit(fraSearch, "txtArtist", 1080, 630, 3240);
-    lblAlbum = label(fraSearch, "lblAlbum", 4500, 660, 780);
-    txtAlbum = lineEdit(fraSearch, "txtAlbum", 5340, 630, kWidth - 240 - 5340 - 120);
+    txtArtist = lineEdit(fraSearch, "txtArtist", 1080, 630, 4320);
+    lblAlbum = label(fraSearch, "lblAlbum", 5580, 660, 900);
+    txtAlbum = lineEdit(fraSearch, "txtAlbum", 6540, 630, kWidth - 240 - 6540 - 120);
     lblTitle = label(fraSearch, "lblTitle", 120, 1080, 900);
-    txtTitle = lineEdit(fraSearch, "txtTitle", 1080, 1050, 3240);
-    lblMusicDB = label(fraSearch, "lblMusicDB", 4500, 1080, 900);
+    txtTitle = lineEdit(fraSearch, "txtTitle", 1080, 1050, 4320);
+    lblMusicDB = label(fraSearch, "lblMusicDB", 5580, 1080, 900);
     cmbDB = new QComboBox(fraSearch);
     cmbDB->setObjectName(QStringLiteral("cmbDB"));
     // Placed just right of its label, whatever the label's width.
@@ -123,7 +124,7 @@ void frmLookup::buildControls()
     txtResult->setReadOnly(true);
     txtResult->setGeometry(px(120), px(270), px(kWidth - 480), px(1170));
 
-    lblInfo = label(this, "lblInfo", 120, 3810, 6360);
+    lblInfo = label(this, "lblInfo", 120, 3810, kWidth - 240 - 2880);
     lstPreview = Gridlet::CreateAPIList(this);
     lstPreview->setObjectName(QStringLiteral("lstPreview"));
     lstPreview->setGeometry(px(120), px(4200), px(kWidth - 240), px(2400));
@@ -181,7 +182,12 @@ void frmLookup::Form_Load()
         cmbDB->addItems({GetLangText(8, 0, 8), GetLangText(8, 0, 9), GetLangText(8, 2, 2)});
     }
     txtResult->clear();
-    fillFound({GetLangText(8, 1, 0)}, -1);
+    {
+        // Selected without running the choice: nothing has been searched yet.
+        const QSignalBlocker block(cmbFound);
+        cmbFound->addItem(GetLangText(8, 1, 0));
+        cmbFound->setCurrentIndex(0);
+    }
 
     lstPreview->setRowHeight(kRowHeight);
     for (const ColumnSpec &c : kColumns)
