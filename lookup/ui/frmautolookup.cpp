@@ -1,10 +1,10 @@
 #include "lookup/ui/frmautolookup.h"
 
-#include "core/fileservices.h"
-#include "core/filelist.h"
+#include "core/mp3file.h"
 #include "core/langtable.h"
 #include "grid/apilist.h"
 #include "lookup/autolookupresults.h"
+#include "lookup/ui/lookuprows.h"
 #include "platform/numeric.h"
 
 #include <QLabel>
@@ -32,10 +32,7 @@ clsMP3File *fileOfComment(const QString &comment)
 {
     if (!numeric::isNumeric(comment))
         return nullptr;
-    const qint32 index = ToLong(comment);
-    if (index < 0 || index >= FileCount || size_t(index) >= FileList.size())
-        return nullptr;
-    clsMP3File *file = FileList[size_t(index)].get();
+    clsMP3File *file = listedFile(ToLong(comment));
     return file && !file->bDeleted ? file : nullptr;
 }
 
@@ -93,18 +90,17 @@ void frmAutoLookup::Form_Load(const AutoLookupResults &results)
         const clsMP3File *file = fileOfComment(entry.Comment);
         if (!file)
             continue;
-        const qint32 r = lstPreview->AddRow(file->ID);
+        const qint32 r = addFileRow(*lstPreview, *file);
         if (r < 0)
             break;
-        APIRow row = lstPreview->GetRow(r);
-        row.Cells[0].Caption = GetFileNameOfPath(file->srcFile);
         if (!entry.Artist.isEmpty()) {
+            APIRow row = lstPreview->GetRow(r);
             const QString values[6] = {entry.Artist, entry.Album, entry.Title,
                                        entry.Track,  entry.Year,  entry.Genre};
-            for (int c = 1; c <= 6; ++c)
+            for (int c = 1; c <= 6 && c < row.Cells.size(); ++c)
                 row.Cells[c].Caption = values[c - 1];
+            lstPreview->SetRow(r, row);
         }
-        lstPreview->SetRow(r, row);
     }
     lstPreview->Sort(true, 1, 2, 4);
     lstPreview->Repaint();
@@ -116,10 +112,10 @@ void frmAutoLookup::cmdOK_Click()
         const APIRow row = lstPreview->GetRow(i);
         if (row.Cells.size() < 7 || row.Cells[1].Caption.isEmpty() || row.Cells[3].Caption.isEmpty())
             continue;
-        const qint32 id = lstPreview->RowID(i);
-        if (id < 0 || size_t(id) >= FileList.size() || !FileList[size_t(id)])
+        clsMP3File *listed = listedFile(lstPreview->RowID(i));
+        if (!listed)
             continue;
-        clsMP3File &file = *FileList[size_t(id)];
+        clsMP3File &file = *listed;
         file.DataSource = DataSource::Lookup;
         for (int c = 1; c <= 6; ++c) {
             // An empty proposal never erases what the file has.

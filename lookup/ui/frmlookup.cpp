@@ -1,7 +1,6 @@
 #include "lookup/ui/frmlookup.h"
 
-#include "core/filelist.h"
-#include "core/fileservices.h"
+#include "core/mp3file.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "core/similarity.h"
@@ -12,6 +11,7 @@
 #include "lookup/clsinternet.h"
 #include "lookup/internaldb.h"
 #include "lookup/onlinelookup.h"
+#include "lookup/ui/lookuprows.h"
 #include "platform/dialogs.h"
 #include "platform/numeric.h"
 
@@ -50,13 +50,6 @@ struct ColumnSpec
 };
 constexpr ColumnSpec kColumns[5] = {{1, 250, false}, {2, 150, false}, {3, 150, false},
                                     {4, 150, false}, {5, 40, true}};
-
-clsMP3File *fileOf(qint32 id)
-{
-    if (id < 0 || id >= FileCount || size_t(id) >= FileList.size())
-        return nullptr;
-    return FileList[size_t(id)].get();
-}
 
 QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h = 300)
 {
@@ -198,15 +191,11 @@ void frmLookup::Form_Load()
     for (qint32 i = 0; i < rows; ++i) {
         if (!m_grid->RowSelected(i))
             continue;
-        const clsMP3File *file = fileOf(m_grid->RowID(i));
+        const clsMP3File *file = listedFile(m_grid->RowID(i));
         if (!file)
             continue;
-        const qint32 r = lstPreview->AddRow(file->ID);
-        if (r < 0)
+        if (addFileRow(*lstPreview, *file) < 0)
             break;
-        APIRow row = lstPreview->GetRow(r);
-        row.Cells[0].Caption = GetFileNameOfPath(file->srcFile);
-        lstPreview->SetRow(r, row);
         for (int item = 0; item < 3; ++item)
             MergeCommonValue(common[item], file->GetTagItem(4, item), true);
     }
@@ -432,7 +421,7 @@ void frmLookup::cmbFound_Click()
             cmbCurrent->addItems(tracks);
         }
         for (int r = 0; r < lstPreview->RowCount() && r < m_trackChoice.size(); ++r) {
-            const clsMP3File *file = fileOf(lstPreview->RowID(r));
+            const clsMP3File *file = listedFile(lstPreview->RowID(r));
             if (!file)
                 continue;
             const QString track = file->GetTagItem(3, 3);
@@ -512,7 +501,7 @@ void frmLookup::cmdOK_Click()
     const AlbumRecord &a = m_currentAlbum;
     for (qint32 r = 0; a.Valid && r < lstPreview->RowCount() && r < m_trackChoice.size(); ++r) {
         const int n = m_trackChoice.at(r);
-        clsMP3File *file = fileOf(lstPreview->RowID(r));
+        clsMP3File *file = listedFile(lstPreview->RowID(r));
         if (!file || n < 1 || n > a.TrackCount)
             continue;
         file->DataSource = DataSource::Lookup;
