@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/similarity.h"
 #include "core/textnorm.h"
+#include "lookup/cddbclient.h"
 #include "lookup/cddbparse.h"
 #include "lookup/clsinternet.h"
 #include "lookup/onlinehosts.h"
@@ -191,20 +192,12 @@ QList<CddbMatch> ParseFreedbSearchPage(const QString &page, const QString &artis
 
 AlbumRecord ParseFreedbRecord(const QString &text)
 {
-    AlbumRecord record;
-    const CddbRecordText parsed = parseCddbRecordText(text);
-    if (!parsed.valid)
-        return record;
-    if (!parsed.artist.isEmpty())
-        record.Artist = FormatArtistName(FormatName(parsed.artist, true), NameFormat.ArtistStyle);
-    if (!parsed.album.isEmpty())
-        record.Album = FormatName(parsed.album, false);
-    record.Year = parsed.year;
-    // The site's record pages carry no genre of their own.
-    for (const QString &title : parsed.titles)
-        record.Titles.append(FormatName(title, false));
-    record.TrackCount = int(record.Titles.size());
-    record.Valid = true;
+    // A CDDB record, without a genre (the site's pages carry none of their own) and with the
+    // artist in the artist style as well.
+    AlbumRecord record = ParseCddbRecord(text);
+    record.Genre.clear();
+    if (!record.Artist.isEmpty())
+        record.Artist = FormatArtistName(record.Artist, NameFormat.ArtistStyle);
     return record;
 }
 
