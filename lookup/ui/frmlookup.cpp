@@ -235,11 +235,6 @@ void frmLookup::Form_Unload()
     m_foundCount = 0;
 }
 
-QString frmLookup::releaseTypeText(int flags) const
-{
-    return GetLookupSourceName(flags);
-}
-
 void frmLookup::fillFound(const QStringList &entries, int selected)
 {
     {
@@ -274,21 +269,26 @@ void frmLookup::cmdSearch_Click()
     const QString album = numeric::trimBlanks(txtAlbum->text());
     const QString title = numeric::trimBlanks(txtTitle->text());
 
-    int refusal[3] = {0, 0, 0};
-    if (online && ConnectionMode == -1)
-        refusal[0] = 8, refusal[1] = 1, refusal[2] = 8;
-    else if (!online && !UseInternalDB)
-        refusal[0] = 8, refusal[1] = 1, refusal[2] = 7;
-    else if (artist.isEmpty())
-        refusal[0] = 8, refusal[1] = 1, refusal[2] = 9;
-    else if (m_searchSource == kSourceMusicBrainz && album.isEmpty() && title.isEmpty())
-        refusal[0] = 8, refusal[1] = 1, refusal[2] = 10;
-    else if (m_searchSource == kSourceCddb && album.isEmpty())
-        refusal[0] = 8, refusal[1] = 2, refusal[2] = 1;
-    if (refusal[0] != 0) {
-        dialogs::dialogs().message(GetLangText(refusal[0], refusal[1], refusal[2]),
-                                   dialogs::Information, dialogs::OkOnly, QString(), this);
-        return;
+    // The refusals in their order; each names its text.
+    struct Refusal
+    {
+        bool applies;
+        int group;
+        int index;
+    };
+    const Refusal refusals[] = {
+        {online && ConnectionMode == -1, 1, 8},
+        {!online && !UseInternalDB, 1, 7},
+        {artist.isEmpty(), 1, 9},
+        {m_searchSource == kSourceMusicBrainz && album.isEmpty() && title.isEmpty(), 1, 10},
+        {m_searchSource == kSourceCddb && album.isEmpty(), 2, 1},
+    };
+    for (const Refusal &refusal : refusals) {
+        if (refusal.applies) {
+            dialogs::dialogs().message(GetLangText(8, refusal.group, refusal.index),
+                                       dialogs::Information, dialogs::OkOnly, QString(), this);
+            return;
+        }
     }
 
     {
@@ -318,7 +318,7 @@ void frmLookup::cmdSearch_Click()
                 best = i;
             entries << FormatName(rec.Artist, true) + QStringLiteral(" - ")
                            + FormatName(rec.Album, false) + QStringLiteral(" (")
-                           + releaseTypeText(rec.ReleaseFlags) + u')';
+                           + GetLookupSourceName(rec.ReleaseFlags) + u')';
         }
     } else {
         setWaiting(true);
@@ -333,7 +333,7 @@ void frmLookup::cmdSearch_Click()
             for (int i = 0; i < m_foundCount; ++i) {
                 const MbMatch &m = m_mbMatches.at(i);
                 QString entry = FormatName(m.Artist, true) + QStringLiteral(" - ") + FormatName(m.Title, false);
-                const QString type = releaseTypeText(m.ReleaseFlags);
+                const QString type = GetLookupSourceName(m.ReleaseFlags);
                 if (!numeric::trimBlanks(type).isEmpty())
                     entry += QStringLiteral(" (") + type + u')';
                 entries << entry;
@@ -404,7 +404,7 @@ void frmLookup::cmbFound_Click()
         QStringList lines;
         lines << GetLangText(8, 1, 2) + QStringLiteral(": ") + FormatName(a.Artist, true);
         lines << GetLangText(8, 1, 3) + QStringLiteral(": ") + FormatName(a.Album, false);
-        lines << GetLangText(8, 1, 14) + QStringLiteral(": ") + releaseTypeText(a.ReleaseFlags);
+        lines << GetLangText(8, 1, 14) + QStringLiteral(": ") + GetLookupSourceName(a.ReleaseFlags);
         if (!a.Year.isEmpty() && a.Year != QLatin1String("0"))
             lines << GetLangText(8, 1, 15) + QStringLiteral(": ") + a.Year;
         lines << QString();

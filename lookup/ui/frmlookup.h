@@ -81,7 +81,6 @@ private:
     void setWaiting(bool waiting);
     // True when the window was closed while a request waited: the handler stops quietly.
     bool closedMeanwhile() const { return m_closing; }
-    QString releaseTypeText(int flags) const;
     int selectedPreviewRow() const;
 
     APIList *m_grid;
