@@ -104,7 +104,7 @@ bool InternalDB::LoadInternalDB(core::JobContext &job)
     return true;
 }
 
-void InternalDB::Unload()
+void InternalDB::unload()
 {
     CloseInternalDBData();
     m_artists.clear();

@@ -82,9 +82,6 @@ public:
 
     // --- files and tables ---------------------------------------------------------------
     bool LoadInternalDB(core::JobContext &job);
-    // Forgets the tables, the albums read and the votes, so the next load reads the files
-    // again (tests point the program's database at a fixture this way).
-    void Unload();
     void OpenInternalDBData();
     void CloseInternalDBData();
     bool isDataOpen() const { return m_data.isOpen(); }
@@ -94,6 +91,8 @@ public:
     QString FormatArtistName(const QString &name, int commaStyle) const;
     void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header) const;
     bool IsInternalDBLoaded() const { return !m_artists.isEmpty(); }
+    // Forgets the tables, as before the first load (a start-up test that loads again).
+    void unload();
 
     // The artist table index of the name, or -1; answers are kept per (name, exactOnly) for
     // as long as the tables stay as they are.

@@ -10,11 +10,11 @@ struct OnlineHosts
     QString cddbServer = QStringLiteral("gnudb.gnudb.org");
     // MusicBrainz XML web service (version 1 paths below /ws/1/).
     QString musicBrainz = QStringLiteral("musicbrainz.org");
-    // The freedb web site's search and record pages; the site is gone, so only tests reach it.
-    QString freedbWeb = QStringLiteral("verbeno.example");
     // Contribution endpoint and connection-test page: a host of our own.
     QString contribution = QStringLiteral("verbeno.example");
     QString connectionTest = QStringLiteral("verbeno.example");
+    // The freedb web site's search and record pages; the site is gone, so only tests reach it.
+    QString freedbWeb = QStringLiteral("verbeno.example");
 };
 
 // The hosts in use; "host" or "host:port", without scheme.

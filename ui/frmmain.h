@@ -42,9 +42,6 @@ public:
     // The listed files; none (an empty list) until the program hands its list over.
     void setFiles(MainFiles *files) { m_files = files; }
     MainFiles *files() const { return m_files; }
-    // The automatic lookup job's proposals, which its preview shows; the owner of the jobs
-    // hands them over.  Without them the automatic lookup opens no preview.
-    void setLookupResults(AutoLookupResults *results) { m_lookupResults = results; }
     // Shows the first-start wizard modally; until it exists start-up leaves this empty.
     static void setWizardOpener(std::function<void()> open);
 
@@ -53,6 +50,9 @@ public:
 
     QTreeWidget *treeNavi() const { return m_treeNavi; }
     APIList *mp3List() const { return m_mp3List; }
+    // The automatic lookup job's proposals, which its preview shows; the owner of the jobs
+    // hands them over.  Without them the automatic lookup opens no preview.
+    void setLookupResults(AutoLookupResults *results) { m_lookupResults = results; }
 
     // Grid rows and columns.
     void UpdateRow(APIRow &curRow);

@@ -47,7 +47,7 @@ protected:
         ConnectionMode = 1;
         Freedb2Server = server.hostPort();
         dbtest::writeDatabase(m_dbDir, dbtest::fixtureSource());
-        theInternalDB().Unload();
+        theInternalDB().unload();
         theInternalDB().setFolder(m_dbDir.path());
         bool abort = false;
         core::JobContext job(&abort);
@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         ResetFileList();
-        theInternalDB().Unload();
+        theInternalDB().unload();
         theInternalDB().setFolder(QString());
         OnlineFixture::TearDown();
         SetDefaultOptions();

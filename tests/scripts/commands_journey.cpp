@@ -215,9 +215,16 @@ int main(int argc, char *argv[])
     server.route("/freedb/rock/7a0b1c0d", 200,
                  "DTITLE=Harbour Band / Harbour Lights\r\nDYEAR=1998\r\nTTITLE0=Salt Road\r\n"
                  "TTITLE1=Night Tide\r\nTTITLE2=Paper Moon\r\nTTITLE3=Foghorn\r\n");
-    write(root + "lk/Harbour Band/Harbour Lights/01 Salt Road.mp3", "Harbour Band", "Salt Road", 0);
-    write(root + "lk/Harbour Band/Harbour Lights/02 Nigth Tide.mp3", "Harbour Band", "Nigth Tide", 0);
-    write(root + "lk/Harbour Band/Harbour Lights/03 Paper Moon.mp3", "Harbour Band", "Paper Moon", 0);
+    const auto writeAlbumFile = [&root](const char *name, const char *title) {
+        const QString path = root + "lk/Harbour Band/Harbour Lights/" + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(id3fixtures::fakeAudio(4000) + id3fixtures::id3v1(title, "Harbour Band", 0));
+    };
+    writeAlbumFile("01 Salt Road.mp3", "Salt Road");
+    writeAlbumFile("02 Nigth Tide.mp3", "Nigth Tide");
+    writeAlbumFile("03 Paper Moon.mp3", "Paper Moon");
     boxes.clear();
     boxes.setNextFolder(root + "lk");
     clickToolbar(*window, "a4");
