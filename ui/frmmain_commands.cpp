@@ -3,18 +3,18 @@
 // not part of the program yet stay disabled and do nothing.
 #include "ui/frmmain.h"
 
+#include "batch/ui/frmprogress.h"
 #include "core/filelist.h"
+#include "core/jobcontext.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
+#include "lookup/ui/frmautolookup.h"
+#include "lookup/ui/frmautolookupdb.h"
+#include "lookup/ui/frmlookup.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "core/langtable.h"
 #include "ui/frmedit.h"
-#include "batch/ui/frmprogress.h"
-#include "core/jobcontext.h"
-#include "lookup/ui/frmautolookup.h"
-#include "lookup/ui/frmautolookupdb.h"
-#include "lookup/ui/frmlookup.h"
 #include "ui/mainfiles.h"
 
 #include <QAction>
