@@ -5,6 +5,7 @@
 #include "core/compilations.h"
 #include "core/filelist.h"
 #include "lookup/cddbclient.h"
+#include "lookup/freedbweb.h"
 #include "lookup/internaldb.h"
 #include "lookup/mbclient.h"
 
@@ -28,6 +29,7 @@ TagRecord programLookupSource(int useDB, const QString &artist, const QString &a
                               const QString &title, int trackNr)
 {
     switch (useDB) {
+    case 0: return FreedbWebLookupFile(artist, album, title, trackNr);
     case 1: return CddbLookupFile(artist, album, title, trackNr);
     case 2: return MbLookupFile(artist, album, title, trackNr);
     default: return TagRecord();

@@ -121,6 +121,7 @@ void pointOnlineHostsAt(const QString &hostPort)
     hosts.musicBrainzScheme = QStringLiteral("http");
     hosts.contribution = hostPort;
     hosts.connectionTest = hostPort;
+    hosts.freedbWeb = hostPort;
     Freedb2Server = hostPort;
 }
 

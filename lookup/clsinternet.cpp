@@ -2,6 +2,7 @@
 
 #include "lookup/onlinehosts.h"
 #include "lookup/replytext.h"
+#include "platform/ansi.h"
 #include "platform/numeric.h"
 
 #include <QAuthenticator>
@@ -294,22 +295,20 @@ QString clsInternet::urlEscape(const QString &text)
         escaped.replace(QString::fromUtf16(entry.from), QString::fromLatin1(entry.to));
 
     // Whatever the table leaves that is not plain ASCII (other accented letters, control
-    // characters) would make the URL invalid: percent-encode it as UTF-8.
+    // characters) is escaped as its Windows-1252 byte, as the table's own letters are, so a
+    // body never mixes two code pages; a character the code page lacks becomes "?".
     QString out;
     out.reserve(escaped.size());
-    for (qsizetype i = 0; i < escaped.size(); ++i) {
-        const QChar c = escaped.at(i);
-        if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
-            out += c;
+    const QByteArray bytes = ansi::encode(escaped);
+    for (const char b : bytes) {
+        const uchar c = uchar(b);
+        // The table escaped every "?" already: one here stands for a character the code
+        // page lacks.
+        if (c > 0x20 && c < 0x7F && c != '?') {
+            out += QLatin1Char(char(c));
             continue;
         }
-        qsizetype n = 1;
-        if (c.isHighSurrogate() && i + 1 < escaped.size() && escaped.at(i + 1).isLowSurrogate())
-            n = 2;
-        const QByteArray bytes = escaped.mid(i, n).toUtf8();
-        for (const char b : bytes)
-            out += QStringLiteral("%%1").arg(uchar(b), 2, 16, QLatin1Char('0')).toUpper();
-        i += n - 1;
+        out += QStringLiteral("%%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
     }
     return out;
 }

@@ -15,6 +15,8 @@ struct OnlineHosts
     // Contribution endpoint and connection-test page: a host of our own.
     QString contribution = QStringLiteral("verbeno.example");
     QString connectionTest = QStringLiteral("verbeno.example");
+    // The freedb web site's search and record pages; the site is gone, so only tests reach it.
+    QString freedbWeb = QStringLiteral("verbeno.example");
 };
 
 // The hosts in use; "host" or "host:port", without scheme.

@@ -19,6 +19,7 @@
 
 class APIList;
 class MainFiles;
+struct AutoLookupResults;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -51,6 +52,9 @@ public:
 
     QTreeWidget *treeNavi() const { return m_treeNavi; }
     APIList *mp3List() const { return m_mp3List; }
+    // The automatic lookup job's proposals, which its preview shows; the owner of the jobs
+    // hands them over.  Without them the automatic lookup opens no preview.
+    void setLookupResults(AutoLookupResults *results) { m_lookupResults = results; }
 
     // Grid rows and columns.
     void UpdateRow(APIRow &curRow);
@@ -173,6 +177,7 @@ private:
     QString fileFolder(int n) const;
 
     MainFiles *m_files = nullptr;
+    AutoLookupResults *m_lookupResults = nullptr;
 
     QWidget *m_client = nullptr;
     QToolBar *m_tBar = nullptr;

@@ -3,12 +3,17 @@
 // not part of the program yet stay disabled and do nothing.
 #include "ui/frmmain.h"
 
+#include "batch/ui/frmprogress.h"
 #include "core/filelist.h"
+#include "core/jobcontext.h"
+#include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
+#include "lookup/ui/frmautolookup.h"
+#include "lookup/ui/frmautolookupdb.h"
+#include "lookup/ui/frmlookup.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "core/langtable.h"
 #include "ui/frmabout.h"
 #include "ui/frmedit.h"
 #include "ui/frmfileinfo.h"
@@ -29,9 +34,7 @@ constexpr int kParseLimit = 40;
 
 // Menu items, context-menu items and toolbar keys of windows still to come.
 const char *const kUnbuilt[] = {
-    "mnuInternet", "popInternet", "mnuAutoInternet",
-    "popAutoInternet",          "mnuManualInternet",          "popManualInternet", "c3", "c4",
-    "mnuOptions",  "d1",
+    "mnuOptions", "d1",
 };
 
 } // namespace
@@ -175,8 +178,40 @@ void frmMain::mnuParse_Click()
     parse.exec();
 }
 
-void frmMain::mnuAutoInternet_Click() {}
-void frmMain::mnuManualInternet_Click() {}
+void frmMain::mnuAutoInternet_Click()
+{
+    int source = 0;
+    bool official = false;
+    {
+        frmAutoLookupDB chooser(this);
+        if (chooser.exec() != QDialog::Accepted)
+            return;
+        source = chooser.LookupSource();
+        official = chooser.Official();
+    }
+    QPointer<frmMain> self(this);
+    frmProgress &progress = frmProgress::instance();
+    progress.ProgressLookup(source, official);
+    progress.Show();
+    // A cancelled job, or one that found no connection, proposes nothing.
+    if (!self || core::AbortFlag || !m_lookupResults)
+        return;
+    frmAutoLookup preview(*m_lookupResults, [self] {
+        if (self)
+            self->UpdateSelectedRows();
+    }, this);
+    preview.exec();
+}
+
+void frmMain::mnuManualInternet_Click()
+{
+    QPointer<frmMain> self(this);
+    frmLookup lookup(m_mp3List, [self] {
+        if (self)
+            self->UpdateSelectedRows();
+    }, this);
+    lookup.exec();
+}
 void frmMain::mnuToggleVA_Click()
 {
     QPointer<frmMain> self(this);

@@ -13,6 +13,7 @@
 #include "batch/ui/tagjobwindows.h"
 #include "ui/frmmain.h"
 #include "core/filelist.h"
+#include "lookup/autolookupresults.h"
 #include "lookup/internaldb.h"
 
 #include <QPointer>
@@ -71,14 +72,16 @@ struct ProgramJobs::Parts {
     MainGridJobs jobWindow;
     batch::FileListTagFiles tagFiles;
     TagJobWindows tagWindows;
-    QVector<TagRecord> lookupResults;
-    qint32 lookupCount = 0;
+    AutoLookupResults lookupResults;
+    QPointer<frmMain> window;
 };
 
 ProgramJobs::ProgramJobs(frmMain &window) : m(std::make_unique<Parts>(window))
 {
-    batch::installListJobs(m->list, batch::programDatabase(), m->jobWindow, m->lookupResults,
-                           m->lookupCount);
+    batch::installListJobs(m->list, batch::programDatabase(), m->jobWindow,
+                           m->lookupResults.Records, m->lookupResults.Count);
+    window.setLookupResults(&m->lookupResults);
+    m->window = &window;
     batch::installTagJob(m->tagFiles, m->tagWindows);
     batch::setDatabaseCloser([] { CloseInternalDBData(); });
     QPointer<frmMain> w(&window);
@@ -93,4 +96,6 @@ ProgramJobs::~ProgramJobs()
     }
     frmProgress::instance().mainWindowBusy = {};
     batch::setDatabaseCloser({});
+    if (m->window)
+        m->window->setLookupResults(nullptr);
 }

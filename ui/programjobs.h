@@ -10,7 +10,8 @@ class frmMain;
 class ProgramJobs
 {
 public:
-    // The jobs reach window's grid; they are unregistered again when this goes.
+    // The jobs reach window's grid; they are unregistered again when this goes.  The window
+    // is handed the lookup job's proposals for its preview.
     explicit ProgramJobs(frmMain &window);
     ~ProgramJobs();
     ProgramJobs(const ProgramJobs &) = delete;

@@ -1,9 +1,12 @@
-// Feeds anything to the CDDB and MusicBrainz reply parsers, as the HTTP client would hand it
-// over (decoded body), plus the two shared text scanners.
+// Feeds anything to the CDDB, freedb web-site and MusicBrainz reply parsers, as the HTTP
+// client would hand it over (decoded body), to the contribution file reader (raw bytes), and
+// to the two shared text scanners.
 // Run by hand for longer: build-fuzz/bin/fuzz_onlinereplies -max_total_time=3600 DIR
 #include "core/settings.h"
 #include "lookup/cddbclient.h"
 #include "lookup/cddbparse.h"
+#include "lookup/contribution.h"
+#include "lookup/freedbweb.h"
 #include "lookup/mbparse.h"
 #include "lookup/replytext.h"
 
@@ -27,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (record.titles.size() > 256)
         __builtin_trap();
     ParseCddbRecord(text);
+
+    int best = 0;
+    ParseFreedbSearchPage(text, QStringLiteral("jim smith"), QString(), best, count, 0);
+    if (count > 0 && (best < 0 || best >= count))
+        __builtin_trap();
+    ParseFreedbRecord(text);
+    ParseContribFile(bytes);
 
     parseMbSearchReply(text);
     parseMbSearchReply(text.toLower());

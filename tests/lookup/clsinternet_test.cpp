@@ -353,9 +353,12 @@ TEST(Internet, UrlEscape)
         {"AC/DC (Live)", "AC%2FDC%20%28Live%29"},
         {"x?y&z#w", "x%3Fy%26z%23w"},
         {"ok-_*!", "ok-_*!"},
-        // Outside the table: percent-encoded as UTF-8.
-        {"caf\xC3\xA9", "caf%C3%A9"},
+        // Outside the table: the Windows-1252 byte, like the table's own letters.
+        {"caf\xC3\xA9", "caf%E9"},
         {"tab\there", "tab%09here"},
+        {"\xE2\x82\xAC 5", "%80%205"},
+        // Not in the code page at all: a question mark, escaped.
+        {"\xE2\x98\x83", "%3F"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(clsInternet::urlEscape(QString::fromUtf8(c.in)), QString::fromLatin1(c.out)) << c.in;

@@ -9,6 +9,11 @@
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
+#include "lookup/clsinternet.h"
+#include "lookup/ui/frmautolookup.h"
+#include "lookup/ui/frmautolookupdb.h"
+#include "lookup/ui/frmlookup.h"
+#include "support/httptestserver.h"
 #include "support/id3fixtures.h"
 #include "scriptkit.h"
 #include "support/scripteddialogs.h"
@@ -17,11 +22,13 @@
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +194,96 @@ int main(int argc, char *argv[])
     check(boxes.texts().contains("2 " + GetLangText(9, 8, 10)), "two missing entries reported");
     window->DisplayWholeList();
     shot("09-playlist-added");
+
+    // 5: an album looked up by hand (Ctrl+M) on a CDDB server of our own, then all three
+    // files looked up automatically (Ctrl+L) and the proposals accepted in the preview.
+    testsupport::HttpTestServer server;
+    Freedb2Server = server.hostPort();
+    ConnectionMode = 1;
+    InternetClient->Initialize(1, QString(), QString(), QString(), QString());
+    server.route("/~cddb/cddb.cgi", 200, "200 rock 7a0b1c0d Harbour Band / Harbour Lights\r\n");
+    server.route("/freedb/rock/7a0b1c0d", 200,
+                 "DTITLE=Harbour Band / Harbour Lights\r\nDYEAR=1998\r\nTTITLE0=Salt Road\r\n"
+                 "TTITLE1=Night Tide\r\nTTITLE2=Paper Moon\r\nTTITLE3=Foghorn\r\n");
+    const auto writeAlbumFile = [&root](const char *name, const char *title) {
+        const QString path = root + "lk/Harbour Band/Harbour Lights/" + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(id3fixtures::fakeAudio(4000) + id3fixtures::id3v1(title, "Harbour Band", 0));
+    };
+    writeAlbumFile("01 Salt Road.mp3", "Salt Road");
+    writeAlbumFile("02 Nigth Tide.mp3", "Nigth Tide");
+    writeAlbumFile("03 Paper Moon.mp3", "Paper Moon");
+    boxes.clear();
+    boxes.setNextFolder(root + "lk");
+    clickToolbar(*window, "a4");
+    settle();
+    window->DisplayWholeList();
+    const auto selectLk = [&](int count) {
+        int chosen = 0;
+        for (int i = 0; i < grid->RowCount(); ++i) {
+            const bool lk = FileList[size_t(grid->RowID(i))]->srcFile.contains("/lk/") && chosen < count;
+            chosen += lk;
+            grid->setRowSelected(i, lk);
+        }
+        window->RefreshSelectionState();
+        grid->Repaint();
+    };
+    // Without a window manager nobody gives the main window the focus back after a dialog.
+    const auto activate = [&] {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            std::fprintf(stderr, "the main window did not become active; shortcuts may not reach it\n");
+    };
+    selectLk(2);
+    activate();
+    WhenShown<frmLookup> manual([](frmLookup &dlg) {
+        dlg.cmbDB->setCurrentIndex(2);
+        dlg.txtAlbum->clear();
+        QTest::keyClicks(dlg.txtAlbum, QStringLiteral("Harbour Lights"));
+        shot("10-manual-lookup");
+        QTest::mouseClick(dlg.cmdSearch, Qt::LeftButton);
+        shot("11-manual-found");
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+    settle();
+    check(manual.seen == 1, "Ctrl+M opened the manual lookup");
+    const QImage a6 = QImage(QStringLiteral(":/mainwin/icons/st_a6.png")).convertToFormat(QImage::Format_ARGB32);
+    int looked = 0;
+    for (int i = 0; i < grid->RowCount(); ++i) {
+        const clsMP3File &f = *FileList[size_t(grid->RowID(i))];
+        const APICell cell = grid->GetCell(0, i);
+        if (f.DataSource == 5 && f.GetTagItem(3, 1) == "Harbour Lights" && cell.Pic
+            && cell.Pic->convertToFormat(QImage::Format_ARGB32) == a6)
+            ++looked;
+    }
+    check(looked == 2, "two files took the album, their rows show icon a6");
+    shot("12-after-manual");
+
+    selectLk(3);
+    activate();
+    WhenShown<frmAutoLookupDB> source([](frmAutoLookupDB &dlg) {
+        QTest::mouseClick(dlg.optDB[2], Qt::LeftButton, {}, QPoint(6, dlg.optDB[2]->height() / 2));
+        shot("13-auto-source");
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
+    WhenShown<frmAutoLookup> proposals([](frmAutoLookup &dlg) {
+        shot("14-auto-preview");
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
+    QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+    settle();
+    check(source.seen == 1, "Ctrl+L opened the source dialog");
+    check(proposals.seen == 1, "the lookup job ended in the preview");
+    int proposed = 0;
+    for (qint32 n = 0; n < FileCount; ++n) {
+        const clsMP3File &f = *FileList[size_t(n)];
+        proposed += f.srcFile.contains("/lk/") && f.DataSource == 5 && f.GetTagItem(3, 4) == "1998";
+    }
+    check(proposed == 3, "the three files took the proposals");
+    shot("15-after-auto");
 
     for (const QString &t : boxes.texts())
         std::printf("box: %s\n", qPrintable(t));

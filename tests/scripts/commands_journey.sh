@@ -21,7 +21,8 @@ status=$?
 cat "$WORK/out.log"
 [ "$status" = 0 ] || { echo "FAIL: the journey ended with $status"; exit 1; }
 for f in 01-empty 02-folder-tree-added 03-editor-merged 04-editor-typed 05-edited 06-preview \
-         07-failed-files 08-after-tagging 09-playlist-added; do
+         07-failed-files 08-after-tagging 09-playlist-added 10-manual-lookup 11-manual-found \
+         12-after-manual 13-auto-source 14-auto-preview 15-after-auto; do
   size=$(stat -c %s "$OUT/$f.png" 2>/dev/null || echo 0)
   if [ "$size" -lt 2000 ]; then echo "FAIL: $OUT/$f.png missing or blank"; exit 1; fi
 done

@@ -5,6 +5,14 @@
 #include "batch/fileindexes.h"
 #include "batch/ui/frmfailed.h"
 #include "batch/ui/frmpreview.h"
+#include "batch/ui/frmprogress.h"
+#include "lookup/cddbclient.h"
+#include "lookup/clsinternet.h"
+#include "lookup/onlinehosts.h"
+#include "lookup/ui/frmautolookup.h"
+#include "lookup/ui/frmautolookupdb.h"
+#include "lookup/ui/frmlookup.h"
+#include "support/httptestserver.h"
 #include "core/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
@@ -20,6 +28,7 @@
 #include "windowsfixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -30,6 +39,7 @@
 #include <QUrl>
 #include <QAction>
 #include <QPushButton>
+#include <QRadioButton>
 #include "batch/ui/treewidgetcontrol.h"
 #include <QTest>
 #include <QTimer>
@@ -439,6 +449,146 @@ TEST_F(Journey, TheGridsDeleteKeyAsksFirst)
     QTest::keyClick(grid().picList(), Qt::Key_Delete);
     EXPECT_EQ(grid().RowCount(), 2);
     EXPECT_EQ(DeletedCount, 1);
+}
+
+// The lookup commands against a CDDB server of our own on 127.0.0.1.
+class LookupJourney : public Journey
+{
+protected:
+    void SetUp() override
+    {
+        Journey::SetUp();
+        ASSERT_TRUE(m_server.isListening());
+        m_hosts = onlineHosts();
+        onlineHosts().musicBrainz = m_server.hostPort();
+        Freedb2Server = m_server.hostPort();
+        ConnectionMode = 1;
+        InternetClient->Initialize(1, QString(), QString(), QString(), QString());
+        clearCddbCache();
+        m_server.route("/~cddb/cddb.cgi", 200, "200 rock 7a0b1c0d Band / First\r\n");
+        m_server.route("/freedb/rock/7a0b1c0d", 200,
+                       "DTITLE=Band / First\r\nDYEAR=2004\r\nTTITLE0=One\r\nTTITLE1=Two\r\n");
+        addTree();
+        selectRows({rowOf("01 One.mp3"), rowOf("02 Two.mp3")});
+        m_boxes.clear();
+    }
+    void TearDown() override
+    {
+        clearCddbCache();
+        onlineHosts() = m_hosts;
+        Journey::TearDown();
+    }
+    const clsMP3File &file(const char *name) { return *FileList[size_t(grid().RowID(rowOf(name)))]; }
+
+    testsupport::HttpTestServer m_server;
+    OnlineHosts m_hosts;
+};
+
+TEST_F(LookupJourney, ManualLookupWritesTheChosenAlbum)
+{
+    ASSERT_TRUE(m_window->toolbarButton("c4")->isEnabled());
+    WhenShown<frmLookup> lookup([](frmLookup &dlg) {
+        dlg.cmbDB->setCurrentIndex(2);
+        dlg.txtAlbum->setText("First");
+        QTest::mouseClick(dlg.cmdSearch, Qt::LeftButton);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
+    m_window->tBar_ButtonClick("c4");
+    EXPECT_EQ(lookup.seen(), 1);
+    EXPECT_EQ(messages(), QStringList());
+    for (const char *name : {"01 One.mp3", "02 Two.mp3"}) {
+        EXPECT_EQ(file(name).DataSource, DataSource::Lookup) << name;
+        EXPECT_EQ(file(name).GetTagItem(3, 1), "First");
+        EXPECT_EQ(file(name).GetTagItem(3, 4), "2004");
+    }
+    EXPECT_EQ(file("02 Two.mp3").GetTagItem(3, 2), "Two");
+    EXPECT_EQ(file("01 Three.mp3").DataSource, 0);
+}
+
+TEST_F(LookupJourney, AutomaticLookupProposalsAreAcceptedInThePreview)
+{
+    ASSERT_TRUE(m_window->toolbarButton("c3")->isEnabled());
+    int rows = -1;
+    WhenShown<frmAutoLookupDB> chooser([](frmAutoLookupDB &dlg) {
+        dlg.optDB[2]->setChecked(true);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
+    WhenShown<frmAutoLookup> preview([&rows](frmAutoLookup &dlg) {
+        rows = dlg.lstPreview->RowCount();
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
+    m_window->tBar_ButtonClick("c3");
+    EXPECT_EQ(chooser.seen(), 1);
+    EXPECT_EQ(preview.seen(), 1);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(frmProgress::instance().Job.JobSource, 1);
+    EXPECT_EQ(file("01 One.mp3").DataSource, DataSource::Lookup);
+    EXPECT_EQ(file("01 One.mp3").GetTagItem(3, 4), "2004");
+    EXPECT_EQ(file("01 Three.mp3").DataSource, 0);
+}
+
+TEST_F(LookupJourney, SourceAndSwitchReachTheJob)
+{
+    const struct {
+        int option;
+        int source;
+    } cases[] = {{0, 3}, {1, 2}, {2, 1}};
+    UseInternalDB = true;
+    for (const auto &c : cases) {
+        WhenShown<frmAutoLookupDB> chooser([&c](frmAutoLookupDB &dlg) {
+            dlg.chkOfficial->setChecked(true);
+            dlg.optDB[size_t(c.option)]->setChecked(true);
+            QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        });
+        WhenShown<frmAutoLookup> preview([](frmAutoLookup &dlg) {
+            QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+        });
+        m_window->mnuAutoInternet_Click();
+        EXPECT_EQ(frmProgress::instance().Job.JobSource, c.source);
+        EXPECT_TRUE(frmProgress::instance().Job.JobOfficial);
+    }
+    // Cancel in the source dialog runs nothing.
+    frmProgress::instance().Job.JobSource = -1;
+    WhenShown<frmAutoLookupDB> cancelled([](frmAutoLookupDB &dlg) {
+        QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+    });
+    m_window->mnuAutoInternet_Click();
+    EXPECT_EQ(frmProgress::instance().Job.JobSource, -1);
+}
+
+TEST_F(LookupJourney, ACancelledOrFailedJobOpensNoPreview)
+{
+    testsupport::HttpRoute slow;
+    slow.body = "200 rock 7a0b1c0d Band / First\r\n";
+    slow.delayMs = 300;
+    m_server.route("/~cddb/cddb.cgi", slow);
+    WhenShown<frmAutoLookupDB> chooser([](frmAutoLookupDB &dlg) {
+        dlg.optDB[2]->setChecked(true);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
+    WhenShown<frmProgress> progress([](frmProgress &p) {
+        QTest::mouseClick(p.cmdProgressCancel, Qt::LeftButton);
+    });
+    WhenShown<frmAutoLookup> preview([](frmAutoLookup &dlg) { dlg.cmdCancel_Click(); });
+    m_window->mnuAutoInternet_Click();
+    EXPECT_EQ(progress.seen(), 1);
+    EXPECT_EQ(preview.seen(), 0);
+    EXPECT_EQ(file("01 One.mp3").DataSource, 0);
+
+    // No connection: the job says so itself, and no preview follows.
+    testsupport::HttpRoute drop;
+    drop.closeAtOnce = true;
+    m_server.route("/~cddb/cddb.cgi", drop);
+    clearCddbCache();
+    m_boxes.clear();
+    WhenShown<frmAutoLookupDB> again([](frmAutoLookupDB &dlg) {
+        dlg.optDB[2]->setChecked(true);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
+    WhenShown<frmAutoLookup> none([](frmAutoLookup &dlg) { dlg.cmdCancel_Click(); });
+    m_window->mnuAutoInternet_Click();
+    EXPECT_EQ(messages(), QStringList{GetLangText(13, 1, 13)});
+    EXPECT_EQ(none.seen(), 0);
 }
 
 } // namespace

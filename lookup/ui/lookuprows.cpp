@@ -1,0 +1,25 @@
+#include "lookup/ui/lookuprows.h"
+
+#include "core/filelist.h"
+#include "core/fileservices.h"
+#include "grid/apilist.h"
+
+clsMP3File *listedFile(qint32 index)
+{
+    if (index < 0 || index >= FileCount || size_t(index) >= FileList.size())
+        return nullptr;
+    return FileList[size_t(index)].get();
+}
+
+qint32 addFileRow(APIList &grid, const clsMP3File &file)
+{
+    const qint32 r = grid.AddRow(file.ID);
+    if (r < 0)
+        return r;
+    APIRow row = grid.GetRow(r);
+    if (!row.Cells.isEmpty()) {
+        row.Cells[0].Caption = GetFileNameOfPath(file.srcFile);
+        grid.SetRow(r, row);
+    }
+    return r;
+}
