@@ -169,7 +169,8 @@ TEST_F(Preview, DoNotShowAndProceedAnswersYesSwitchesTheModeOffAndSaysSoOnce)
     EXPECT_TRUE(answer);
     EXPECT_FALSE(PreviewBeforeTag);
     EXPECT_TRUE(PreviewAfterAdd);
-    EXPECT_EQ(boxes.texts(), QStringList({"switched off"}));
+    // Whatever table an earlier test loaded, the box shows the table's text.
+    EXPECT_EQ(boxes.texts(), QStringList({GetLangText(12, 1, 6)}));
     EXPECT_EQ(boxes.shown().first().icon, dialogs::Information);
     EXPECT_TRUE(restored);
 }
