@@ -214,10 +214,9 @@ bool frmPreview::ShowPreviewTrees()
         records[r].Path = m_files.srcFile(marked[r]);
     BuildPathTree(prevTree, records, qint32(records.size()), 2, true, QStringLiteral("a1"),
                   QStringLiteral("a2"), QString());
-    // The new side shows what the tag job will really name each file.
+    // The new side shows what the tag job will really name each file: the job's own target.
     for (qsizetype r = 0; r < marked.size(); ++r)
-        records[r].Path = TagTargetFolder(m_files.GetNFolderName(marked[r]))
-                          + TagTargetName(m_files.GetNFileName(marked[r]));
+        records[r].Path = PreviewTargetPath(m_files, marked[r]);
     BuildPathTree(nowTree, records, qint32(records.size()), 3, true, QStringLiteral("a1"),
                   QStringLiteral("a2"), QString());
 

@@ -1,15 +1,19 @@
 #include "batch/ui/frmfailed.h"
 #include "batch/ui/frmpreview.h"
 
+#include "batch/tagjob.h"
 #include "core/langtable.h"
 #include "core/mp3file.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
+#include "support/id3fixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/tempdir.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -315,6 +319,106 @@ TEST_F(Preview, ReadsTheFileObjects)
     }));
     EXPECT_EQ(after, QStringList({"/", "  music", "    ACDC - Song.mp3"}));
     SetDefaultOptions();
+}
+
+} // namespace
+
+namespace {
+
+// The leaves of a tree as whole paths (one level per node below the file system's root).
+QStringList leafPaths(QTreeWidget *tree)
+{
+    QStringList out;
+    std::function<void(QTreeWidgetItem *, const QString &)> walk = [&](QTreeWidgetItem *item,
+                                                                     const QString &above) {
+        const QString here = above.isEmpty() ? item->text(0) : above + item->text(0);
+        if (item->childCount() == 0) {
+            out << (here.startsWith(u'/') ? here : u'/' + here);
+            return;
+        }
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), here.endsWith(u'/') ? here : here + u'/');
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), QString());
+    out.sort();
+    return out;
+}
+
+// The preview's files as the tag job sees them.
+class JobOverPreview : public batch::TagJobFiles
+{
+public:
+    explicit JobOverPreview(FakeFiles &files) : m_files(files) {}
+    int fileCount() const override { return int(m_files.files.size()); }
+    bool isDeleted(int i) const override { return m_files.files[i].deleted; }
+    QString srcFile(int i) const override { return m_files.files[i].src; }
+    void setSrcFile(int i, const QString &path) override { m_files.files[i].src = path; }
+    QString newFolderName(int i) const override { return m_files.files[i].folder; }
+    QString newFileName(int i) const override { return m_files.files[i].name; }
+    QString tagItem(int, int) const override { return QString(); }
+    void markDeleted(int i) override { m_files.files[i].deleted = true; }
+    void releaseAll() override {}
+    void updateIndexes() override {}
+
+private:
+    FakeFiles &m_files;
+};
+
+// The new side of the preview names every file exactly where the tag job puts it, however
+// awkward the generated levels and names are.
+TEST_F(Preview, NewNamesAreWhereTheTagJobPutsTheFiles)
+{
+    ASSERT_TRUE(LoadLanguageFileFrom(QStringLiteral(VERBENO_BIN_DIR "/speech.dat")));
+    ID3v1WriteMode = 0;
+    ID3v2WriteMode = 0;
+    testsupport::TempDir tmp;
+    const QString in = tmp.path() + QStringLiteral("in/");
+    const QString base = tmp.path() + QStringLiteral("music/");
+    QDir().mkpath(in);
+    QDir().mkpath(base + QStringLiteral("Kept. /"));
+    const struct
+    {
+        QString folder, name;
+    } cases[] = {
+        {"R.E.M./Murmur/", "01 - Radio Free Europe"},
+        {"Band  /Album. . /", "Title  "},
+        {"Band/.../", "Dots Level"},
+        {"Band/ . /Deeper/", "Blank Dot Level"},
+        {"Band/Empty Name/", ""},
+        {"Band/Dots Name/", "..."},
+        {"Band/Blank Name/", "   "},
+        {"Kept. /", "In An Existing Folder"},
+        {"A?l*b:u\"m/", "Ti:tle?"},
+        {"/", "Slash In Value"},
+    };
+    files.files.clear();
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString src = in + QStringLiteral("%1.mp3").arg(++n);
+        ASSERT_TRUE(testsupport::writeFile(src, id3fixtures::fakeAudio(600)));
+        files.files.append({src, base + c.folder, c.name});
+    }
+
+    frmPreview w(files);
+    w.setScreenSize(QSize(1024, 768));
+    QStringList previewed;
+    EXPECT_TRUE(run(w, [&] { return w.LoadFromAll(1); }, [&](frmPreview &win) {
+        previewed = leafPaths(win.treeNow);
+        win.cmdProceed->click();
+    }));
+
+    JobOverPreview job(files);
+    batch::TagJobView view;
+    core::JobContext ctx;
+    const batch::TagJobOutcome outcome = batch::TagFiles(ctx, true, job, view);
+    EXPECT_FALSE(outcome.anyFailed());
+    QStringList made;
+    for (const FakeFile &f : files.files)
+        made << f.src;
+    made.sort();
+    EXPECT_EQ(previewed.join(u'\n').toStdString(), made.join(u'\n').toStdString());
+    EXPECT_TRUE(made.contains(base + "R.E.M/Murmur/01 - Radio Free Europe.mp3")) << made.join("\n").toStdString();
 }
 
 } // namespace
