@@ -44,6 +44,7 @@ void frmMain::mnuAddFile_Click()
     if (files.isEmpty())
         return;
     runAdd(files, qint32(files.size()));
+    ShowListAfterAdd();
     m_mp3List->Repaint();
     RefreshSelectionState();
 }
@@ -68,6 +69,7 @@ void frmMain::mnuAddPL_Click()
     }
     const qint32 k = qint32(contents.found.size());
     runAdd(contents.found, k);
+    ShowListAfterAdd();
     m_mp3List->Repaint();
     RefreshSelectionState();
     if (k < contents.entries) {
@@ -110,6 +112,7 @@ void frmMain::AddFolder(bool withSubfolders)
                != dialogs::Yes)
         return;
     runAdd(paths, count);
+    ShowListAfterAdd();
     m_mp3List->Repaint();
     RefreshSelectionState();
 }
@@ -143,6 +146,7 @@ void frmMain::addDroppedPaths(const QStringList &dropped)
         return;
     if (count != 0) {
         runAdd(paths, count);
+        ShowListAfterAdd();
         m_mp3List->Repaint();
     }
     RefreshSelectionState();
