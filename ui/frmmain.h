@@ -175,6 +175,7 @@ private:
     // The grid cell of logical column c in a row.
     static APICell &cellOf(APIRow &row, int logical);
     QString fileFolder(int n) const;
+    int fixedColumnWidth(int logical) const;
 
     MainFiles *m_files = nullptr;
 
@@ -213,6 +214,7 @@ private:
     bool m_registeredTreeHost = false;
     // The program is changing the tree's current node itself (see treeNavi_CurrentChanged).
     int m_ownTreeChange = 0;
+    bool m_columnsSetUp = false;
     bool m_treeRebuilding = false;
     // The node a change of the current node just showed: the click that made the change
     // shows it only once.

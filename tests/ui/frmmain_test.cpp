@@ -76,7 +76,9 @@ TEST_F(MainWindowTest, EveryMenuItemAndToolbarButtonHasItsText)
     EXPECT_EQ(grid().GetColumn(0).Cell.Caption, GetLangText(9, 8, 0));
     EXPECT_EQ(grid().GetColumn(1).Cell.Caption, GetLangText(9, 8, 1));
     EXPECT_EQ(grid().GetColumn(4).Cell.Caption, GetLangText(9, 5, 2));
-    EXPECT_EQ(grid().GetColumn(7).Width, 40);
+    // The track column: at least as designed, wider where its header needs it.
+    EXPECT_GE(grid().GetColumn(7).Width, 40);
+    EXPECT_EQ(grid().GetColumn(7).Width, grid().GetColumn(7).OriginalWidth);
     EXPECT_TRUE(grid().GetColumn(7).Fixed);
 
     // The four roots, in order.
