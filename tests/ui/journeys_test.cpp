@@ -369,6 +369,10 @@ TEST_F(Journey, RemovalSortingAndTheTagChecks)
     EXPECT_EQ(DeletedCount, 0);
     EXPECT_EQ(NextFileID, 0);
     EXPECT_EQ(grid().RowCount(), 0);
+    // Nothing is left to tag or remove: the commands say so at once.
+    EXPECT_FALSE(m_window->findChild<QAction *>("mnuTagAll")->isEnabled());
+    EXPECT_FALSE(m_window->findChild<QAction *>("mnuDelAll")->isEnabled());
+    EXPECT_FALSE(m_window->toolbarButton("e2")->isEnabled());
 
     // The next files added are numbered from 0 again and listed whole.
     m_boxes.setNextFolder(m_dir.file("in"));
