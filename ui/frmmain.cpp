@@ -7,6 +7,7 @@
 #include "grid/apilist.h"
 #include "lookup/clsinternet.h"
 #include "platform/dialogs.h"
+#include "platform/gui/plainlabels.h"
 #include "platform/numeric.h"
 #include "ui/mainfiles.h"
 
@@ -104,6 +105,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setAutoFillBackground(true);
     loadImages();
     buildControls();
+    plainlabels::makePlain(this);
     buildMenus();
     connectCommands();
     // The designed client area: 11955 by 9030 twips below the menu bar.

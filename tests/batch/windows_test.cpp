@@ -48,7 +48,7 @@ TEST(FailedFiles, RowsInCallOrderUnselectableUndeletableAndAFreshWindowAfterClos
     EXPECT_EQ(w.lstFailed->RowHeight(), 18);
     EXPECT_FALSE(w.lstFailed->SelectAble());
     EXPECT_EQ(w.lstFailed->GetColumn(0).Width, 200);
-    EXPECT_EQ(w.lstFailed->GetColumn(1).Width, 400);
+    EXPECT_GE(w.lstFailed->GetColumn(1).Width, 400);
     bool cancel = false;
     emit w.lstFailed->QueryDelete(cancel);
     EXPECT_TRUE(cancel);
@@ -66,6 +66,36 @@ TEST(FailedFiles, RowsInCallOrderUnselectableUndeletableAndAFreshWindowAfterClos
     QTimer::singleShot(0, &second, [&second] { second.close(); });
     second.ShowModal();
     EXPECT_FALSE(frmFailed::isLoaded());
+}
+
+// The window can be made larger for long names and reasons; whatever a column cuts off is
+// in the cell's tooltip; names that look like markup are shown as they are.
+TEST(FailedFiles, ResizableWithWholeTextsInTooltipsAndPlainLabels)
+{
+    const QString reason = QStringLiteral("The file could not be renamed: ") + QString(300, u'x');
+    frmFailed &w = frmFailed::instance();
+    w.AddEntry(QStringLiteral("<b>x</b>.mp3"), reason);
+    const QSize designed = w.size();
+    EXPECT_EQ(w.minimumSize(), designed);
+    EXPECT_GT(w.maximumSize().width(), designed.width());
+    EXPECT_GT(w.maximumSize().height(), designed.height());
+    EXPECT_EQ(w.lstFailed->GetCell(0, 0).ToolTipText, "<b>x</b>.mp3");
+    EXPECT_EQ(w.lstFailed->GetCell(1, 0).ToolTipText, reason);
+    for (QLabel *label : w.findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    QTimer::singleShot(0, &w, [&w, designed] {
+        const int listWidth = w.lstFailed->width();
+        const int reasonWidth = w.lstFailed->GetColumn(1).Width;
+        w.resize(designed.width() + 300, designed.height() + 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.lstFailed->width(), listWidth + 300);
+        EXPECT_EQ(w.lstFailed->GetColumn(1).Width, reasonWidth + 300);
+        EXPECT_LE(w.cmdOK->geometry().right(), w.width());
+        EXPECT_LE(w.cmdOK->geometry().bottom(), w.height());
+        w.cmdOK->click();
+    });
+    w.ShowModal();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // --- Structure preview --------------------------------------------------------------------
@@ -419,6 +449,34 @@ TEST_F(Preview, NewNamesAreWhereTheTagJobPutsTheFiles)
     made.sort();
     EXPECT_EQ(previewed.join(u'\n').toStdString(), made.join(u'\n').toStdString());
     EXPECT_TRUE(made.contains(base + "R.E.M/Murmur/01 - Radio Free Europe.mp3")) << made.join("\n").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// After an add the information frame names the two kinds of name and explains each; at the
+// designed size no explanation runs into its name, and every label shows plain text.
+TEST_F(Preview, InformationLabelsDoNotOverlapAndShowPlainText)
+{
+    frmPreview w(files);
+    w.setScreenSize(QSize(1024, 768));
+    QRect name1, value1, name2, value2;
+    bool plain = true;
+    EXPECT_FALSE(run(w, [&] { return w.LoadFromRange(0, 1, 0); }, [&](frmPreview &win) {
+        name1 = win.lblInfo1->geometry();
+        value1 = win.lblInfo2->geometry();
+        name2 = win.lblInfo3->geometry();
+        value2 = win.lblInfo4->geometry();
+        for (QLabel *label : win.findChildren<QLabel *>())
+            plain = plain && label->textFormat() == Qt::PlainText;
+        win.cmdClose->click();
+    }));
+    EXPECT_FALSE(name1.isEmpty());
+    EXPECT_LT(name1.right(), value1.left());
+    EXPECT_LT(name2.right(), value2.left());
+    EXPECT_EQ(value1.left(), value2.left());
+    EXPECT_TRUE(plain);
 }
 
 } // namespace

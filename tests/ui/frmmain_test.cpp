@@ -163,6 +163,25 @@ TEST_F(MainWindowTest, EnabledStateFollowsTheSelection)
     check(3);
 }
 
+// Values from tags and names are shown as they are: markup in a file name or a tag is text.
+TEST_F(MainWindowTest, PanelsShowMarkupAsPlainText)
+{
+    FakeFile &f = m_files.add("/m/A/<b>x</b>.mp3", "<b>Bold</b>", "<img src=x>", "01");
+    f.tags[2][2] = "<b>x</b>";
+    frmMain &w = open();
+    w.DisplayWholeList();
+    selectRows({0});
+    auto *title = w.findChild<QLabel *>("lblfn(2)");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "<b>x</b>");
+    EXPECT_EQ(w.findChild<QLabel *>("lblv2(0)")->text(), "<b>Bold</b>");
+    for (QLabel *label : w.findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    // Drawn as text: the markup's own characters take room, as plain text does.
+    const QFontMetrics metrics(title->font());
+    EXPECT_GE(title->sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("<b>x</b>")));
+}
+
 TEST_F(MainWindowTest, PanelsShowWhatTheSelectionHasInCommon)
 {
     FakeFile &a = m_files.add("/m/A/1.mp3", "Ann", "One", "01");
