@@ -9,35 +9,15 @@
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
+#include "tests/scripts/shotkit.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QScreen>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool shoot(QWidget &w, const QString &file)
-{
-    settle(400);
-    const QPixmap shot = w.screen()->grabWindow(w.winId());
-    if (shot.isNull() || !shot.save(file)) {
-        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
-        return false;
-    }
-    std::printf("%s %dx%d\n", qPrintable(file), shot.width(), shot.height());
-    return true;
-}
+using shotkit::settle;
+using shotkit::shoot;
 
 struct LongFiles : PreviewFiles
 {
