@@ -5,6 +5,7 @@
 #include "core/langtable.h"
 #include "core/mp3file.h"
 #include "core/settings.h"
+#include "lookup/clsinternet.h"
 #include "lookup/onlinelookup.h"
 #include "platform/dialogs.h"
 #include "platform/numeric.h"
@@ -237,6 +238,13 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
         online = false;
     }
     if (online) {
+        // A failure left by an earlier lookup says nothing about this phase.
+        LookupConnFailed = false;
+        // A Cancel while a request waits ends the request at once, not at its time-out.
+        host.setAbortHook([] {
+            if (InternetClient)
+                InternetClient->CancelRequest();
+        });
         const int source = AutoOnlineSource == 0 ? 2 : 1;
         const QString sourceName = GetLangText(13, 1, source == 2 ? 9 : 10);
         const QString lookingUp = GetLangText(13, 1, 11);
@@ -285,6 +293,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
                 break;
         }
     }
+    host.setAbortHook({});
     // Cancelling the online phase keeps the add.
     host.resetAbort();
     host.setProgress(ProgressBar::AddBar5, 100, QString());

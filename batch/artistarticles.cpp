@@ -1,6 +1,7 @@
 #include "batch/artistarticles.h"
 
 #include "core/textnorm.h"
+#include "platform/asciichars.h"
 #include "platform/numeric.h"
 
 #include <QHash>
@@ -92,28 +93,6 @@ bool keyExists(const QVector<ArticleKey> &keys, const QString &key)
     return first >= 0;
 }
 
-// toLower with a short way for plain ASCII text: only A..Z change, and a text without them is
-// given back without a copy.
-QString lowered(const QString &text)
-{
-    qsizetype firstUpper = -1;
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        const char16_t c = text.at(k).unicode();
-        if (c >= 0x80)
-            return text.toLower();
-        if (firstUpper < 0 && c >= u'A' && c <= u'Z')
-            firstUpper = k;
-    }
-    if (firstUpper < 0)
-        return text;
-    QString out = text;
-    for (QChar *c = out.data() + firstUpper, *end = out.data() + out.size(); c != end; ++c) {
-        if (*c >= u'A' && *c <= u'Z')
-            *c = QChar(c->unicode() + (u'a' - u'A'));
-    }
-    return out;
-}
-
 QString articleWord(const QString &article)
 {
     // Keys are lower case; the article goes back with a capital, as "The" does.
@@ -140,7 +119,7 @@ void UnifyArtistArticles(qint32 fileCount, const std::function<QString(qint32)> 
             k.Key = keys[i - 1].Key;
             k.Article = keys[i - 1].Article;
         } else {
-            k.Orig = numeric::trimBlanks(lowered(artist));
+            k.Orig = numeric::trimBlanks(ascii::lowerUnits(artist));
             k.Key = SplitArticle(k.Orig, k.Article);
             lastArtist = artist;
         }
@@ -209,7 +188,7 @@ void UnifyArtistArticles(qint32 fileCount, const std::function<QString(qint32)> 
             const QString article = articleWord(k.Article);
             name = style == 0 ? article + QLatin1Char(' ') + name : name + QStringLiteral(", ") + article;
         }
-        if (lowered(numeric::trimBlanks(name)) != k.Orig)
+        if (ascii::lowerUnits(numeric::trimBlanks(name)) != k.Orig)
             rename(k.Index, name);
     }
 }

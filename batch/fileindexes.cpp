@@ -15,21 +15,6 @@ namespace {
 
 FolderTreeHost *treeHost = nullptr;
 
-// Each UTF-16 unit lowered on its own; ASCII, where only A..Z change, without a table look-up.
-// A text with nothing to lower is given back without a copy.
-QString lowerUnits(QString s)
-{
-    const QChar *text = s.constData();
-    qsizetype k = 0;
-    while (k < s.size() && ascii::lowerUnit(text[k]) == text[k])
-        ++k;
-    if (k == s.size())
-        return s;
-    for (QChar *c = s.data() + k, *end = s.data() + s.size(); c != end; ++c)
-        *c = ascii::lowerUnit(*c);
-    return s;
-}
-
 clsMP3File &fileAt(qint32 n)
 {
     return *FileList[size_t(n)];
@@ -157,7 +142,7 @@ QString FileTagKey(const clsMP3File &file)
 
 QString FolderKey(const QString &path)
 {
-    return lowerUnits(numeric::trimBlanks(path));
+    return ascii::lowerUnits(numeric::trimBlanks(path));
 }
 
 qint32 FindFolderInsertPos(const QList<TreePath> &index, qint32 count, const QString &key)

@@ -1,7 +1,7 @@
 #include "batch/previewfiles.h"
 
+#include "batch/tagjob.h"
 #include "core/mp3file.h"
-#include "core/textnorm.h"
 
 PreviewFiles::~PreviewFiles() = default;
 
@@ -29,12 +29,9 @@ QString MP3FilePreview::GetNFileName(qint32 index) const
     return f ? f->GetNFileName() : QString();
 }
 
-QString TagTargetFolder(const QString &newFolder)
+QString PreviewTargetPath(const PreviewFiles &files, qint32 index)
 {
-    return ReplaceChars(newFolder, 8);
-}
-
-QString TagTargetName(const QString &newFileName)
-{
-    return ReplaceChars(newFileName + QStringLiteral(".mp3"), 4);
+    const QString folder = files.GetNFolderName(index);
+    const batch::TagTarget target = batch::MakeTagTarget(folder, files.GetNFileName(index), files.srcFile(index));
+    return (target.folder.isEmpty() ? folder : target.folder) + target.name;
 }

@@ -42,9 +42,6 @@ private:
     std::function<const clsMP3File *(qint32)> m_fileAt;
 };
 
-// The tag job's target folder: the characters a path cannot hold removed (level separators
-// kept).
-QString TagTargetFolder(const QString &newFolder);
-// The tag job's target file name: the new name and ".mp3", the characters a file name cannot
-// hold removed.
-QString TagTargetName(const QString &newFileName);
+// The path the tag job gives file `index` (batch::MakeTagTarget over its new folder and name);
+// where the job would fail for want of an absolute folder, the new folder as it stands.
+QString PreviewTargetPath(const PreviewFiles &files, qint32 index);

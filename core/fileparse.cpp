@@ -270,6 +270,7 @@ void clsMP3File::ParseFileName()
     AssignKnownArtist();
     AssignByPosition();
     TrackFromTitle();
+    YearFromAlbum();
 }
 
 void clsMP3File::BuildSubsets()
@@ -602,6 +603,35 @@ void clsMP3File::TrackFromTitle()
     track.Role = TagItem::Track;
     track.IsCD = true;
     Subsets.insert(k + 1, track);
+}
+
+// "Album (2019)" as an album folder or album piece of the name: the year in brackets is the
+// year, not part of the album; otherwise the untagged files of a folder name another album
+// than its tagged ones.  Tag values are never cut so.
+void clsMP3File::YearFromAlbum()
+{
+    for (qsizetype k = 0; k < Subsets.size(); ++k) {
+        if (Subsets[k].Role != TagItem::Album)
+            continue;
+        QString year;
+        const QString album = SplitTrailingYear(Subsets[k].Text, Subsets[k].Source, year);
+        if (year.isEmpty())
+            continue;
+        PathSubset &p = Subsets[k];
+        p.Text = album;
+        // A folder album taken by position under a junk artist stays marked as junk.
+        if (p.Source == 1 || !(WhyFlags[1] & 4)) {
+            p.ArtistClass = ClassifyText(album, ContextArtist);
+            p.AlbumClass = ClassifyText(album, ContextAlbum);
+            p.TitleClass = ClassifyText(album, ContextTitle);
+        }
+        PathSubset y;
+        y.Text = year;
+        y.Source = p.Source;
+        y.ArtistClass = y.AlbumClass = y.TitleClass = TextClassNumber;
+        y.Role = TagItem::Year;
+        Subsets.insert(++k, y);
+    }
 }
 
 QList<int> clsMP3File::getSubsetFlags() const

@@ -96,14 +96,14 @@ void SeparateCommonText(QStringList &names, qsizetype n)
     size_t total = 0;
     for (qsizetype c = 0; c < n; ++c)
         total += size_t(names[c].size());
-    lower.reserve(total); // enough unless lower case lengthens a name
+    lower.reserve(total);
     for (qsizetype c = 0; c < n; ++c) {
         const QString &name = names[c];
         if (ascii::isAscii(name)) {
             for (QChar ch : name)
                 lower.push_back(ascii::lower(ch.unicode()));
         } else {
-            const QString l = name.toLower();
+            const QString l = ascii::lowerUnits(name);
             lower.insert(lower.end(), l.utf16(), l.utf16() + l.size());
         }
         start[size_t(c) + 1] = lower.size();

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
+
 namespace core {
 
 // The program's one cancel flag.  False at the start of every job; set by the progress
@@ -41,7 +43,15 @@ public:
     void flushEvents();
 
     bool aborted() const { return *m_abort; }
-    void abort() { *m_abort = true; }
+    void abort()
+    {
+        *m_abort = true;
+        if (m_onAbort)
+            m_onAbort();
+    }
+    // Run by every abort() while set: a job that waits on something outside (an online
+    // request) ends that wait with it.  An empty function removes it.
+    void setAbortHook(std::function<void()> hook) { m_onAbort = std::move(hook); }
     void resetAbort() { *m_abort = false; }
 
     static constexpr int pumpInterval = 5;
@@ -53,6 +63,7 @@ protected:
 
 private:
     bool *m_abort;
+    std::function<void()> m_onAbort;
     QElapsedTimer m_sincePump;
 };
 

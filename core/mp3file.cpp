@@ -159,9 +159,13 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     RawTags[size_t(i)] = tag;
 
     // A title "Artist - Song" with no artist: the known artist among the pieces, else the
-    // first piece, becomes the artist.  A title of one piece moves into the artist whole.
+    // first piece, becomes the artist.  A title of one piece stays the title: taken as the
+    // artist it would wipe the real artist out of tag and name, and the artist is then
+    // derived like any other missing value.
     if (isBlank(tag.Artist)) {
-        const QList<PathSubset> pieces = SplitIntoSubsets(tag.Title, 1);
+        QList<PathSubset> pieces = SplitIntoSubsets(tag.Title, 1);
+        if (pieces.size() < 2)
+            pieces.clear();
         int known = 0;
         qsizetype lastKnown = -1;
         for (qsizetype k = 0; k < pieces.size(); ++k) {

@@ -112,6 +112,7 @@ protected:
     int FindFreePiece(int from, int to, int step, int originMask, int context) const;
     int NthFreeTitlePiece(int k) const;
     void TrackFromTitle();
+    void YearFromAlbum();
 
     QString FileTitle;
     QString FolderPath;

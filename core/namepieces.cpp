@@ -63,7 +63,44 @@ bool hasRole(const QList<PathSubset> &list, int sourceMask, int role)
     return HasSubsetRole(list, sourceMask, role);
 }
 
+// Whether four digits are a year in a name of the given origin: a folder takes any, a file
+// name only a plausible one (its numbers are more often a disc and track, as in "0204").
+bool isFourDigitYear(QStringView digits, int source, int currentYear)
+{
+    if (source != 1)
+        return true;
+    if (digits.startsWith(u'0'))
+        return false;
+    int v = 0;
+    for (QChar c : digits)
+        v = v * 10 + (c.unicode() - u'0');
+    return v >= 1900 && (v <= currentYear || v <= 2006);
+}
+
 } // namespace
+
+QString SplitTrailingYear(const QString &text, int source, QString &year, int currentYear)
+{
+    year.clear();
+    QStringView t = QStringView(text);
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
+    if (t.size() < 6)
+        return text;
+    const QChar close = t.back();
+    const QChar open = t[t.size() - 6];
+    if (!((open == u'(' && close == u')') || (open == u'[' && close == u']')))
+        return text;
+    const QStringView digits = t.sliced(t.size() - 5, 4);
+    if (!isDigitString(digits)
+        || !isFourDigitYear(digits, source, currentYear > 0 ? currentYear : currentLocalYear()))
+        return text;
+    const QString rest = numeric::trimBlanks(t.first(t.size() - 6));
+    if (rest.isEmpty())
+        return text;
+    year = digits.toString();
+    return rest;
+}
 
 // QDate::currentDate() converts the clock to local time on every call, and every file splits
 // several names.  The local year only changes at a local new year, so the year is kept with
@@ -310,7 +347,7 @@ TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
         return judgeAscii(text, noise);
     const QList<NoiseWord> &noiseWords = noise.Words;
     TextVerdict v;
-    QString s = numeric::trimBlanks(text.toLower());
+    QString s = numeric::trimBlanks(ascii::lowerUnits(text));
     if (s.isEmpty()) {
         v.Fixed = TextClassEmpty;
         return v;
@@ -394,7 +431,7 @@ int artistClass(const QString &text, const TextVerdict &v)
     const int c = classFor(v, ContextArtist);
     if (v.Fixed >= 0 || c == TextClassText)
         return c;
-    return knownArtist(numeric::trimBlanks(text.toLower()), false) ? TextClassText : c;
+    return knownArtist(numeric::trimBlanks(ascii::lowerUnits(text)), false) ? TextClassText : c;
 }
 
 } // namespace
@@ -478,7 +515,7 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
                     s.Text = s.Text.right(2);
                     track = true;
                 } else if (n == 4) {
-                    if (v >= 1900 && (v <= currentYear || v <= 2006))
+                    if (isFourDigitYear(s.Text, 1, currentYear))
                         s.Role = RoleYear;
                 }
                 // The first number in 1..60 is the track.

@@ -40,4 +40,8 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
                                    const QList<NoiseWord> &noiseWords);
 // SplitIntoSubsets(name, source) for a folder name, reusing the split of a recent call.
 QList<PathSubset> SplitFolderName(const QString &name, int source);
+// The text without a trailing "(YYYY)" or "[YYYY]" whose number the rules of the origin take
+// for a year, that year in `year`; the text unchanged and `year` empty otherwise, or when
+// nothing would be left before the brackets.
+QString SplitTrailingYear(const QString &text, int source, QString &year, int currentYear = 0);
 bool HasSubsetRole(const QList<PathSubset> &list, int sourceMask, int role);

@@ -74,10 +74,24 @@ int CountCommonChars(QStringView a, QStringView b, qsizetype aFirst, qsizetype a
     return total;
 }
 
+namespace {
+
+QString comparedPart(const QString &name)
+{
+    return name.size() > SimilarityPrefix ? name.first(SimilarityPrefix) : name;
+}
+
+QStringView comparedPart(QStringView name)
+{
+    return name.first(std::min(name.size(), SimilarityPrefix));
+}
+
+} // namespace
+
 int GetSimilarity(const QString &a, const QString &b)
 {
-    const QString sa = SimplifyText(a, true);
-    const QString sb = SimplifyText(b, true);
+    const QString sa = SimplifyText(comparedPart(a), true);
+    const QString sb = SimplifyText(comparedPart(b), true);
     if (sa == sb)
         return 100;
     if (sa.isEmpty() || sb.isEmpty())
@@ -232,10 +246,14 @@ int similarityThreshold(qsizetype longerLength, bool strict)
     return longerLength >= 0 ? table[longerLength] : curve(longerLength);
 }
 
-bool IsSimilarName(const QString &a0, const QString &b0, bool strict)
+bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
 {
     // Equal names come out of every step below equal, scoring 100 against a threshold of at
     // most 92.
+    if (aName == bName)
+        return true;
+    const QStringView a0 = comparedPart(QStringView(aName));
+    const QStringView b0 = comparedPart(QStringView(bName));
     if (a0 == b0)
         return true;
     const NameMarks marksA = marksOf(a0);
@@ -291,7 +309,7 @@ bool IsSimilarKey(QStringView a, QStringView b)
     // A key is its own simplified form, and an empty one scores 0.
     if (a.isEmpty() || b.isEmpty())
         return false;
-    return simplifiedReach(a, b, similarityThreshold(0, true));
+    return simplifiedReach(comparedPart(a), comparedPart(b), similarityThreshold(0, true));
 }
 
 int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)

@@ -13,7 +13,13 @@ namespace LookupKind {
 enum : int { Cddb = 1, MusicBrainz = 2, BuiltIn = 3 };
 }
 
-// Percentage 0-100 (Ratcliff/Obershelp) of SimplifyText(a) and SimplifyText(b).
+// Names are compared by their first SimilarityPrefix UTF-16 units.  Real names are far
+// shorter; the matching table grows with the product of the two lengths, and one tag value
+// of 75,000 characters must not hold the add job for minutes.
+inline constexpr qsizetype SimilarityPrefix = 256;
+
+// Percentage 0-100 (Ratcliff/Obershelp) of SimplifyText(a) and SimplifyText(b), each name
+// cut to its first SimilarityPrefix units.
 int GetSimilarity(const QString &a, const QString &b);
 
 // Characters the two texts have in common: the longest common run (earliest in a, then in
@@ -25,6 +31,7 @@ int CountCommonChars(QStringView a, QStringView b, qsizetype aFirst, qsizetype a
 // The threshold IsSimilarName applies for names of longer length L.
 int similarityThreshold(qsizetype longerLength, bool strict);
 
+// Names longer than SimilarityPrefix units are compared by that prefix.
 bool IsSimilarName(const QString &a, const QString &b, bool strict);
 // IsSimilarName(a, b, true) for two comparison keys (SimplifyText(name, false)), which hold
 // only what none of its steps changes; the database compares its keys with it.

@@ -62,7 +62,7 @@ bool threeLettersAre(QStringView s, qsizetype p, const char16_t *word)
         }
         return true;
     }
-    return s.mid(p, 3).toString().toLower() == QStringView(word, 3);
+    return ascii::lowerUnits(s.mid(p, 3).toString()) == QStringView(word, 3);
 }
 
 QString removeAll(QString s, QStringView chars)
@@ -318,9 +318,10 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
         }
         QChar c = s.at(k);
         const char16_t u = c.unicode();
-        // An ASCII character has two cases exactly when it is a letter.
+        // An ASCII character has two cases exactly when it is a letter.  Beyond ASCII a letter
+        // whose one-unit case mapping is empty ("İ") is still a letter of its word.
         const bool cased = u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-                                    : c.toUpper() != c.toLower();
+                                    : c.isLetter() || c.toUpper() != c.toLower();
         if (cased) {
             const QChar to = applyCase(c, wordStart ? caseRule.FirstLetter : caseRule.OtherLetters);
             if (to != c) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 #include <QStringView>
 
 namespace ascii {
@@ -39,6 +40,22 @@ inline QChar upperUnit(QChar c)
     if (u < 0x80)
         return u >= u'a' && u <= u'z' ? QChar(char16_t(u - (u'a' - u'A'))) : c;
     return c.toUpper();
+}
+
+// Each UTF-16 unit lowered on its own, so lengths and positions stay those of the text
+// (QString::toLower maps "İ" to two units).  A text with nothing to lower is given back
+// without a copy.
+inline QString lowerUnits(QString s)
+{
+    const QChar *text = s.constData();
+    qsizetype k = 0;
+    while (k < s.size() && lowerUnit(text[k]) == text[k])
+        ++k;
+    if (k == s.size())
+        return s;
+    for (QChar *c = s.data() + k, *end = s.data() + s.size(); c != end; ++c)
+        *c = lowerUnit(*c);
+    return s;
 }
 
 } // namespace ascii

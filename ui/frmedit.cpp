@@ -5,6 +5,7 @@
 #include "core/langtable.h"
 #include "core/tagrecord.h"
 #include "grid/apilist.h"
+#include "platform/gui/plainlabels.h"
 #include "ui/editfields.h"
 
 #include <QCheckBox>
@@ -74,6 +75,7 @@ frmEdit::frmEdit(APIList *grid, std::function<void()> updateSelectedRows, QWidge
 {
     setObjectName(QStringLiteral("frmEdit"));
     buildControls();
+    plainlabels::makePlain(this);
     Form_Load();
     m_loading = false;
 }

@@ -7,6 +7,7 @@
 #include "grid/apilist.h"
 #include "lookup/clsinternet.h"
 #include "platform/dialogs.h"
+#include "platform/gui/plainlabels.h"
 #include "platform/numeric.h"
 #include "ui/mainfiles.h"
 
@@ -105,6 +106,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setAutoFillBackground(true);
     loadImages();
     buildControls();
+    plainlabels::makePlain(this);
     buildMenus();
     connectCommands();
     // The designed client area: 11955 by 9030 twips below the menu bar.
@@ -210,8 +212,16 @@ void frmMain::buildControls()
     m_tree = std::make_unique<TreeWidgetControl>(m_treeNavi);
     m_tree->setImageList(m_icoList);
     m_treeHost = makeMainTreeHost(*this);
-    connect(m_treeNavi, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *node) { treeNavi_NodeClick(node); });
+    connect(m_treeNavi, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+        // A press on another node has shown it already, as the current node changed.
+        if (node && !m_shownOnChange.isEmpty() && TreeWidgetControl::keyOf(node) == m_shownOnChange) {
+            m_shownOnChange.clear();
+            return;
+        }
+        treeNavi_NodeClick(node);
+    });
+    connect(m_treeNavi, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { treeNavi_CurrentChanged(current); });
 
     m_mp3List = Gridlet::CreateAPIList(m_client);
     m_mp3List->setObjectName(QStringLiteral("mp3List"));

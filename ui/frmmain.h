@@ -71,6 +71,13 @@ public:
     // The folder tree as the index rebuild sees it; LoadMe registers it.
     FolderTreeHost &folderTreeHost() { return *m_treeHost; }
     void treeNavi_NodeClick(QTreeWidgetItem *node);
+    // The tree's current node changed (keys, or a click): the grid shows that node, unless the
+    // change is the program's own (a node shown by code, the tree being rebuilt).
+    void treeNavi_CurrentChanged(QTreeWidgetItem *node);
+    // While the index rebuild refills the tree, its reselection is its own.
+    void setTreeRebuilding(bool rebuilding) { m_treeRebuilding = rebuilding; }
+    // After an add: the grid shows the whole list with its node highlighted.
+    void ShowListAfterAdd();
     void DisplayWholeList();
     void DisplayCurrentList();
     void AddFileRow(int n);
@@ -175,6 +182,7 @@ private:
     // The grid cell of logical column c in a row.
     static APICell &cellOf(APIRow &row, int logical);
     QString fileFolder(int n) const;
+    int fixedColumnWidth(int logical) const;
 
     MainFiles *m_files = nullptr;
     AutoLookupResults *m_lookupResults = nullptr;
@@ -212,4 +220,11 @@ private:
     QPoint m_lastCursorPos;
     bool m_unloaded = false;
     bool m_registeredTreeHost = false;
+    // The program is changing the tree's current node itself (see treeNavi_CurrentChanged).
+    int m_ownTreeChange = 0;
+    bool m_columnsSetUp = false;
+    bool m_treeRebuilding = false;
+    // The node a change of the current node just showed: the click that made the change
+    // shows it only once.
+    QString m_shownOnChange;
 };

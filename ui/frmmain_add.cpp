@@ -45,6 +45,7 @@ void frmMain::mnuAddFile_Click()
         return;
     unloadWizard();
     runAdd(files, qint32(files.size()));
+    ShowListAfterAdd();
     m_mp3List->Repaint();
     RefreshSelectionState();
 }
@@ -70,6 +71,7 @@ void frmMain::mnuAddPL_Click()
     }
     const qint32 k = qint32(contents.found.size());
     runAdd(contents.found, k);
+    ShowListAfterAdd();
     m_mp3List->Repaint();
     RefreshSelectionState();
     if (k < contents.entries) {
@@ -113,6 +115,7 @@ void frmMain::AddFolder(bool withSubfolders)
                != dialogs::Yes)
         return;
     runAdd(paths, count);
+    ShowListAfterAdd();
     m_mp3List->Repaint();
     RefreshSelectionState();
 }
@@ -146,6 +149,7 @@ void frmMain::addDroppedPaths(const QStringList &dropped)
         return;
     if (count != 0) {
         runAdd(paths, count);
+        ShowListAfterAdd();
         m_mp3List->Repaint();
     }
     RefreshSelectionState();

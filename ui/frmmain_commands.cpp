@@ -107,6 +107,7 @@ void frmMain::mnuDelSel_Click()
         ResetFileList();
     if (m_files)
         m_files->updateFileIndexes();
+    RefreshSelectionState();
 }
 
 void frmMain::mnuDelAll_Click()
@@ -120,6 +121,9 @@ void frmMain::mnuDelAll_Click()
     ResetFileList();
     if (m_files)
         m_files->updateFileIndexes();
+    // The grid's Clear reports no selection change; "Tag all files" and the others must
+    // still learn that nothing is listed.
+    RefreshSelectionState();
 }
 
 void frmMain::mnuExit_Click()

@@ -4,9 +4,12 @@
 #include "core/fileservices.h"
 #include "core/langtable.h"
 #include "core/settings.h"
+#include "grid/apidraw.h"
 #include "grid/apilist.h"
 #include "platform/dialogs.h"
 #include "ui/mainfiles.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +81,14 @@ void frmMain::UpdateSelectedRows()
         m_files->updateFileIndexes();
 }
 
+int frmMain::fixedColumnWidth(int logical) const
+{
+    // The narrow number columns hold their header and a four-digit year, in the grid's font.
+    const int text = std::max(APITextExtent(nullptr, GetLangText(9, 5, logical - 2)).width(),
+                              APITextExtent(nullptr, QStringLiteral("0000")).width());
+    return std::max(kColumnDefaults[logical - 2].width, text + 12);
+}
+
 void frmMain::UpdateCols(bool bDoRepaint)
 {
     for (int c = 2; c <= 10; ++c) {
@@ -85,18 +96,26 @@ void frmMain::UpdateCols(bool bDoRepaint)
         APIColumn column = m_mp3List->GetColumn(pos);
         const ColumnDefault &d = kColumnDefaults[c - 2];
         column.Cell.Caption = GetLangText(9, 5, c - 2);
-        column.Width = d.width;
-        column.OriginalWidth = d.width;
+        // A width the user gave a column stays; only the first set-up and the fixed number
+        // columns take the designed width.
+        const int width = d.fixed ? fixedColumnWidth(c) : d.width;
+        if (!m_columnsSetUp || d.fixed)
+            column.Width = width;
+        column.OriginalWidth = width;
         column.Fixed = d.fixed;
         column.Visible = VisibleColumns[size_t(c - 2)];
         m_mp3List->SetColumn(pos, column);
     }
+    m_columnsSetUp = true;
     if (bDoRepaint)
         m_mp3List->Repaint();
 }
 
 void frmMain::AutoSizeCols()
 {
+    // With no row nothing is measured: the columns keep their widths rather than vanish.
+    if (m_mp3List->RowCount() == 0)
+        return;
     for (int i = 1; i < m_mp3List->ColumnCount(); ++i)
         m_mp3List->AutoSize(i, m_mp3List->GetColumn(i).OriginalWidth, false);
 }
@@ -156,6 +175,7 @@ void frmMain::setColumnWidth(int column, int width)
     if (!m_mp3List || column < 0 || column >= m_mp3List->ColumnCount())
         return;
     APIColumn c = m_mp3List->GetColumn(column);
-    c.Width = width;
+    // A saved width never makes a fixed number column narrower than its header or a year.
+    c.Width = c.Fixed ? std::max(width, c.OriginalWidth) : width;
     m_mp3List->SetColumn(column, c);
 }

@@ -12,6 +12,7 @@
 #include "platform/numeric.h"
 #include "ui/mainfiles.h"
 
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -24,7 +25,12 @@ class MainTreeHost : public FolderTreeHost
 public:
     explicit MainTreeHost(frmMain &window) : m_window(window) {}
     TreeControl &tree() override { return m_window.treeControl(); }
-    void setTreeVisible(bool visible) override { m_window.treeNavi()->setVisible(visible); }
+    void setTreeVisible(bool visible) override
+    {
+        // The rebuild hides the tree while it refills and reselects it.
+        m_window.setTreeRebuilding(!visible);
+        m_window.treeNavi()->setVisible(visible);
+    }
     QString selectedKey() const override { return m_window.treeControl().selectedKey(); }
     void clearTree() override { m_window.treeControl().clear(); }
     void CreateBaseTree() override { m_window.CreateBaseTree(); }
@@ -48,10 +54,21 @@ void frmMain::CreateBaseTree()
                     QStringLiteral("a9"));
 }
 
+void frmMain::treeNavi_CurrentChanged(QTreeWidgetItem *node)
+{
+    if (!node || m_ownTreeChange > 0 || m_treeRebuilding)
+        return;
+    treeNavi_NodeClick(node);
+    m_shownOnChange = TreeWidgetControl::keyOf(node);
+}
+
 void frmMain::treeNavi_NodeClick(QTreeWidgetItem *node)
 {
     if (!node)
         return;
+    m_shownOnChange.clear();
+    ++m_ownTreeChange;
+    const auto done = qScopeGuard([this] { --m_ownTreeChange; });
     node->setExpanded(true);
     setCursor(Qt::WaitCursor);
     m_mp3List->Clear();
@@ -109,9 +126,22 @@ void frmMain::treeNavi_NodeClick(QTreeWidgetItem *node)
 void frmMain::DisplayWholeList()
 {
     if (QTreeWidgetItem *node = m_tree->item(QStringLiteral("a"))) {
-        m_treeNavi->setCurrentItem(node);
+        {
+            ++m_ownTreeChange;
+            const auto done = qScopeGuard([this] { --m_ownTreeChange; });
+            m_treeNavi->setCurrentItem(node);
+        }
         treeNavi_NodeClick(node);
     }
+}
+
+void frmMain::ShowListAfterAdd()
+{
+    // The add put its rows below whatever the grid showed; the highlight must name what the
+    // grid holds, so unless the whole list was shown it is shown now.
+    QTreeWidgetItem *current = m_treeNavi->currentItem();
+    if (!current || TreeWidgetControl::keyOf(current) != QLatin1String("a") || !current->isSelected())
+        DisplayWholeList();
 }
 
 void frmMain::DisplayCurrentList()

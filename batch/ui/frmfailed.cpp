@@ -2,15 +2,19 @@
 
 #include "core/langtable.h"
 #include "grid/apilist.h"
+#include "platform/gui/plainlabels.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int px(int twips) { return twips / 15; }
+constexpr int kReasonWidth = 400;
 
 QPointer<frmFailed> &loaded()
 {
@@ -31,16 +35,44 @@ frmFailed::frmFailed(QWidget *parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     lstFailed->setObjectName(QStringLiteral("lstFailed"));
 
-    setFixedSize(px(9720), px(6300));
-    lblInfo->setGeometry(px(120), px(120), px(9480), px(480));
+    // The designed size is the smallest; a larger window gives the list the room, so that
+    // long names and reasons can be read.
+    setMinimumSize(px(9720), px(6300));
+    resize(px(9720), px(6300));
+    setSizeGripEnabled(true);
     lblInfo->setWordWrap(true);
-    lstFailed->setGeometry(px(120), px(660), px(9480), px(4860));
-    cmdOK->setGeometry(px(8280), px(5700), px(1320), px(420));
     cmdOK->setDefault(true);
+    placeControls();
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     // The Delete key never removes a row.
     connect(lstFailed, &APIList::QueryDelete, this, [](bool &Cancel) { Cancel = true; });
     Form_Load();
+    plainlabels::makePlain(this);
+}
+
+void frmFailed::placeControls()
+{
+    const int w = width();
+    const int h = height();
+    const int margin = px(120);
+    lblInfo->setGeometry(margin, margin, w - 2 * margin, px(480));
+    cmdOK->setGeometry(w - margin - px(1320), h - px(600), px(1320), px(420));
+    const int listTop = px(660);
+    lstFailed->setGeometry(margin, listTop, w - 2 * margin, h - px(600) - px(180) - listTop);
+    // The reason column takes what the file column leaves, never less than designed.
+    if (lstFailed->ColumnCount() == 2) {
+        APIColumn reason = lstFailed->GetColumn(1);
+        const int rest = lstFailed->width() - lstFailed->GetColumn(0).Width - px(360);
+        reason.Width = std::max(kReasonWidth, rest);
+        lstFailed->SetColumn(1, reason);
+        lstFailed->Repaint();
+    }
+}
+
+void frmFailed::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeControls();
 }
 
 frmFailed &frmFailed::instance()
@@ -62,8 +94,10 @@ void frmFailed::Form_Load()
     cmdOK->setText(GetLangText(5, 0, 2));
     lstFailed->setRowHeight(18);
     lstFailed->setSelectAble(false);
+    lstFailed->setShowToolTips(true);
     lstFailed->AddColumn(GetLangText(5, 1, 0), 200, false);
-    lstFailed->AddColumn(GetLangText(5, 1, 1), 400, false);
+    lstFailed->AddColumn(GetLangText(5, 1, 1), kReasonWidth, false);
+    placeControls();
     lstFailed->Repaint();
 }
 
@@ -77,6 +111,9 @@ void frmFailed::AddEntry(const QString &file, const QString &reason)
         return;
     record.Cells[0].Caption = file;
     record.Cells[1].Caption = reason;
+    // Whatever the columns cut off, the whole text is one pointer away.
+    record.Cells[0].ToolTipText = file;
+    record.Cells[1].ToolTipText = reason;
     lstFailed->SetRow(row, record);
     lstFailed->Repaint();
 }

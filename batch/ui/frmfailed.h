@@ -32,12 +32,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void reject() override;
 
 private:
     explicit frmFailed(QWidget *parent = nullptr);
     void Form_Load();
     void Form_Unload();
+    void placeControls();
 
     bool m_unloaded = false;
 };

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "platform/dialogs.h"
+#include "platform/gui/plainlabels.h"
 #include "platform/numeric.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 static void initBatchResources()
 {
@@ -103,6 +106,7 @@ frmPreview::frmPreview(const PreviewFiles &files, QWidget *parent)
 
     connect(cmdProceed, &QPushButton::clicked, this, [this] { cmdProceed_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    plainlabels::makePlain(this);
 }
 
 frmPreview::~frmPreview() = default;
@@ -155,13 +159,15 @@ void frmPreview::SetupPreview(int mode)
     if (m_files.FileCount() <= 0)
         return;
     PreviewMarks = QList<bool>(m_files.FileCount(), false);
-    // The labels size themselves to their texts; the left edge of the first is not added.
+    // The labels size themselves to their texts.  Both explanations start right of the longer
+    // name, its own left edge counted, so that neither runs into its name.
     lblInfo1->adjustSize();
     lblInfo3->adjustSize();
     lblInfo2->adjustSize();
     lblInfo4->adjustSize();
-    moveTw(lblInfo2, twWidth(lblInfo1) + 60, twTop(lblInfo2));
-    moveTw(lblInfo4, twWidth(lblInfo3) + 60, twTop(lblInfo4));
+    const int valueLeft = std::max(twLeft(lblInfo1) + twWidth(lblInfo1), twLeft(lblInfo3) + twWidth(lblInfo3)) + 120;
+    moveTw(lblInfo2, valueLeft, twTop(lblInfo2));
+    moveTw(lblInfo4, valueLeft, twTop(lblInfo4));
 }
 
 bool frmPreview::LoadFromRange(qint32 first, qint32 last, int mode)
@@ -214,10 +220,9 @@ bool frmPreview::ShowPreviewTrees()
         records[r].Path = m_files.srcFile(marked[r]);
     BuildPathTree(prevTree, records, qint32(records.size()), 2, true, QStringLiteral("a1"),
                   QStringLiteral("a2"), QString());
-    // The new side shows what the tag job will really name each file.
+    // The new side shows what the tag job will really name each file: the job's own target.
     for (qsizetype r = 0; r < marked.size(); ++r)
-        records[r].Path = TagTargetFolder(m_files.GetNFolderName(marked[r]))
-                          + TagTargetName(m_files.GetNFileName(marked[r]));
+        records[r].Path = PreviewTargetPath(m_files, marked[r]);
     BuildPathTree(nowTree, records, qint32(records.size()), 3, true, QStringLiteral("a1"),
                   QStringLiteral("a2"), QString());
 

@@ -4,8 +4,12 @@
 
 #include "batch/addjob.h"
 #include "core/folderstats.h"
+#include "lookup/clsinternet.h"
+#include "support/httptestserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -334,6 +338,63 @@ TEST_F(AddJob, OnlinePhaseQuestionsAndRetries)
     EXPECT_TRUE(online.asked[2].startsWith("Alpha|"));
     EXPECT_TRUE(online.asked[3].startsWith("Alpha|"));
     EXPECT_EQ(FileList[3]->DataSource, 0);
+    EXPECT_EQ(window.rows.size(), 6);
+    expectListSound();
+}
+
+// A lost connection left by an earlier lookup does not end this add's online phase before
+// its first request, even when the first files need none.
+TEST_F(AddJob, OnlinePhaseStartsWithoutAnEarlierConnectionFailure)
+{
+    const QStringList lib = makeLibrary();
+    UseInternalDB = true;
+    AutoOnlineLookup = true;
+    ConfirmAutoLookup = false;
+    db.knownAlbums = {{"Beta Band", "Second"}};
+    LookupConnFailed = true;
+    online.answers["Alpha"] = {answer("Alpha", "First", "Tune One", "1"), answer("Alpha", "First", "Tune Two", "2"),
+                               answer("Alpha", "First", "Tune Three", "3")};
+    run(lib);
+    EXPECT_TRUE(FileList[0]->bIntDBFound);
+    ASSERT_EQ(online.asked.size(), 3);
+    EXPECT_TRUE(online.asked[0].startsWith("Alpha|"));
+    EXPECT_EQ(FileList[3]->GetTagItem(4, 2), "Tune One");
+    expectListSound();
+}
+
+// Cancel pressed while a request waits on a server that does not answer: the request ends at
+// once, and the add is kept.
+TEST_F(AddJob, CancelDuringAnOnlineRequestEndsTheRequest)
+{
+    const QStringList lib = makeLibrary();
+    AutoOnlineLookup = true;
+    ConfirmAutoLookup = false;
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.isListening());
+    testsupport::HttpRoute hang;
+    hang.hang = true;
+    server.route(QStringLiteral("/slow"), hang);
+    clsInternet client;
+    client.Initialize(1, QString(), QString(), QString(), QString());
+    InternetClient = &client;
+    Host host;
+    qint64 waited = -1;
+    online.duringRequest = [&] {
+        // The click arrives while the request's own event loop runs.
+        QTimer::singleShot(50, [&host] { host.abort(); });
+        QElapsedTimer clock;
+        clock.start();
+        client.Request(server.url(QStringLiteral("/slow")), false, 60);
+        waited = clock.elapsed();
+    };
+    run(lib, host);
+    InternetClient = nullptr;
+    // The time-out was a minute; a cancel that only set the flag would have waited for it.
+    EXPECT_GE(waited, 0);
+    EXPECT_LT(waited, 30000);
+    EXPECT_EQ(online.asked.size(), 1);
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_EQ(FileCount, 6);
     EXPECT_EQ(window.rows.size(), 6);
     expectListSound();
 }

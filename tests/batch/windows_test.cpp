@@ -1,15 +1,19 @@
 #include "batch/ui/frmfailed.h"
 #include "batch/ui/frmpreview.h"
 
+#include "batch/tagjob.h"
 #include "core/langtable.h"
 #include "core/mp3file.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
+#include "support/id3fixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/tempdir.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -44,7 +48,7 @@ TEST(FailedFiles, RowsInCallOrderUnselectableUndeletableAndAFreshWindowAfterClos
     EXPECT_EQ(w.lstFailed->RowHeight(), 18);
     EXPECT_FALSE(w.lstFailed->SelectAble());
     EXPECT_EQ(w.lstFailed->GetColumn(0).Width, 200);
-    EXPECT_EQ(w.lstFailed->GetColumn(1).Width, 400);
+    EXPECT_GE(w.lstFailed->GetColumn(1).Width, 400);
     bool cancel = false;
     emit w.lstFailed->QueryDelete(cancel);
     EXPECT_TRUE(cancel);
@@ -62,6 +66,36 @@ TEST(FailedFiles, RowsInCallOrderUnselectableUndeletableAndAFreshWindowAfterClos
     QTimer::singleShot(0, &second, [&second] { second.close(); });
     second.ShowModal();
     EXPECT_FALSE(frmFailed::isLoaded());
+}
+
+// The window can be made larger for long names and reasons; whatever a column cuts off is
+// in the cell's tooltip; names that look like markup are shown as they are.
+TEST(FailedFiles, ResizableWithWholeTextsInTooltipsAndPlainLabels)
+{
+    const QString reason = QStringLiteral("The file could not be renamed: ") + QString(300, u'x');
+    frmFailed &w = frmFailed::instance();
+    w.AddEntry(QStringLiteral("<b>x</b>.mp3"), reason);
+    const QSize designed = w.size();
+    EXPECT_EQ(w.minimumSize(), designed);
+    EXPECT_GT(w.maximumSize().width(), designed.width());
+    EXPECT_GT(w.maximumSize().height(), designed.height());
+    EXPECT_EQ(w.lstFailed->GetCell(0, 0).ToolTipText, "<b>x</b>.mp3");
+    EXPECT_EQ(w.lstFailed->GetCell(1, 0).ToolTipText, reason);
+    for (QLabel *label : w.findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    QTimer::singleShot(0, &w, [&w, designed] {
+        const int listWidth = w.lstFailed->width();
+        const int reasonWidth = w.lstFailed->GetColumn(1).Width;
+        w.resize(designed.width() + 300, designed.height() + 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.lstFailed->width(), listWidth + 300);
+        EXPECT_EQ(w.lstFailed->GetColumn(1).Width, reasonWidth + 300);
+        EXPECT_LE(w.cmdOK->geometry().right(), w.width());
+        EXPECT_LE(w.cmdOK->geometry().bottom(), w.height());
+        w.cmdOK->click();
+    });
+    w.ShowModal();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // --- Structure preview --------------------------------------------------------------------
@@ -170,7 +204,8 @@ TEST_F(Preview, DoNotShowAndProceedAnswersYesSwitchesTheModeOffAndSaysSoOnce)
     EXPECT_TRUE(answer);
     EXPECT_FALSE(PreviewBeforeTag);
     EXPECT_TRUE(PreviewAfterAdd);
-    EXPECT_EQ(boxes.texts(), QStringList({"switched off"}));
+    // Whatever table an earlier test loaded, the box shows the table's text.
+    EXPECT_EQ(boxes.texts(), QStringList({GetLangText(12, 1, 6)}));
     EXPECT_EQ(boxes.shown().first().icon, dialogs::Information);
     EXPECT_TRUE(restored);
 }
@@ -315,6 +350,134 @@ TEST_F(Preview, ReadsTheFileObjects)
     }));
     EXPECT_EQ(after, QStringList({"/", "  music", "    ACDC - Song.mp3"}));
     SetDefaultOptions();
+}
+
+} // namespace
+
+namespace {
+
+// The leaves of a tree as whole paths (one level per node below the file system's root).
+QStringList leafPaths(QTreeWidget *tree)
+{
+    QStringList out;
+    std::function<void(QTreeWidgetItem *, const QString &)> walk = [&](QTreeWidgetItem *item,
+                                                                     const QString &above) {
+        const QString here = above.isEmpty() ? item->text(0) : above + item->text(0);
+        if (item->childCount() == 0) {
+            out << (here.startsWith(u'/') ? here : u'/' + here);
+            return;
+        }
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), here.endsWith(u'/') ? here : here + u'/');
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), QString());
+    out.sort();
+    return out;
+}
+
+// The preview's files as the tag job sees them.
+class JobOverPreview : public batch::TagJobFiles
+{
+public:
+    explicit JobOverPreview(FakeFiles &files) : m_files(files) {}
+    int fileCount() const override { return int(m_files.files.size()); }
+    bool isDeleted(int i) const override { return m_files.files[i].deleted; }
+    QString srcFile(int i) const override { return m_files.files[i].src; }
+    void setSrcFile(int i, const QString &path) override { m_files.files[i].src = path; }
+    QString newFolderName(int i) const override { return m_files.files[i].folder; }
+    QString newFileName(int i) const override { return m_files.files[i].name; }
+    QString tagItem(int, int) const override { return QString(); }
+    void markDeleted(int i) override { m_files.files[i].deleted = true; }
+    void releaseAll() override {}
+    void updateIndexes() override {}
+
+private:
+    FakeFiles &m_files;
+};
+
+// The new side of the preview names every file exactly where the tag job puts it, however
+// awkward the generated levels and names are.
+TEST_F(Preview, NewNamesAreWhereTheTagJobPutsTheFiles)
+{
+    ASSERT_TRUE(LoadLanguageFileFrom(QStringLiteral(VERBENO_BIN_DIR "/speech.dat")));
+    ID3v1WriteMode = 0;
+    ID3v2WriteMode = 0;
+    testsupport::TempDir tmp;
+    const QString in = tmp.path() + QStringLiteral("in/");
+    const QString base = tmp.path() + QStringLiteral("music/");
+    QDir().mkpath(in);
+    QDir().mkpath(base + QStringLiteral("Kept. /"));
+    const struct
+    {
+        QString folder, name;
+    } cases[] = {
+        {"R.E.M./Murmur/", "01 - Radio Free Europe"},
+        {"Band  /Album. . /", "Title  "},
+        {"Band/.../", "Dots Level"},
+        {"Band/ . /Deeper/", "Blank Dot Level"},
+        {"Band/Empty Name/", ""},
+        {"Band/Dots Name/", "..."},
+        {"Band/Blank Name/", "   "},
+        {"Kept. /", "In An Existing Folder"},
+        {"A?l*b:u\"m/", "Ti:tle?"},
+        {"/", "Slash In Value"},
+    };
+    files.files.clear();
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString src = in + QStringLiteral("%1.mp3").arg(++n);
+        ASSERT_TRUE(testsupport::writeFile(src, id3fixtures::fakeAudio(600)));
+        files.files.append({src, base + c.folder, c.name});
+    }
+
+    frmPreview w(files);
+    w.setScreenSize(QSize(1024, 768));
+    QStringList previewed;
+    EXPECT_TRUE(run(w, [&] { return w.LoadFromAll(1); }, [&](frmPreview &win) {
+        previewed = leafPaths(win.treeNow);
+        win.cmdProceed->click();
+    }));
+
+    JobOverPreview job(files);
+    batch::TagJobView view;
+    core::JobContext ctx;
+    const batch::TagJobOutcome outcome = batch::TagFiles(ctx, true, job, view);
+    EXPECT_FALSE(outcome.anyFailed());
+    QStringList made;
+    for (const FakeFile &f : files.files)
+        made << f.src;
+    made.sort();
+    EXPECT_EQ(previewed.join(u'\n').toStdString(), made.join(u'\n').toStdString());
+    EXPECT_TRUE(made.contains(base + "R.E.M/Murmur/01 - Radio Free Europe.mp3")) << made.join("\n").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// After an add the information frame names the two kinds of name and explains each; at the
+// designed size no explanation runs into its name, and every label shows plain text.
+TEST_F(Preview, InformationLabelsDoNotOverlapAndShowPlainText)
+{
+    frmPreview w(files);
+    w.setScreenSize(QSize(1024, 768));
+    QRect name1, value1, name2, value2;
+    bool plain = true;
+    EXPECT_FALSE(run(w, [&] { return w.LoadFromRange(0, 1, 0); }, [&](frmPreview &win) {
+        name1 = win.lblInfo1->geometry();
+        value1 = win.lblInfo2->geometry();
+        name2 = win.lblInfo3->geometry();
+        value2 = win.lblInfo4->geometry();
+        for (QLabel *label : win.findChildren<QLabel *>())
+            plain = plain && label->textFormat() == Qt::PlainText;
+        win.cmdClose->click();
+    }));
+    EXPECT_FALSE(name1.isEmpty());
+    EXPECT_LT(name1.right(), value1.left());
+    EXPECT_LT(name2.right(), value2.left());
+    EXPECT_EQ(value1.left(), value2.left());
+    EXPECT_TRUE(plain);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST_F(FileParse, LayoutsWithoutTags)
         {"Nina Sky/Deep Water/Nina Sky - Deep Water - 03 - Morning Rain.mp3",
          {"Nina Sky", "Deep Water", "Morning Rain", "03"}},
         // Only the folders name artist and album: taken by position, with doubt.
-        {"Nina Sky/Deep Water (1999)/05 - Morning Rain.mp3", {"Nina Sky", "Deep Water (1999)", "Morning Rain", "05", 4, 4}},
+        {"Nina Sky/Deep Water (1999)/05 - Morning Rain.mp3", {"Nina Sky", "Deep Water", "Morning Rain", "05", 4, 4}},
         {"Nina Sky - Deep Water/07 Nina Sky - Morning Rain.mp3", {"Nina Sky", "Deep Water", "Morning Rain", "07"}},
         // A flat folder: its name is the album by position, under whatever folder is above.
         {"flat/Nina Sky - Morning Rain.mp3", {"Nina Sky", "flat", "Morning Rain", "", 0, 4}},
@@ -65,6 +65,57 @@ TEST_F(FileParse, LayoutsWithoutTags)
         const clsMP3File f = tree.object(tree.add(c.path));
         check(f, c.want);
     }
+}
+
+// A year in brackets at the end of an album piece of the names is the year; the album goes
+// without it, as the tagged files of the same folder have it.  Other pieces and tag values
+// keep their brackets.
+TEST_F(FileParse, BracketedYearLeavesTheAlbum)
+{
+    struct Case
+    {
+        const char *path;
+        QString album, year, title;
+    } cases[] = {
+        {"Nina Sky/Deep Water (1999)/05 - Morning Rain.mp3", "Deep Water", "1999", "Morning Rain"},
+        {"Nina Sky/Deep Water [2019]/05 - Morning Rain.mp3", "Deep Water", "2019", "Morning Rain"},
+        {"Nina Sky/Deep Water(2001) /05 - Morning Rain.mp3", "Deep Water", "2001", "Morning Rain"},
+        {"Nina Sky/Deep Water (1999)/CD2/05 - Morning Rain.mp3", "Deep Water", "1999", "Morning Rain"},
+        {"Nina Sky - Deep Water (1999)/05 - Morning Rain.mp3", "Deep Water", "1999", "Morning Rain"},
+        // The album piece of the file name, under the year rule of file names.
+        {"x/y/Nina Sky - Deep Water (2004) - 05 - Morning Rain.mp3", "Deep Water", "2004", "Morning Rain"},
+        {"x/y/Nina Sky - Deep Water (2150) - 05 - Morning Rain.mp3", "Deep Water (2150)", "",
+         "Morning Rain"},
+        // Not a year in brackets, or nothing before it: the piece stays whole.
+        {"Nina Sky/Deep Water (199)/05 - Morning Rain.mp3", "Deep Water (199)", "", "Morning Rain"},
+        {"Nina Sky/Deep Water (Live 1999)/05 - Morning Rain.mp3", "Deep Water (Live 1999)", "",
+         "Morning Rain"},
+        {"Nina Sky/Deep Water {1999}/05 - Morning Rain.mp3", "Deep Water {1999}", "", "Morning Rain"},
+        // A title keeps its year.
+        {"Nina Sky/Deep Water/05 - Nina Sky - Deep Water - Morning Rain (1999).mp3", "Deep Water", "",
+         "Morning Rain (1999)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        SetUp();
+        Tree tree;
+        const clsMP3File f = tree.object(tree.add(c.path));
+        SCOPED_TRACE(describe(f).toStdString());
+        EXPECT_EQ(f.GetTagItem(2, TagItem::Album), c.album);
+        EXPECT_EQ(f.GetTagItem(2, TagItem::Year), c.year);
+        EXPECT_EQ(f.GetTagItem(2, TagItem::Title), c.title);
+        EXPECT_EQ(f.GetTagItem(3, TagItem::Album), c.album);
+        EXPECT_EQ(f.GetTagItem(3, TagItem::Year), c.year);
+    }
+
+    // A tag's album keeps its brackets; the folder still gives the year nobody tagged.
+    SetUp();
+    Tree tree;
+    const clsMP3File f = tree.object(
+        tree.add("Nina Sky/Deep Water (1999)/05 - Morning Rain.mp3", Tag{"Nina Sky", "Deep Water (1999)", "Morning Rain"}));
+    EXPECT_EQ(f.GetTagItem(0, TagItem::Album), "Deep Water (1999)");
+    EXPECT_EQ(f.GetTagItem(3, TagItem::Album), "Deep Water (1999)");
+    EXPECT_EQ(f.GetTagItem(3, TagItem::Year), "1999");
 }
 
 TEST_F(FileParse, FirstLayoutKeepsEveryPieceInItsPlace)

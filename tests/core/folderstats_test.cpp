@@ -131,6 +131,12 @@ TEST_F(FolderStats, SeparateCommonTextTable)
           "äbcdéfghîj6"},
          {"-ÄBCDÉFGHÎJ-1", "-äbcdéfghîj-2", "-äbcdéfghîj-3", "-äbcdéfghîj-4", "-äbcdéfghîj-5",
           "-äbcdéfghîj-6"}},
+        // Lower-cased "İ" is two units long; the cuts must still fall where the names share.
+        {"a letter whose lower case is longer",
+         {"İbrahim Tatlıses - Aramam", "İbrahim Tatlıses - Mavi Mavi", "İbrahim Tatlıses - Haram",
+          "İbrahim Tatlıses - Yağmurlar", "İbrahim Tatlıses - Selam", "İbrahim Tatlıses - Bir Kulunu"},
+         {"-İbrahim Tatlıses - -Aramam", "-İbrahim Tatlıses - -Mavi Mavi", "-İbrahim Tatlıses - -Haram",
+          "-İbrahim Tatlıses - -Yağmurlar", "-İbrahim Tatlıses - -Selam", "-İbrahim Tatlıses - -Bir Kulunu"}},
         {"empty names are skipped", {"", "", "", "", "", ""}, {"", "", "", "", "", ""}},
     };
     for (Case &c : cases) {

@@ -56,6 +56,8 @@ TEST_F(NamePieces, ClassifyTextTable)
         {"http download", 2, 2, 2, 2},
         {"Song 128kbit", 2, 2, 2, 2},
         {"AB", 0, 0, 0, 0},
+        // One character, though full lower-casing would make two of it.
+        {"\u0130", 2, 2, 2, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

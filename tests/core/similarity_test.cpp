@@ -35,6 +35,26 @@ TEST_F(Similarity, PartExamples)
     EXPECT_EQ(GetSimilarity(" JohnSmith", "John Smith"), 95);
 }
 
+// Names are compared by their first SimilarityPrefix units: what lies beyond never changes
+// an answer, so one enormous tag value costs no more than a long name.
+TEST_F(Similarity, OnlyTheBoundedPrefixCounts)
+{
+    const QString head = QStringLiteral("Morning Rain Golden Heart ").repeated(20).left(SimilarityPrefix);
+    const QString a = head + QStringLiteral("River Night ").repeated(5000);
+    const QString b = head + QStringLiteral("Fire Dream Ocean ").repeated(4000);
+    ASSERT_GT(a.size(), 50000);
+    EXPECT_TRUE(IsSimilarName(a, b, true));
+    EXPECT_EQ(GetSimilarity(a, b), 100);
+    const QString c = QStringLiteral("Ocean Fire ").repeated(7000);
+    EXPECT_EQ(IsSimilarName(a, c, false), IsSimilarName(a.left(SimilarityPrefix), c.left(SimilarityPrefix), false));
+    EXPECT_EQ(GetSimilarity(a, c), GetSimilarity(a.left(SimilarityPrefix), c.left(SimilarityPrefix)));
+    // Plain names (letters only) take the same bound.
+    const QString plainA = QStringLiteral("x").repeated(SimilarityPrefix) + QStringLiteral("a").repeated(30000);
+    const QString plainB = QStringLiteral("x").repeated(SimilarityPrefix) + QStringLiteral("b").repeated(30000);
+    EXPECT_TRUE(IsSimilarName(plainA, plainB, true));
+    EXPECT_TRUE(IsSimilarKey(plainA, plainB));
+}
+
 TEST_F(Similarity, CountCommonCharsRangesAndTies)
 {
     EXPECT_EQ(common("abcd", "abxd"), 3);

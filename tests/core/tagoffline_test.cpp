@@ -170,3 +170,20 @@ TEST_F(TagOfflineTest, FileNameValuePrefersTheRightPiece)
 }
 
 } // namespace
+
+namespace {
+
+// A tag with a title and no artist: the title stays the title and the artist comes from the
+// name, as for any missing value; the file is not taken for one of "various artists".
+TEST_F(TagOfflineTest, LoneTagTitleNeverBecomesTheArtist)
+{
+    Tree tree;
+    const QString path = tree.add("Music/Blue Album/Nils & The Nightjars - Blue.mp3", Tag{"", "", "Blue"});
+    clsMP3File f = tree.object(path);
+    EXPECT_EQ(f.GetTagItem(0, TagItem::Title), "Blue");
+    EXPECT_EQ(f.GetTagItem(0, TagItem::Artist), "");
+    EXPECT_EQ(f.GetTagItem(3, TagItem::Artist), "Nils & The Nightjars") << describe(f).toStdString();
+    EXPECT_EQ(f.GetTagItem(3, TagItem::Title), "Blue");
+}
+
+} // namespace

@@ -120,6 +120,12 @@ TEST_F(TextNorm, NormalizeTextTable)
         // A dotless i upper-cases to I, so it can make a roman numeral.
         {u"part \u0131\u0131", true, 0, 2, 2, false, u"part II"},
         {u"a_b", true, 0, 2, 2, false, u"a b"},
+        // "İ" has no one-unit lower case, yet it is a letter: no word starts after it.
+        {u"\u0130STANBUL", true, 0, 0, 1, true, u"\u0130stanbul"},
+        {u"\u0130stanbul", true, 0, 0, 1, true, u"\u0130stanbul"},
+        {u"D\u0130LA", true, 0, 0, 1, true, u"D\u0130la"},
+        // A letter without cases is a letter of its word too.
+        {u"\u65e5a b", true, 0, 0, 1, true, u"\u65e5a B"},
     };
     for (const Case &c : cases) {
         const NameFormatRecord format {c.trim, 0, c.bracket};

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """fennick-bench propose: the header, one tab-separated line of seven fields per .mp3 under
 the folder (and nothing for other files), doubt words as four numbers; and on a generated
-collection the tidy files with tags come out with their true values."""
+collection the tidy files with tags come out with their true values, and every file of an
+"Album (Year)" folder with that album and year apart."""
 
 import os
 import subprocess
@@ -41,6 +42,17 @@ def main(bench):
         assert int(p[4]) == int(track), (p, track)
         checked += 1
     assert checked > 0
+    # "Artist/Album (Year)/NN - Title": tagged or not, every file gets the album without the
+    # year and the year apart.
+    tidy = 0
+    for path, layout, artist, album, title, track in rows:
+        if layout != "tidy":
+            continue
+        p = proposed[path]
+        year = os.path.basename(os.path.dirname(path)).rsplit("(", 1)[1].rstrip(")")
+        assert p[2].casefold() == album.casefold() and p[5] == year, (p, album, year)
+        tidy += 1
+    assert tidy > 0
     print("propose: %d files checked" % len(body))
     return 0
 

@@ -76,7 +76,9 @@ TEST_F(MainWindowTest, EveryMenuItemAndToolbarButtonHasItsText)
     EXPECT_EQ(grid().GetColumn(0).Cell.Caption, GetLangText(9, 8, 0));
     EXPECT_EQ(grid().GetColumn(1).Cell.Caption, GetLangText(9, 8, 1));
     EXPECT_EQ(grid().GetColumn(4).Cell.Caption, GetLangText(9, 5, 2));
-    EXPECT_EQ(grid().GetColumn(7).Width, 40);
+    // The track column: at least as designed, wider where its header needs it.
+    EXPECT_GE(grid().GetColumn(7).Width, 40);
+    EXPECT_EQ(grid().GetColumn(7).Width, grid().GetColumn(7).OriginalWidth);
     EXPECT_TRUE(grid().GetColumn(7).Fixed);
 
     // The four roots, in order.
@@ -160,6 +162,25 @@ TEST_F(MainWindowTest, EnabledStateFollowsTheSelection)
         f.deleted = true;
     selectRows({});
     check(3);
+}
+
+// Values from tags and names are shown as they are: markup in a file name or a tag is text.
+TEST_F(MainWindowTest, PanelsShowMarkupAsPlainText)
+{
+    FakeFile &f = m_files.add("/m/A/<b>x</b>.mp3", "<b>Bold</b>", "<img src=x>", "01");
+    f.tags[2][2] = "<b>x</b>";
+    frmMain &w = open();
+    w.DisplayWholeList();
+    selectRows({0});
+    auto *title = w.findChild<QLabel *>("lblfn(2)");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "<b>x</b>");
+    EXPECT_EQ(w.findChild<QLabel *>("lblv2(0)")->text(), "<b>Bold</b>");
+    for (QLabel *label : w.findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    // Drawn as text: the markup's own characters take room, as plain text does.
+    const QFontMetrics metrics(title->font());
+    EXPECT_GE(title->sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("<b>x</b>")));
 }
 
 TEST_F(MainWindowTest, PanelsShowWhatTheSelectionHasInCommon)

@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include "batch/ui/treewidgetcontrol.h"
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -323,6 +324,10 @@ TEST_F(Journey, RemovalSortingAndTheTagChecks)
     EXPECT_EQ(DeletedCount, 0);
     EXPECT_EQ(NextFileID, 0);
     EXPECT_EQ(grid().RowCount(), 0);
+    // Nothing is left to tag or remove: the commands say so at once.
+    EXPECT_FALSE(m_window->findChild<QAction *>("mnuTagAll")->isEnabled());
+    EXPECT_FALSE(m_window->findChild<QAction *>("mnuDelAll")->isEnabled());
+    EXPECT_FALSE(m_window->toolbarButton("e2")->isEnabled());
 
     // The next files added are numbered from 0 again and listed whole.
     m_boxes.setNextFolder(m_dir.file("in"));
@@ -589,6 +594,96 @@ TEST_F(LookupJourney, ACancelledOrFailedJobOpensNoPreview)
     m_window->mnuAutoInternet_Click();
     EXPECT_EQ(messages(), QStringList{GetLangText(13, 1, 13)});
     EXPECT_EQ(none.seen(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The leaf folder nodes' keys and the files their Tag lists, in tree order.
+QList<QPair<QString, QSet<int>>> folderNodes(frmMain &window)
+{
+    QList<QPair<QString, QSet<int>>> out;
+    for (QTreeWidgetItemIterator it(window.treeNavi()); *it; ++it) {
+        const QString key = TreeWidgetControl::keyOf(*it);
+        QString tag = window.treeControl().tag(key);
+        if (key.size() < 2 || tag.isEmpty())
+            continue;
+        QSet<int> ids;
+        for (const QString &piece : tag.split(u';', Qt::SkipEmptyParts))
+            ids.insert(piece.toInt());
+        out.append({key, ids});
+    }
+    return out;
+}
+
+QSet<int> shownSet(APIList &grid)
+{
+    QSet<int> ids;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        ids.insert(grid.RowID(r));
+    return ids;
+}
+
+// Keys that move the tree's highlight fill the grid as a click does; the program's own
+// reselection while the tree is rebuilt does not.
+TEST_F(Journey, KeyboardNavigationOfTheTreeFillsTheGrid)
+{
+    addTree();
+    QTreeWidget *tree = m_window->treeNavi();
+    const auto folders = folderNodes(*m_window);
+    ASSERT_EQ(folders.size(), 2);
+    m_window->show();
+    tree->setFocus();
+    // Down from the whole list to the last folder node, one key at a time.
+    QTreeWidgetItem *first = m_window->treeControl().item(folders[0].first);
+    m_window->treeNavi_NodeClick(first);
+    tree->setCurrentItem(first);
+    EXPECT_EQ(shownSet(grid()), folders[0].second);
+    while (TreeWidgetControl::keyOf(tree->currentItem()) != folders[1].first) {
+        const QTreeWidgetItem *before = tree->currentItem();
+        QTest::keyClick(tree, Qt::Key_Down);
+        ASSERT_NE(tree->currentItem(), before) << "the highlight did not move";
+    }
+    EXPECT_EQ(shownSet(grid()), folders[1].second);
+    // Home: the whole list.
+    QTest::keyClick(tree, Qt::Key_Home);
+    EXPECT_EQ(TreeWidgetControl::keyOf(tree->currentItem()), "a");
+    EXPECT_EQ(grid().RowCount(), 3);
+
+    // A click on another node shows it.
+    QTreeWidgetItem *second = m_window->treeControl().item(folders[1].first);
+    tree->scrollToItem(second);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(second).center());
+    EXPECT_EQ(shownSet(grid()), folders[1].second);
+}
+
+// After an add the grid and the highlighted node show the same files.
+TEST_F(Journey, AfterAnAddTheGridShowsTheHighlightedNode)
+{
+    addTree();
+    const auto folders = folderNodes(*m_window);
+    ASSERT_FALSE(folders.isEmpty());
+    QTreeWidget *tree = m_window->treeNavi();
+    tree->setCurrentItem(m_window->treeControl().item(folders[0].first));
+    EXPECT_EQ(shownSet(grid()), folders[0].second);
+
+    mp3("more/Third/01 Four.mp3", "Third", "Four", 1);
+    m_boxes.setNextFolder(m_dir.file("more"));
+    m_window->mnuAddSubDir_Click();
+    ASSERT_EQ(FileCount, 4);
+    const QTreeWidgetItem *current = tree->currentItem();
+    ASSERT_NE(current, nullptr);
+    const QString key = TreeWidgetControl::keyOf(current);
+    QSet<int> listed;
+    if (key == QLatin1String("a")) {
+        for (int n = 0; n < FileCount; ++n)
+            listed.insert(n);
+    } else {
+        for (const QString &piece : m_window->treeControl().tag(key).split(u';', Qt::SkipEmptyParts))
+            listed.insert(piece.toInt());
+    }
+    EXPECT_EQ(shownSet(grid()), listed) << key.toStdString();
 }
 
 } // namespace

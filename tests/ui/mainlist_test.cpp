@@ -1,6 +1,7 @@
 #include "tests/ui/mainfixture.h"
 
 #include "batch/ui/treewidgetcontrol.h"
+#include "grid/apidraw.h"
 
 #include <QTreeWidget>
 
@@ -104,7 +105,7 @@ TEST_F(MainWindowTest, RowsFollowANonIdentityColumnOrder)
     EXPECT_EQ(grid().GetColumn(4).Cell.Caption, GetLangText(9, 5, 8));
     EXPECT_FALSE(grid().GetColumn(4).Visible);
     EXPECT_TRUE(grid().GetColumn(10).Visible);
-    EXPECT_EQ(grid().GetColumn(2).Width, 40);
+    EXPECT_GE(grid().GetColumn(2).Width, 40);
     EXPECT_TRUE(grid().GetColumn(2).Fixed);
 
     w.treeNavi_NodeClick(w.treeControl().item("c"));
@@ -214,10 +215,48 @@ TEST_F(MainWindowTest, AutoSizeKeepsColumnsWithinTheirOriginalWidth)
     w.AutoSizeCols();
     EXPECT_EQ(grid().GetColumn(5).Width, 150); // capped at the original width
     EXPECT_LT(grid().GetColumn(10).Width, 150); // the empty genre column shrinks
-    EXPECT_EQ(grid().GetColumn(8).Width, 40);   // a fixed one does not
+    const int fixedWidth = grid().GetColumn(8).OriginalWidth;
+    EXPECT_EQ(grid().GetColumn(8).Width, fixedWidth); // a fixed one does not
     EXPECT_EQ(grid().GetColumn(0).Width, 50);  // the status column is left alone
+    // Refreshing the columns keeps the widths as they are now.
+    const int genreWidth = grid().GetColumn(10).Width;
     w.UpdateCols(true);
-    EXPECT_EQ(grid().GetColumn(10).Width, 150);
+    EXPECT_EQ(grid().GetColumn(10).Width, genreWidth);
+}
+
+// With no row nothing is measured, and no column may vanish; the narrow number columns hold
+// their header and a four-digit year; a width the user set survives every refresh.
+TEST_F(MainWindowTest, ColumnWidthsSurviveAnEmptyAutoSizeAndEveryRefresh)
+{
+    frmMain &w = open();
+    ASSERT_EQ(grid().RowCount(), 0);
+    QList<int> before;
+    for (int c = 0; c < grid().ColumnCount(); ++c)
+        before << grid().GetColumn(c).Width;
+    w.AutoSizeCols();
+    for (int c = 0; c < grid().ColumnCount(); ++c)
+        EXPECT_EQ(grid().GetColumn(c).Width, before[c]) << c;
+
+    for (int logical : {7, 8}) {
+        const APIColumn column = grid().GetColumn(ColumnOrder[logical]);
+        const int needed = std::max(APITextExtent(nullptr, column.Cell.Caption).width(),
+                                    APITextExtent(nullptr, QStringLiteral("2019")).width());
+        EXPECT_GE(column.Width, needed + 12) << column.Cell.Caption.toStdString();
+    }
+
+    // The user drags the artist column wider; the column menu and a refresh keep it.
+    const int artist = ColumnOrder[4];
+    APIColumn c = grid().GetColumn(artist);
+    c.Width = 321;
+    grid().SetColumn(artist, c);
+    w.UpdateCols(true);
+    EXPECT_EQ(grid().GetColumn(artist).Width, 321);
+    const bool shown = VisibleColumns[0];
+    VisibleColumns[0] = !shown;
+    w.UpdateCols(true);
+    VisibleColumns[0] = shown;
+    w.UpdateCols(true);
+    EXPECT_EQ(grid().GetColumn(artist).Width, 321);
 }
 
 TEST_F(MainWindowTest, SelectedRowsAreRefreshedAndTheSortButtonSorts)
