@@ -6,6 +6,7 @@
 
 #include "core/columnlayout.h"
 #include "grid/apitypes.h"
+#include "options/optionsformstate.h"
 
 #include <QHash>
 #include <QIcon>
@@ -48,6 +49,8 @@ public:
     void LoadMe();
 
     QTreeWidget *treeNavi() const { return m_treeNavi; }
+    // What the options dialog keeps between its showings.
+    OptionsFormState &optionsState() { return m_optionsState; }
     APIList *mp3List() const { return m_mp3List; }
 
     // Grid rows and columns.
@@ -170,6 +173,7 @@ private:
     QString fileFolder(int n) const;
 
     MainFiles *m_files = nullptr;
+    OptionsFormState m_optionsState;
 
     QWidget *m_client = nullptr;
     QToolBar *m_tBar = nullptr;

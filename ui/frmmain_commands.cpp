@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "core/langtable.h"
+#include "options/frmoptions.h"
 #include "ui/frmedit.h"
 #include "ui/mainfiles.h"
 
@@ -27,7 +28,7 @@ constexpr int kParseLimit = 40;
 const char *const kUnbuilt[] = {
     "mnuParse",  "popParse",    "c2",          "mnuInternet", "popInternet", "mnuAutoInternet",
     "popAutoInternet",          "mnuManualInternet",          "popManualInternet", "c3", "c4",
-    "mnuToggleVA", "popToggleVA", "c6",         "mnuOptions",  "d1",          "mnuFileInfo",
+    "mnuToggleVA", "popToggleVA", "c6",         "mnuFileInfo",
     "popFileInfo", "d2",        "mnuAbout",
 };
 
@@ -176,7 +177,33 @@ void frmMain::mnuSort_Click()
     unsetCursor();
 }
 
-void frmMain::mnuOptions_Click() {}
+void frmMain::mnuOptions_Click()
+{
+    QPointer<frmMain> self(this);
+    OptionsHost host;
+    host.grid = m_mp3List;
+    host.updateCols = [self](bool repaint) {
+        if (self)
+            self->UpdateCols(repaint);
+    };
+    host.updateRow = [self](APIRow &row) {
+        if (self)
+            self->UpdateRow(row);
+    };
+    MainFiles *files = m_files;
+    host.fileCount = [files] { return files ? files->count() : 0; };
+    host.isDeleted = [files](int n) { return !files || files->isDeleted(n); };
+    host.formatTag = [files](int n) {
+        if (files)
+            files->formatTag(n);
+    };
+    host.updateFileIndexes = [files] {
+        if (files)
+            files->updateFileIndexes();
+    };
+    frmOptions dialog(m_optionsState, std::move(host), this);
+    dialog.exec();
+}
 void frmMain::mnuFileInfo_Click() {}
 
 void frmMain::mnuContent_Click()
