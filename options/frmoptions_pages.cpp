@@ -63,7 +63,7 @@ const ControlSpec kControls[] = {
     {2, "cmbApply", DropDown, 2340, 1200, 2115, 315},
     {2, "lblX(5)", FitLabel, 240, 1260, 615, 195, 3, 6},
     {2, "Line1", Line, 240, 1860, 6720, 1860},
-    {2, "txtSample", Text, 1920, 2220, 3255, 285},
+    {2, "txtSample", Text, 1920, 2220, 3255, 285, 3, 10},
     {2, "lblX(6)", FitLabel, 240, 2280, 870, 195, 3, 9},
     {2, "lblX(7)", FitLabel, 240, 2640, 855, 195, 3, 11},
     {2, "lblSample", FitLabel, 1920, 2640, 675, 195},
@@ -571,6 +571,16 @@ void frmOptions::fillPageTexts()
         auto *label = findChild<QLabel *>(QString::fromLatin1(b.label));
         auto *control = findChild<QWidget *>(QString::fromLatin1(b.control));
         control->move(label->x() + label->width() + px(b.gap), control->y());
+    }
+
+    // The fixed first level of the various-artists folders stands before the level lists;
+    // a wider font pushes the row of lists and connectors to the right.
+    const int overlap = lblVAText->x() + lblVAText->width() + 2 - LineVASepB[0]->x();
+    if (overlap > 0) {
+        for (QComboBox *c : cmbVAFolderWrite)
+            c->move(c->x() + overlap, c->y());
+        for (OptionsLine *l : LineVASepB)
+            l->move(l->x() + overlap, l->y());
     }
 
     fillList(cmbBrackets, 1, {{3, 0}, {4, 1}, {5, 2}});

@@ -1,0 +1,72 @@
+// Shows the options dialog on the display Qt is given and saves what the X server shows of
+// each of its fourteen pages, and of a group node, as OUTDIR/NN-key.png.  The named proxy is
+// chosen first so that the connection page shows its fields.  Nothing is applied or saved.
+//   options_shots OUTDIR
+#include "core/langtable.h"
+#include "core/settings.h"
+#include "options/frmoptions.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace {
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool shoot(QWidget &w, const QString &file)
+{
+    settle(300);
+    const QPixmap shot = w.screen()->grabWindow(w.winId());
+    if (shot.isNull() || !shot.save(file)) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s %dx%d\n", qPrintable(file), shot.width(), shot.height());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    if (!LoadLanguageFileFrom(QCoreApplication::applicationDirPath() + "/speech.dat"))
+        return 3;
+    dialogs::setProgramTitle(QStringLiteral("Verbeno"));
+    SetDefaultOptions();
+    FirstStart = false;
+    FolderNaming.BaseFolder = QStringLiteral("/home/user/Music/");
+    ProxyServer = QStringLiteral("proxy.example");
+    ProxyPort = QStringLiteral("3128");
+
+    OptionsFormState state;
+    frmOptions dialog(state, OptionsHost {});
+    dialog.chkConnection[2]->setChecked(true);
+    dialog.show();
+    bool ok = true;
+    for (size_t i = 0; i < frmOptions::kPageKeys.size(); ++i) {
+        const QString key = QString::fromLatin1(frmOptions::kPageKeys[i]);
+        dialog.ShowOptionsPage(key);
+        ok = shoot(dialog, QStringLiteral("%1/%2-%3.png").arg(out).arg(i, 2, 10, QChar(u'0')).arg(key))
+             && ok;
+    }
+    dialog.ShowOptionsPage(QStringLiteral("_txt"));
+    ok = shoot(dialog, out + QStringLiteral("/14-group.png")) && ok;
+    dialog.hide();
+    return ok ? 0 : 1;
+}
