@@ -616,6 +616,12 @@ void frmOptions::keepControlsInsideFrames()
                                  || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w);
             if (oneLine && w->height() < w->sizeHint().height())
                 w->resize(w->width(), w->sizeHint().height());
+            // A wrapping label gets the lines its text needs at its width.
+            if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap()) {
+                const int needed = label->heightForWidth(label->width());
+                if (needed > label->height())
+                    label->resize(label->width(), needed);
+            }
         }
         const int right = frame->width() - margin;
         const int bottom = frame->height() - margin;

@@ -3,11 +3,14 @@
 #include <QPainter>
 
 OptionsLine::OptionsLine(QWidget *parent, QPoint from, QPoint to)
-    : QWidget(parent), m_from(from), m_to(to)
+    : QWidget(parent)
 {
-    // The widget covers the two points with a pixel to spare on each side.
+    // The widget covers the two points with a pixel to spare on each side; the points are
+    // kept in its own coordinates, so the line moves with it.
     const QRect box = QRect(from, to).normalized().adjusted(-1, -1, 1, 1);
     setGeometry(box);
+    m_from = from - box.topLeft();
+    m_to = to - box.topLeft();
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -16,6 +19,5 @@ void OptionsLine::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, m_from.x() != m_to.x() && m_from.y() != m_to.y());
     p.setPen(QPen(QColor(128, 128, 128), 1));
-    const QPoint origin = geometry().topLeft();
-    p.drawLine(m_from - origin, m_to - origin);
+    p.drawLine(m_from, m_to);
 }

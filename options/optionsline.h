@@ -12,8 +12,9 @@ public:
     // from and to in the parent's pixels.
     OptionsLine(QWidget *parent, QPoint from, QPoint to);
 
-    QPoint from() const { return m_from; }
-    QPoint to() const { return m_to; }
+    // The end points in the parent's pixels.
+    QPoint from() const { return pos() + m_from; }
+    QPoint to() const { return pos() + m_to; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
