@@ -36,6 +36,15 @@ public:
     }
 };
 
+// A fault OK finds: what the test types, and the page, box and message (10,16,n) it stops at.
+struct FaultCase {
+    const char *name;
+    std::function<void(frmOptions &)> set;
+    const char *page;
+    const char *focus;
+    int message;
+};
+
 } // namespace
 
 TEST_F(OptionsTest, OkWithoutChangesKeepsEverySetting)
@@ -147,14 +156,7 @@ TEST_F(OptionsTest, OkCleansTextsAndReadsEachRuleAtItsEdges)
 TEST_F(OptionsTest, OkStopsOnThePageOfAFaultAndChangesNothing)
 {
     const QString good = m_dir.path() + QStringLiteral("good/");
-    struct Case {
-        const char *name;
-        std::function<void(frmOptions &)> set;
-        const char *page;
-        const char *focus;
-        int message;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"file pattern without title", [](frmOptions &d) {
              d.optRename[2]->setChecked(true);
              d.txtUserFile->setText(QStringLiteral("%1 - %2"));
@@ -199,7 +201,7 @@ TEST_F(OptionsTest, OkStopsOnThePageOfAFaultAndChangesNothing)
              d.txtProxyPort->setText(QStringLiteral("8080"));
          }, "con", "txtProxy", 6},
     };
-    for (const Case &c : cases) {
+    for (const FaultCase &c : cases) {
         SCOPED_TRACE(c.name);
         SetDefaultOptions();
         FolderNaming.BaseFolder = good;
@@ -233,14 +235,7 @@ TEST_F(OptionsTest, OkStopsOnThePageOfAFaultAndChangesNothing)
 
 TEST_F(OptionsTest, QuestionsLetTheUserKeepAPattern)
 {
-    struct Case {
-        const char *name;
-        std::function<void(frmOptions &)> set;
-        const char *page;
-        const char *focus;
-        int message;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"folder pattern", [](frmOptions &d) {
              d.optDest[3]->setChecked(true);
              d.txtUserFolder->setText(QStringLiteral("%3/%4"));
@@ -250,7 +245,7 @@ TEST_F(OptionsTest, QuestionsLetTheUserKeepAPattern)
              d.txtVAUserFolder->setText(QStringLiteral("%2"));
          }, "vaf", "txtVAUserFolder", 4},
     };
-    for (const Case &c : cases) {
+    for (const FaultCase &c : cases) {
         for (const dialogs::Answer answer : {dialogs::No, dialogs::Yes}) {
             SCOPED_TRACE(std::string(c.name) + (answer == dialogs::Yes ? " yes" : " no"));
             SetDefaultOptions();

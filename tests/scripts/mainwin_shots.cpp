@@ -18,6 +18,7 @@
 #include "ui/frmmain.h"
 #include "ui/mainfiles.h"
 #include "ui/programfiles.h"
+#include "tests/scripts/screenshot.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -133,26 +134,6 @@ bool writeCollection(const QString &root, int count)
         if (!benchmp3::writeMp3(path, none || v1Only ? nullptr : &tag, none ? nullptr : &tag))
             return false;
     }
-    return true;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool shoot(QWidget &w, const QString &file)
-{
-    settle(400);
-    const QPixmap shot = w.screen()->grabWindow(w.winId());
-    if (shot.isNull() || !shot.save(file)) {
-        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
-        return false;
-    }
-    std::printf("%s %dx%d\n", qPrintable(file), shot.width(), shot.height());
     return true;
 }
 

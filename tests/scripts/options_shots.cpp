@@ -6,38 +6,12 @@
 #include "core/settings.h"
 #include "options/frmoptions.h"
 #include "platform/dialogs.h"
+#include "tests/scripts/screenshot.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QRadioButton>
-#include <QScreen>
 
-#include <cstdio>
-
-namespace {
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool shoot(QWidget &w, const QString &file)
-{
-    settle(300);
-    const QPixmap shot = w.screen()->grabWindow(w.winId());
-    if (shot.isNull() || !shot.save(file)) {
-        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
-        return false;
-    }
-    std::printf("%s %dx%d\n", qPrintable(file), shot.width(), shot.height());
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -62,11 +36,11 @@ int main(int argc, char *argv[])
     for (size_t i = 0; i < frmOptions::kPageKeys.size(); ++i) {
         const QString key = QString::fromLatin1(frmOptions::kPageKeys[i]);
         dialog.ShowOptionsPage(key);
-        ok = shoot(dialog, QStringLiteral("%1/%2-%3.png").arg(out).arg(i, 2, 10, QChar(u'0')).arg(key))
+        ok = shoot(dialog, QStringLiteral("%1/%2-%3.png").arg(out).arg(i, 2, 10, QChar(u'0')).arg(key), 300)
              && ok;
     }
     dialog.ShowOptionsPage(QStringLiteral("_txt"));
-    ok = shoot(dialog, out + QStringLiteral("/14-group.png")) && ok;
+    ok = shoot(dialog, out + QStringLiteral("/14-group.png"), 300) && ok;
     dialog.hide();
     return ok ? 0 : 1;
 }
