@@ -5,7 +5,9 @@
 
 #include "core/fileservices.h"
 #include "core/jobcontext.h"
+#include "lookup/clsinternet.h"
 #include "lookup/internaldb.h"
+#include "tests/support/httptestserver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -422,4 +424,31 @@ TEST_F(OptionsTest, TheProxyPasswordGoesToTheSecretStoreNotTheFile)
     EXPECT_TRUE(bytes.contains("\"[h5]\"\r\n\"\"")) << bytes.constData();
     EXPECT_FALSE(bytes.contains("s3cret"));
     EXPECT_EQ(store.value, QStringLiteral("s3cret \"x\""));
+}
+
+TEST_F(OptionsTest, OkPutsTheConnectionOfTheDialogIntoTheHttpClient)
+{
+    testsupport::HttpTestServer proxy;
+    ASSERT_TRUE(proxy.isListening());
+    proxy.requireProxyAuth(QStringLiteral("me"), QStringLiteral("pass word"));
+    proxy.setFallback({200, "<html>proxied</html>", {}, 0, false, false});
+    FolderNaming.BaseFolder = m_dir.path();
+    InternetClient = new clsInternet();
+    InternetClient->Initialize(-1, QString(), QString(), QString(), QString());
+
+    frmOptions &dlg = open();
+    dlg.chkConnection[2]->setChecked(true);
+    dlg.txtProxy->setText(QStringLiteral("127.0.0.1"));
+    dlg.txtProxyPort->setText(QString::number(proxy.port()));
+    dlg.txtProxyUser->setText(QStringLiteral("me"));
+    dlg.txtProxyPass->setText(QStringLiteral("pass word"));
+    dlg.cmdOK_Click();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+
+    const QString reply = InternetClient->Request(QStringLiteral("http://verbeno.example/page"), false, 5);
+    delete InternetClient;
+    InternetClient = nullptr;
+    EXPECT_EQ(reply, QStringLiteral("<html>proxied</html>"));
+    ASSERT_FALSE(proxy.requests().isEmpty());
+    EXPECT_TRUE(proxy.requests().last().viaProxy);
 }
