@@ -7,7 +7,7 @@
 // the three buttons (frmoptions_buttons.cpp).
 #pragma once
 
-#include "grid/apitypes.h"
+#include "grid/apilist.h"
 #include "options/optionsformstate.h"
 
 #include <QDialog>
@@ -17,7 +17,6 @@
 #include <functional>
 #include <span>
 
-class APIList;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -32,7 +31,7 @@ class QTreeWidgetItem;
 
 // What the dialog reaches of the main window; every member may be left empty.
 struct OptionsHost {
-    APIList *grid = nullptr;                    // the main window's mp3List
+    QPointer<APIList> grid;                     // the main window's mp3List
     std::function<void(bool)> updateCols;       // frmMain::UpdateCols
     std::function<void(APIRow &)> updateRow;    // frmMain::UpdateRow
     std::function<int()> fileCount;             // FileCount, deleted entries included

@@ -99,9 +99,13 @@ void frmOptions::cmdOK_Click()
         txtDestFolder->setText(folder);
     if (!runChecks())
         return;
+    // The database load runs the progress window's own event loop.
+    QPointer<frmOptions> self(this);
     {
         WaitCursor wait;
         ControlsToOptions();
+        if (!self)
+            return;
         refreshMainWindow();
     }
     accept();
