@@ -60,13 +60,10 @@ bool frmOptions::stopAt(const QString &key, QWidget *focus, int message, bool as
 
 bool frmOptions::runChecks()
 {
-    const auto holds = [](const QLineEdit *box, const char *placeholder) {
-        return box->text().contains(QLatin1String(placeholder));
-    };
-    if (optDest[3]->isChecked() && !holds(txtUserFolder, "%1") && !holds(txtUserFolder, "%2")
+    if (optDest[3]->isChecked() && !folderPatternNamesArtistOrAlbum(txtUserFolder->text())
         && !stopAt(QStringLiteral("fol"), txtUserFolder, 0, true))
         return false;
-    if (optRename[2]->isChecked() && !holds(txtUserFile, "%3"))
+    if (optRename[2]->isChecked() && !filePatternHasTitle(txtUserFile->text()))
         return stopAt(QStringLiteral("ren"), txtUserFile, 1, false);
     // Both folders are made here when they are missing: the tag job can then use them.
     if (!optDest[0]->isChecked() && !EnsureFolderExists(readText(txtDestFolder)))
@@ -74,10 +71,10 @@ bool frmOptions::runChecks()
     if (!chkDuplicate[0]->isChecked() && !EnsureFolderExists(readText(txtDestDupl)))
         return stopAt(QStringLiteral("dup"), txtDestDupl, 3, false);
     if (chkUseVANaming->isChecked() && (optDest[2]->isChecked() || optDest[3]->isChecked())) {
-        if (optVADest[1]->isChecked() && !holds(txtVAUserFolder, "%1")
+        if (optVADest[1]->isChecked() && !txtVAUserFolder->text().contains(QLatin1String("%1"))
             && !stopAt(QStringLiteral("vaf"), txtVAUserFolder, 4, true))
             return false;
-        if (optVARename[2]->isChecked() && !holds(txtVAUserFile, "%3"))
+        if (optVARename[2]->isChecked() && !filePatternHasTitle(txtVAUserFile->text()))
             return stopAt(QStringLiteral("van"), txtVAUserFile, 5, false);
     }
     // A named proxy without an address or with a port it cannot use would leave the old
@@ -94,7 +91,7 @@ bool frmOptions::runChecks()
 void frmOptions::cmdOK_Click()
 {
     // The box shows the folder as it will be stored, also when a check stops the click.
-    const QString folder = cleanFolder(readText(txtDestFolder));
+    const QString folder = baseFolderSetting(readText(txtDestFolder));
     if (folder != txtDestFolder->text())
         txtDestFolder->setText(folder);
     if (!runChecks())

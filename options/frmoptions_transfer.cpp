@@ -252,13 +252,13 @@ void frmOptions::ControlsToOptions()
     s.fileNaming.Mode = readOptions(buttons(optRename), kFileModes, s.fileNaming.Mode);
     for (size_t i = 0; i < cmbWrite.size(); ++i)
         s.fileNaming.Items[i] = readCombo(cmbWrite[i], s.fileNaming.Items[i]);
-    s.fileNaming.Pattern = cleanFilePattern(readText(txtUserFile));
+    s.fileNaming.Pattern = filePatternSetting(readText(txtUserFile));
     s.fileNaming.SkipEmpty = readTwoEntries(cmbTagMissing, 1, s.fileNaming.SkipEmpty);
     s.folderNaming.Mode = readOptions(buttons(optDest), kFolderModes, s.folderNaming.Mode);
     for (size_t i = 0; i < cmbFolderWrite.size(); ++i)
         s.folderNaming.Items[i] = readCombo(cmbFolderWrite[i], s.folderNaming.Items[i]);
-    s.folderNaming.BaseFolder = cleanFolder(readText(txtDestFolder));
-    s.folderNaming.Pattern = cleanFolderPattern(readText(txtUserFolder));
+    s.folderNaming.BaseFolder = baseFolderSetting(readText(txtDestFolder));
+    s.folderNaming.Pattern = folderPatternSetting(readText(txtUserFolder));
     s.folderNaming.CopyFiles = readCheck(chkCopyFiles);
     for (size_t i = 0; i < chkDispCol.size(); ++i)
         s.visibleColumns[i] = readCheck(chkDispCol[i]);
@@ -278,7 +278,7 @@ void frmOptions::ControlsToOptions()
     s.autoOnlineSource = readCombo(cmbAutoOnlineDB, s.autoOnlineSource);
     s.confirmAutoLookup = readCheck(chkDisplayNote);
     s.duplicateMode = readOptions(buttons(chkDuplicate), kDuplicateModes, s.duplicateMode ? 1 : 0) == 1;
-    s.duplicateFolder = cleanFolder(readText(txtDestDupl));
+    s.duplicateFolder = baseFolderSetting(readText(txtDestDupl));
     s.useVANaming = readCheck(chkUseVANaming);
     s.vaFolderMode = readOptions(buttons(optVADest), kVAFolderModes, s.vaFolderMode);
     for (size_t i = 0; i < cmbVAFolderWrite.size(); ++i)
@@ -287,7 +287,7 @@ void frmOptions::ControlsToOptions()
     s.vaFileNaming.Mode = readOptions(buttons(optVARename), kFileModes, s.vaFileNaming.Mode);
     for (size_t i = 0; i < cmbVAWrite.size(); ++i)
         s.vaFileNaming.Items[i] = readCombo(cmbVAWrite[i], s.vaFileNaming.Items[i]);
-    s.vaFileNaming.Pattern = cleanFilePattern(readText(txtVAUserFile));
+    s.vaFileNaming.Pattern = filePatternSetting(readText(txtVAUserFile));
     s.vaFileNaming.SkipEmpty = readTwoEntries(cmbVATagMissing, 1, s.vaFileNaming.SkipEmpty);
     s.putInForce();
 

@@ -100,23 +100,33 @@ void fillText(QLineEdit *box, const QString &value)
     }
 }
 
-QString cleanFolder(const QString &text)
+QString baseFolderSetting(const QString &typed)
 {
     // The same choice the naming rules make for the base folder, so the folder checked here
     // is the folder the files go to.
-    if (text.startsWith(u'/') && fileops::fileOps().isDir(text))
-        return normalizeDiskFolder(text);
-    return NormalizeFolder(text);
+    if (typed.startsWith(u'/') && fileops::fileOps().isDir(typed))
+        return normalizeDiskFolder(typed);
+    return NormalizeFolder(typed);
 }
 
-QString cleanFilePattern(const QString &text)
+QString filePatternSetting(const QString &typed)
 {
-    return ReplaceChars(text, 4);
+    return ReplaceChars(typed, 4);
 }
 
-QString cleanFolderPattern(const QString &text)
+QString folderPatternSetting(const QString &typed)
 {
-    return ReplaceChars(text, 8);
+    return ReplaceChars(typed, 8);
+}
+
+bool filePatternHasTitle(const QString &pattern)
+{
+    return pattern.contains(QLatin1String("%3"));
+}
+
+bool folderPatternNamesArtistOrAlbum(const QString &pattern)
+{
+    return pattern.contains(QLatin1String("%1")) || pattern.contains(QLatin1String("%2"));
 }
 
 } // namespace settingsrules

@@ -48,10 +48,15 @@ void fillText(QLineEdit *box, const QString &value);
 
 // The clean-ups named with T.  A folder the user typed: an existing folder keeps its name as
 // on disk (trailing blanks and dots are real there), any other text is NormalizeFolder'ed.
-QString cleanFolder(const QString &text);
+QString baseFolderSetting(const QString &typed);
 // A file-name pattern: no level separators and none of the characters names cannot hold.
-QString cleanFilePattern(const QString &text);
+QString filePatternSetting(const QString &typed);
 // A folder pattern: level separators kept, the other forbidden characters removed.
-QString cleanFolderPattern(const QString &text);
+QString folderPatternSetting(const QString &typed);
+
+// What OK asks of the patterns: a file name pattern must name the title (%3); a folder
+// pattern naming neither the artist (%1) nor the album (%2) is asked about.
+bool filePatternHasTitle(const QString &pattern);
+bool folderPatternNamesArtistOrAlbum(const QString &pattern);
 
 } // namespace settingsrules

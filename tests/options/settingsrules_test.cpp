@@ -71,9 +71,9 @@ TEST(SettingsRules, TextsAndFolders)
     testsupport::TempDir dir;
     const QString kept = dir.path() + QStringLiteral("Live... ");
     ASSERT_TRUE(QDir().mkpath(kept));
-    EXPECT_EQ(cleanFolder(kept), kept + u'/');
-    EXPECT_EQ(cleanFolder(dir.path() + QStringLiteral("new... ")), dir.path() + QStringLiteral("new/"));
-    EXPECT_EQ(cleanFolder(QStringLiteral("  ")), QString());
-    EXPECT_EQ(cleanFilePattern(QStringLiteral("%1/%2: \"%3\"")), QStringLiteral("%1%2 %3"));
-    EXPECT_EQ(cleanFolderPattern(QStringLiteral("%1/%2: <%3>")), QStringLiteral("%1/%2 %3"));
+    EXPECT_EQ(baseFolderSetting(kept), kept + u'/');
+    EXPECT_EQ(baseFolderSetting(dir.path() + QStringLiteral("new... ")), dir.path() + QStringLiteral("new/"));
+    EXPECT_EQ(baseFolderSetting(QStringLiteral("  ")), QString());
+    EXPECT_EQ(filePatternSetting(QStringLiteral("%1/%2: \"%3\"")), QStringLiteral("%1%2 %3"));
+    EXPECT_EQ(folderPatternSetting(QStringLiteral("%1/%2: <%3>")), QStringLiteral("%1/%2 %3"));
 }
