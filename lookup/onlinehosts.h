@@ -24,3 +24,6 @@ OnlineHosts &onlineHosts();
 
 // The host name our CDDB "hello" names as the client's host.
 inline constexpr const char *kCddbHelloHost = "verbeno.example";
+
+// The program's web site, opened by the links that point to updates.
+inline constexpr const char *kProductSite = "https://verbeno.example/";

@@ -6,6 +6,7 @@
 
 #include "core/columnlayout.h"
 #include "grid/apitypes.h"
+#include "options/optionsformstate.h"
 
 #include <QHash>
 #include <QIcon>
@@ -51,6 +52,8 @@ public:
     void LoadMe();
 
     QTreeWidget *treeNavi() const { return m_treeNavi; }
+    // What the options dialog keeps between its showings.
+    OptionsFormState &optionsState() { return m_optionsState; }
     APIList *mp3List() const { return m_mp3List; }
     // The automatic lookup job's proposals, which its preview shows; the owner of the jobs
     // hands them over.  Without them the automatic lookup opens no preview.
@@ -88,8 +91,6 @@ public:
 
     // Selection state.
     void RefreshSelectionState();
-    // False for the commands whose windows are not built yet: they stay disabled.
-    static bool commandAvailable(const QString &name);
     int FindDisabledImage(const QString &key) const;
     static QString FormatMergedValue(const QString &value, int item);
 
@@ -167,7 +168,6 @@ protected:
 private:
     void buildControls();
     void connectCommands();
-    void disableUnbuiltCommands();
     void addDroppedPaths(const QStringList &paths);
     void buildMenus();
     void buildToolbar();
@@ -186,6 +186,7 @@ private:
 
     MainFiles *m_files = nullptr;
     AutoLookupResults *m_lookupResults = nullptr;
+    OptionsFormState m_optionsState;
 
     QWidget *m_client = nullptr;
     QToolBar *m_tBar = nullptr;

@@ -1,6 +1,5 @@
 // The commands behind the menus, the context menu and the toolbar, and the grid's events.
-// Adding lives in frmmain_add.cpp, tagging in frmmain_tag.cpp.  Commands whose windows are
-// not part of the program yet stay disabled and do nothing.
+// Adding lives in frmmain_add.cpp, tagging in frmmain_tag.cpp.
 #include "ui/frmmain.h"
 
 #include "batch/ui/frmprogress.h"
@@ -12,6 +11,7 @@
 #include "lookup/ui/frmautolookup.h"
 #include "lookup/ui/frmautolookupdb.h"
 #include "lookup/ui/frmlookup.h"
+#include "options/frmoptions.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "ui/frmabout.h"
@@ -32,21 +32,7 @@ namespace {
 
 constexpr int kParseLimit = 40;
 
-// Menu items, context-menu items and toolbar keys of windows still to come.
-const char *const kUnbuilt[] = {
-    "mnuOptions", "d1",
-};
-
 } // namespace
-
-bool frmMain::commandAvailable(const QString &name)
-{
-    for (const char *unbuilt : kUnbuilt) {
-        if (name == QLatin1String(unbuilt))
-            return false;
-    }
-    return true;
-}
 
 void frmMain::connectCommands()
 {
@@ -59,27 +45,6 @@ void frmMain::connectCommands()
     for (int i = 0; i <= 8; ++i) {
         if (QAction *item = findChild<QAction *>(QStringLiteral("mnuPopColItem(%1)").arg(i)))
             connect(item, &QAction::triggered, this, [this, i] { mnuPopColItem_Click(i); });
-    }
-    disableUnbuiltCommands();
-}
-
-void frmMain::disableUnbuiltCommands()
-{
-    for (const char *unbuilt : kUnbuilt) {
-        const QString name = QString::fromLatin1(unbuilt);
-        if (QAction *button = m_buttons.value(name)) {
-            if (button->isEnabled()) {
-                button->setEnabled(false);
-                const int pos = FindDisabledImage(name);
-                button->setIcon(pos > 0 ? m_barListGrey[pos - 1].second : QIcon());
-                button->setProperty("image", pos);
-            }
-        } else if (auto *menu = findChild<QMenu *>(name)) {
-            menu->menuAction()->setEnabled(false);
-            menu->setEnabled(false);
-        } else if (auto *action = findChild<QAction *>(name)) {
-            action->setEnabled(false);
-        }
     }
 }
 
@@ -234,7 +199,33 @@ void frmMain::mnuSort_Click()
     unsetCursor();
 }
 
-void frmMain::mnuOptions_Click() {}
+void frmMain::mnuOptions_Click()
+{
+    QPointer<frmMain> self(this);
+    OptionsHost host;
+    host.grid = m_mp3List;
+    host.updateCols = [self](bool repaint) {
+        if (self)
+            self->UpdateCols(repaint);
+    };
+    host.updateRow = [self](APIRow &row) {
+        if (self)
+            self->UpdateRow(row);
+    };
+    MainFiles *files = m_files;
+    host.fileCount = [files] { return files ? files->count() : 0; };
+    host.isDeleted = [files](int n) { return !files || files->isDeleted(n); };
+    host.formatTag = [files](int n) {
+        if (files)
+            files->formatTag(n);
+    };
+    host.updateFileIndexes = [files] {
+        if (files)
+            files->updateFileIndexes();
+    };
+    frmOptions dialog(m_optionsState, std::move(host), this);
+    dialog.exec();
+}
 void frmMain::mnuFileInfo_Click()
 {
     for (int i = 0; i < m_mp3List->RowCount(); ++i) {

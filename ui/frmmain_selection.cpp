@@ -124,5 +124,4 @@ void frmMain::RefreshSelectionState()
             action->setEnabled(rule.enabled);
         }
     }
-    disableUnbuiltCommands();
 }

@@ -32,8 +32,8 @@ void frmMain::TagFiles(bool bAll)
     if (FolderNaming.Mode != 0 && !EnsureFolderExists(FolderNaming.BaseFolder)) {
         dialogs::dialogs().message(GetLangText(9, 8, 26), dialogs::Information, dialogs::OkOnly,
                                    QString(), this);
-        // The options dialog would open on its folder page here; until it exists the message
-        // stands alone.  Nothing is tagged either way.
+        // The options dialog opens on its folder page; nothing is tagged either way.
+        m_optionsState.SetStartupPage(QStringLiteral("fol"));
         mnuOptions_Click();
         return;
     }

@@ -6,7 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/gui/combo.h"
 #include "ui/frmmain.h"
-#include "ui/wizardrules.h"
+#include "options/settingsrules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -381,7 +381,7 @@ void frmWizard::cmdNext_Click()
         return;
     }
     if (m_page == 1 && optRename[1]->isChecked()
-        && !wizardrules::filePatternHasTitle(txtUserFile->text())) {
+        && !settingsrules::filePatternHasTitle(txtUserFile->text())) {
         txtUserFile->setFocus();
         dialogs::dialogs().message(GetLangText(10, 16, 1), dialogs::Information, dialogs::OkOnly,
                                    QString(), this);
@@ -395,7 +395,7 @@ void frmWizard::cmdNext_Click()
             return;
         }
         if (optDest[1]->isChecked()
-            && !wizardrules::folderPatternNamesArtistOrAlbum(txtUserFolder->text())) {
+            && !settingsrules::folderPatternNamesArtistOrAlbum(txtUserFolder->text())) {
             txtUserFolder->setFocus();
             if (dialogs::dialogs().message(GetLangText(10, 16, 0), dialogs::Question,
                                            dialogs::YesNo, QString(), this)
@@ -436,7 +436,7 @@ void frmWizard::SaveWizardSettings()
         file.Mode = 2;
     for (size_t i = 0; i < cmbWrite.size(); ++i)
         file.Items[i] = chosenItem(cmbWrite[i], file.Items[i]);
-    file.Pattern = wizardrules::filePatternSetting(txtUserFile->text());
+    file.Pattern = settingsrules::filePatternSetting(txtUserFile->text());
 
     FolderFormat folder = FolderNaming;
     if (optDest[0]->isChecked())
@@ -445,8 +445,8 @@ void frmWizard::SaveWizardSettings()
         folder.Mode = 3;
     for (size_t i = 0; i < cmbFolderWrite.size(); ++i)
         folder.Items[i] = chosenItem(cmbFolderWrite[i], folder.Items[i]);
-    folder.BaseFolder = wizardrules::baseFolderSetting(txtDestFolder->text());
-    folder.Pattern = wizardrules::folderPatternSetting(txtUserFolder->text());
+    folder.BaseFolder = settingsrules::baseFolderSetting(txtDestFolder->text());
+    folder.Pattern = settingsrules::folderPatternSetting(txtUserFolder->text());
     folder.CopyFiles = chkCopyFiles->isChecked();
 
     FileNaming = file;

@@ -25,6 +25,8 @@ public:
     virtual QString newFileName(int n) const = 0;
     // Re-derives the result tag from the source that the file's DataSource names.
     virtual void tagOffline(int n) = 0;
+    // FormatTag(False): the formatted tag rebuilt by the current name settings.
+    virtual void formatTag(int n) = 0;
     // TagIndex: the live files sorted by artist, album and track.
     virtual QList<int> tagIndex() const = 0;
     // UpdateFileIndexes: the sorted indexes and the folder tree rebuilt.

@@ -81,6 +81,12 @@ void ProgramFiles::tagOffline(int n)
         f->TagOffline();
 }
 
+void ProgramFiles::formatTag(int n)
+{
+    if (clsMP3File *f = entry(n))
+        f->FormatTag(false);
+}
+
 QList<int> ProgramFiles::tagIndex() const
 {
     return TagIndex;

@@ -18,6 +18,7 @@ public:
     bool hasValid(int n, int tag) const override;
     QString newFileName(int n) const override;
     void tagOffline(int n) override;
+    void formatTag(int n) override;
     QList<int> tagIndex() const override;
     void updateFileIndexes() override;
     void autoRetag(int dataSource) override;

@@ -98,6 +98,7 @@ public:
         return m_files[n].values[3] + QStringLiteral(" - ") + m_files[n].values[2];
     }
     void tagOffline(int) override {}
+    void formatTag(int) override {}
     QList<int> tagIndex() const override { return m_index; }
     void updateFileIndexes() override {}
     void autoRetag(int) override {}

@@ -12,6 +12,7 @@
 
 namespace shotkit {
 
+// Lets the window paint for ms milliseconds.
 inline void settle(int ms)
 {
     QElapsedTimer t;
@@ -20,9 +21,11 @@ inline void settle(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-inline bool shoot(QWidget &w, const QString &file)
+// Saves the window as the screen shows it after settleMs; false (with a line on stderr) when
+// nothing could be saved.
+inline bool shoot(QWidget &w, const QString &file, int settleMs = 400)
 {
-    settle(400);
+    settle(settleMs);
     const QPixmap shot = w.screen()->grabWindow(w.winId());
     if (shot.isNull() || !shot.save(file)) {
         std::fprintf(stderr, "could not save %s\n", qPrintable(file));

@@ -111,10 +111,8 @@ TEST_F(MainWindowTest, EnabledStateFollowsTheSelection)
     };
     auto check = [&](int column) {
         for (const Expect &e : table) {
-            // Commands whose windows are not built yet stay disabled whatever is selected.
-            const bool want = frmMain::commandAvailable(QString::fromLatin1(e.name))
-                              && (column == 0 ? e.none : column == 1 ? e.one
-                                  : column == 2 ? e.twoWithoutV1 : e.rowsButNothingLive);
+            const bool want = column == 0 ? e.none : column == 1 ? e.one
+                              : column == 2 ? e.twoWithoutV1 : e.rowsButNothingLive;
             QAction *a = w.toolbarButton(e.name);
             if (!a) {
                 if (auto *menu = w.findChild<QMenu *>(e.name))

@@ -26,6 +26,7 @@
 #include "ui/programfiles.h"
 #include "ui/programjobs.h"
 #include "windowsfixture.h"
+#include "tests/ui/optionswatcher.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -307,14 +308,18 @@ TEST_F(Journey, RemovalSortingAndTheTagChecks)
     m_window->mp3List_ColumnClick(nameColumn);
     EXPECT_NE(grid().GetCell(nameColumn, 0).Caption, first);
 
-    // Tag all without the preview asks; a base folder that cannot be made stops everything.
+    // Tag all without the preview asks; a base folder that cannot be made stops everything
+    // and opens the options on their folder page.
     PreviewBeforeTag = false;
     FolderNaming.Mode = 1;
     FolderNaming.BaseFolder = "relative/folder";
     m_boxes.clear();
     m_boxes.setNextAnswer(dialogs::Yes);
+    OptionsDialogWatcher options;
+    options.arm();
     m_window->mnuTagAll_Click();
     EXPECT_EQ(messages(), QStringList({GetLangText(9, 8, 15), GetLangText(9, 8, 26)}));
+    EXPECT_EQ(options.page, QStringLiteral("fol"));
     EXPECT_EQ(FileCount - DeletedCount, 2);
 
     // Emptying: Yes resets the counters.

@@ -27,6 +27,7 @@ struct FakeFile {
     std::array<bool, 2> valid {true, true};
     QString newName;
     int tagOfflineCalls = 0;
+    int formatTagCalls = 0;
 };
 
 class FakeFiles : public MainFiles
@@ -73,6 +74,7 @@ public:
     bool hasValid(int n, int tag) const override { return files[n].valid[tag == 0 ? 0 : 1]; }
     QString newFileName(int n) const override { return files[n].newName; }
     void tagOffline(int n) override { ++files[n].tagOfflineCalls; }
+    void formatTag(int n) override { ++files[n].formatTagCalls; }
     QList<int> tagIndex() const override
     {
         QList<int> live;
