@@ -124,6 +124,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
             return cancel();
     }
     host.setProgress(ProgressBar::AddBar1, 100, QString());
+    host.flushEvents();
     clock.lap(0);
 
     // Phase 2: file objects.  Listed paths are found in a hash set, compared exactly.
@@ -164,6 +165,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
         if (host.aborted())
             return cancel();
     }
+    host.flushEvents();
     const qint32 last = first + j - 1;
     ReleaseFolderSplits();
     clock.lap(1);
@@ -172,6 +174,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     if (j > 0)
         files.DetectCompilations(first, last, host);
     host.setProgress(ProgressBar::AddBar3, 100, QString());
+    host.flushEvents();
     if (host.aborted())
         return cancel();
     clock.lap(2);
@@ -201,6 +204,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     db.ApplyDBLookup(false, false, files, nullptr);
     db.CloseInternalDBData();
     host.setProgress(ProgressBar::AddBar4, 100, QString());
+    host.flushEvents();
     clock.lap(3);
 
     // Phase 5: online, for the files the built-in database did not settle.

@@ -58,8 +58,8 @@ struct FakeJob {
         for (int i = 0; i < items; ++i) {
             ++done;
             host.setProgress(core::ProgressBar::Main, core::percentDone(i + 1, items), QString());
-            percents << w.progBar->value();
             host.flushEvents();
+            percents << w.progBar->value();
             if (done == cancelAt)
                 w.cmdProgressCancel->click();
             if (host.aborted()) {
@@ -200,15 +200,18 @@ TEST_F(ProgressTexts, SetProgressCapsAtAHundredAndNoBarOnlyWritesTheText)
 {
     frmProgress w;
     w.setProgress(core::ProgressBar::Main, 150, QStringLiteral("a"));
+    w.flushEvents();
     EXPECT_EQ(w.progBar->value(), 100);
     EXPECT_EQ(w.lblFound->text(), QStringLiteral("a"));
     w.setProgress(core::ProgressBar::AddBar3, core::percentDone(23, 40), QString());
+    w.flushEvents();
     EXPECT_EQ(w.addBar[2]->value(), 57);
     EXPECT_EQ(w.lblFound->text(), QString());
     // Halves go to the even neighbour.
     EXPECT_EQ(core::percentDone(1, 40), 2);   // 2.5
     EXPECT_EQ(core::percentDone(7, 200), 4);  // 3.5
     w.setProgress(core::ProgressBar::NoBar, 0, QStringLiteral("12 files found"));
+    w.flushEvents();
     EXPECT_EQ(w.progBar->value(), 100);
     EXPECT_EQ(w.addBar[2]->value(), 57);
     EXPECT_EQ(w.lblFound->text(), QStringLiteral("12 files found"));
