@@ -285,15 +285,23 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     window.setBusy(true);
     job.JobFinished = !host.aborted();
     files.setFileCount(first + j);
+    // Each step of the closing takes a fraction of a second at 50,000 files; the window answers
+    // between them (Cancel is ignored now that the job has finished).
     UnifyArtistArticles(files);
+    host.pumpEvents();
     for (qint32 i = first; i <= last; ++i) {
         if (const clsMP3File *f = files.file(i))
             window.addFileRow(f->ID, f->srcFile);
+        host.pumpEvents();
     }
     window.sortRows();
-    if (AutoSizeColumns)
+    host.pumpEvents();
+    if (AutoSizeColumns) {
         window.AutoSizeCols();
+        host.pumpEvents();
+    }
     files.UpdateFileIndexes();
+    host.pumpEvents();
     window.Repaint();
     host.setBusy(false);
     window.setBusy(false);

@@ -31,9 +31,20 @@ QString TreeWidgetControl::keyAt(int pos) const
     return pos >= 1 && pos <= m_order.size() ? keyOf(m_order[pos - 1]) : QString();
 }
 
+void TreeWidgetControl::setBreather(std::function<bool()> breathe)
+{
+    m_breathe = std::move(breathe);
+    m_sinceBreath.start();
+}
+
 bool TreeWidgetControl::add(const QString &parentKey, const QString &key, const QString &text,
                             const QString &image)
 {
+    if (m_breathe && m_sinceBreath.elapsed() >= breathInterval) {
+        if (!m_breathe())
+            return false;
+        m_sinceBreath.start();
+    }
     if (key.isEmpty() || m_byKey.contains(key))
         return false;
     QTreeWidgetItem *parent = nullptr;

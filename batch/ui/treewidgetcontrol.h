@@ -4,9 +4,12 @@
 
 #include "batch/treebuilder.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QList>
+
+#include <functional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -24,6 +27,11 @@ public:
     // The key of a node (kept in the item), "" for none.
     static QString keyOf(const QTreeWidgetItem *item);
     QString selectedKey() const;
+    // Called now and then while nodes are added (at most every breathInterval ms), so that a
+    // window filling a large tree answers meanwhile; when it answers false the control refuses
+    // further nodes and the build ends.  None by default.
+    void setBreather(std::function<bool()> breathe);
+    static constexpr int breathInterval = 20;
 
     int count() const override { return int(m_order.size()); }
     QString keyAt(int pos) const override;
@@ -43,4 +51,6 @@ private:
     QHash<QString, QTreeWidgetItem *> m_byKey;
     QList<QTreeWidgetItem *> m_order;
     QHash<QString, QIcon> m_images;
+    std::function<bool()> m_breathe;
+    QElapsedTimer m_sinceBreath;
 };

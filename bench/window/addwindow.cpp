@@ -120,11 +120,13 @@ private:
         if (gap > 100'000'000)
             stalls.append({now, gap});
         m_last = now;
+        // The preview fills its trees while on screen; it is closed once they are full.
         auto *preview = qobject_cast<frmPreview *>(QApplication::activeModalWidget());
-        if (preview && preview->isVisible()) {
-            if (previewShown < 0)
-                previewShown = now;
-            preview->cmdClose_Click();
+        if (preview && !preview->onShown) {
+            preview->onShown = [this](frmPreview &shown) {
+                previewShown = clock.nsecsElapsed();
+                shown.cmdClose_Click();
+            };
         }
     }
 
@@ -229,7 +231,7 @@ int main(int argc, char **argv)
         std::printf("# add job without a window: %.1f ms (%d files)\n", ms(jobNs), headlessFiles);
     std::printf("# window: search %.1f ms, add %.1f ms", ms(addStart), ms(addEnd - addStart));
     if (watch.previewShown >= 0)
-        std::printf(" (preview on screen %.1f ms after the add started)",
+        std::printf(" (preview full on screen %.1f ms after the add started)",
                     ms(watch.previewShown - addStart));
     std::printf(", command in all %.1f ms\n", ms(totalNs));
     if (jobNs > 0)
