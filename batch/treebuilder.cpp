@@ -206,7 +206,11 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
     comps.reserve(count);
     for (qint32 r = 0; r < count; ++r) {
         paths[r].SortKey = paths[r].Path;
-        comps.append(components(paths[r].Path));
+        // The files of one folder follow each other with the same path: split it once.
+        if (r > 0 && paths[r].Path == paths[r - 1].Path)
+            comps.append(comps.last());
+        else
+            comps.append(components(paths[r].Path));
     }
 
     // 3, 4. Shared leading components.

@@ -106,7 +106,14 @@ frmPreview::frmPreview(const PreviewFiles &files, QWidget *parent)
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
 }
 
-frmPreview::~frmPreview() = default;
+frmPreview::~frmPreview()
+{
+    // A preview of 50,000 files holds twice as many nodes: they go after the window, a slice
+    // at a time, so that closing it does not hold the program up.
+    QList<QTreeWidgetItem *> items = prevTree.takeAll();
+    items += nowTree.takeAll();
+    deleteTreeItemsLater(std::move(items));
+}
 
 void frmPreview::SetupPreview(int mode)
 {

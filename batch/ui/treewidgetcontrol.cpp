@@ -2,10 +2,56 @@
 
 #include <QTreeWidget>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr int keyRole = Qt::UserRole;
-constexpr int tagRole = Qt::UserRole + 1;
+// The longest a slice of deleting may keep the event loop waiting.
+constexpr int deleteSliceMs = 10;
+
+void deleteSlice(std::shared_ptr<QList<QTreeWidgetItem *>> pending)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Leaves first: an item's children are taken off it (no tree widget is told) before it goes.
+    while (!pending->isEmpty() && clock.elapsed() < deleteSliceMs) {
+        QTreeWidgetItem *item = pending->last();
+        if (item->childCount() > 0) {
+            pending->append(item->takeChildren());
+            continue;
+        }
+        pending->removeLast();
+        delete item;
+    }
+    if (!pending->isEmpty()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [pending] { deleteSlice(pending); });
+        return;
+    }
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 } // namespace
+
+void deleteTreeItemsLater(QList<QTreeWidgetItem *> items)
+{
+    if (items.isEmpty())
+        return;
+    auto pending = std::make_shared<QList<QTreeWidgetItem *>>(std::move(items));
+    if (!QCoreApplication::instance()) {
+        qDeleteAll(*pending);
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), [pending] { deleteSlice(pending); });
+}
 
 TreeWidgetControl::TreeWidgetControl(QTreeWidget *tree) : m_tree(tree) {}
 
@@ -13,7 +59,16 @@ void TreeWidgetControl::clear()
 {
     m_byKey.clear();
     m_order.clear();
+    m_tags.clear();
     m_tree->clear();
+}
+
+QList<QTreeWidgetItem *> TreeWidgetControl::takeAll()
+{
+    m_byKey.clear();
+    m_order.clear();
+    m_tags.clear();
+    return m_tree->invisibleRootItem()->takeChildren();
 }
 
 QString TreeWidgetControl::keyOf(const QTreeWidgetItem *item)
@@ -76,13 +131,13 @@ QString TreeWidgetControl::text(const QString &key) const
 QString TreeWidgetControl::tag(const QString &key) const
 {
     const QTreeWidgetItem *i = m_byKey.value(key);
-    return i ? i->data(0, tagRole).toString() : QString();
+    return i ? m_tags.value(i) : QString();
 }
 
 void TreeWidgetControl::setTag(const QString &key, const QString &tag)
 {
     if (QTreeWidgetItem *i = m_byKey.value(key))
-        i->setData(0, tagRole, tag);
+        m_tags.insert(i, tag);
 }
 
 QString TreeWidgetControl::firstChild(const QString &key) const

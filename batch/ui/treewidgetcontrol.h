@@ -14,6 +14,11 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// Deletes items that belong to no tree widget, with their children, a slice at a time from the
+// event loop, then hands the freed memory back to the system: tens of thousands of nodes take
+// a noticeable moment to delete.
+void deleteTreeItemsLater(QList<QTreeWidgetItem *> items);
+
 class TreeWidgetControl : public TreeControl
 {
 public:
@@ -23,6 +28,9 @@ public:
     void setImageList(const QHash<QString, QIcon> &images) { m_images = images; }
     // Nodes.Clear.
     void clear();
+    // Takes every node out of the tree widget at once and forgets them; the caller owns the
+    // top-level items returned (deleteTreeItemsLater).
+    QList<QTreeWidgetItem *> takeAll();
     QTreeWidgetItem *item(const QString &key) const { return m_byKey.value(key); }
     // The key of a node (kept in the item), "" for none.
     static QString keyOf(const QTreeWidgetItem *item);
@@ -50,6 +58,9 @@ private:
     QTreeWidget *m_tree;
     QHash<QString, QTreeWidgetItem *> m_byKey;
     QList<QTreeWidgetItem *> m_order;
+    // Node tags are the builder's, never shown: kept here, a tree of 50,000 files would
+    // otherwise tell its view of every one of them.
+    QHash<const QTreeWidgetItem *, QString> m_tags;
     QHash<QString, QIcon> m_images;
     std::function<bool()> m_breathe;
     QElapsedTimer m_sinceBreath;

@@ -18,6 +18,7 @@
 #include "batch/programfiles.h"
 #include "batch/progressjob.h"
 #include "batch/ui/frmpreview.h"
+#include "batch/ui/frmprogress.h"
 #include "core/filelist.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -91,7 +93,15 @@ public:
     qint64 longest = 0;
     qint64 longestEnd = 0;
     qint64 previewShown = -1;
-    QList<std::pair<qint64, qint64>> stalls; // (end, length) of the gaps above 100 ms
+    // (end, length, where it began) of the gaps above 100 ms.
+    struct Stall
+    {
+        qint64 end;
+        qint64 length;
+        QString where;
+    };
+    QList<Stall> stalls;
+    QString longestWhere;
 
     void start()
     {
@@ -116,10 +126,12 @@ private:
         if (gap > longest) {
             longest = gap;
             longestEnd = now;
+            longestWhere = m_where;
         }
         if (gap > 100'000'000)
-            stalls.append({now, gap});
+            stalls.append({now, gap, m_where});
         m_last = now;
+        m_where = where();
         // The preview fills its trees while on screen; it is closed once they are full.
         auto *preview = qobject_cast<frmPreview *>(QApplication::activeModalWidget());
         if (preview && !preview->onShown) {
@@ -130,8 +142,27 @@ private:
         }
     }
 
+    // What was on screen at a tick: the progress window's phase, or the preview.
+    static QString where()
+    {
+        const frmProgress &progress = frmProgress::instance();
+        if (progress.isVisible()) {
+            int phase = 0;
+            for (int i = 0; i < 5; ++i) {
+                if (progress.addBar[size_t(i)]->value() > 0)
+                    phase = i + 1;
+            }
+            return phase == 0 ? QStringLiteral("search or phase 1")
+                               : QStringLiteral("after phase %1 moved").arg(phase);
+        }
+        if (qobject_cast<frmPreview *>(QApplication::activeModalWidget()))
+            return QStringLiteral("preview");
+        return QStringLiteral("no window");
+    }
+
     QTimer m_timer;
     qint64 m_last = 0;
+    QString m_where;
 };
 
 // The add without a window, as fennick-bench add runs it; its time in ns.
@@ -236,10 +267,11 @@ int main(int argc, char **argv)
     std::printf(", command in all %.1f ms\n", ms(totalNs));
     if (jobNs > 0)
         std::printf("# window add / job: %.2f\n", double(addEnd - addStart) / double(jobNs));
-    std::printf("# longest UI stall %.1f ms, ending %.1f ms after the add started\n",
-                ms(watch.longest), ms(watch.longestEnd - addStart));
-    for (const auto &[end, gap] : std::as_const(watch.stalls))
-        std::printf("#   stall %.1f ms ending at %.1f ms\n", ms(gap), ms(end - addStart));
+    std::printf("# longest UI stall %.1f ms, ending %.1f ms after the add started (%s)\n",
+                ms(watch.longest), ms(watch.longestEnd - addStart), qPrintable(watch.longestWhere));
+    for (const StallWatch::Stall &stall : std::as_const(watch.stalls))
+        std::printf("#   stall %.1f ms ending at %.1f ms (%s)\n", ms(stall.length),
+                    ms(stall.end - addStart), qPrintable(stall.where));
     std::printf("# memory: %.0f MB before the add, %.0f MB after, peak %.0f MB\n", before, after,
                 peakMB());
     return 0;
