@@ -195,7 +195,19 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             if (last >= 0)
                 p.SortKey = p.Path.left(last + 1) + lastComponentMark + p.Path.mid(last + 1);
         }
+        // A window that goes away meanwhile ends the build with the records as step 6 leaves them.
+        const auto stopped = [&] {
+            if (tree.breathe())
+                return false;
+            for (qint32 r = 0; r < count; ++r)
+                paths[r].SortKey = paths[r].Path;
+            return true;
+        };
+        if (stopped())
+            return;
         SortTreePaths(paths, 0, count - 1);
+        if (stopped())
+            return;
     } else {
         for (qint32 r = 0; r < count; ++r)
             if (paths[r].Path.endsWith(sep))
@@ -204,6 +216,7 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
     // 2. The records end the build as they stand now; the build works on split copies.
     QList<QStringList> comps;
     comps.reserve(count);
+    bool going = true;
     for (qint32 r = 0; r < count; ++r) {
         paths[r].SortKey = paths[r].Path;
         // The files of one folder follow each other with the same path: split it once.
@@ -211,6 +224,7 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             comps.append(comps.last());
         else
             comps.append(components(paths[r].Path));
+        going = going && tree.breathe();
     }
 
     // 3, 4. Shared leading components.
@@ -223,7 +237,10 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
     const QStringList *prev = nullptr;
     QList<ChildIndex::Entry *> prevNodes; // per component from drop on
     QStringList prevKeys;
-    for (qint32 r = 0; r < count && !failed; ++r) {
+    for (qint32 r = 0; r < count && going && !failed; ++r) {
+        going = tree.breathe();
+        if (!going)
+            break;
         const QStringList &c = comps[r];
         const qsizetype m = c.size() - 1;
         qsizetype w = drop;

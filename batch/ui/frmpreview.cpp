@@ -110,9 +110,10 @@ frmPreview::~frmPreview()
 {
     // A preview of 50,000 files holds twice as many nodes: they go after the window, a slice
     // at a time, so that closing it does not hold the program up.
-    QList<QTreeWidgetItem *> items = prevTree.takeAll();
-    items += nowTree.takeAll();
-    deleteTreeItemsLater(std::move(items));
+    prevTree.forget();
+    nowTree.forget();
+    deleteTreeLater(treePrev);
+    deleteTreeLater(treeNow);
 }
 
 void frmPreview::SetupPreview(int mode)

@@ -17,40 +17,60 @@ constexpr int keyRole = Qt::UserRole;
 // The longest a slice of deleting may keep the event loop waiting.
 constexpr int deleteSliceMs = 10;
 
-void deleteSlice(std::shared_ptr<QList<QTreeWidgetItem *>> pending)
+// The calls of the slices hold no widget: one still pending when the program ends is dropped
+// with its tree, or leaves the nodes to the end of the process.
+struct DyingTree
+{
+    QTreeWidget *tree;
+    QList<QTreeWidgetItem *> taken; // out of the tree, children still on them
+};
+
+void deleteSlice(const std::shared_ptr<DyingTree> &dying)
 {
     QElapsedTimer clock;
     clock.start();
-    // Leaves first: an item's children are taken off it (no tree widget is told) before it goes.
-    while (!pending->isEmpty() && clock.elapsed() < deleteSliceMs) {
-        QTreeWidgetItem *item = pending->last();
-        if (item->childCount() > 0) {
-            pending->append(item->takeChildren());
+    QTreeWidget &tree = *dying->tree;
+    QList<QTreeWidgetItem *> &taken = dying->taken;
+    while (clock.elapsed() < deleteSliceMs) {
+        if (taken.isEmpty()) {
+            // One top-level node at a time leaves the tree: its view hears of one row.
+            if (tree.topLevelItemCount() == 0)
+                break;
+            taken.append(tree.takeTopLevelItem(tree.topLevelItemCount() - 1));
             continue;
         }
-        pending->removeLast();
+        // Leaves first: an item's children are taken off it (no view is told) before it goes.
+        QTreeWidgetItem *item = taken.last();
+        if (item->childCount() > 0) {
+            taken.append(item->takeChildren());
+            continue;
+        }
+        taken.removeLast();
         delete item;
     }
-    if (!pending->isEmpty()) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [pending] { deleteSlice(pending); });
+    if (!taken.isEmpty() || tree.topLevelItemCount() > 0) {
+        QTimer::singleShot(0, &tree, [dying] { deleteSlice(dying); });
         return;
     }
+    delete dying->tree;
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
 } // namespace
 
-void deleteTreeItemsLater(QList<QTreeWidgetItem *> items)
+void deleteTreeLater(QTreeWidget *tree)
 {
-    if (items.isEmpty())
+    if (!tree)
         return;
-    auto pending = std::make_shared<QList<QTreeWidgetItem *>>(std::move(items));
     if (!QCoreApplication::instance()) {
-        qDeleteAll(*pending);
+        delete tree;
         return;
     }
-    QTimer::singleShot(0, QCoreApplication::instance(), [pending] { deleteSlice(pending); });
+    tree->hide();
+    tree->setParent(nullptr);
+    auto dying = std::make_shared<DyingTree>(DyingTree{tree, {}});
+    QTimer::singleShot(0, tree, [dying] { deleteSlice(dying); });
 }
 
 TreeWidgetControl::TreeWidgetControl(QTreeWidget *tree) : m_tree(tree) {}
@@ -63,12 +83,11 @@ void TreeWidgetControl::clear()
     m_tree->clear();
 }
 
-QList<QTreeWidgetItem *> TreeWidgetControl::takeAll()
+void TreeWidgetControl::forget()
 {
     m_byKey.clear();
     m_order.clear();
     m_tags.clear();
-    return m_tree->invisibleRootItem()->takeChildren();
 }
 
 QString TreeWidgetControl::keyOf(const QTreeWidgetItem *item)
@@ -92,14 +111,18 @@ void TreeWidgetControl::setBreather(std::function<bool()> breathe)
     m_sinceBreath.start();
 }
 
+bool TreeWidgetControl::breathe()
+{
+    if (!m_breathe || m_sinceBreath.elapsed() < breathInterval)
+        return true;
+    const bool go = m_breathe();
+    m_sinceBreath.start();
+    return go;
+}
+
 bool TreeWidgetControl::add(const QString &parentKey, const QString &key, const QString &text,
                             const QString &image)
 {
-    if (m_breathe && m_sinceBreath.elapsed() >= breathInterval) {
-        if (!m_breathe())
-            return false;
-        m_sinceBreath.start();
-    }
     if (key.isEmpty() || m_byKey.contains(key))
         return false;
     QTreeWidgetItem *parent = nullptr;

@@ -14,10 +14,10 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// Deletes items that belong to no tree widget, with their children, a slice at a time from the
-// event loop, then hands the freed memory back to the system: tens of thousands of nodes take
-// a noticeable moment to delete.
-void deleteTreeItemsLater(QList<QTreeWidgetItem *> items);
+// Takes a tree widget out of its window and deletes its nodes a slice at a time from the event
+// loop, then the widget, then hands the freed memory back to the system: tens of thousands of
+// nodes take a noticeable moment to delete.
+void deleteTreeLater(QTreeWidget *tree);
 
 class TreeWidgetControl : public TreeControl
 {
@@ -28,16 +28,15 @@ public:
     void setImageList(const QHash<QString, QIcon> &images) { m_images = images; }
     // Nodes.Clear.
     void clear();
-    // Takes every node out of the tree widget at once and forgets them; the caller owns the
-    // top-level items returned (deleteTreeItemsLater).
-    QList<QTreeWidgetItem *> takeAll();
+    // Forgets every node, leaving them in the tree widget (which is about to go).
+    void forget();
     QTreeWidgetItem *item(const QString &key) const { return m_byKey.value(key); }
     // The key of a node (kept in the item), "" for none.
     static QString keyOf(const QTreeWidgetItem *item);
     QString selectedKey() const;
-    // Called now and then while nodes are added (at most every breathInterval ms), so that a
-    // window filling a large tree answers meanwhile; when it answers false the control refuses
-    // further nodes and the build ends.  None by default.
+    // Called when the builder breathes, at most every breathInterval ms, so that a window
+    // filling a large tree answers meanwhile; when it answers false the build ends.  None by
+    // default.
     void setBreather(std::function<bool()> breathe);
     static constexpr int breathInterval = 20;
 
@@ -53,6 +52,7 @@ public:
     QString nextSibling(const QString &key) const override;
     void setExpanded(const QString &key, bool expanded) override;
     bool selectAndShow(const QString &key) override;
+    bool breathe() override;
 
 private:
     QTreeWidget *m_tree;

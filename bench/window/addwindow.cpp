@@ -10,7 +10,8 @@
 //     preview on screen, and in all (the preview is closed as soon as it shows);
 //   - the longest stretch in which the UI thread answered no event: a 2 ms timer records the
 //     longest gap between its ticks, with the gaps above 100 ms;
-//   - the memory held before and after (resident set, and its peak).
+//   - the memory held before the add, with the preview full, a second after it closed
+//     (resident set), and the peak.
 // Settings are the defaults (no online lookup), in a configuration folder of its own.
 #include "bench/benchkit.h"
 
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -93,6 +95,7 @@ public:
     qint64 longest = 0;
     qint64 longestEnd = 0;
     qint64 previewShown = -1;
+    double previewMB = 0;
     // (end, length, where it began) of the gaps above 100 ms.
     struct Stall
     {
@@ -137,6 +140,7 @@ private:
         if (preview && !preview->onShown) {
             preview->onShown = [this](frmPreview &shown) {
                 previewShown = clock.nsecsElapsed();
+                previewMB = residentMB();
                 shown.cmdClose_Click();
             };
         }
@@ -254,7 +258,10 @@ int main(int argc, char **argv)
     const qint64 totalNs = watch.clock.nsecsElapsed();
     watch.stop();
     batch::registerJob(batch::ModeAdd, add);
-    QCoreApplication::processEvents();
+    // What the preview held goes after it, a slice at a time: a second later it is back.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
     const double after = residentMB();
 
     std::printf("# files: %d listed, %d rows\n", FileCount, window->mp3List()->RowCount());
@@ -272,7 +279,8 @@ int main(int argc, char **argv)
     for (const StallWatch::Stall &stall : std::as_const(watch.stalls))
         std::printf("#   stall %.1f ms ending at %.1f ms (%s)\n", ms(stall.length),
                     ms(stall.end - addStart), qPrintable(stall.where));
-    std::printf("# memory: %.0f MB before the add, %.0f MB after, peak %.0f MB\n", before, after,
-                peakMB());
+    std::printf("# memory: %.0f MB before the add, %.0f MB with the preview full, %.0f MB a second "
+                "after it closed, peak %.0f MB\n",
+                before, watch.previewMB, after, peakMB());
     return 0;
 }
