@@ -1,4 +1,4 @@
-// fennick-window-bench DIR [--window-only] [--no-preview] [--autosize]
+// fennick-window-bench DIR [--window-only] [--no-preview] [--autosize] [--escape-after MS]
 //
 // The add of every MP3 file below DIR as a user starts it ("Add folder with subfolders"),
 // through the real main window, progress window and structure preview, offscreen unless
@@ -10,6 +10,8 @@
 //     preview on screen, and in all (the preview is closed as soon as it shows);
 //   - the longest stretch in which the UI thread answered no event: a 2 ms timer records the
 //     longest gap between its ticks, with the gaps above 100 ms;
+//   - with --escape-after, how long after an Escape pressed MS ms into the add the job has
+//     ended and the window gone;
 //   - the memory held before the add, with the preview full, a second after it closed
 //     (resident set), and the peak.
 // Settings are the defaults (no online lookup), in a configuration folder of its own.
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -201,9 +204,14 @@ int main(int argc, char **argv)
     const bool windowOnly = args.removeAll(QStringLiteral("--window-only")) > 0;
     const bool noPreview = args.removeAll(QStringLiteral("--no-preview")) > 0;
     const bool autoSize = args.removeAll(QStringLiteral("--autosize")) > 0;
+    int escapeAfter = -1;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--escape-after")); at >= 0 && at + 1 < args.size()) {
+        escapeAfter = args[at + 1].toInt();
+        args.remove(at, 2);
+    }
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: fennick-window-bench DIR [--window-only] [--no-preview] "
-                             "[--autosize]\n");
+                             "[--autosize] [--escape-after MS]\n");
         return 2;
     }
     const QString dir = args.first();
@@ -246,9 +254,17 @@ int main(int argc, char **argv)
     StallWatch watch;
     qint64 addStart = -1;
     qint64 addEnd = -1;
+    qint64 escaped = -1;
     const batch::JobFunction add = batch::jobFunction(batch::ModeAdd);
     batch::registerJob(batch::ModeAdd, [&](batch::JobHost &host) {
         addStart = watch.clock.nsecsElapsed();
+        if (escapeAfter >= 0) {
+            QTimer::singleShot(escapeAfter, &frmProgress::instance(), [&] {
+                escaped = watch.clock.nsecsElapsed();
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&frmProgress::instance(), &escape);
+            });
+        }
         add(host);
         addEnd = watch.clock.nsecsElapsed();
     });
@@ -274,6 +290,10 @@ int main(int argc, char **argv)
     std::printf(", command in all %.1f ms\n", ms(totalNs));
     if (jobNs > 0)
         std::printf("# window add / job: %.2f\n", double(addEnd - addStart) / double(jobNs));
+    if (escaped >= 0)
+        std::printf("# Escape %.1f ms into the add: the job ended %.1f ms later, the window was gone "
+                    "after %.1f ms\n",
+                    ms(escaped - addStart), ms(addEnd - escaped), ms(totalNs - escaped));
     std::printf("# longest UI stall %.1f ms, ending %.1f ms after the add started (%s)\n",
                 ms(watch.longest), ms(watch.longestEnd - addStart), qPrintable(watch.longestWhere));
     for (const StallWatch::Stall &stall : std::as_const(watch.stalls))
