@@ -233,6 +233,7 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
     // 5. Nodes, in record order.  A record that begins with the same components as the one
     // before meets the same nodes there; only the rest is looked up.
     ChildIndex index(tree);
+    tree.beginAdding();
     bool failed = false;
     const QStringList *prev = nullptr;
     QList<ChildIndex::Entry *> prevNodes; // per component from drop on
@@ -276,6 +277,8 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             tree.setTag(node->key, tree.tag(node->key) + QString::number(paths[r].Index) + u';');
         prev = &c;
     }
+
+    tree.endAdding();
 
     // 6. Path and SortKey were never changed apart: nothing to restore, whatever happened.
 

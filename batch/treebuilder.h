@@ -46,6 +46,10 @@ public:
     // Called between the records of a build and between its steps, so that a window filling
     // a large tree can answer meanwhile; false ends the build as a refused node does.
     virtual bool breathe() { return true; }
+    // Around the adding of a build's nodes: a control may hold new root nodes back until the
+    // end and show them at once.  Every node counts as added meanwhile.
+    virtual void beginAdding() {}
+    virtual void endAdding() {}
 };
 
 // The main window's fixed root nodes have one-character keys; the file system's root "/" is

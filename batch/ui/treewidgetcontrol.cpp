@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -75,16 +76,37 @@ void deleteTreeLater(QTreeWidget *tree)
 
 TreeWidgetControl::TreeWidgetControl(QTreeWidget *tree) : m_tree(tree) {}
 
+void TreeWidgetControl::beginAdding()
+{
+    endAdding();
+    m_adding = true;
+}
+
+void TreeWidgetControl::endAdding()
+{
+    m_adding = false;
+    if (!m_newRoots.isEmpty())
+        m_tree->addTopLevelItems(std::exchange(m_newRoots, {}));
+}
+
 void TreeWidgetControl::clear()
 {
+    qDeleteAll(std::exchange(m_newRoots, {}));
     m_byKey.clear();
     m_order.clear();
     m_tags.clear();
     m_tree->clear();
 }
 
+TreeWidgetControl::~TreeWidgetControl()
+{
+    qDeleteAll(m_newRoots);
+}
+
 void TreeWidgetControl::forget()
 {
+    qDeleteAll(std::exchange(m_newRoots, {}));
+    m_adding = false;
     m_byKey.clear();
     m_order.clear();
     m_tags.clear();
@@ -138,6 +160,8 @@ bool TreeWidgetControl::add(const QString &parentKey, const QString &key, const 
         item->setIcon(0, m_images.value(image));
     if (parent)
         parent->addChild(item);
+    else if (m_adding)
+        m_newRoots.append(item);
     else
         m_tree->addTopLevelItem(item);
     m_byKey.insert(key, item);
@@ -178,8 +202,14 @@ QString TreeWidgetControl::nextSibling(const QString &key) const
         const int at = p->indexOfChild(const_cast<QTreeWidgetItem *>(i));
         return at + 1 < p->childCount() ? keyOf(p->child(at + 1)) : QString();
     }
+    // The roots in the widget come first, then those of the build under way.
     const int at = m_tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(i));
-    return at + 1 < m_tree->topLevelItemCount() ? keyOf(m_tree->topLevelItem(at + 1)) : QString();
+    if (at >= 0 && at + 1 < m_tree->topLevelItemCount())
+        return keyOf(m_tree->topLevelItem(at + 1));
+    const qsizetype atNew = at >= 0 ? -1 : m_newRoots.indexOf(const_cast<QTreeWidgetItem *>(i));
+    if (at < 0 && atNew < 0)
+        return QString();
+    return atNew + 1 < m_newRoots.size() ? keyOf(m_newRoots[atNew + 1]) : QString();
 }
 
 void TreeWidgetControl::setExpanded(const QString &key, bool expanded)

@@ -23,6 +23,9 @@ class TreeWidgetControl : public TreeControl
 {
 public:
     explicit TreeWidgetControl(QTreeWidget *tree);
+    ~TreeWidgetControl() override;
+    TreeWidgetControl(const TreeWidgetControl &) = delete;
+    TreeWidgetControl &operator=(const TreeWidgetControl &) = delete;
 
     // The image list: icons by key ("a1", "a2", "folder"...).
     void setImageList(const QHash<QString, QIcon> &images) { m_images = images; }
@@ -53,6 +56,8 @@ public:
     void setExpanded(const QString &key, bool expanded) override;
     bool selectAndShow(const QString &key) override;
     bool breathe() override;
+    void beginAdding() override;
+    void endAdding() override;
 
 private:
     QTreeWidget *m_tree;
@@ -62,6 +67,10 @@ private:
     // otherwise tell its view of every one of them.
     QHash<const QTreeWidgetItem *, QString> m_tags;
     QHash<QString, QIcon> m_images;
+    // New root nodes of a build, with their children: built apart from the widget, whose view
+    // would otherwise hear of every node, and handed to it in one go.
+    bool m_adding = false;
+    QList<QTreeWidgetItem *> m_newRoots;
     std::function<bool()> m_breathe;
     QElapsedTimer m_sinceBreath;
 };

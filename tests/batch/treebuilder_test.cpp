@@ -368,6 +368,13 @@ TEST(TreeBuilder, TheTreeWidgetGetsTheSameTree)
     QList<TreePath> r2 = r1;
     BuildPathTree(control, r1, 4, 2, false, QStringLiteral("folder"), QString(), QStringLiteral("u/Pop/gone/"));
     BuildPathTree(memory, r2, 4, 2, false, QStringLiteral("folder"), QString(), QStringLiteral("u/Pop/gone/"));
+    // A second build meets the roots of the first (in the widget) and adds roots of its own,
+    // which the widget gets only at the end of the adding.
+    const QStringList more = {"/v/Jazz/d.mp3", "/home/u/Pop/e.mp3", "/w/x.mp3", "/v/jazz/f.mp3"};
+    QList<TreePath> r3 = records(more, {5, 6, 7, 8});
+    QList<TreePath> r4 = r3;
+    BuildPathTree(control, r3, 4, -1, false, QStringLiteral("folder"), QString(), QString());
+    BuildPathTree(memory, r4, 4, -1, false, QStringLiteral("folder"), QString(), QString());
     ASSERT_EQ(control.count(), memory.count());
     for (int pos = 1; pos <= memory.count(); ++pos) {
         const QString k = memory.keyAt(pos);
@@ -381,7 +388,8 @@ TEST(TreeBuilder, TheTreeWidgetGetsTheSameTree)
     // Leading "/" and "home" were shared by all and dropped; "u" stays for minDepth 2.
     EXPECT_EQ(control.selectedKey(), QStringLiteral("u/Pop/"));
     EXPECT_EQ(memory.selectedKey(), QStringLiteral("u/Pop/"));
-    EXPECT_EQ(widget.topLevelItemCount(), 5);
+    // The four fixed roots, "u" of the first build, "/" of the second.
+    EXPECT_EQ(widget.topLevelItemCount(), 6);
 }
 
 } // namespace
