@@ -127,6 +127,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
             return cancel();
     }
     host.setProgress(ProgressBar::AddBar1, 100, QString());
+    host.flushEvents();
     clock.lap(0);
 
     // Phase 2: file objects.  Listed paths are found in a hash set, compared exactly; a path
@@ -181,6 +182,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
         if (host.aborted())
             return cancel();
     }
+    host.flushEvents();
     const qint32 last = first + j - 1;
     ReleaseFolderSplits();
     clock.lap(1);
@@ -189,6 +191,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     if (j > 0)
         files.DetectCompilations(first, last, host);
     host.setProgress(ProgressBar::AddBar3, 100, QString());
+    host.flushEvents();
     if (host.aborted())
         return cancel();
     clock.lap(2);
@@ -218,6 +221,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     db.ApplyDBLookup(false, false, files, nullptr);
     db.CloseInternalDBData();
     host.setProgress(ProgressBar::AddBar4, 100, QString());
+    host.flushEvents();
     clock.lap(3);
 
     // Phase 5: online, for the files the built-in database did not settle.
@@ -306,15 +310,23 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     window.setBusy(true);
     job.JobFinished = !host.aborted();
     files.setFileCount(first + j);
+    // Each step of the closing takes a fraction of a second at 50,000 files; the window answers
+    // between them (Cancel is ignored now that the job has finished).
     UnifyArtistArticles(files);
+    host.pumpEvents();
     for (qint32 i = first; i <= last; ++i) {
         if (const clsMP3File *f = files.file(i))
             window.addFileRow(f->ID, f->srcFile);
+        host.pumpEvents();
     }
     window.sortRows();
-    if (AutoSizeColumns)
+    host.pumpEvents();
+    if (AutoSizeColumns) {
         window.AutoSizeCols();
+        host.pumpEvents();
+    }
     files.UpdateFileIndexes();
+    host.pumpEvents();
     window.Repaint();
     host.setBusy(false);
     window.setBusy(false);

@@ -195,7 +195,19 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             if (last >= 0)
                 p.SortKey = p.Path.left(last + 1) + lastComponentMark + p.Path.mid(last + 1);
         }
+        // A window that goes away meanwhile ends the build with the records as step 6 leaves them.
+        const auto stopped = [&] {
+            if (tree.breathe())
+                return false;
+            for (qint32 r = 0; r < count; ++r)
+                paths[r].SortKey = paths[r].Path;
+            return true;
+        };
+        if (stopped())
+            return;
         SortTreePaths(paths, 0, count - 1);
+        if (stopped())
+            return;
     } else {
         for (qint32 r = 0; r < count; ++r)
             if (paths[r].Path.endsWith(sep))
@@ -204,9 +216,15 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
     // 2. The records end the build as they stand now; the build works on split copies.
     QList<QStringList> comps;
     comps.reserve(count);
+    bool going = true;
     for (qint32 r = 0; r < count; ++r) {
         paths[r].SortKey = paths[r].Path;
-        comps.append(components(paths[r].Path));
+        // The files of one folder follow each other with the same path: split it once.
+        if (r > 0 && paths[r].Path == paths[r - 1].Path)
+            comps.append(comps.last());
+        else
+            comps.append(components(paths[r].Path));
+        going = going && tree.breathe();
     }
 
     // 3, 4. Shared leading components.
@@ -215,11 +233,15 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
     // 5. Nodes, in record order.  A record that begins with the same components as the one
     // before meets the same nodes there; only the rest is looked up.
     ChildIndex index(tree);
+    tree.beginAdding();
     bool failed = false;
     const QStringList *prev = nullptr;
     QList<ChildIndex::Entry *> prevNodes; // per component from drop on
     QStringList prevKeys;
-    for (qint32 r = 0; r < count && !failed; ++r) {
+    for (qint32 r = 0; r < count && going && !failed; ++r) {
+        going = tree.breathe();
+        if (!going)
+            break;
         const QStringList &c = comps[r];
         const qsizetype m = c.size() - 1;
         qsizetype w = drop;
@@ -255,6 +277,8 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             tree.setTag(node->key, tree.tag(node->key) + QString::number(paths[r].Index) + u';');
         prev = &c;
     }
+
+    tree.endAdding();
 
     // 6. Path and SortKey were never changed apart: nothing to restore, whatever happened.
 

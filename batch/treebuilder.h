@@ -43,6 +43,13 @@ public:
     virtual void setExpanded(const QString &key, bool expanded) = 0;
     // Selects the node and scrolls it into view; false when there is no such node.
     virtual bool selectAndShow(const QString &key) = 0;
+    // Called between the records of a build and between its steps, so that a window filling
+    // a large tree can answer meanwhile; false ends the build as a refused node does.
+    virtual bool breathe() { return true; }
+    // Around the adding of a build's nodes: a control may hold new root nodes back until the
+    // end and show them at once.  Every node counts as added meanwhile.
+    virtual void beginAdding() {}
+    virtual void endAdding() {}
 };
 
 // The main window's fixed root nodes have one-character keys; the file system's root "/" is

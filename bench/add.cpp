@@ -27,48 +27,9 @@
 #include <QFile>
 #include <QUrl>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-
-// The grid's part: rows by file number, sorted by artist, album and track at the end.
-class BenchGrid : public batch::JobMainWindow
-{
-public:
-    QList<qint32> rows;
-    qint32 RowCount() const override { return qint32(rows.size()); }
-    bool RowSelected(qint32) const override { return false; }
-    qint32 RowID(qint32 r) const override { return rows[r]; }
-    bool addFileRow(qint32 id, const QString &) override
-    {
-        if (rows.size() >= batch::MaxFileCount)
-            return false;
-        rows << id;
-        return true;
-    }
-    void refreshRow(qint32) override {}
-    void sortRows() override
-    {
-        auto key = [](qint32 id) {
-            const clsMP3File &f = *FileList[size_t(id)];
-            return QStringList{f.GetTagItem(4, 0).toLower(), f.GetTagItem(4, 1).toLower(),
-                               f.GetTagItem(4, 3).toLower()};
-        };
-        QList<QPair<QStringList, qint32>> keyed;
-        keyed.reserve(rows.size());
-        for (qint32 id : std::as_const(rows))
-            keyed.append({key(id), id});
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (qsizetype i = 0; i < keyed.size(); ++i)
-            rows[i] = keyed[i].second;
-    }
-    void AutoSizeCols() override {}
-    void Repaint() override {}
-    void setBusy(bool) override {}
-    void previewAdded(qint32, qint32) override {}
-};
 
 // Answers as a user who wants the job done: Yes to every question, OK to every notice.
 class BenchDialogs : public dialogs::DialogService
@@ -184,7 +145,7 @@ int run(const QStringList &argsIn)
     const qint64 searchNs = clock.nsecsElapsed();
 
     batch::ProgramFileList files;
-    BenchGrid grid;
+    benchkit::BenchGrid grid;
     batch::AddPhaseTimes phases{};
     AbortFlag = false;
     host.Job.ProgressAdd(host.Job.JobPaths, host.Job.JobCount);

@@ -1,5 +1,7 @@
 #include "bench/benchkit.h"
 
+#include "batch/addjob.h"
+#include "core/filelist.h"
 #include "core/mp3file.h"
 
 #include <QDirIterator>
@@ -52,6 +54,31 @@ void printProposal(const clsMP3File &f)
 double perSecond(qsizetype count, double seconds)
 {
     return seconds > 0 ? double(count) / seconds : 0.0;
+}
+
+bool BenchGrid::addFileRow(qint32 id, const QString &)
+{
+    if (rows.size() >= batch::MaxFileCount)
+        return false;
+    rows << id;
+    return true;
+}
+
+void BenchGrid::sortRows()
+{
+    auto key = [](qint32 id) {
+        const clsMP3File &f = *FileList[size_t(id)];
+        return QStringList{f.GetTagItem(4, 0).toLower(), f.GetTagItem(4, 1).toLower(),
+                           f.GetTagItem(4, 3).toLower()};
+    };
+    QList<QPair<QStringList, qint32>> keyed;
+    keyed.reserve(rows.size());
+    for (qint32 id : std::as_const(rows))
+        keyed.append({key(id), id});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        rows[i] = keyed[i].second;
 }
 
 } // namespace benchkit

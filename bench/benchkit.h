@@ -2,6 +2,7 @@
 // a job host without a window and file operations without the flush to disk.
 #pragma once
 
+#include "batch/jobseams.h"
 #include "batch/progressjob.h"
 #include "platform/fileops.h"
 
@@ -35,6 +36,24 @@ public:
     void setFoundVisible(bool) override {}
     void setMainBarVisible(bool) override {}
     void setCancelEnabled(bool) override {}
+};
+
+// The main grid's part for the jobs, kept in memory: rows by file number, sorted by artist,
+// album and track when the add job sorts.
+class BenchGrid : public batch::JobMainWindow
+{
+public:
+    QList<qint32> rows;
+    qint32 RowCount() const override { return qint32(rows.size()); }
+    bool RowSelected(qint32) const override { return false; }
+    qint32 RowID(qint32 r) const override { return rows[r]; }
+    bool addFileRow(qint32 id, const QString &) override;
+    void refreshRow(qint32) override {}
+    void sortRows() override;
+    void AutoSizeCols() override {}
+    void Repaint() override {}
+    void setBusy(bool) override {}
+    void previewAdded(qint32, qint32) override {}
 };
 
 // The real file operations without the flush to disk, to show what fsync costs apart.

@@ -32,6 +32,8 @@ void JobContext::setBusy(bool) {}
 
 void JobContext::showProgress(ProgressBar, int, const QString &) {}
 
+void JobContext::showReported() {}
+
 void JobContext::processEvents()
 {
     QCoreApplication::processEvents();
@@ -41,11 +43,18 @@ void JobContext::pumpEvents()
 {
     if (m_sincePump.isValid() && m_sincePump.elapsed() < pumpInterval)
         return;
-    flushEvents();
+    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= paintInterval) {
+        showReported();
+        m_sincePaint.start();
+    }
+    processEvents();
+    m_sincePump.start();
 }
 
 void JobContext::flushEvents()
 {
+    showReported();
+    m_sincePaint.start();
     processEvents();
     m_sincePump.start();
 }

@@ -36,10 +36,13 @@ public:
     // The hourglass while a job works without visible steps.
     virtual void setBusy(bool busy);
 
-    // Lets pending window messages run, at most once every pumpInterval ms, so that a loop
-    // over tens of thousands of entries does not spend its time repainting.
+    // Lets pending window messages run (Cancel, the window's own paints), at most once every
+    // pumpInterval ms; what the job reported since is put on screen at most once every
+    // paintInterval ms.  A loop over tens of thousands of entries reports every one of them
+    // and spends its time on its work, not on painting values no eye could follow.
     void pumpEvents();
-    // Lets them run now (a window's first paint, the end of a phase).
+    // Shows what was reported and lets the messages run now (a window's first paint, the end
+    // of a phase: the last values of a phase are always seen).
     void flushEvents();
 
     bool aborted() const { return *m_abort; }
@@ -55,16 +58,20 @@ public:
     void resetAbort() { *m_abort = false; }
 
     static constexpr int pumpInterval = 5;
+    static constexpr int paintInterval = 40;
 
 protected:
-    // What the window shows; the default context shows nothing.
+    // What the window shows; the default context shows nothing.  A window keeps the values
+    // here and puts them on screen in showReported.
     virtual void showProgress(ProgressBar bar, int percent, const QString &text);
+    virtual void showReported();
     virtual void processEvents();
 
 private:
     bool *m_abort;
     std::function<void()> m_onAbort;
     QElapsedTimer m_sincePump;
+    QElapsedTimer m_sincePaint;
 };
 
 // A job's status line for one file: "text1 i text2 n", then the path on a line of its own

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -109,7 +110,15 @@ frmPreview::frmPreview(const PreviewFiles &files, QWidget *parent)
     plainlabels::makePlain(this);
 }
 
-frmPreview::~frmPreview() = default;
+frmPreview::~frmPreview()
+{
+    // A preview of 50,000 files holds twice as many nodes: they go after the window, a slice
+    // at a time, so that closing it does not hold the program up.
+    prevTree.forget();
+    nowTree.forget();
+    deleteTreeLater(treePrev);
+    deleteTreeLater(treeNow);
+}
 
 void frmPreview::SetupPreview(int mode)
 {
@@ -215,27 +224,59 @@ bool frmPreview::ShowPreviewTrees()
         return false;
     }
 
-    QList<TreePath> records(marked.size());
-    for (qsizetype r = 0; r < marked.size(); ++r)
-        records[r].Path = m_files.srcFile(marked[r]);
-    BuildPathTree(prevTree, records, qint32(records.size()), 2, true, QStringLiteral("a1"),
-                  QStringLiteral("a2"), QString());
-    // The new side shows what the tag job will really name each file: the job's own target.
-    for (qsizetype r = 0; r < marked.size(); ++r)
-        records[r].Path = PreviewTargetPath(m_files, marked[r]);
-    BuildPathTree(nowTree, records, qint32(records.size()), 3, true, QStringLiteral("a1"),
-                  QStringLiteral("a2"), QString());
-
+    // A large list takes a moment to fill: the window is on screen first and the trees fill
+    // between its events.  It is modal, so nothing else can start meanwhile; Proceed waits for
+    // the whole picture, and Close ends the filling.
     const QSize screen = m_screen.isValid() ? m_screen
                          : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
                                                             : QSize(1024, 768);
     const double w = numeric::roundHalfEven((screen.width() - 100) * 15.0);
     const double h = numeric::roundHalfEven((screen.height() - 100) * 15.0);
     resize(px(int(std::min(w, 15000.0))), px(int(std::min(h, 10500.0))));
-
     QPointer<frmPreview> self(this);
-    m_shownOnce = false;
-    exec();
+    setWindowModality(Qt::ApplicationModal);
+    cmdProceed->setEnabled(false);
+    show();
+    QElapsedTimer sinceBreath;
+    sinceBreath.start();
+    const auto breathe = [this, self] {
+        QCoreApplication::processEvents();
+        return self && m_loaded;
+    };
+    prevTree.setBreather(breathe);
+    nowTree.setBreather(breathe);
+
+    QList<TreePath> records(marked.size());
+    for (qsizetype r = 0; r < marked.size(); ++r)
+        records[r].Path = m_files.srcFile(marked[r]);
+    BuildPathTree(prevTree, records, qint32(records.size()), 2, true, QStringLiteral("a1"),
+                  QStringLiteral("a2"), QString());
+    // The new side shows what the tag job will really name each file: the job's own target.
+    for (qsizetype r = 0; r < marked.size() && self && m_loaded; ++r) {
+        records[r].Path = PreviewTargetPath(m_files, marked[r]);
+        if (sinceBreath.elapsed() >= TreeWidgetControl::breathInterval) {
+            breathe();
+            sinceBreath.start();
+        }
+    }
+    if (self && m_loaded)
+        BuildPathTree(nowTree, records, qint32(records.size()), 3, true, QStringLiteral("a1"),
+                      QStringLiteral("a2"), QString());
+    if (!self)
+        return false;
+    prevTree.setBreather({});
+    nowTree.setBreather({});
+    cmdProceed->setEnabled(true);
+
+    if (m_loaded) {
+        if (onShown) {
+            QTimer::singleShot(0, this, [this, self] {
+                if (self && isVisible())
+                    onShown(*this);
+            });
+        }
+        exec();
+    }
     if (!self)
         return false;
     QCoreApplication::processEvents();
@@ -244,19 +285,6 @@ bool frmPreview::ShowPreviewTrees()
     if (restoreMainPointer)
         restoreMainPointer();
     return ProceedChosen;
-}
-
-void frmPreview::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (onShown && !m_shownOnce) {
-        m_shownOnce = true;
-        QPointer<frmPreview> self(this);
-        QTimer::singleShot(0, this, [this, self] {
-            if (self && isVisible())
-                onShown(*this);
-        });
-    }
 }
 
 void frmPreview::resizeEvent(QResizeEvent *event)

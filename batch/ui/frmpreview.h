@@ -38,7 +38,8 @@ public:
     void setScreenSize(QSize size) { m_screen = size; }
     // Called once the window has closed: the main window's pointer back to normal.
     std::function<void()> restoreMainPointer;
-    // Called while the window is shown modally (tests look and press buttons from here).
+    // Called once the window is shown modally with its trees filled (tests look and press
+    // buttons from here).
     std::function<void(frmPreview &)> onShown;
 
     void cmdProceed_Click();
@@ -70,7 +71,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
@@ -85,5 +85,4 @@ private:
     QSize m_screen;
     bool m_inResize = false;
     bool m_loaded = false;
-    bool m_shownOnce = false;
 };

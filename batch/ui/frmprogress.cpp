@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -22,6 +23,27 @@ constexpr int frameTwips = 510;
 constexpr int formWidth = 6360;
 constexpr int foundTop = 600;
 constexpr int cancelWidth = 1320;
+
+// QProgressBar::setValue paints the bar at once; the change waits here for the window's next
+// paint, with whatever else changed.
+void setShownValue(QProgressBar *bar, int value)
+{
+    if (bar->value() == value)
+        return;
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+}
+
+// A control character in a file name would break the two lines or show nothing at all.
+QString visibleText(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -42,8 +64,11 @@ frmProgress::frmProgress(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    lblProgress->setGeometry(px(120), px(120), px(formWidth - 240), px(420));
-    lblProgress->setWordWrap(true);
+    // Two lines, the count and the file: a path is shortened to fit (fittedStatus), never
+    // wrapped or cut off, and shown as it is written, never as markup.
+    lblProgress->setGeometry(px(120), px(90), px(formWidth - 240), px(480));
+    lblProgress->setTextFormat(Qt::PlainText);
+    lblFound->setTextFormat(Qt::PlainText);
     lblFound->setGeometry(px(120), px(foundTop), px(formWidth - 240), px(300));
     progBar->setGeometry(px(120), px(foundTop), px(formWidth - 240), px(300));
     progBar->setRange(0, 100);
@@ -92,6 +117,9 @@ void frmProgress::Show()
 {
     if (m_loop)
         return; // already showing
+    // The window appears with empty bars, not with those of the job before.
+    if (Job.JobPending)
+        clearProgress();
     QPointer<frmProgress> self(this);
     setWindowModality(Qt::ApplicationModal);
     m_loaded = true;
@@ -145,7 +173,7 @@ void frmProgress::Form_Activate()
         lblX[size_t(i)]->setText(GetLangText(13, 0, i + 1));
     resetAbort();
     Job.JobFinished = false;
-    lblProgress->setText(QString());
+    clearProgress();
     cmdProgressCancel->setText(GetLangText(13, 1, 0));
     progBar->move(progBar->x(), lblFound->y());
     frameAdd->move(frameAdd->x(), lblFound->y());
@@ -167,6 +195,8 @@ void frmProgress::Form_Activate()
     if (!self)
         return;
     m_running = false;
+    // The controls keep the job's last word, whether or not it was painted.
+    showReported();
     // Whatever the job did, Cancel works again and the window does not outlive its job.
     cmdProgressCancel->setEnabled(true);
     setBusy(false);
@@ -248,7 +278,8 @@ void frmProgress::hideWindow()
 
 void frmProgress::setStatus(const QString &text)
 {
-    lblProgress->setText(text);
+    m_status = text;
+    m_statusChanged = true;
 }
 
 void frmProgress::setBusy(bool busy)
@@ -264,7 +295,50 @@ void frmProgress::setBusy(bool busy)
 void frmProgress::showProgress(core::ProgressBar which, int percent, const QString &text)
 {
     // The cap above 100 is the job context's; a value below the range leaves the bar as it is.
-    if (QProgressBar *b = bar(which))
-        b->setValue(percent);
-    lblFound->setText(text);
+    const int i = int(which);
+    if (i >= 0 && i < int(m_barValues.size()) && percent >= 0)
+        m_barValues[size_t(i)] = percent;
+    m_found = text;
+    m_foundChanged = true;
+}
+
+void frmProgress::showReported()
+{
+    for (size_t i = 0; i < m_barValues.size(); ++i) {
+        if (QProgressBar *b = bar(core::ProgressBar(i)))
+            setShownValue(b, m_barValues[i]);
+    }
+    if (m_foundChanged) {
+        m_foundChanged = false;
+        lblFound->setText(visibleText(m_found));
+    }
+    if (m_statusChanged) {
+        m_statusChanged = false;
+        lblProgress->setText(fittedStatus());
+    }
+}
+
+void frmProgress::clearProgress()
+{
+    m_barValues.fill(0);
+    m_found.clear();
+    m_status.clear();
+    m_foundChanged = m_statusChanged = true;
+    showReported();
+}
+
+QString frmProgress::fittedStatus() const
+{
+    // The jobs write "count" or "count CR LF path".
+    const qsizetype cut = m_status.indexOf(u'\n');
+    QString count = cut < 0 ? m_status : m_status.left(cut);
+    if (count.endsWith(u'\r'))
+        count.chop(1);
+    const QFontMetrics metrics(lblProgress->font());
+    const int width = lblProgress->contentsRect().width();
+    const QString first = metrics.elidedText(visibleText(count), Qt::ElideRight, width);
+    if (cut < 0)
+        return first;
+    // The middle of a path goes: its start says where, its end which file.
+    return first + u'\n' + metrics.elidedText(visibleText(m_status.mid(cut + 1)), Qt::ElideMiddle, width);
 }

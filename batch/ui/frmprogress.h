@@ -64,7 +64,8 @@ public:
     // window installs its own here.
     std::function<void(bool)> mainWindowBusy;
 
-    // The controls, for the jobs' own needs and for tests.
+    // The controls, for the jobs' own needs and for tests.  What a job reports reaches them
+    // when it pumps or flushes events (core::JobContext); until then the window keeps it.
     QProgressBar *bar(core::ProgressBar which) const;
     QLabel *lblProgress;
     QLabel *lblFound;
@@ -78,6 +79,7 @@ public:
 
 protected:
     void showProgress(core::ProgressBar bar, int percent, const QString &text) override;
+    void showReported() override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -86,6 +88,19 @@ private:
     void Form_Activate();
     void layoutForMode(int mode);
     void quitLoopIfDone();
+    // Every job starts with empty bars and empty status lines.
+    void clearProgress();
+    // The status line as two lines that fit the label: the count, then the file's path with
+    // its middle left out when it is too long.
+    QString fittedStatus() const;
+
+    // What the job reported last, by bar (Main, AddBar1..AddBar5), and whether the labels
+    // differ from it.
+    std::array<int, 6> m_barValues {};
+    QString m_found;
+    QString m_status;
+    bool m_foundChanged = false;
+    bool m_statusChanged = false;
 
     QEventLoop *m_loop = nullptr;
     bool m_loaded = false;

@@ -2,18 +2,114 @@
 
 #include <QTreeWidget>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr int keyRole = Qt::UserRole;
-constexpr int tagRole = Qt::UserRole + 1;
+// The longest a slice of deleting may keep the event loop waiting.
+constexpr int deleteSliceMs = 10;
+
+// The calls of the slices hold no widget: one still pending when the program ends is dropped
+// with its tree, or leaves the nodes to the end of the process.
+struct DyingTree
+{
+    QTreeWidget *tree;
+    QList<QTreeWidgetItem *> taken; // out of the tree, children still on them
+};
+
+void deleteSlice(const std::shared_ptr<DyingTree> &dying)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTreeWidget &tree = *dying->tree;
+    QList<QTreeWidgetItem *> &taken = dying->taken;
+    while (clock.elapsed() < deleteSliceMs) {
+        if (taken.isEmpty()) {
+            // One top-level node at a time leaves the tree: its view hears of one row.
+            if (tree.topLevelItemCount() == 0)
+                break;
+            taken.append(tree.takeTopLevelItem(tree.topLevelItemCount() - 1));
+            continue;
+        }
+        // Leaves first: an item's children are taken off it (no view is told) before it goes.
+        QTreeWidgetItem *item = taken.last();
+        if (item->childCount() > 0) {
+            taken.append(item->takeChildren());
+            continue;
+        }
+        taken.removeLast();
+        delete item;
+    }
+    if (!taken.isEmpty() || tree.topLevelItemCount() > 0) {
+        QTimer::singleShot(0, &tree, [dying] { deleteSlice(dying); });
+        return;
+    }
+    delete dying->tree;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 } // namespace
+
+void deleteTreeLater(QTreeWidget *tree)
+{
+    if (!tree)
+        return;
+    if (!QCoreApplication::instance()) {
+        delete tree;
+        return;
+    }
+    tree->hide();
+    tree->setParent(nullptr);
+    auto dying = std::make_shared<DyingTree>(DyingTree{tree, {}});
+    QTimer::singleShot(0, tree, [dying] { deleteSlice(dying); });
+}
 
 TreeWidgetControl::TreeWidgetControl(QTreeWidget *tree) : m_tree(tree) {}
 
+void TreeWidgetControl::beginAdding()
+{
+    endAdding();
+    m_adding = true;
+}
+
+void TreeWidgetControl::endAdding()
+{
+    m_adding = false;
+    if (!m_newRoots.isEmpty())
+        m_tree->addTopLevelItems(std::exchange(m_newRoots, {}));
+}
+
 void TreeWidgetControl::clear()
 {
+    qDeleteAll(std::exchange(m_newRoots, {}));
     m_byKey.clear();
     m_order.clear();
+    m_tags.clear();
     m_tree->clear();
+}
+
+TreeWidgetControl::~TreeWidgetControl()
+{
+    qDeleteAll(m_newRoots);
+}
+
+void TreeWidgetControl::forget()
+{
+    qDeleteAll(std::exchange(m_newRoots, {}));
+    m_adding = false;
+    m_byKey.clear();
+    m_order.clear();
+    m_tags.clear();
 }
 
 QString TreeWidgetControl::keyOf(const QTreeWidgetItem *item)
@@ -29,6 +125,21 @@ QString TreeWidgetControl::selectedKey() const
 QString TreeWidgetControl::keyAt(int pos) const
 {
     return pos >= 1 && pos <= m_order.size() ? keyOf(m_order[pos - 1]) : QString();
+}
+
+void TreeWidgetControl::setBreather(std::function<bool()> breathe)
+{
+    m_breathe = std::move(breathe);
+    m_sinceBreath.start();
+}
+
+bool TreeWidgetControl::breathe()
+{
+    if (!m_breathe || m_sinceBreath.elapsed() < breathInterval)
+        return true;
+    const bool go = m_breathe();
+    m_sinceBreath.start();
+    return go;
 }
 
 bool TreeWidgetControl::add(const QString &parentKey, const QString &key, const QString &text,
@@ -49,6 +160,8 @@ bool TreeWidgetControl::add(const QString &parentKey, const QString &key, const 
         item->setIcon(0, m_images.value(image));
     if (parent)
         parent->addChild(item);
+    else if (m_adding)
+        m_newRoots.append(item);
     else
         m_tree->addTopLevelItem(item);
     m_byKey.insert(key, item);
@@ -65,13 +178,13 @@ QString TreeWidgetControl::text(const QString &key) const
 QString TreeWidgetControl::tag(const QString &key) const
 {
     const QTreeWidgetItem *i = m_byKey.value(key);
-    return i ? i->data(0, tagRole).toString() : QString();
+    return i ? m_tags.value(i) : QString();
 }
 
 void TreeWidgetControl::setTag(const QString &key, const QString &tag)
 {
     if (QTreeWidgetItem *i = m_byKey.value(key))
-        i->setData(0, tagRole, tag);
+        m_tags.insert(i, tag);
 }
 
 QString TreeWidgetControl::firstChild(const QString &key) const
@@ -89,8 +202,14 @@ QString TreeWidgetControl::nextSibling(const QString &key) const
         const int at = p->indexOfChild(const_cast<QTreeWidgetItem *>(i));
         return at + 1 < p->childCount() ? keyOf(p->child(at + 1)) : QString();
     }
+    // The roots in the widget come first, then those of the build under way.
     const int at = m_tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(i));
-    return at + 1 < m_tree->topLevelItemCount() ? keyOf(m_tree->topLevelItem(at + 1)) : QString();
+    if (at >= 0 && at + 1 < m_tree->topLevelItemCount())
+        return keyOf(m_tree->topLevelItem(at + 1));
+    const qsizetype atNew = at >= 0 ? -1 : m_newRoots.indexOf(const_cast<QTreeWidgetItem *>(i));
+    if (at < 0 && atNew < 0)
+        return QString();
+    return atNew + 1 < m_newRoots.size() ? keyOf(m_newRoots[atNew + 1]) : QString();
 }
 
 void TreeWidgetControl::setExpanded(const QString &key, bool expanded)

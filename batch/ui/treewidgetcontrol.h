@@ -4,26 +4,44 @@
 
 #include "batch/treebuilder.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QList>
 
+#include <functional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// Takes a tree widget out of its window and deletes its nodes a slice at a time from the event
+// loop, then the widget, then hands the freed memory back to the system: tens of thousands of
+// nodes take a noticeable moment to delete.
+void deleteTreeLater(QTreeWidget *tree);
 
 class TreeWidgetControl : public TreeControl
 {
 public:
     explicit TreeWidgetControl(QTreeWidget *tree);
+    ~TreeWidgetControl() override;
+    TreeWidgetControl(const TreeWidgetControl &) = delete;
+    TreeWidgetControl &operator=(const TreeWidgetControl &) = delete;
 
     // The image list: icons by key ("a1", "a2", "folder"...).
     void setImageList(const QHash<QString, QIcon> &images) { m_images = images; }
     // Nodes.Clear.
     void clear();
+    // Forgets every node, leaving them in the tree widget (which is about to go).
+    void forget();
     QTreeWidgetItem *item(const QString &key) const { return m_byKey.value(key); }
     // The key of a node (kept in the item), "" for none.
     static QString keyOf(const QTreeWidgetItem *item);
     QString selectedKey() const;
+    // Called when the builder breathes, at most every breathInterval ms, so that a window
+    // filling a large tree answers meanwhile; when it answers false the build ends.  None by
+    // default.
+    void setBreather(std::function<bool()> breathe);
+    static constexpr int breathInterval = 20;
 
     int count() const override { return int(m_order.size()); }
     QString keyAt(int pos) const override;
@@ -37,10 +55,22 @@ public:
     QString nextSibling(const QString &key) const override;
     void setExpanded(const QString &key, bool expanded) override;
     bool selectAndShow(const QString &key) override;
+    bool breathe() override;
+    void beginAdding() override;
+    void endAdding() override;
 
 private:
     QTreeWidget *m_tree;
     QHash<QString, QTreeWidgetItem *> m_byKey;
     QList<QTreeWidgetItem *> m_order;
+    // Node tags are the builder's, never shown: kept here, a tree of 50,000 files would
+    // otherwise tell its view of every one of them.
+    QHash<const QTreeWidgetItem *, QString> m_tags;
     QHash<QString, QIcon> m_images;
+    // New root nodes of a build, with their children: built apart from the widget, whose view
+    // would otherwise hear of every node, and handed to it in one go.
+    bool m_adding = false;
+    QList<QTreeWidgetItem *> m_newRoots;
+    std::function<bool()> m_breathe;
+    QElapsedTimer m_sinceBreath;
 };

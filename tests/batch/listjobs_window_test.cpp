@@ -8,6 +8,8 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempdir.h"
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 using namespace jobkit;
@@ -64,6 +66,96 @@ TEST_F(ListJobsInWindow, AddThenRetagThroughTheWindow)
     EXPECT_TRUE(w.JobFinished());
     ASSERT_EQ(resultCount, 1);
     EXPECT_EQ(results[0].Comment, "1");
+}
+
+// The progress window that notes, at every bar the add job reports, how far its work had got:
+// file objects made, the built-in database opened, requests sent online.
+class PhaseWatch : public frmProgress
+{
+public:
+    struct Report
+    {
+        core::ProgressBar bar;
+        qint32 objects;
+        bool databaseOpen;
+        qsizetype asked;
+    };
+    std::function<Report(core::ProgressBar)> now;
+    QList<Report> reports;
+
+protected:
+    void showProgress(core::ProgressBar bar, int percent, const QString &text) override
+    {
+        if (bar != core::ProgressBar::NoBar)
+            reports.append(now(bar));
+        frmProgress::showProgress(bar, percent, text);
+    }
+};
+
+TEST_F(ListJobsInWindow, TheBarsAndTheirCaptionsFollowTheAddJobsPhases)
+{
+    ASSERT_TRUE(LoadLanguageFileFrom(QStringLiteral(VERBENO_BIN_DIR "/speech.dat")));
+    UseInternalDB = true;
+    AutoOnlineLookup = true;
+    ConnectionMode = 0;
+    const QStringList paths = {add("A/B/1.mp3", {"A", "B", "One", "1"}),
+                               add("A/B/2.mp3", {"A", "B", "Two", "2"}),
+                               add("C/D/1.mp3", {"C", "D", "Three", "1"})};
+    online.answers["A"] = {answer("A", "B", "One", "1"), answer("A", "B", "Two", "2")};
+    online.answers["C"] = {answer("C", "D", "Three", "1")};
+    PhaseWatch w;
+    w.now = [&](core::ProgressBar bar) {
+        return PhaseWatch::Report{bar, files.NextFileID(), db.calls.contains("open"),
+                                  online.asked.size()};
+    };
+    w.ProgressAdd(paths, 3);
+    w.Show();
+    ASSERT_TRUE(w.JobFinished());
+    ASSERT_EQ(online.asked.size(), 3);
+
+    // The five bars move one after the other, each in its own phase.
+    QList<core::ProgressBar> order;
+    for (const PhaseWatch::Report &r : std::as_const(w.reports)) {
+        if (order.isEmpty() || order.last() != r.bar)
+            order << r.bar;
+        const int phase = int(r.bar) - int(core::ProgressBar::AddBar1) + 1;
+        SCOPED_TRACE(phase);
+        switch (phase) {
+        case 1: // folder statistics: before any file object
+            EXPECT_EQ(r.objects, 0);
+            break;
+        case 2: // file objects
+        case 3: // compilations among them
+            EXPECT_GE(r.objects, 1);
+            EXPECT_FALSE(r.databaseOpen);
+            break;
+        case 4: // the built-in database
+            EXPECT_EQ(r.objects, 3);
+            EXPECT_TRUE(r.databaseOpen);
+            EXPECT_EQ(r.asked, 0);
+            break;
+        case 5: // online, once the first request went out
+            EXPECT_GE(r.asked, 1);
+            break;
+        default:
+            ADD_FAILURE() << "bar " << int(r.bar);
+        }
+    }
+    EXPECT_EQ(order, QList<core::ProgressBar>({core::ProgressBar::AddBar1, core::ProgressBar::AddBar2,
+                                               core::ProgressBar::AddBar3, core::ProgressBar::AddBar4,
+                                               core::ProgressBar::AddBar5}));
+    // Each bar's caption, just above it, names that phase; the five differ.
+    QStringList captions;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(w.lblX[size_t(i)]->text(), GetLangText(13, 0, i + 1));
+        EXPECT_LT(w.lblX[size_t(i)]->geometry().bottom(), w.addBar[size_t(i)]->y());
+        if (i > 0) {
+            EXPECT_GT(w.lblX[size_t(i)]->y(), w.addBar[size_t(i - 1)]->geometry().bottom());
+        }
+        captions << w.lblX[size_t(i)]->text();
+    }
+    captions.removeDuplicates();
+    EXPECT_EQ(captions.size(), 5);
 }
 
 } // namespace

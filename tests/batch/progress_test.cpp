@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -59,8 +60,8 @@ struct FakeJob {
         for (int i = 0; i < items; ++i) {
             ++done;
             host.setProgress(core::ProgressBar::Main, core::percentDone(i + 1, items), QString());
-            percents << w.progBar->value();
             host.flushEvents();
+            percents << w.progBar->value();
             if (done == cancelAt)
                 w.cmdProgressCancel->click();
             if (host.aborted()) {
@@ -197,19 +198,165 @@ TEST_F(ProgressTexts, NoSecondRunAfterABoxOrAnotherShow)
     EXPECT_FALSE(w.isVisible());
 }
 
+// Counts the paints of the widgets it watches and keeps what each showed when last painted.
+class PaintWatch : public QObject
+{
+public:
+    void watch(QWidget *w) { w->installEventFilter(this); }
+    QHash<const QObject *, int> paints;
+    QHash<const QObject *, int> paintedValue;
+    QHash<const QObject *, QString> paintedText;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++paints[o];
+            if (auto *bar = qobject_cast<QProgressBar *>(o))
+                paintedValue[o] = bar->value();
+            if (auto *label = qobject_cast<QLabel *>(o))
+                paintedText[o] = label->text();
+        }
+        return false;
+    }
+};
+
+// A job reporting 100,000 files, its bar restarting every ten as the folder statistics' bar
+// restarts for every folder: the window paints what it can follow, and what the job reported
+// last is on screen when the phase ends.
+TEST_F(ProgressTexts, AHundredThousandReportsPaintABoundedNumberOfTimes)
+{
+    frmProgress w;
+    PaintWatch watch;
+    QProgressBar *bar = w.addBar[0];
+    watch.watch(bar);
+    watch.watch(w.lblProgress);
+    constexpr int reports = 100000;
+    qint64 elapsed = 0;
+    int paintsBefore = 0;
+    int paintsAtEnd = 0;
+    batch::registerJob(batch::ModeAdd, [&](batch::JobHost &host) {
+        host.flushEvents();
+        paintsBefore = watch.paints.value(bar);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < reports; ++i) {
+            host.setStatus(core::countLine(QStringLiteral("File"), i + 1, QStringLiteral("of"), reports));
+            host.setProgress(core::ProgressBar::AddBar1, core::percentDone(i % 10 + 1, 10), QString());
+            host.pumpEvents();
+        }
+        host.setProgress(core::ProgressBar::AddBar1, 37, QString());
+        host.flushEvents(); // the end of the phase
+        elapsed = clock.elapsed();
+        paintsAtEnd = watch.paints.value(bar);
+        host.job().JobFinished = true;
+        host.unload();
+    });
+    w.ProgressAdd({QStringLiteral("/a.mp3")}, 1);
+    w.Show();
+
+    const int paints = paintsAtEnd - paintsBefore;
+    EXPECT_GE(paints, 1);
+    // At most one paint per paint interval the loop took, and one for the phase's end.
+    EXPECT_LE(paints, elapsed / core::JobContext::paintInterval + 2) << elapsed << " ms";
+    EXPECT_LE(watch.paints.value(w.lblProgress), elapsed / core::JobContext::paintInterval + 4);
+    EXPECT_EQ(watch.paintedValue.value(bar), 37);
+    EXPECT_EQ(watch.paintedText.value(w.lblProgress),
+              core::countLine(QStringLiteral("File"), reports, QStringLiteral("of"), reports));
+}
+
+// The next job, of the same kind or another, starts with empty bars and empty lines.
+TEST_F(ProgressTexts, EveryJobStartsWithEmptyBars)
+{
+    frmProgress w;
+    batch::registerJob(batch::ModeAdd, [&](batch::JobHost &host) {
+        for (int b = int(core::ProgressBar::Main); b <= int(core::ProgressBar::AddBar5); ++b)
+            host.setProgress(core::ProgressBar(b), 100, QStringLiteral("12 found"));
+        host.setStatus(QStringLiteral("File 3 of 3"));
+        host.flushEvents();
+        host.job().JobFinished = true;
+        host.unload();
+    });
+    w.ProgressAdd({QStringLiteral("/a.mp3")}, 1);
+    w.Show();
+    ASSERT_EQ(w.addBar[4]->value(), 100);
+
+    for (int mode : {batch::ModeAdd, batch::ModeLookup}) {
+        SCOPED_TRACE(mode);
+        QList<int> atStart;
+        QString status = QStringLiteral("unset"), found = QStringLiteral("unset");
+        PaintWatch watch;
+        for (QProgressBar *b : w.addBar)
+            watch.watch(b);
+        batch::registerJob(mode, [&](batch::JobHost &host) {
+            host.flushEvents();
+            atStart << w.progBar->value();
+            for (QProgressBar *b : w.addBar)
+                atStart << b->value();
+            status = w.lblProgress->text();
+            found = w.lblFound->text();
+            host.job().JobFinished = true;
+            host.unload();
+        });
+        w.Job.ProgressMode = mode;
+        w.Job.JobPending = true;
+        w.Show();
+        EXPECT_EQ(atStart, QList<int>(6, 0));
+        EXPECT_EQ(status, QString());
+        EXPECT_EQ(found, QString());
+        // No paint ever showed the bars of the job before.
+        for (QProgressBar *b : w.addBar)
+            EXPECT_EQ(watch.paintedValue.value(b, 0), 0);
+    }
+}
+
+// The status line's path is shortened in its middle to fit the label, and shown as written.
+TEST_F(ProgressTexts, ALongPathIsElidedInTheMiddleNotClipped)
+{
+    frmProgress w;
+    const QString folder = QStringLiteral("/music/") + QString(300, u'x') + u'/';
+    const QString path = folder + QStringLiteral("<b>Bold</b>\nTitle.mp3");
+    QString shown;
+    batch::registerJob(batch::ModeAdd, [&](batch::JobHost &host) {
+        host.setStatus(core::countLine(QStringLiteral("File"), 1, QStringLiteral("of"), 1, &path));
+        host.flushEvents();
+        shown = w.lblProgress->text();
+        host.job().JobFinished = true;
+        host.unload();
+    });
+    w.ProgressAdd({path}, 1);
+    w.Show();
+
+    EXPECT_EQ(w.lblProgress->textFormat(), Qt::PlainText);
+    const QStringList lines = shown.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << shown.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("File 1 of 1"));
+    const QFontMetrics metrics(w.lblProgress->font());
+    EXPECT_LE(metrics.horizontalAdvance(lines[1]), w.lblProgress->contentsRect().width());
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("/music/xx")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("Title.mp3")));
+    EXPECT_TRUE(lines[1].contains(QChar(0x2026)));
+    // The line end inside the name shows as a mark, so the count and the file stay two lines.
+    EXPECT_TRUE(lines[1].contains(QChar::ReplacementCharacter));
+    EXPECT_GE(w.lblProgress->height(), 2 * metrics.lineSpacing());
+}
+
 TEST_F(ProgressTexts, SetProgressCapsAtAHundredAndNoBarOnlyWritesTheText)
 {
     frmProgress w;
     w.setProgress(core::ProgressBar::Main, 150, QStringLiteral("a"));
+    w.flushEvents();
     EXPECT_EQ(w.progBar->value(), 100);
     EXPECT_EQ(w.lblFound->text(), QStringLiteral("a"));
     w.setProgress(core::ProgressBar::AddBar3, core::percentDone(23, 40), QString());
+    w.flushEvents();
     EXPECT_EQ(w.addBar[2]->value(), 57);
     EXPECT_EQ(w.lblFound->text(), QString());
     // Halves go to the even neighbour.
     EXPECT_EQ(core::percentDone(1, 40), 2);   // 2.5
     EXPECT_EQ(core::percentDone(7, 200), 4);  // 3.5
     w.setProgress(core::ProgressBar::NoBar, 0, QStringLiteral("12 files found"));
+    w.flushEvents();
     EXPECT_EQ(w.progBar->value(), 100);
     EXPECT_EQ(w.addBar[2]->value(), 57);
     EXPECT_EQ(w.lblFound->text(), QStringLiteral("12 files found"));

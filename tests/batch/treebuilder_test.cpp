@@ -1,6 +1,9 @@
 #include "batch/treebuilder.h"
 #include "batch/ui/treewidgetcontrol.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTreeWidget>
 
@@ -135,6 +138,66 @@ TEST(TreeBuilder, RecordsAreRestoredWhenTheControlFails)
     EXPECT_EQ(recs[0].Path, QStringLiteral("/home/u/Music/a.mp3"));
     EXPECT_EQ(recs[0].SortKey, recs[0].Path);
     EXPECT_EQ(recs[1].Path, QStringLiteral("/home/u/Music/b.mp3"));
+}
+
+// A window that goes away while its tree fills: the build ends where the control said so,
+// before the sort, after it or between records, and the records are whole either way.
+TEST(TreeBuilder, AControlThatStopsBreathingEndsTheBuild)
+{
+    class Stopping : public MemoryTree
+    {
+    public:
+        int breaths = 0;
+        int stopAt = 0;
+        bool breathe() override { return ++breaths <= stopAt; }
+    };
+    const QStringList paths = {"/m/b/2.mp3", "/m/a/1.mp3", "/m/b/1.mp3", "/m/c/1.mp3"};
+    for (int stopAt : {0, 1, 2, 4, 7, 100}) {
+        SCOPED_TRACE(stopAt);
+        Stopping tree;
+        tree.stopAt = stopAt;
+        QList<TreePath> recs = records(paths);
+        BuildPathTree(tree, recs, 4, 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+        for (const TreePath &r : std::as_const(recs))
+            EXPECT_EQ(r.SortKey, r.Path);
+        if (stopAt < 2) {
+            EXPECT_EQ(tree.count(), 0);
+        } else if (stopAt >= 100) {
+            EXPECT_EQ(tree.count(), 7);
+        } else {
+            EXPECT_LT(tree.count(), 7);
+        }
+        if (stopAt >= 2) {
+            // Sorted, whatever happened next.
+            EXPECT_EQ(recs[0].Path, QStringLiteral("/m/a/1.mp3"));
+        }
+        EXPECT_GE(tree.breaths, std::min(stopAt + 1, 10));
+    }
+}
+
+// A closed window's tree leaves it at once and is deleted a slice at a time afterwards.
+TEST(TreeBuilder, ATreeWidgetDeletedLaterLeavesItsWindowAtOnce)
+{
+    QWidget window;
+    auto *widget = new QTreeWidget(&window);
+    TreeWidgetControl control(widget);
+    QList<TreePath> recs;
+    for (int i = 0; i < 3000; ++i)
+        recs.append({QStringLiteral("/m/a%1/f%2.mp3").arg(i / 50).arg(i), QString(), i});
+    BuildPathTree(control, recs, qint32(recs.size()), 0, true, QStringLiteral("a1"), QStringLiteral("a2"),
+                  QString());
+    ASSERT_GT(control.count(), 3000);
+    QPointer<QTreeWidget> watched(widget);
+    control.forget();
+    EXPECT_EQ(control.count(), 0);
+    deleteTreeLater(widget);
+    EXPECT_TRUE(window.findChildren<QTreeWidget *>().isEmpty());
+    EXPECT_FALSE(watched.isNull());
+    QElapsedTimer clock;
+    clock.start();
+    while (watched && clock.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(watched.isNull());
 }
 
 TEST(TreeBuilder, SmallSortedTreesOpenFully)
@@ -305,6 +368,13 @@ TEST(TreeBuilder, TheTreeWidgetGetsTheSameTree)
     QList<TreePath> r2 = r1;
     BuildPathTree(control, r1, 4, 2, false, QStringLiteral("folder"), QString(), QStringLiteral("u/Pop/gone/"));
     BuildPathTree(memory, r2, 4, 2, false, QStringLiteral("folder"), QString(), QStringLiteral("u/Pop/gone/"));
+    // A second build meets the roots of the first (in the widget) and adds roots of its own,
+    // which the widget gets only at the end of the adding.
+    const QStringList more = {"/v/Jazz/d.mp3", "/home/u/Pop/e.mp3", "/w/x.mp3", "/v/jazz/f.mp3"};
+    QList<TreePath> r3 = records(more, {5, 6, 7, 8});
+    QList<TreePath> r4 = r3;
+    BuildPathTree(control, r3, 4, -1, false, QStringLiteral("folder"), QString(), QString());
+    BuildPathTree(memory, r4, 4, -1, false, QStringLiteral("folder"), QString(), QString());
     ASSERT_EQ(control.count(), memory.count());
     for (int pos = 1; pos <= memory.count(); ++pos) {
         const QString k = memory.keyAt(pos);
@@ -318,7 +388,8 @@ TEST(TreeBuilder, TheTreeWidgetGetsTheSameTree)
     // Leading "/" and "home" were shared by all and dropped; "u" stays for minDepth 2.
     EXPECT_EQ(control.selectedKey(), QStringLiteral("u/Pop/"));
     EXPECT_EQ(memory.selectedKey(), QStringLiteral("u/Pop/"));
-    EXPECT_EQ(widget.topLevelItemCount(), 5);
+    // The four fixed roots, "u" of the first build, "/" of the second.
+    EXPECT_EQ(widget.topLevelItemCount(), 6);
 }
 
 } // namespace

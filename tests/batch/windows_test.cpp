@@ -316,6 +316,46 @@ TEST_F(Preview, SmallTreesOpenFullyLargeOnesOnlyAtTheTop)
     }
 }
 
+// A large list fills while the window is on screen: Proceed waits for the whole picture, and
+// Close during the filling ends it and answers No.
+TEST_F(Preview, ALargeListFillsOnScreenAndCloseEndsTheFilling)
+{
+    FakeFiles many;
+    constexpr int n = 20000;
+    for (int i = 0; i < n; ++i)
+        many.files.append({QStringLiteral("/m/a%1/b%2/f%3.mp3").arg(i / 100).arg(i / 10).arg(i),
+                           QStringLiteral("/n/a%1/").arg(i / 100), QStringLiteral("g%1").arg(i)});
+    {
+        frmPreview w(many);
+        bool proceedEnabled = false;
+        int nodes = 0;
+        const bool answer = run(w, [&] { return w.LoadFromAll(1); }, [&](frmPreview &win) {
+            proceedEnabled = win.cmdProceed->isEnabled();
+            nodes = win.nowTree.count();
+            win.cmdProceed->click();
+        });
+        EXPECT_TRUE(answer);
+        EXPECT_TRUE(proceedEnabled);
+        EXPECT_EQ(nodes, n + n / 100 + 2); // "/" and "n" stay: the new side keeps four levels
+        EXPECT_EQ(w.prevTree.count(), n + n / 10 + n / 100);
+    }
+    {
+        frmPreview w(many);
+        bool proceedWhileFilling = true;
+        QTimer::singleShot(0, &w, [&] {
+            proceedWhileFilling = w.cmdProceed->isEnabled();
+            w.cmdClose->click();
+        });
+        const bool answer = run(w, [&] { return w.LoadFromAll(1); }, [&](frmPreview &) {});
+        EXPECT_FALSE(answer);
+        EXPECT_EQ(shown, 1); // only the full window of the first load was handed over
+        EXPECT_FALSE(proceedWhileFilling);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_LT(w.prevTree.count(), n);
+        EXPECT_EQ(w.nowTree.count(), 0);
+    }
+}
+
 } // namespace
 
 namespace {
