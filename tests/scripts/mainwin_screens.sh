@@ -7,31 +7,14 @@ set -uo pipefail
 PROGRAM="$1"
 OUT="$2"
 COUNT="${3:-300}"
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run missing (./test installs it)"
-  exit 77
-fi
-mkdir -p "$OUT/jobs"
-rm -f "$OUT"/*.png "$OUT"/jobs/*.png
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config"
-export QT_QPA_PLATFORM=xcb
-unset DBUS_SESSION_BUS_ADDRESS
+source "$(dirname "$0")/screenkit.sh"
+screens_setup "$OUT" "$OUT/jobs"
 
 for run in fixture jobs; do
   if [ "$run" = jobs ]; then dir="$OUT/jobs"; extra=--jobs; else dir="$OUT"; extra=; fi
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$PROGRAM" "$dir" "$COUNT" $extra >"$WORK/out.log" 2>&1
-  status=$?
-  cat "$WORK/out.log"
-  [ "$status" = 0 ] || { echo "FAIL: the shots program ($run) ended with $status"; exit 1; }
-  for f in empty listed narrow; do
-    size=$(stat -c %s "$dir/$f.png" 2>/dev/null || echo 0)
-    if [ "$size" -lt 2000 ]; then echo "FAIL: $dir/$f.png missing or blank"; exit 1; fi
-  done
+  screens_run "the shots program ($run)" "$PROGRAM" "$dir" "$COUNT" $extra
+  screens_expect "$dir" empty listed narrow
 done
 grep -q "$COUNT files found, $COUNT listed" "$WORK/out.log" || { echo "FAIL: the jobs did not list every file"; exit 1; }
-if [ -e "$WORK/config/verbeno/options.dat" ]; then
-  echo "FAIL: settings were written"; exit 1
-fi
+screens_no_settings
 echo "screenshots in $OUT"

@@ -6,22 +6,9 @@
 set -uo pipefail
 PROGRAM="$1"
 OUT="$2"
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run missing (./test installs it)"
-  exit 77
-fi
-mkdir -p "$OUT"
-rm -f "$OUT"/*.png
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config"
-export QT_QPA_PLATFORM=xcb
-unset DBUS_SESSION_BUS_ADDRESS
-
-xvfb-run -a -s "-screen 0 1280x1024x24" "$PROGRAM" "$OUT" >"$WORK/out.log" 2>&1
-status=$?
-cat "$WORK/out.log"
-[ "$status" = 0 ] || { echo "FAIL: the shots program ended with $status"; exit 1; }
+source "$(dirname "$0")/screenkit.sh"
+screens_setup "$OUT"
+screens_run "the shots program" "$PROGRAM" "$OUT"
 count=0
 for f in "$OUT"/*.png; do
   size=$(stat -c %s "$f" 2>/dev/null || echo 0)
@@ -29,7 +16,5 @@ for f in "$OUT"/*.png; do
   count=$((count + 1))
 done
 [ "$count" = 15 ] || { echo "FAIL: $count screenshots instead of 15"; exit 1; }
-if [ -e "$WORK/config/verbeno/options.dat" ]; then
-  echo "FAIL: settings were written"; exit 1
-fi
+screens_no_settings
 echo "screenshots in $OUT"

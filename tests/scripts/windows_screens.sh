@@ -7,28 +7,12 @@
 set -uo pipefail
 PROGRAM="$1"
 OUT="$2"
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run missing (./test installs it)"
-  exit 77
-fi
-mkdir -p "$OUT"
-rm -f "$OUT"/*.png
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config"
-export QT_QPA_PLATFORM=xcb
-unset DBUS_SESSION_BUS_ADDRESS
+source "$(dirname "$0")/screenkit.sh"
+screens_setup "$OUT"
 DEST="$WORK/My Music"
-
-xvfb-run -a -s "-screen 0 1280x1024x24" "$PROGRAM" "$OUT" "$DEST" >"$WORK/out.log" 2>&1
-status=$?
-cat "$WORK/out.log"
-[ "$status" = 0 ] || { echo "FAIL: the shots program ended with $status"; exit 1; }
-for f in wizard-0-welcome wizard-1-file-names wizard-2-destination wizard-3-add parse \
-         various-artists about file-info; do
-  size=$(stat -c %s "$OUT/$f.png" 2>/dev/null || echo 0)
-  if [ "$size" -lt 2000 ]; then echo "FAIL: $OUT/$f.png missing or blank"; exit 1; fi
-done
+screens_run "the shots program" "$PROGRAM" "$OUT" "$DEST"
+screens_expect "$OUT" wizard-0-welcome wizard-1-file-names wizard-2-destination wizard-3-add parse \
+         various-artists about file-info
 [ -d "$DEST" ] || { echo "FAIL: the wizard did not make the destination folder"; exit 1; }
 OPTIONS="$XDG_CONFIG_HOME/verbeno/options.dat"
 [ -f "$OPTIONS" ] || { echo "FAIL: the normal close wrote no options.dat"; exit 1; }

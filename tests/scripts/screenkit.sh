@@ -1,0 +1,48 @@
+# Sourced by the screenshot scripts: a virtual X display, an empty configuration folder, and
+# the checks every set of screenshots shares.  Sets WORK (removed on exit) and XDG_CONFIG_HOME.
+
+# screens_setup OUTDIR...: skips (77) without xvfb-run; makes each OUTDIR and empties it of PNGs.
+screens_setup() {
+  if ! command -v xvfb-run >/dev/null; then
+    echo "xvfb-run missing (./test installs it)"
+    exit 77
+  fi
+  local dir
+  for dir in "$@"; do
+    mkdir -p "$dir"
+    rm -f "$dir"/*.png
+  done
+  WORK="$(mktemp -d)"
+  trap 'rm -rf "$WORK"' EXIT
+  export XDG_CONFIG_HOME="$WORK/config"
+  export QT_QPA_PLATFORM=xcb
+  unset DBUS_SESSION_BUS_ADDRESS
+}
+
+# screens_run WHAT PROGRAM ARGS...: runs PROGRAM on a virtual screen, shows its output, and
+# fails the script when it does not end with 0.
+screens_run() {
+  local what="$1"
+  shift
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$@" >"$WORK/out.log" 2>&1
+  local status=$?
+  cat "$WORK/out.log"
+  [ "$status" = 0 ] || { echo "FAIL: $what ended with $status"; exit 1; }
+}
+
+# screens_expect DIR NAME...: fails unless DIR/NAME.png exists for every NAME and is not blank.
+screens_expect() {
+  local dir="$1" f size
+  shift
+  for f in "$@"; do
+    size=$(stat -c %s "$dir/$f.png" 2>/dev/null || echo 0)
+    if [ "$size" -lt 2000 ]; then echo "FAIL: $dir/$f.png missing or blank"; exit 1; fi
+  done
+}
+
+# screens_no_settings: fails when the run wrote options.dat.
+screens_no_settings() {
+  if [ -e "$XDG_CONFIG_HOME/verbeno/options.dat" ]; then
+    echo "FAIL: settings were written"; exit 1
+  fi
+}
