@@ -3,6 +3,7 @@
 #include "core/langtable.h"
 #include "core/mp3file.h"
 #include "core/settings.h"
+#include "lookup/clsinternet.h"
 #include "lookup/onlinelookup.h"
 #include "platform/dialogs.h"
 
@@ -95,6 +96,11 @@ void RunLookupJob(JobHost &host, JobFileList &files, JobDatabase &db, const JobM
                 db.ApplyDBLookup(true, job.JobOfficial, files, &results);
         } else {
             LookupConnFailed = false;
+            // A Cancel while a request waits ends the request at once, not at its time-out.
+            host.setAbortHook([] {
+                if (InternetClient)
+                    InternetClient->CancelRequest();
+            });
             for (qint32 r = 0; r < rows; ++r) {
                 status();
                 if (window.RowSelected(r)) {
@@ -125,6 +131,7 @@ void RunLookupJob(JobHost &host, JobFileList &files, JobDatabase &db, const JobM
                 if (host.aborted())
                     break;
             }
+            host.setAbortHook({});
         }
     }
 

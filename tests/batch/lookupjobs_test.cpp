@@ -4,6 +4,11 @@
 
 #include "batch/addjob.h"
 #include "batch/lookupjobs.h"
+#include "lookup/clsinternet.h"
+#include "support/httptestserver.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 using namespace jobkit;
 using core::ProgressBar;
@@ -135,6 +140,38 @@ TEST_F(LookupJobs, CancelWhileARequestWaitsLeavesTheEntryUnnumbered)
     online.duringRequest = [] { AbortFlag = true; };
     Host host;
     lookup(host, 2);
+    EXPECT_FALSE(host.Job.JobFinished);
+    EXPECT_EQ(online.asked.size(), 1);
+    EXPECT_EQ(results[0].Comment, "");
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(LookupJobs, CancelEndsAWaitingRequestAtOnce)
+{
+    select({0, 1});
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.isListening());
+    testsupport::HttpRoute hang;
+    hang.hang = true;
+    server.route(QStringLiteral("/slow"), hang);
+    clsInternet client;
+    client.Initialize(1, QString(), QString(), QString(), QString());
+    InternetClient = &client;
+    Host host;
+    qint64 waited = -1;
+    online.duringRequest = [&] {
+        // The click arrives while the request's own event loop runs.
+        QTimer::singleShot(50, [&host] { host.abort(); });
+        QElapsedTimer clock;
+        clock.start();
+        client.Request(server.url(QStringLiteral("/slow")), false, 60);
+        waited = clock.elapsed();
+    };
+    lookup(host, 2);
+    InternetClient = nullptr;
+    // The time-out was a minute; a cancel that only set the flag would have waited for it.
+    EXPECT_GE(waited, 0);
+    EXPECT_LT(waited, 30000);
     EXPECT_FALSE(host.Job.JobFinished);
     EXPECT_EQ(online.asked.size(), 1);
     EXPECT_EQ(results[0].Comment, "");
