@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using testsupport::HttpRoute;
@@ -26,6 +28,22 @@ constexpr char kPassword[] = "pa55 w0rd:x";
 HttpRoute page(int status, const QByteArray &body, int delayMs = 0)
 {
     return {status, body, {}, delayMs, false, false};
+}
+
+// Runs action once, in the wait, as soon as the server has had `requests` requests of the
+// test page.
+void onceRequested(const HttpTestServer &server, int requests, QObject *context,
+                   std::function<void()> action)
+{
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [&server, requests, timer, action] {
+        if (server.countRequests(QStringLiteral("/")) < requests)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start(5);
 }
 
 class ConnectionTest : public OptionsTest
@@ -199,7 +217,7 @@ TEST_F(ConnectionTest, ASecondClickDuringTheWaitSendsNothing)
     frmOptions &dlg = open();
     dlg.ShowOptionsPage(QStringLiteral("con"));
     bool checked = false;
-    QTimer::singleShot(50, &dlg, [&] {
+    onceRequested(m_site, 1, &dlg, [&] {
         checked = true;
         EXPECT_TRUE(dlg.isTesting());
         EXPECT_FALSE(dlg.cmdOK->isEnabled());
@@ -230,7 +248,7 @@ TEST_F(ConnectionTest, ClosingTheDialogDuringTheWaitEndsTheTestWithoutAWord)
     frmOptions &dlg = open();
     dlg.ShowOptionsPage(QStringLiteral("con"));
     const QString caption = dlg.cmdTestConnection->text();
-    QTimer::singleShot(50, &dlg, [&] { dlg.cmdCancel->click(); });
+    onceRequested(m_site, 1, &dlg, [&] { dlg.cmdCancel->click(); });
     dlg.cmdTestConnection_Click();
     EXPECT_TRUE(m_dialogs.shown().isEmpty());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
@@ -242,7 +260,7 @@ TEST_F(ConnectionTest, ClosingTheDialogDuringTheWaitEndsTheTestWithoutAWord)
     // Destroyed in the wait: the handler returns without touching it.
     frmOptions *doomed = &open();
     doomed->ShowOptionsPage(QStringLiteral("con"));
-    QTimer::singleShot(50, m_window.get(), [&] { m_dialog.reset(); });
+    onceRequested(m_site, 2, m_window.get(), [&] { m_dialog.reset(); });
     doomed->cmdTestConnection_Click();
     EXPECT_EQ(m_dialog, nullptr);
     EXPECT_TRUE(m_dialogs.shown().isEmpty());
