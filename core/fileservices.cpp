@@ -139,10 +139,11 @@ QString GetFileTitle(const QString &path)
     return path.mid(start, (dot >= start ? dot : path.size()) - start);
 }
 
-QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle)
+QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle,
+                        const QString &startFolder)
 {
     const bool modern = newStyle && IsShellVersionAtLeast(5);
-    return StripAtNull(dialogs::dialogs().chooseFolder(title, modern, owner));
+    return StripAtNull(dialogs::dialogs().chooseFolder(title, modern, owner, startFolder));
 }
 
 namespace {

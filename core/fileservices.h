@@ -55,8 +55,9 @@ QString GetFileTitle(const QString &path);
 // --- Dialogs (through dialogs::dialogs()). ---------------------------------------------------
 
 // The folder the user chose, as the chooser gives it (not normalised), or "" when cancelled.
-// owner is the window the chooser belongs to.
-QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle);
+// owner is the window the chooser belongs to; it opens at startFolder when that names a folder.
+QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle,
+                        const QString &startFolder = QString());
 
 // The open-file dialog.  filter: description and pattern pairs separated by NUL characters
 // ("MP3 files (*.mp3)" NUL "*.mp3"), several patterns separated by ';'.  The result is the

@@ -102,6 +102,8 @@ void clsInternet::Initialize(int mode, const QString &proxyServer, const QString
         m_manager->deleteLater();
     }
     m_manager = new QNetworkAccessManager(this);
+    // Redirects are followed, never from HTTPS down to plain HTTP.
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_cancel = false;
     m_busy = false;
     m_refuseAll = false;
@@ -271,9 +273,14 @@ void clsInternet::CancelRequest()
 
 bool clsInternet::TestConnection()
 {
-    const QString reply = Request(QStringLiteral("http://") + onlineHosts().connectionTest,
+    const OnlineHosts &hosts = onlineHosts();
+    const QString reply = Request(hosts.musicBrainzScheme + QStringLiteral("://")
+                                      + hosts.connectionTest + u'/',
                                   false, 10, QStringLiteral("GET"), QString());
-    return reply.toLower().contains(u"html");
+    // A proxy or a gateway answers with an HTML error page of its own when the site cannot be
+    // reached: only a successful status counts.  (The reply first: a client destroyed during
+    // the wait leaves it empty, and its status must not be read then.)
+    return reply.toLower().contains(u"html") && m_lastStatus >= 200 && m_lastStatus <= 299;
 }
 
 QString clsInternet::urlEscape(const QString &text)

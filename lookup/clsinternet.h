@@ -31,6 +31,8 @@ public:
 
     bool DoingRequest() const { return m_busy; }
     void CancelRequest();
+    // One GET of the connection-test page (onlineHosts()), 10 seconds at most: true for a
+    // 2xx reply that is an HTML page.
     bool TestConnection();
 
     // The HTTP status of the last request's reply; 0 when there was none.

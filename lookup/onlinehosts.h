@@ -12,9 +12,11 @@ struct OnlineHosts
     // point it at their own server over plain HTTP.
     QString musicBrainz = QStringLiteral("musicbrainz.org");
     QString musicBrainzScheme = QStringLiteral("https");
-    // Contribution endpoint and connection-test page: a host of our own.
+    // Contribution endpoint: a host of our own.
     QString contribution = QStringLiteral("verbeno.example");
-    QString connectionTest = QStringLiteral("verbeno.example");
+    // The connection test asks the home page of the MusicBrainz host the lookups use (over
+    // musicBrainzScheme): a working test then means the lookups can reach their server.
+    QString connectionTest = QStringLiteral("musicbrainz.org");
     // The freedb web site's search and record pages; the site is gone, so only tests reach it.
     QString freedbWeb = QStringLiteral("verbeno.example");
 };

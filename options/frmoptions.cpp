@@ -69,12 +69,18 @@ frmOptions::frmOptions(OptionsFormState &state, OptionsHost host, QWidget *paren
             });
     connect(treeNavi, &QTreeWidget::itemDoubleClicked, this, [this] { treeNavi_DblClick(); });
     connectChangeHandlers();
+    connectEditorButtons();
 
     recordColumnWidths();
     Form_Load();
 }
 
-frmOptions::~frmOptions() = default;
+frmOptions::~frmOptions()
+{
+    // A connection test still waiting ends with the dialog; its handler then touches nothing.
+    if (m_testing && InternetClient)
+        InternetClient->CancelRequest();
+}
 
 void frmOptions::Form_Load()
 {
@@ -204,7 +210,9 @@ void frmOptions::reject()
 
 void frmOptions::done(int result)
 {
-    // Every way out ends a request the dialog may have started.
+    // Every way out ends a request the dialog may have started; a test ended so shows nothing.
+    if (m_testing)
+        m_testCancelled = true;
     if (InternetClient)
         InternetClient->CancelRequest();
     QDialog::done(result);

@@ -3,8 +3,10 @@
 // with its message, else applies every control at once and refreshes the main window's rows.
 // Restore puts the defaults in force at once.  Its files: the window and its tree
 // (frmoptions.cpp), the pages' controls and texts (frmoptions_pages.cpp), the page rules and
-// change handlers (frmoptions_rules.cpp), the settings transfer (frmoptions_transfer.cpp) and
-// the three buttons (frmoptions_buttons.cpp).
+// change handlers (frmoptions_rules.cpp), the settings transfer (frmoptions_transfer.cpp), the
+// editors of the replacement list, the column order and the two folders
+// (frmoptions_editors.cpp), and OK, Cancel, Restore and the connection test
+// (frmoptions_buttons.cpp).
 #pragma once
 
 #include "grid/apilist.h"
@@ -69,6 +71,23 @@ public:
     void lblVAUseInfo_Click();
     void lblVAFileLink_Click();
     void lblLink_Click();
+
+    // The replacement list of page "rep": line i of lstReplace shows ReplaceDraft entry i.
+    static QString FormatReplaceEntry(const ReplacePair &pair);
+    // One text of a pair; a text the list cannot hold is offered again; "" when cancelled.
+    QString AskReplaceText(const QString &prompt);
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    // The column order of page "col": a move swaps two neighbouring visible columns.
+    void cmdOrderUp_Click();
+    void cmdOrderDown_Click();
+    void cmdDestFolder_Click();
+    void cmdDestDupl_Click();
+    // The connection test of page "con": the dialog's choices, then the saved ones again.
+    void ApplyDialogConnection();
+    void cmdTestConnection_Click();
+    // A connection test is waiting for its reply.
+    bool isTesting() const { return m_testing; }
 
     // The frames and fixed elements.
     std::array<QGroupBox *, 14> fraProp {};
@@ -210,8 +229,16 @@ private:
     void refresh();
     void rebuildColumnOrder();
     QString casePreview() const;
+    // frmoptions_editors.cpp
+    void connectEditorButtons();
+    void moveColumnLine(int step);
+    void browseInto(QLineEdit *box);
     // frmoptions_buttons.cpp
     bool runChecks();
+    // The box of a named proxy that cannot be used (blank address, bad port); null when the
+    // proxy is usable or not chosen.
+    QLineEdit *unusableProxyBox() const;
+    void setTesting(bool on);
     bool stopAt(const QString &key, QWidget *focus, int message, bool ask);
     // Columns (keeping their widths), then the rows as TagsChanged and ColumnsChanged ask.
     void refreshMainWindow();
@@ -229,4 +256,6 @@ private:
     bool m_inRules = false;       // the level cascade sets combos whose handlers refresh
     bool m_restored = false;      // Restore put the defaults in force
     std::array<int, 11> m_columnWidths {}; // grid widths of logical columns 2..10 at opening
+    bool m_testing = false;       // the connection test waits for its reply
+    bool m_testCancelled = false; // the dialog was closed during that wait
 };

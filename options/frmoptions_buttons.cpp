@@ -1,5 +1,7 @@
-// OK, Cancel and Restore.  OK checks the input in a fixed order and stops on the page of the
-// first fault with the focus in its box and its message; only then is anything applied.
+// OK, Cancel, Restore and the connection test.  OK checks the input in a fixed order and stops
+// on the page of the first fault with the focus in its box and its message; only then is
+// anything applied.  The connection test tries the dialog's connection choices and puts the
+// saved ones back before it says how it went.
 #include "options/frmoptions.h"
 #include "options/settingsrules.h"
 
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace settingsrules;
@@ -77,15 +80,90 @@ bool frmOptions::runChecks()
         if (optVARename[2]->isChecked() && !filePatternHasTitle(txtVAUserFile->text()))
             return stopAt(QStringLiteral("van"), txtVAUserFile, 5, false);
     }
-    // A named proxy without an address or with a port it cannot use would leave the old
-    // connection in place without a word: both are faults here.
-    if (chkConnection[2]->isChecked()) {
-        if (numeric::trimBlanks(readText(txtProxy)).isEmpty())
-            return stopAt(QStringLiteral("con"), txtProxy, 6, false);
-        if (!usablePort(txtProxyPort->text()))
-            return stopAt(QStringLiteral("con"), txtProxyPort, 6, false);
-    }
+    if (QLineEdit *box = unusableProxyBox())
+        return stopAt(QStringLiteral("con"), box, 6, false);
     return true;
+}
+
+QLineEdit *frmOptions::unusableProxyBox() const
+{
+    // A named proxy without an address or with a port it cannot use would leave the old
+    // connection in place without a word: both are faults.
+    if (!chkConnection[2]->isChecked())
+        return nullptr;
+    if (numeric::trimBlanks(readText(txtProxy)).isEmpty())
+        return txtProxy;
+    if (!usablePort(txtProxyPort->text()))
+        return txtProxyPort;
+    return nullptr;
+}
+
+void frmOptions::ApplyDialogConnection()
+{
+    if (!InternetClient)
+        return;
+    int mode = 0;
+    if (chkConnection[0]->isChecked())
+        mode = 0;
+    else if (chkConnection[1]->isChecked())
+        mode = 1;
+    else if (chkConnection[2]->isChecked())
+        mode = 3;
+    // The texts as OK would store them, so the test tries what OK would put in force.
+    InternetClient->Initialize(mode, readText(txtProxy), readText(txtProxyPort),
+                               readText(txtProxyUser), readText(txtProxyPass));
+}
+
+void frmOptions::setTesting(bool on)
+{
+    // OK and Restore set the client up anew: under a waiting test they would pull its
+    // connection away.  Closing stays possible and cancels the test.
+    m_testing = on;
+    cmdOK->setEnabled(!on);
+    cmdRestore->setEnabled(!on);
+    cmdTestConnection->setEnabled(!on && !chkConnection[3]->isChecked());
+}
+
+void frmOptions::cmdTestConnection_Click()
+{
+    if (!InternetClient || InternetClient->DoingRequest() || m_testing)
+        return;
+    // What OK would refuse is not tested: the client would keep its old connection and the
+    // test would report on that one.
+    if (QLineEdit *box = unusableProxyBox()) {
+        stopAt(QStringLiteral("con"), box, 6, false);
+        return;
+    }
+    QPointer<frmOptions> self(this);
+    m_testCancelled = false;
+    bool ok = false;
+    {
+        WaitCursor wait;
+        setTesting(true);
+        ApplyDialogConnection();
+        ok = InternetClient && InternetClient->TestConnection();
+        // The saved connection again.  A saved named proxy that cannot be used would leave
+        // the client on the dialog's connection; it starts from none, as at start-up.
+        if (InternetClient) {
+            InternetClient->Initialize(-1, QString(), QString(), QString(), QString());
+            InternetClient->Initialize(ConnectionMode, ProxyServer, ProxyPort, ProxyUser,
+                                       ProxyPassword);
+        }
+        // Destroyed during the wait: nothing of it may be touched.
+        if (!self)
+            return;
+        setTesting(false);
+    }
+    if (m_testCancelled)
+        return;
+    if (ok)
+        dialogs::dialogs().message(GetLangText(10, 16, 13), dialogs::Information,
+                                   dialogs::OkOnly, QString(), this);
+    else
+        dialogs::dialogs().message(GetLangText(10, 16, 14), dialogs::Critical, dialogs::OkOnly,
+                                   QString(), this);
+    if (self)
+        cmdTestConnection->setText(GetLangText(10, 16, 15));
 }
 
 void frmOptions::cmdOK_Click()

@@ -528,11 +528,6 @@ void frmOptions::buildPages()
     cmdOrderUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     cmdOrderDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     picVADestFolder->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16));
-    // The editors and the connection test come with their own handlers later; until then
-    // they offer nothing.
-    for (QPushButton *b : {cmdAdd, cmdDelete, cmdOrderUp, cmdOrderDown, cmdDestFolder, cmdDestDupl,
-                           cmdTestConnection})
-        b->setEnabled(false);
 }
 
 void frmOptions::fillPageTexts()

@@ -199,8 +199,7 @@ void frmOptions::applyPageRules(const QString &key)
         for (QWidget *w : {static_cast<QWidget *>(lstReplace), static_cast<QWidget *>(cmdDelete),
                            static_cast<QWidget *>(cmdAdd)})
             w->setVisible(on);
-        // The delete button follows the list's selection once its handler exists; until
-        // then it stays off.
+        cmdDelete->setEnabled(!lstReplace->selectedItems().isEmpty());
     } else if (key == QLatin1String("cas")) {
         fitLabelText(lblSample, casePreview());
     } else if (key == QLatin1String("tag")) {
@@ -243,8 +242,8 @@ void frmOptions::applyPageRules(const QString &key)
             w->setVisible(proxy);
         if (proxy)
             txtProxy->setFocus();
-        // The test button's own handler comes later; until then it stays off whatever the
-        // choice (it would be enabled unless "no connection" is chosen).
+        // The no-internet choice is never tested, and a test that waits is not started twice.
+        cmdTestConnection->setEnabled(!chkConnection[3]->isChecked() && !m_testing);
     } else if (key == QLatin1String("aut")) {
         const bool on = chkAutoOnline->isChecked();
         lblX[25]->setVisible(on);

@@ -123,14 +123,6 @@ constexpr int kConnectionModes[] = {0, 1, 3, -1};
 constexpr int kDuplicateModes[] = {1, 0};
 constexpr int kVAFolderModes[] = {2, 3};
 
-// The list line of a replacement pair.
-QString replaceLine(const ReplacePair &pair)
-{
-    const bool blank = numeric::trimBlanks(pair.Replace).isEmpty();
-    return pair.Find + QStringLiteral("     -->     ")
-           + (blank ? GetLangText(10, 16, 16) : pair.Replace);
-}
-
 } // namespace
 
 void frmOptions::OptionsToControls()
@@ -144,7 +136,7 @@ void frmOptions::OptionsToControls()
     lstReplace->clear();
     m_state.ReplaceDraft = ReplaceList;
     for (const ReplacePair &pair : std::as_const(m_state.ReplaceDraft))
-        lstReplace->addItem(replaceLine(pair));
+        lstReplace->addItem(FormatReplaceEntry(pair));
     fillCombo(cmbFirst, CaseRule.FirstLetter);
     fillCombo(cmbFollow, CaseRule.OtherLetters);
     fillTwoEntries(cmbApply, 0, CaseRule.EveryWord);

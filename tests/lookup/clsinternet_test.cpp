@@ -327,20 +327,45 @@ TEST_F(ProxyTest, ModeMinusOneRefusesEveryRequest)
     EXPECT_EQ(client.Request(origin.url("/doc"), false, 5), "via proxy");
 }
 
-TEST(Internet, TestConnectionLooksForHtmlInAnyCase)
+TEST(Internet, TestConnectionAsksTheMusicBrainzHomePageAndWantsA2xxHtmlPage)
 {
+    // Out of the box the test asks the server the lookups ask.
+    const OnlineHosts defaults;
+    EXPECT_EQ(defaults.connectionTest, defaults.musicBrainz);
+
     HttpTestServer server;
-    const QString saved = onlineHosts().connectionTest;
+    const OnlineHosts saved = onlineHosts();
     onlineHosts().connectionTest = server.hostPort();
+    onlineHosts().musicBrainzScheme = QStringLiteral("http");
     clsInternet client;
     client.Initialize(1, "", "", "", "");
-    server.route("/", 200, "<HTML><BODY>HELLO</BODY></HTML>");
-    EXPECT_TRUE(client.TestConnection());
-    server.route("/", 200, "plain text");
-    EXPECT_FALSE(client.TestConnection());
-    EXPECT_EQ(server.requests().size(), 2);
-    EXPECT_EQ(server.requests()[0].path, "/");
-    onlineHosts().connectionTest = saved;
+    const struct {
+        const char *name;
+        testsupport::HttpRoute home;
+        bool ok;
+    } cases[] = {
+        {"an HTML page in capitals", {200, "<HTML><BODY>HELLO</BODY></HTML>", {}, 0, false, false}, true},
+        {"a page without html", {200, "plain text", {}, 0, false, false}, false},
+        {"a gateway's error page", {502, "<html>Bad Gateway</html>", {}, 0, false, false}, false},
+        {"a missing page", {404, "<html>Not Found</html>", {}, 0, false, false}, false},
+        {"a service that is down", {503, "<html>Unavailable</html>", {}, 0, false, false}, false},
+        {"a redirect to a page that works",
+         {301, "", {{"Location", server.url("/home").toUtf8()}}, 0, false, false}, true},
+        {"a redirect to an error page",
+         {302, "", {{"Location", server.url("/gone").toUtf8()}}, 0, false, false}, false},
+    };
+    server.route("/home", 200, "<!DOCTYPE html><html>MusicBrainz</html>");
+    server.route("/gone", 500, "<html>Internal error</html>");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.route("/", c.home);
+        EXPECT_EQ(client.TestConnection(), c.ok);
+        ASSERT_FALSE(server.requests().isEmpty());
+        EXPECT_EQ(server.requests()[0].method, "GET");
+        EXPECT_EQ(server.requests()[0].target, "/");
+    }
+    onlineHosts() = saved;
 }
 
 TEST(Internet, UrlEscape)

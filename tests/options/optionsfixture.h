@@ -62,6 +62,12 @@ protected:
         host.updateRow = [this](APIRow &row) {
             m_updatedRows.append(row.ID);
             row.Cells[1].Caption = QStringLiteral("refreshed");
+            // As the main window does: each column's value in the cell of its position.
+            for (int c = 2; c <= 10; ++c) {
+                const int pos = ColumnOrder[size_t(c)];
+                if (pos >= 0 && pos < row.Cells.size())
+                    row.Cells[pos].Caption = QStringLiteral("column %1").arg(c);
+            }
         };
         host.fileCount = [this] { return int(m_deleted.size()); };
         host.isDeleted = [this](int n) { return m_deleted.value(n); };

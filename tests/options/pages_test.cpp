@@ -179,10 +179,13 @@ TEST_F(OptionsTest, PageRulesFollowTheChoices)
     dlg.chkConnection[2]->setChecked(true);
     EXPECT_TRUE(shown(dlg.txtProxyPass));
     EXPECT_EQ(focusName(), QStringLiteral("txtProxy"));
+    EXPECT_TRUE(dlg.cmdTestConnection->isEnabled());
     dlg.chkConnection[3]->setChecked(true);
     EXPECT_FALSE(shown(dlg.txtProxy));
-    // The test button waits for its handler.
+    // The no-internet choice is never tested.
     EXPECT_FALSE(dlg.cmdTestConnection->isEnabled());
+    dlg.chkConnection[1]->setChecked(true);
+    EXPECT_TRUE(dlg.cmdTestConnection->isEnabled());
 
     dlg.ShowOptionsPage(QStringLiteral("tag"));
     dlg.cmbV2Mode->setCurrentIndex(dlg.cmbV2Mode->findData(2));

@@ -71,10 +71,11 @@ QString ScriptedDialogs::input(const QString &prompt, const QString &defaultText
 }
 
 QString ScriptedDialogs::chooseFolder(const QString &title, bool newStyle, QObject *,
-                                      const QString &)
+                                      const QString &startFolder)
 {
     Shown s = record(Folder, title, title);
     s.newStyle = newStyle;
+    s.startFolder = startFolder;
     m_shown.append(s);
     if (m_folders.isEmpty()) {
         ++m_unanswered;

@@ -24,6 +24,7 @@ public:
         dialogs::Buttons buttons = dialogs::OkOnly;
         QString defaultText; // input box
         bool newStyle = false;
+        QString startFolder; // folder chooser
         QStringList filters;
         bool multiSelect = false;
     };
