@@ -205,7 +205,8 @@ int64_t guessedTagEnd(const ByteSource &source, int64_t offset)
 // The size the header declares, with header and footer.
 int64_t declaredSize(const char *h)
 {
-    return ReadBE32(h + 6, true) + ((uchar8(h[3]) > 3 && (h[5] & 0x10)) ? 20 : 10);
+    // In 64 bits: a non-syncsafe size may be as large as 0x7FFFFFFF.
+    return int64_t(ReadBE32(h + 6, true)) + ((uchar8(h[3]) > 3 && (h[5] & 0x10)) ? 20 : 10);
 }
 
 } // namespace

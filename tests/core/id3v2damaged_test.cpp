@@ -39,6 +39,14 @@ QByteArray lyingTag(quint32 declared, int padding = 0)
     return t;
 }
 
+// The largest size a field can say: not syncsafe, every bit but the top one set.
+QByteArray largestSizeTag()
+{
+    QByteArray t = fx::tag(3, oldFrames(), 0, 0);
+    t.replace(6, 4, QByteArray("\x7F\xFF\xFF\xFF", 4));
+    return t;
+}
+
 // The first frame of lame's output: an Info header in an otherwise silent frame, whose side
 // information is a long run of zero bytes.
 QByteArray infoFrame()
@@ -83,6 +91,7 @@ QList<Case> cases()
         // The old guess stopped in the Info frame's zero bytes and wrote over its header.
         {"size past the end, Info frame first", lyingTag(huge), infoFrame() + audio, true},
         {"size past the end, then an ID3v1 tag", lyingTag(huge), audio + v1, true},
+        {"the largest size a field can say", largestSizeTag(), audio, true},
         {"size past the end, no audio, then an ID3v1 tag", lyingTag(huge), v1, false},
         // A file cut inside its tag: nothing shows where the tag ended.
         {"cut inside the tag", whole.left(30), QByteArray(), false},
@@ -154,6 +163,7 @@ TEST(ID3v2Damaged, EstablishedSize)
         {"past the end, padding", lyingTag(0x0FFFFFFF, 50) + audio, whole.size()},
         {"past the end, straight into the audio", lyingTag(0x0FFFFFFF) + audio, whole.size()},
         {"past the end, nothing", lyingTag(0x0FFFFFFF).left(40), -1},
+        {"the largest size a field can say", largestSizeTag() + audio, whole.size()},
         {"into the audio", lyingTag(whole.size()) + audio, -1},
     };
     for (const auto &t : table) {
