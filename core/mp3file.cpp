@@ -13,6 +13,9 @@
 
 #include <QtGlobal>
 
+#include <array>
+#include <iterator>
+
 namespace {
 
 bool isBlank(const QString &s)
@@ -26,6 +29,26 @@ QString oneLine(QString s)
     s.replace(u'\r', u' ');
     s.replace(u'\n', u' ');
     return s;
+}
+
+// The fields of a record, in storage order.
+constexpr QString TagRecord::*recordFields[] = {
+    &TagRecord::Artist,   &TagRecord::Album,    &TagRecord::Title,      &TagRecord::Year,
+    &TagRecord::Genre,    &TagRecord::Comment,  &TagRecord::Track,      &TagRecord::Copyright,
+    &TagRecord::Composer, &TagRecord::OrigArtist, &TagRecord::URL,      &TagRecord::Encoder,
+    &TagRecord::DiscNr};
+static_assert(std::size(recordFields) == TagItem::Count);
+
+// Makes text hold the same characters through recent's copy when the two are equal, else makes
+// it the recent one.  Equal texts stay equal whatever is done to either later.
+void shareText(QString &text, QString &recent)
+{
+    if (text.isEmpty() || text.isSharedWith(recent))
+        return;
+    if (text == recent)
+        text = recent;
+    else
+        recent = text;
 }
 
 } // namespace
@@ -142,6 +165,35 @@ void clsMP3File::ProcessOffline()
     ParseFileName();
     TagOffline();
     m_keepTagValueClasses = false;
+    ShareTexts();
+}
+
+void clsMP3File::ShareTexts()
+{
+    // A file holds most of its values six times over (read, judged, result, formatted), and
+    // the files of a folder, which come one after another, hold the same artist, album, year,
+    // folder and folder pieces: tens of thousands of files listed would otherwise keep tens
+    // of thousands of copies of each.
+    thread_local std::array<QString, TagItem::Count> recentValues;
+    thread_local QString recentFolder;
+    thread_local QStringList recentPieces;
+    for (TagRecord *record : {&RawTags[0], &RawTags[1], &ID3v2Tag, &ID3v1Tag, &ResultTag, &FormattedTag}) {
+        for (size_t k = 0; k < recentValues.size(); ++k)
+            shareText(record->*recordFields[k], recentValues[k]);
+    }
+    shareText(FolderPath, recentFolder);
+    QStringList pieces;
+    pieces.reserve(Subsets.size());
+    for (PathSubset &p : Subsets) {
+        for (const QString &recent : std::as_const(recentPieces)) {
+            if (p.Text == recent) {
+                p.Text = recent;
+                break;
+            }
+        }
+        pieces.append(p.Text);
+    }
+    recentPieces = std::move(pieces);
 }
 
 void clsMP3File::ReadTag(int i, const ByteSource &file)

@@ -96,6 +96,8 @@ protected:
     int FindSubsetForItem(int item) const;
     QString GetSubsetItemText(int item) const;
     void UpdateItemStates();
+    // Equal texts of this file and of the file read before it made one text between them.
+    void ShareTexts();
 
     // ClassifyText of the value isJunkTagValue judges in tag i (0 ID3v2, 1 ID3v1) for the item;
     // Empty where the file has no such tag.
