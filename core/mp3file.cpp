@@ -53,6 +53,17 @@ void shareText(QString &text, QString &recent)
 
 } // namespace
 
+const TagRecord &clsMP3File::rawTag(int i) const
+{
+    static const TagRecord none;
+    const size_t at = i == 0 ? 0 : 1;
+    if (RawTags)
+        return (*RawTags)[at];
+    if (!HasTag[at])
+        return none;
+    return at == 0 ? ID3v2Tag : ID3v1Tag;
+}
+
 bool clsMP3File::Has(int i) const
 {
     Q_ASSERT(i == 0 || i == 1);
@@ -93,13 +104,13 @@ QString clsMP3File::getContribString(int TagID) const
         if (!HasTag[0])
             return QString();
         prefix = QStringLiteral("2");
-        tag = &RawTags[0];
+        tag = &rawTag(0);
         break;
     case 1:
         if (!HasTag[1])
             return QString();
         prefix = QStringLiteral("1");
-        tag = &RawTags[1];
+        tag = &rawTag(1);
         break;
     case 4:
         prefix = QStringLiteral("c");
@@ -177,9 +188,17 @@ void clsMP3File::ShareTexts()
     thread_local std::array<QString, TagItem::Count> recentValues;
     thread_local QString recentFolder;
     thread_local QStringList recentPieces;
-    for (TagRecord *record : {&RawTags[0], &RawTags[1], &ID3v2Tag, &ID3v1Tag, &ResultTag, &FormattedTag}) {
+    for (TagRecord *record : {&ID3v2Tag, &ID3v1Tag, &ResultTag, &FormattedTag}) {
         for (size_t k = 0; k < recentValues.size(); ++k)
             shareText(record->*recordFields[k], recentValues[k]);
+    }
+    if (RawTags) {
+        auto raw = std::make_shared<std::array<TagRecord, 2>>(*RawTags);
+        for (TagRecord &record : *raw) {
+            for (size_t k = 0; k < recentValues.size(); ++k)
+                shareText(record.*recordFields[k], recentValues[k]);
+        }
+        RawTags = std::move(raw);
     }
     shareText(FolderPath, recentFolder);
     QStringList pieces;
@@ -208,7 +227,7 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
         HasTag[1] = ReadID3v1(file, v1);
         tag = HasTag[1] ? ID3v1ToTagRecord(v1) : TagRecord();
     }
-    RawTags[size_t(i)] = tag;
+    const TagRecord raw = tag;
 
     // A title "Artist - Song" with no artist: the known artist among the pieces, else the
     // first piece, becomes the artist.  A title of one piece stays the title: taken as the
@@ -250,6 +269,15 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     }
 
     TagValid[size_t(i)] = false;
+    if (HasTag[size_t(i)])
+        (i == 0 ? ID3v2Tag : ID3v1Tag) = tag;
+    // rawTag answers the mended tag (or none) unless told otherwise.
+    if (RawTags || raw != rawTag(i)) {
+        auto kept = std::make_shared<std::array<TagRecord, 2>>(
+            RawTags ? *RawTags : std::array<TagRecord, 2>{rawTag(0), rawTag(1)});
+        (*kept)[size_t(i)] = raw;
+        RawTags = std::move(kept);
+    }
     if (!HasTag[size_t(i)])
         return;
     const int a = ClassifyText(tag.Artist, ContextArtist);
@@ -257,7 +285,6 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     TagValid[size_t(i)] = a != TextClassNumber && a != TextClassEmpty && t != TextClassEmpty;
     if (t == TextClassJunk)
         TitleTrack[size_t(i)] = ExtractTrackNumber(tag.Title);
-    (i == 0 ? ID3v2Tag : ID3v1Tag) = tag;
     // The parse and the merge judge these two values again (an empty one is Empty there).
     if (m_keepTagValueClasses) {
         m_tagValueClass[size_t(i * TagItem::Count + TagItem::Artist)] = qint8(tag.Artist.isEmpty() ? TextClassEmpty : a);
