@@ -22,19 +22,21 @@ QString matchForm(const QString &text)
     return s;
 }
 
-// The components of a path; an empty path has none.
-QStringList components(const QString &path)
+// The components of a path, as views of it; an empty path has none.  Tens of thousands of
+// paths split into strings of their own would double what the records hold.
+using Components = QList<QStringView>;
+Components components(const QString &path)
 {
     if (path.isEmpty())
         return {};
-    return path.split(sep);
+    return QStringView(path).split(sep);
 }
 
 // The text a component's node shows: the empty first component of an absolute path is the
 // file system's root.
-QString nodeText(const QString &component, bool first)
+QString nodeText(QStringView component, bool first)
 {
-    return first && component.isEmpty() ? QString(sep) : component;
+    return first && component.isEmpty() ? QString(sep) : component.toString();
 }
 
 // Child lookups of one build: per parent, the first child of each match form.  A parent that
@@ -109,18 +111,18 @@ private:
 
 // Step 4: how many shared leading components every path can lose while each keeps at least
 // minDepth + 1.  The first path always keeps its last component.
-int sharedLeadingComponents(const QList<QStringList> &comps, int minDepth)
+int sharedLeadingComponents(const QList<Components> &comps, int minDepth)
 {
     if (comps.isEmpty())
         return 0;
-    const QStringList &first = comps.first();
+    const Components &first = comps.first();
     // A path of one component has nothing to lose, whatever minDepth says.
     const qsizetype least = std::max<qsizetype>(qsizetype(minDepth) + 2, 2);
     int drop = 0;
     for (qsizetype t = 0; t <= first.size() - 2; ++t) {
-        const QString want = matchForm(first[t]);
-        for (const QStringList &c : comps)
-            if (c.size() - t < least || matchForm(c[t]) != want)
+        const QString want = matchForm(first[t].toString());
+        for (const Components &c : comps)
+            if (c.size() - t < least || matchForm(c[t].toString()) != want)
                 return drop;
         ++drop;
     }
@@ -213,8 +215,9 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             if (paths[r].Path.endsWith(sep))
                 paths[r].Path.chop(1);
     }
-    // 2. The records end the build as they stand now; the build works on split copies.
-    QList<QStringList> comps;
+    // 2. The records end the build as they stand now; the build works on views of their
+    // paths, which nothing changes until it ends.
+    QList<Components> comps;
     comps.reserve(count);
     bool going = true;
     for (qint32 r = 0; r < count; ++r) {
@@ -235,14 +238,14 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
     ChildIndex index(tree);
     tree.beginAdding();
     bool failed = false;
-    const QStringList *prev = nullptr;
+    const Components *prev = nullptr;
     QList<ChildIndex::Entry *> prevNodes; // per component from drop on
     QStringList prevKeys;
     for (qint32 r = 0; r < count && going && !failed; ++r) {
         going = tree.breathe();
         if (!going)
             break;
-        const QStringList &c = comps[r];
+        const Components &c = comps[r];
         const qsizetype m = c.size() - 1;
         qsizetype w = drop;
         if (prev) {
@@ -258,6 +261,9 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             const QString text = nodeText(c[w], w == 0);
             key += c[w];
             key += sep;
+            // The key goes to the node, the index and the records of the next path as one
+            // text, without the room its growing left.
+            key.squeeze();
             const QString form = matchForm(text);
             node = index.find(level, form);
             if (!node) {

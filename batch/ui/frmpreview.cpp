@@ -256,6 +256,8 @@ bool frmPreview::ShowPreviewTrees()
     // The new side shows what the tag job will really name each file: the job's own target.
     for (qsizetype r = 0; r < marked.size() && self && m_loaded; ++r) {
         records[r].Path = PreviewTargetPath(m_files, marked[r]);
+        // Built a piece at a time, with room to spare that 50,000 of them would keep.
+        records[r].Path.squeeze();
         if (sinceBreath.elapsed() >= TreeModelControl::breathInterval) {
             breathe();
             sinceBreath.start();

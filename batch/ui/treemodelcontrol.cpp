@@ -91,6 +91,8 @@ void TreeModelControl::beginAdding()
 void TreeModelControl::endAdding()
 {
     m_adding = false;
+    // A build grows the node list by half again at a time: what it did not fill goes.
+    m_model->m_nodes.squeeze();
     const qint32 shown = m_model->m_shownRoots;
     const qint32 roots = qint32(m_model->m_roots.size());
     if (roots == shown)
