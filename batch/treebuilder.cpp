@@ -42,6 +42,8 @@ QString nodeText(QStringView component, bool first)
 // Child lookups of one build: per parent, the first child of each match form.  A parent that
 // was in the tree before is read from it once, when first asked for; nodes the build adds are
 // entered as they come, after the ones already there, so the answer is FindChildNodeKey's.
+// One table holds every parent's children: a table per parent would cost a folder of one
+// file a kilobyte.
 class ChildIndex
 {
 public:
@@ -49,11 +51,11 @@ public:
     struct Entry {
         QString key;
         Level *children = nullptr;
+        bool added = false; // by this build: its children are all known
     };
     struct Level {
         QString parentKey;
         bool read = false;
-        QHash<QString, Entry *> byForm;
     };
 
     explicit ChildIndex(const TreeControl &tree) : m_tree(tree) { m_levels.emplace_back(); }
@@ -64,16 +66,13 @@ public:
     Entry *find(Level *parent, const QString &form)
     {
         read(parent);
-        return parent->byForm.value(form);
+        return m_byForm.value({parent, form});
     }
     // A node just added below parent; it has no children yet.
     Entry *added(Level *parent, const QString &form, const QString &key)
     {
-        Level *level = &m_levels.emplace_back();
-        level->parentKey = key;
-        level->read = true;
-        Entry *entry = &m_entries.emplace_back(Entry{key, level});
-        parent->byForm.insert(form, entry);
+        Entry *entry = &m_entries.emplace_back(Entry{key, nullptr, true});
+        m_byForm.insert({parent, form}, entry);
         return entry;
     }
     Level *childrenOf(Entry *entry)
@@ -81,6 +80,7 @@ public:
         if (!entry->children) {
             entry->children = &m_levels.emplace_back();
             entry->children->parentKey = entry->key;
+            entry->children->read = entry->added;
         }
         return entry->children;
     }
@@ -97,9 +97,9 @@ private:
         else
             k = m_tree.firstChild(level->parentKey);
         for (; !k.isEmpty(); k = m_tree.nextSibling(k)) {
-            const QString form = matchForm(m_tree.text(k));
-            if (!level->byForm.contains(form))
-                level->byForm.insert(form, &m_entries.emplace_back(Entry{k, nullptr}));
+            std::pair<const Level *, QString> at(level, matchForm(m_tree.text(k)));
+            if (!m_byForm.contains(at))
+                m_byForm.insert(std::move(at), &m_entries.emplace_back(Entry{k, nullptr, false}));
         }
     }
 
@@ -107,6 +107,7 @@ private:
     // Stable addresses: a record keeps pointers to the nodes of the one before.
     std::deque<Level> m_levels;
     std::deque<Entry> m_entries;
+    QHash<std::pair<const Level *, QString>, Entry *> m_byForm;
 };
 
 // Step 4: how many shared leading components every path can lose while each keeps at least
