@@ -112,22 +112,27 @@ private:
 
 // Step 4: how many shared leading components every path can lose while each keeps at least
 // minDepth + 1.  The first path always keeps its last component.
-int sharedLeadingComponents(const QList<Components> &comps, int minDepth)
+int sharedLeadingComponents(const QList<TreePath> &paths, qint32 count, int minDepth)
 {
-    if (comps.isEmpty())
+    if (count <= 0)
         return 0;
-    const Components &first = comps.first();
+    const Components first = components(paths[0].Path);
+    QStringList want;
+    for (qsizetype t = 0; t <= first.size() - 2; ++t)
+        want.append(matchForm(first[t].toString()));
     // A path of one component has nothing to lose, whatever minDepth says.
     const qsizetype least = std::max<qsizetype>(qsizetype(minDepth) + 2, 2);
-    int drop = 0;
-    for (qsizetype t = 0; t <= first.size() - 2; ++t) {
-        const QString want = matchForm(first[t].toString());
-        for (const Components &c : comps)
-            if (c.size() - t < least || matchForm(c[t].toString()) != want)
-                return drop;
-        ++drop;
+    qsizetype drop = want.size();
+    for (qint32 r = 0; r < count && drop > 0; ++r) {
+        if (r > 0 && paths[r].Path == paths[r - 1].Path)
+            continue;
+        const Components c = components(paths[r].Path);
+        qsizetype t = 0;
+        while (t < drop && c.size() - t >= least && matchForm(c[t].toString()) == want[t])
+            ++t;
+        drop = t;
     }
-    return drop;
+    return int(drop);
 }
 
 } // namespace
@@ -217,40 +222,37 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
                 paths[r].Path.chop(1);
     }
     // 2. The records end the build as they stand now; the build works on views of their
-    // paths, which nothing changes until it ends.
-    QList<Components> comps;
-    comps.reserve(count);
+    // paths, which nothing changes until it ends, split one path at a time.
     bool going = true;
     for (qint32 r = 0; r < count; ++r) {
         paths[r].SortKey = paths[r].Path;
-        // The files of one folder follow each other with the same path: split it once.
-        if (r > 0 && paths[r].Path == paths[r - 1].Path)
-            comps.append(comps.last());
-        else
-            comps.append(components(paths[r].Path));
         going = going && tree.breathe();
     }
 
     // 3, 4. Shared leading components.
-    const int drop = minDepth == -1 ? 0 : sharedLeadingComponents(comps, minDepth);
+    const int drop = minDepth == -1 ? 0 : sharedLeadingComponents(paths, count, minDepth);
 
     // 5. Nodes, in record order.  A record that begins with the same components as the one
     // before meets the same nodes there; only the rest is looked up.
     ChildIndex index(tree);
     tree.beginAdding();
     bool failed = false;
-    const Components *prev = nullptr;
+    Components c;
+    Components prev;
     QList<ChildIndex::Entry *> prevNodes; // per component from drop on
     QStringList prevKeys;
     for (qint32 r = 0; r < count && going && !failed; ++r) {
         going = tree.breathe();
         if (!going)
             break;
-        const Components &c = comps[r];
+        // The files of one folder follow each other with the same path: split it once.
+        const bool samePath = r > 0 && paths[r].Path == paths[r - 1].Path;
+        prev = std::move(c);
+        c = samePath ? prev : components(paths[r].Path);
         const qsizetype m = c.size() - 1;
         qsizetype w = drop;
-        if (prev) {
-            while (w <= m && w < prev->size() && c[w] == (*prev)[w])
+        if (r > 0) {
+            while (w <= m && w < prev.size() && c[w] == prev[w])
                 ++w;
         }
         prevNodes.resize(std::max<qsizetype>(w - drop, 0));
@@ -282,7 +284,6 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             break;
         if (node) // an empty path has no nodes
             tree.setTag(node->key, tree.tag(node->key) + QString::number(paths[r].Index) + u';');
-        prev = &c;
     }
 
     tree.endAdding();
