@@ -176,10 +176,10 @@ void clsMP3File::ProcessOffline()
     ParseFileName();
     TagOffline();
     m_keepTagValueClasses = false;
-    ShareTexts();
+    Compact();
 }
 
-void clsMP3File::ShareTexts()
+void clsMP3File::Compact()
 {
     // A file holds most of its values six times over (read, judged, result, formatted), and
     // the files of a folder, which come one after another, hold the same artist, album, year,
@@ -213,6 +213,8 @@ void clsMP3File::ShareTexts()
         pieces.append(p.Text);
     }
     recentPieces = std::move(pieces);
+    // The track and year pieces the parse inserts grow the list by half again.
+    Subsets.squeeze();
 }
 
 void clsMP3File::ReadTag(int i, const ByteSource &file)

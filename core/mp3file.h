@@ -97,8 +97,9 @@ protected:
     int FindSubsetForItem(int item) const;
     QString GetSubsetItemText(int item) const;
     void UpdateItemStates();
-    // Equal texts of this file and of the file read before it made one text between them.
-    void ShareTexts();
+    // Equal texts of this file and of the file read before it made one text between them,
+    // and the spare room of its lists given back: a list holds tens of thousands of files.
+    void Compact();
 
     // ClassifyText of the value isJunkTagValue judges in tag i (0 ID3v2, 1 ID3v1) for the item;
     // Empty where the file has no such tag.
