@@ -296,7 +296,9 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
 
 QString clsMP3File::GetNFileName() const
 {
-    const QString name = BuildNewFileName(FormattedTag, bVA_Album);
+    QString name = BuildNewFileName(FormattedTag, bVA_Album);
+    // Made a piece at a time; the grid keeps one for every file listed.
+    name.squeeze();
     // What is left once the characters no file name may hold are gone: nothing, or only
     // dots, would leave ".mp3" (a hidden file) or a name of dots.
     QString usable = numeric::trimBlanks(ReplaceChars(name, 4));
