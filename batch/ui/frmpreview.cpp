@@ -4,7 +4,6 @@
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "platform/dialogs.h"
-#include "platform/heap.h"
 #include "platform/gui/plainlabels.h"
 #include "platform/numeric.h"
 
@@ -23,7 +22,6 @@
 
 
 #include <algorithm>
-#include <utility>
 
 static void initBatchResources()
 {
@@ -115,11 +113,11 @@ frmPreview::frmPreview(const PreviewFiles &files, QWidget *parent)
 
 frmPreview::~frmPreview()
 {
-    // A preview of 50,000 files holds twice as many nodes: once they are gone, the memory goes
+    // A preview of 50,000 files holds twice as many nodes: they go after the window, a slice
+    // at a time, so that closing it does not hold the program up, and their memory then goes
     // back to the system rather than waiting in the heap for an add that may never come.
-    delete std::exchange(treePrev, nullptr);
-    delete std::exchange(treeNow, nullptr);
-    heap::releaseFreeMemory();
+    prevTree.releaseLater();
+    nowTree.releaseLater();
 }
 
 void frmPreview::SetupPreview(int mode)

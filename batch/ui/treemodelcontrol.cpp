@@ -1,9 +1,38 @@
 #include "batch/ui/treemodelcontrol.h"
 
+#include "platform/heap.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
+
+namespace {
+
+// The longest a slice of freeing may keep the event loop waiting.
+constexpr int releaseSliceMs = 10;
+
+void releaseSlice(const std::shared_ptr<QList<CompactTreeNode>> &nodes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // From the back, a few hundred at a time: the list's own block goes last.
+    while (!nodes->isEmpty() && clock.elapsed() < releaseSliceMs)
+        nodes->resize(std::max<qsizetype>(nodes->size() - 256, 0));
+    if (!nodes->isEmpty()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [nodes] { releaseSlice(nodes); });
+        return;
+    }
+    *nodes = {};
+    heap::releaseFreeMemory();
+}
+
+} // namespace
 
 // --- CompactTreeModel -------------------------------------------------------------------------
 
@@ -112,6 +141,25 @@ void TreeModelControl::clear()
     m_model->m_imageNames = {};
     m_byKey = {};
     m_model->endResetModel();
+}
+
+void TreeModelControl::releaseLater()
+{
+    auto nodes = std::make_shared<QList<CompactTreeNode>>();
+    m_model->beginResetModel();
+    *nodes = std::exchange(m_model->m_nodes, {});
+    m_model->m_roots = {};
+    m_model->m_shownRoots = 0;
+    m_model->m_otherTexts = {};
+    m_model->m_imageNames = {};
+    // The keys are the nodes' own texts: the table goes at once without freeing one.
+    m_byKey = {};
+    m_model->endResetModel();
+    if (!QCoreApplication::instance()) {
+        *nodes = {};
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), [nodes] { releaseSlice(nodes); });
 }
 
 QModelIndex TreeModelControl::indexOf(const QString &key) const

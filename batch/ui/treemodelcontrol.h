@@ -17,6 +17,19 @@
 
 class QTreeView;
 
+// A node of the model, in the order the nodes were added.
+struct CompactTreeNode {
+    QString key;
+    QString tag;
+    QList<qint32> children;
+    qint32 parent = -1;
+    qint32 row = 0; // among its parent's children, or among the roots
+    // The text is the last textLength characters of the key before its final '/'; -1: the
+    // text is in the model's m_otherTexts.
+    qint32 textLength = -1;
+    quint8 image = 0; // 1 + the position in the model's m_imageNames; 0 for none
+};
+
 class CompactTreeModel : public QAbstractItemModel
 {
 public:
@@ -35,17 +48,7 @@ public:
 private:
     friend class TreeModelControl;
 
-    struct Node {
-        QString key;
-        QString tag;
-        QList<qint32> children;
-        qint32 parent = -1;
-        qint32 row = 0; // among its parent's children, or among the roots
-        // The text is the last textLength characters of the key before its final '/'; -1:
-        // the text is in m_otherTexts.
-        qint32 textLength = -1;
-        quint8 image = 0; // 1 + the position in m_imageNames; 0 for none
-    };
+    using Node = CompactTreeNode;
 
     QString textOf(qint32 n) const;
     QModelIndex indexOf(qint32 n) const;
@@ -72,6 +75,10 @@ public:
     void setImageList(const QHash<QString, QIcon> &images) { m_model->m_images = images; }
     // Nodes.Clear.
     void clear();
+    // Clear as well, but the nodes are freed a slice at a time from the event loop and the
+    // memory then goes back to the system: tens of thousands of nodes take a noticeable
+    // moment to free, and a window that closes should not wait for it.
+    void releaseLater();
     QModelIndex indexOf(const QString &key) const;
     bool isExpanded(const QString &key) const;
     // The key of a node (kept in its index), "" for none.

@@ -478,4 +478,32 @@ TEST(TreeBuilder, TheCompactModelFillsUnderAPaintingView)
     EXPECT_EQ(control.tag(QStringLiteral("m/a0/b0/new.mp3/")), QStringLiteral("1;"));
 }
 
+// A closed preview's tree is empty at once (its view hears of it), its nodes are freed from
+// the event loop afterwards, and the control builds into it again meanwhile.
+TEST(TreeBuilder, AReleasedCompactTreeIsEmptyAtOnceAndBuildsAgain)
+{
+    QTreeView view;
+    TreeModelControl control(&view);
+    QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<TreePath> recs;
+    for (int i = 0; i < 3000; ++i)
+        recs.append({QStringLiteral("/m/a%1/f%2.mp3").arg(i / 50).arg(i), QString(), i});
+    BuildPathTree(control, recs, qint32(recs.size()), 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    ASSERT_GT(control.count(), 3000);
+    control.releaseLater();
+    EXPECT_EQ(control.count(), 0);
+    EXPECT_EQ(view.model()->rowCount(), 0);
+    EXPECT_FALSE(control.contains(QStringLiteral("a0/")));
+
+    QList<TreePath> again = records({"/x/y/1.mp3", "/x/z/2.mp3"}, {1, 2});
+    QList<TreePath> copy = again;
+    MemoryTree memory;
+    BuildPathTree(control, again, 2, 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    BuildPathTree(memory, copy, 2, 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(modelLines(*view.model()), memoryLines(memory, {}));
+    EXPECT_EQ(control.count(), memory.count());
+}
+
 } // namespace
