@@ -22,24 +22,28 @@ QString matchForm(const QString &text)
     return s;
 }
 
-// The components of a path; an empty path has none.
-QStringList components(const QString &path)
+// The components of a path, as views of it; an empty path has none.  Tens of thousands of
+// paths split into strings of their own would double what the records hold.
+using Components = QList<QStringView>;
+Components components(const QString &path)
 {
     if (path.isEmpty())
         return {};
-    return path.split(sep);
+    return QStringView(path).split(sep);
 }
 
 // The text a component's node shows: the empty first component of an absolute path is the
 // file system's root.
-QString nodeText(const QString &component, bool first)
+QString nodeText(QStringView component, bool first)
 {
-    return first && component.isEmpty() ? QString(sep) : component;
+    return first && component.isEmpty() ? QString(sep) : component.toString();
 }
 
 // Child lookups of one build: per parent, the first child of each match form.  A parent that
 // was in the tree before is read from it once, when first asked for; nodes the build adds are
 // entered as they come, after the ones already there, so the answer is FindChildNodeKey's.
+// One table holds every parent's children: a table per parent would cost a folder of one
+// file a kilobyte.
 class ChildIndex
 {
 public:
@@ -47,11 +51,11 @@ public:
     struct Entry {
         QString key;
         Level *children = nullptr;
+        bool added = false; // by this build: its children are all known
     };
     struct Level {
         QString parentKey;
         bool read = false;
-        QHash<QString, Entry *> byForm;
     };
 
     explicit ChildIndex(const TreeControl &tree) : m_tree(tree) { m_levels.emplace_back(); }
@@ -62,16 +66,13 @@ public:
     Entry *find(Level *parent, const QString &form)
     {
         read(parent);
-        return parent->byForm.value(form);
+        return m_byForm.value({parent, form});
     }
     // A node just added below parent; it has no children yet.
     Entry *added(Level *parent, const QString &form, const QString &key)
     {
-        Level *level = &m_levels.emplace_back();
-        level->parentKey = key;
-        level->read = true;
-        Entry *entry = &m_entries.emplace_back(Entry{key, level});
-        parent->byForm.insert(form, entry);
+        Entry *entry = &m_entries.emplace_back(Entry{key, nullptr, true});
+        m_byForm.insert({parent, form}, entry);
         return entry;
     }
     Level *childrenOf(Entry *entry)
@@ -79,6 +80,7 @@ public:
         if (!entry->children) {
             entry->children = &m_levels.emplace_back();
             entry->children->parentKey = entry->key;
+            entry->children->read = entry->added;
         }
         return entry->children;
     }
@@ -95,9 +97,9 @@ private:
         else
             k = m_tree.firstChild(level->parentKey);
         for (; !k.isEmpty(); k = m_tree.nextSibling(k)) {
-            const QString form = matchForm(m_tree.text(k));
-            if (!level->byForm.contains(form))
-                level->byForm.insert(form, &m_entries.emplace_back(Entry{k, nullptr}));
+            std::pair<const Level *, QString> at(level, matchForm(m_tree.text(k)));
+            if (!m_byForm.contains(at))
+                m_byForm.insert(std::move(at), &m_entries.emplace_back(Entry{k, nullptr, false}));
         }
     }
 
@@ -105,26 +107,32 @@ private:
     // Stable addresses: a record keeps pointers to the nodes of the one before.
     std::deque<Level> m_levels;
     std::deque<Entry> m_entries;
+    QHash<std::pair<const Level *, QString>, Entry *> m_byForm;
 };
 
 // Step 4: how many shared leading components every path can lose while each keeps at least
 // minDepth + 1.  The first path always keeps its last component.
-int sharedLeadingComponents(const QList<QStringList> &comps, int minDepth)
+int sharedLeadingComponents(const QList<TreePath> &paths, qint32 count, int minDepth)
 {
-    if (comps.isEmpty())
+    if (count <= 0)
         return 0;
-    const QStringList &first = comps.first();
+    const Components first = components(paths[0].Path);
+    QStringList want;
+    for (qsizetype t = 0; t <= first.size() - 2; ++t)
+        want.append(matchForm(first[t].toString()));
     // A path of one component has nothing to lose, whatever minDepth says.
     const qsizetype least = std::max<qsizetype>(qsizetype(minDepth) + 2, 2);
-    int drop = 0;
-    for (qsizetype t = 0; t <= first.size() - 2; ++t) {
-        const QString want = matchForm(first[t]);
-        for (const QStringList &c : comps)
-            if (c.size() - t < least || matchForm(c[t]) != want)
-                return drop;
-        ++drop;
+    qsizetype drop = want.size();
+    for (qint32 r = 0; r < count && drop > 0; ++r) {
+        if (r > 0 && paths[r].Path == paths[r - 1].Path)
+            continue;
+        const Components c = components(paths[r].Path);
+        qsizetype t = 0;
+        while (t < drop && c.size() - t >= least && matchForm(c[t].toString()) == want[t])
+            ++t;
+        drop = t;
     }
-    return drop;
+    return int(drop);
 }
 
 } // namespace
@@ -213,40 +221,38 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             if (paths[r].Path.endsWith(sep))
                 paths[r].Path.chop(1);
     }
-    // 2. The records end the build as they stand now; the build works on split copies.
-    QList<QStringList> comps;
-    comps.reserve(count);
+    // 2. The records end the build as they stand now; the build works on views of their
+    // paths, which nothing changes until it ends, split one path at a time.
     bool going = true;
     for (qint32 r = 0; r < count; ++r) {
         paths[r].SortKey = paths[r].Path;
-        // The files of one folder follow each other with the same path: split it once.
-        if (r > 0 && paths[r].Path == paths[r - 1].Path)
-            comps.append(comps.last());
-        else
-            comps.append(components(paths[r].Path));
         going = going && tree.breathe();
     }
 
     // 3, 4. Shared leading components.
-    const int drop = minDepth == -1 ? 0 : sharedLeadingComponents(comps, minDepth);
+    const int drop = minDepth == -1 ? 0 : sharedLeadingComponents(paths, count, minDepth);
 
     // 5. Nodes, in record order.  A record that begins with the same components as the one
     // before meets the same nodes there; only the rest is looked up.
     ChildIndex index(tree);
     tree.beginAdding();
     bool failed = false;
-    const QStringList *prev = nullptr;
+    Components c;
+    Components prev;
     QList<ChildIndex::Entry *> prevNodes; // per component from drop on
     QStringList prevKeys;
     for (qint32 r = 0; r < count && going && !failed; ++r) {
         going = tree.breathe();
         if (!going)
             break;
-        const QStringList &c = comps[r];
+        // The files of one folder follow each other with the same path: split it once.
+        const bool samePath = r > 0 && paths[r].Path == paths[r - 1].Path;
+        prev = std::move(c);
+        c = samePath ? prev : components(paths[r].Path);
         const qsizetype m = c.size() - 1;
         qsizetype w = drop;
-        if (prev) {
-            while (w <= m && w < prev->size() && c[w] == (*prev)[w])
+        if (r > 0) {
+            while (w <= m && w < prev.size() && c[w] == prev[w])
                 ++w;
         }
         prevNodes.resize(std::max<qsizetype>(w - drop, 0));
@@ -258,6 +264,9 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             const QString text = nodeText(c[w], w == 0);
             key += c[w];
             key += sep;
+            // The key goes to the node, the index and the records of the next path as one
+            // text, without the room its growing left.
+            key.squeeze();
             const QString form = matchForm(text);
             node = index.find(level, form);
             if (!node) {
@@ -275,7 +284,6 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
             break;
         if (node) // an empty path has no nodes
             tree.setTag(node->key, tree.tag(node->key) + QString::number(paths[r].Index) + u';');
-        prev = &c;
     }
 
     tree.endAdding();

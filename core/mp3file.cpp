@@ -13,6 +13,9 @@
 
 #include <QtGlobal>
 
+#include <array>
+#include <iterator>
+
 namespace {
 
 bool isBlank(const QString &s)
@@ -28,7 +31,38 @@ QString oneLine(QString s)
     return s;
 }
 
+// The fields of a record, in storage order.
+constexpr QString TagRecord::*recordFields[] = {
+    &TagRecord::Artist,   &TagRecord::Album,    &TagRecord::Title,      &TagRecord::Year,
+    &TagRecord::Genre,    &TagRecord::Comment,  &TagRecord::Track,      &TagRecord::Copyright,
+    &TagRecord::Composer, &TagRecord::OrigArtist, &TagRecord::URL,      &TagRecord::Encoder,
+    &TagRecord::DiscNr};
+static_assert(std::size(recordFields) == TagItem::Count);
+
+// Makes text hold the same characters through recent's copy when the two are equal, else makes
+// it the recent one.  Equal texts stay equal whatever is done to either later.
+void shareText(QString &text, QString &recent)
+{
+    if (text.isEmpty() || text.isSharedWith(recent))
+        return;
+    if (text == recent)
+        text = recent;
+    else
+        recent = text;
+}
+
 } // namespace
+
+const TagRecord &clsMP3File::rawTag(int i) const
+{
+    static const TagRecord none;
+    const size_t at = i == 0 ? 0 : 1;
+    if (RawTags)
+        return (*RawTags)[at];
+    if (!HasTag[at])
+        return none;
+    return at == 0 ? ID3v2Tag : ID3v1Tag;
+}
 
 bool clsMP3File::Has(int i) const
 {
@@ -70,13 +104,13 @@ QString clsMP3File::getContribString(int TagID) const
         if (!HasTag[0])
             return QString();
         prefix = QStringLiteral("2");
-        tag = &RawTags[0];
+        tag = &rawTag(0);
         break;
     case 1:
         if (!HasTag[1])
             return QString();
         prefix = QStringLiteral("1");
-        tag = &RawTags[1];
+        tag = &rawTag(1);
         break;
     case 4:
         prefix = QStringLiteral("c");
@@ -142,6 +176,45 @@ void clsMP3File::ProcessOffline()
     ParseFileName();
     TagOffline();
     m_keepTagValueClasses = false;
+    Compact();
+}
+
+void clsMP3File::Compact()
+{
+    // A file holds most of its values six times over (read, judged, result, formatted), and
+    // the files of a folder, which come one after another, hold the same artist, album, year,
+    // folder and folder pieces: tens of thousands of files listed would otherwise keep tens
+    // of thousands of copies of each.
+    thread_local std::array<QString, TagItem::Count> recentValues;
+    thread_local QString recentFolder;
+    thread_local QStringList recentPieces;
+    for (TagRecord *record : {&ID3v2Tag, &ID3v1Tag, &ResultTag, &FormattedTag}) {
+        for (size_t k = 0; k < recentValues.size(); ++k)
+            shareText(record->*recordFields[k], recentValues[k]);
+    }
+    if (RawTags) {
+        auto raw = std::make_shared<std::array<TagRecord, 2>>(*RawTags);
+        for (TagRecord &record : *raw) {
+            for (size_t k = 0; k < recentValues.size(); ++k)
+                shareText(record.*recordFields[k], recentValues[k]);
+        }
+        RawTags = std::move(raw);
+    }
+    shareText(FolderPath, recentFolder);
+    QStringList pieces;
+    pieces.reserve(Subsets.size());
+    for (PathSubset &p : Subsets) {
+        for (const QString &recent : std::as_const(recentPieces)) {
+            if (p.Text == recent) {
+                p.Text = recent;
+                break;
+            }
+        }
+        pieces.append(p.Text);
+    }
+    recentPieces = std::move(pieces);
+    // The track and year pieces the parse inserts grow the list by half again.
+    Subsets.squeeze();
 }
 
 void clsMP3File::ReadTag(int i, const ByteSource &file)
@@ -156,7 +229,7 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
         HasTag[1] = ReadID3v1(file, v1);
         tag = HasTag[1] ? ID3v1ToTagRecord(v1) : TagRecord();
     }
-    RawTags[size_t(i)] = tag;
+    const TagRecord raw = tag;
 
     // A title "Artist - Song" with no artist: the known artist among the pieces, else the
     // first piece, becomes the artist.  A title of one piece stays the title: taken as the
@@ -198,6 +271,15 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     }
 
     TagValid[size_t(i)] = false;
+    if (HasTag[size_t(i)])
+        (i == 0 ? ID3v2Tag : ID3v1Tag) = tag;
+    // rawTag answers the mended tag (or none) unless told otherwise.
+    if (RawTags || raw != rawTag(i)) {
+        auto kept = std::make_shared<std::array<TagRecord, 2>>(
+            RawTags ? *RawTags : std::array<TagRecord, 2>{rawTag(0), rawTag(1)});
+        (*kept)[size_t(i)] = raw;
+        RawTags = std::move(kept);
+    }
     if (!HasTag[size_t(i)])
         return;
     const int a = ClassifyText(tag.Artist, ContextArtist);
@@ -205,7 +287,6 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     TagValid[size_t(i)] = a != TextClassNumber && a != TextClassEmpty && t != TextClassEmpty;
     if (t == TextClassJunk)
         TitleTrack[size_t(i)] = ExtractTrackNumber(tag.Title);
-    (i == 0 ? ID3v2Tag : ID3v1Tag) = tag;
     // The parse and the merge judge these two values again (an empty one is Empty there).
     if (m_keepTagValueClasses) {
         m_tagValueClass[size_t(i * TagItem::Count + TagItem::Artist)] = qint8(tag.Artist.isEmpty() ? TextClassEmpty : a);
@@ -215,7 +296,9 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
 
 QString clsMP3File::GetNFileName() const
 {
-    const QString name = BuildNewFileName(FormattedTag, bVA_Album);
+    QString name = BuildNewFileName(FormattedTag, bVA_Album);
+    // Made a piece at a time; the grid keeps one for every file listed.
+    name.squeeze();
     // What is left once the characters no file name may hold are gone: nothing, or only
     // dots, would leave ".mp3" (a hidden file) or a name of dots.
     QString usable = numeric::trimBlanks(ReplaceChars(name, 4));

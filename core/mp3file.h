@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class ByteSource;
 class FolderNamer;
@@ -87,7 +88,7 @@ public:
     int itemSource(int item) const { return item >= 0 && item < 6 ? ItemSource[size_t(item)] : 0; }
     int itemClass(int item) const { return item >= 0 && item < 4 ? ItemClass[size_t(item)] : 0; }
     int itemState(int item) const { return item >= 0 && item < 4 ? ItemState[size_t(item)] : 0; }
-    const TagRecord &rawTag(int i) const { return RawTags[i == 0 ? 0 : 1]; }
+    const TagRecord &rawTag(int i) const;
     QString titleTrack(int i) const { return TitleTrack[i == 0 ? 0 : 1]; }
 
 protected:
@@ -96,6 +97,9 @@ protected:
     int FindSubsetForItem(int item) const;
     QString GetSubsetItemText(int item) const;
     void UpdateItemStates();
+    // Equal texts of this file and of the file read before it made one text between them,
+    // and the spare room of its lists given back: a list holds tens of thousands of files.
+    void Compact();
 
     // ClassifyText of the value isJunkTagValue judges in tag i (0 ID3v2, 1 ID3v1) for the item;
     // Empty where the file has no such tag.
@@ -128,7 +132,9 @@ protected:
     std::array<int, 4> ItemClass {};
     std::array<int, 6> ItemSource {};
     std::array<int, 4> WhyFlags {};
-    std::array<TagRecord, 2> RawTags;
+    // The tags as read, before the artist and title were mended: kept apart only once one of
+    // them differs from its mended tag (few files), so that most files hold each tag once.
+    std::shared_ptr<const std::array<TagRecord, 2>> RawTags;
 
     // tagValueClass answers remembered while ProcessOffline runs (-1 not asked yet): the parse
     // and the merge judge the same tag values several times, and an artist's class may cost a

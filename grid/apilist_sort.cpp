@@ -42,6 +42,13 @@ void APIList::Sort(bool bAscending, qint32 colIdx, qint32 colIdx2, qint32 colIdx
         APIRow &row = m_rows[size_t(r)];
         QString &key = row.sortCmp;
         key.clear();
+        // Keys of the exact size: every row keeps its key, and a list holds tens of thousands.
+        qsizetype length = 0;
+        for (qint32 c : {colIdx, colIdx2, colIdx3}) {
+            if (c >= 0 && c < row.Cells.size())
+                length += row.Cells[c].Caption.size();
+        }
+        key.reserve(length);
         for (qint32 c : {colIdx, colIdx2, colIdx3}) {
             if (c >= 0 && c < row.Cells.size())
                 appendLower(key, row.Cells[c].Caption);

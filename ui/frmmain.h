@@ -185,6 +185,9 @@ private:
     int fixedColumnWidth(int logical) const;
 
     MainFiles *m_files = nullptr;
+    // The folder fileFolder answered last: the rows of a folder come one after another and
+    // show one text between them.
+    mutable QString m_lastFolder;
     AutoLookupResults *m_lookupResults = nullptr;
     OptionsFormState m_optionsState;
 

@@ -40,7 +40,10 @@ APICell &frmMain::cellOf(APIRow &row, int logical)
 
 QString frmMain::fileFolder(int n) const
 {
-    return GetFolderOfPath(m_files->srcFile(n));
+    const QString folder = GetFolderOfPath(m_files->srcFile(n));
+    if (folder != m_lastFolder)
+        m_lastFolder = folder;
+    return m_lastFolder;
 }
 
 void frmMain::UpdateRow(APIRow &curRow)

@@ -18,7 +18,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
+
 
 #include <algorithm>
 
@@ -51,8 +52,8 @@ constexpr int margin = 120; // the left of treePrev
 
 frmPreview::frmPreview(const PreviewFiles &files, QWidget *parent)
     : QDialog(parent),
-      treePrev(new QTreeWidget(this)),
-      treeNow(new QTreeWidget(this)),
+      treePrev(new QTreeView(this)),
+      treeNow(new QTreeView(this)),
       prevTree(treePrev),
       nowTree(treeNow),
       lblHeading(new QLabel(this)),
@@ -80,7 +81,7 @@ frmPreview::frmPreview(const PreviewFiles &files, QWidget *parent)
     for (const auto &[w, name] : names)
         w->setObjectName(QLatin1String(name));
 
-    for (QTreeWidget *t : {treePrev, treeNow}) {
+    for (QTreeView *t : {treePrev, treeNow}) {
         t->setHeaderHidden(true);
         t->setRootIsDecorated(true);
         t->setUniformRowHeights(true);
@@ -113,11 +114,10 @@ frmPreview::frmPreview(const PreviewFiles &files, QWidget *parent)
 frmPreview::~frmPreview()
 {
     // A preview of 50,000 files holds twice as many nodes: they go after the window, a slice
-    // at a time, so that closing it does not hold the program up.
-    prevTree.forget();
-    nowTree.forget();
-    deleteTreeLater(treePrev);
-    deleteTreeLater(treeNow);
+    // at a time, so that closing it does not hold the program up, and their memory then goes
+    // back to the system rather than waiting in the heap for an add that may never come.
+    prevTree.releaseLater();
+    nowTree.releaseLater();
 }
 
 void frmPreview::SetupPreview(int mode)
@@ -254,7 +254,9 @@ bool frmPreview::ShowPreviewTrees()
     // The new side shows what the tag job will really name each file: the job's own target.
     for (qsizetype r = 0; r < marked.size() && self && m_loaded; ++r) {
         records[r].Path = PreviewTargetPath(m_files, marked[r]);
-        if (sinceBreath.elapsed() >= TreeWidgetControl::breathInterval) {
+        // Built a piece at a time, with room to spare that 50,000 of them would keep.
+        records[r].Path.squeeze();
+        if (sinceBreath.elapsed() >= TreeModelControl::breathInterval) {
             breathe();
             sinceBreath.start();
         }
@@ -264,6 +266,9 @@ bool frmPreview::ShowPreviewTrees()
                       QStringLiteral("a2"), QString());
     if (!self)
         return false;
+    // The records are the size of the list: they go before the window waits for the user.
+    records = {};
+    marked = {};
     prevTree.setBreather({});
     nowTree.setBreather({});
     cmdProceed->setEnabled(true);

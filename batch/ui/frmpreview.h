@@ -5,7 +5,7 @@
 #pragma once
 
 #include "batch/previewfiles.h"
-#include "batch/ui/treewidgetcontrol.h"
+#include "batch/ui/treemodelcontrol.h"
 
 #include <QDialog>
 #include <QList>
@@ -18,7 +18,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 class frmPreview : public QDialog
 {
@@ -49,10 +49,10 @@ public:
     bool ProceedChosen = false;
     QList<bool> PreviewMarks;
 
-    QTreeWidget *treePrev;
-    QTreeWidget *treeNow;
-    TreeWidgetControl prevTree;
-    TreeWidgetControl nowTree;
+    QTreeView *treePrev;
+    QTreeView *treeNow;
+    TreeModelControl prevTree;
+    TreeModelControl nowTree;
     QLabel *lblHeading;
     QLabel *lblProgress;
     QLabel *lblOldStruct;

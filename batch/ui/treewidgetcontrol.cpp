@@ -2,77 +2,11 @@
 
 #include <QTreeWidget>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
-
-#include <memory>
 #include <utility>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 constexpr int keyRole = Qt::UserRole;
-// The longest a slice of deleting may keep the event loop waiting.
-constexpr int deleteSliceMs = 10;
-
-// The calls of the slices hold no widget: one still pending when the program ends is dropped
-// with its tree, or leaves the nodes to the end of the process.
-struct DyingTree
-{
-    QTreeWidget *tree;
-    QList<QTreeWidgetItem *> taken; // out of the tree, children still on them
-};
-
-void deleteSlice(const std::shared_ptr<DyingTree> &dying)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTreeWidget &tree = *dying->tree;
-    QList<QTreeWidgetItem *> &taken = dying->taken;
-    while (clock.elapsed() < deleteSliceMs) {
-        if (taken.isEmpty()) {
-            // One top-level node at a time leaves the tree: its view hears of one row.
-            if (tree.topLevelItemCount() == 0)
-                break;
-            taken.append(tree.takeTopLevelItem(tree.topLevelItemCount() - 1));
-            continue;
-        }
-        // Leaves first: an item's children are taken off it (no view is told) before it goes.
-        QTreeWidgetItem *item = taken.last();
-        if (item->childCount() > 0) {
-            taken.append(item->takeChildren());
-            continue;
-        }
-        taken.removeLast();
-        delete item;
-    }
-    if (!taken.isEmpty() || tree.topLevelItemCount() > 0) {
-        QTimer::singleShot(0, &tree, [dying] { deleteSlice(dying); });
-        return;
-    }
-    delete dying->tree;
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 } // namespace
-
-void deleteTreeLater(QTreeWidget *tree)
-{
-    if (!tree)
-        return;
-    if (!QCoreApplication::instance()) {
-        delete tree;
-        return;
-    }
-    tree->hide();
-    tree->setParent(nullptr);
-    auto dying = std::make_shared<DyingTree>(DyingTree{tree, {}});
-    QTimer::singleShot(0, tree, [dying] { deleteSlice(dying); });
-}
 
 TreeWidgetControl::TreeWidgetControl(QTreeWidget *tree) : m_tree(tree) {}
 
@@ -103,15 +37,6 @@ TreeWidgetControl::~TreeWidgetControl()
     qDeleteAll(m_newRoots);
 }
 
-void TreeWidgetControl::forget()
-{
-    qDeleteAll(std::exchange(m_newRoots, {}));
-    m_adding = false;
-    m_byKey.clear();
-    m_order.clear();
-    m_tags.clear();
-}
-
 QString TreeWidgetControl::keyOf(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, keyRole).toString() : QString();
@@ -125,21 +50,6 @@ QString TreeWidgetControl::selectedKey() const
 QString TreeWidgetControl::keyAt(int pos) const
 {
     return pos >= 1 && pos <= m_order.size() ? keyOf(m_order[pos - 1]) : QString();
-}
-
-void TreeWidgetControl::setBreather(std::function<bool()> breathe)
-{
-    m_breathe = std::move(breathe);
-    m_sinceBreath.start();
-}
-
-bool TreeWidgetControl::breathe()
-{
-    if (!m_breathe || m_sinceBreath.elapsed() < breathInterval)
-        return true;
-    const bool go = m_breathe();
-    m_sinceBreath.start();
-    return go;
 }
 
 bool TreeWidgetControl::add(const QString &parentKey, const QString &key, const QString &text,

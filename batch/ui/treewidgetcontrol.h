@@ -1,23 +1,15 @@
-// The tree builder's view of a QTreeWidget: nodes found by key, in the order they were added,
-// with their images taken from a small image list.
+// The tree builder's view of a QTreeWidget (the main window's folder tree): nodes found by key,
+// in the order they were added, with their images taken from a small image list.
 #pragma once
 
 #include "batch/treebuilder.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QList>
 
-#include <functional>
-
 class QTreeWidget;
 class QTreeWidgetItem;
-
-// Takes a tree widget out of its window and deletes its nodes a slice at a time from the event
-// loop, then the widget, then hands the freed memory back to the system: tens of thousands of
-// nodes take a noticeable moment to delete.
-void deleteTreeLater(QTreeWidget *tree);
 
 class TreeWidgetControl : public TreeControl
 {
@@ -31,17 +23,10 @@ public:
     void setImageList(const QHash<QString, QIcon> &images) { m_images = images; }
     // Nodes.Clear.
     void clear();
-    // Forgets every node, leaving them in the tree widget (which is about to go).
-    void forget();
     QTreeWidgetItem *item(const QString &key) const { return m_byKey.value(key); }
     // The key of a node (kept in the item), "" for none.
     static QString keyOf(const QTreeWidgetItem *item);
     QString selectedKey() const;
-    // Called when the builder breathes, at most every breathInterval ms, so that a window
-    // filling a large tree answers meanwhile; when it answers false the build ends.  None by
-    // default.
-    void setBreather(std::function<bool()> breathe);
-    static constexpr int breathInterval = 20;
 
     int count() const override { return int(m_order.size()); }
     QString keyAt(int pos) const override;
@@ -55,7 +40,6 @@ public:
     QString nextSibling(const QString &key) const override;
     void setExpanded(const QString &key, bool expanded) override;
     bool selectAndShow(const QString &key) override;
-    bool breathe() override;
     void beginAdding() override;
     void endAdding() override;
 
@@ -71,6 +55,4 @@ private:
     // would otherwise hear of every node, and handed to it in one go.
     bool m_adding = false;
     QList<QTreeWidgetItem *> m_newRoots;
-    std::function<bool()> m_breathe;
-    QElapsedTimer m_sinceBreath;
 };

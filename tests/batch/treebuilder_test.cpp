@@ -1,10 +1,13 @@
 #include "batch/treebuilder.h"
+#include "batch/ui/treemodelcontrol.h"
 #include "batch/ui/treewidgetcontrol.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QPointer>
+#include <QPixmap>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QAbstractItemModelTester>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -175,31 +178,6 @@ TEST(TreeBuilder, AControlThatStopsBreathingEndsTheBuild)
     }
 }
 
-// A closed window's tree leaves it at once and is deleted a slice at a time afterwards.
-TEST(TreeBuilder, ATreeWidgetDeletedLaterLeavesItsWindowAtOnce)
-{
-    QWidget window;
-    auto *widget = new QTreeWidget(&window);
-    TreeWidgetControl control(widget);
-    QList<TreePath> recs;
-    for (int i = 0; i < 3000; ++i)
-        recs.append({QStringLiteral("/m/a%1/f%2.mp3").arg(i / 50).arg(i), QString(), i});
-    BuildPathTree(control, recs, qint32(recs.size()), 0, true, QStringLiteral("a1"), QStringLiteral("a2"),
-                  QString());
-    ASSERT_GT(control.count(), 3000);
-    QPointer<QTreeWidget> watched(widget);
-    control.forget();
-    EXPECT_EQ(control.count(), 0);
-    deleteTreeLater(widget);
-    EXPECT_TRUE(window.findChildren<QTreeWidget *>().isEmpty());
-    EXPECT_FALSE(watched.isNull());
-    QElapsedTimer clock;
-    clock.start();
-    while (watched && clock.elapsed() < 10000)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(watched.isNull());
-}
-
 TEST(TreeBuilder, SmallSortedTreesOpenFully)
 {
     for (const int files : {48, 49}) {
@@ -355,10 +333,11 @@ TEST(TreeBuilder, HashLookupAgreesWithTheSiblingWalk)
     EXPECT_EQ(byHash.count(), byWalk.count());
 }
 
-TEST(TreeBuilder, TheTreeWidgetGetsTheSameTree)
+// Two builds into a control and into a MemoryTree: the second meets the roots of the first
+// and adds roots of its own, which a control may hold back until the end of the adding.
+template <typename Control, typename Expanded>
+void expectTheSameTreeAsInMemory(Control &control, Expanded isExpanded)
 {
-    QTreeWidget widget;
-    TreeWidgetControl control(&widget);
     MemoryTree memory;
     addFixedRoots(control);
     addFixedRoots(memory);
@@ -368,8 +347,6 @@ TEST(TreeBuilder, TheTreeWidgetGetsTheSameTree)
     QList<TreePath> r2 = r1;
     BuildPathTree(control, r1, 4, 2, false, QStringLiteral("folder"), QString(), QStringLiteral("u/Pop/gone/"));
     BuildPathTree(memory, r2, 4, 2, false, QStringLiteral("folder"), QString(), QStringLiteral("u/Pop/gone/"));
-    // A second build meets the roots of the first (in the widget) and adds roots of its own,
-    // which the widget gets only at the end of the adding.
     const QStringList more = {"/v/Jazz/d.mp3", "/home/u/Pop/e.mp3", "/w/x.mp3", "/v/jazz/f.mp3"};
     QList<TreePath> r3 = records(more, {5, 6, 7, 8});
     QList<TreePath> r4 = r3;
@@ -383,13 +360,150 @@ TEST(TreeBuilder, TheTreeWidgetGetsTheSameTree)
         EXPECT_EQ(control.tag(k), memory.tag(k));
         EXPECT_EQ(control.firstChild(k), memory.firstChild(k));
         EXPECT_EQ(control.nextSibling(k), memory.nextSibling(k));
-        EXPECT_EQ(control.item(k)->isExpanded(), memory.node(k)->expanded) << k.toStdString();
+        EXPECT_EQ(isExpanded(k), memory.node(k)->expanded) << k.toStdString();
     }
     // Leading "/" and "home" were shared by all and dropped; "u" stays for minDepth 2.
     EXPECT_EQ(control.selectedKey(), QStringLiteral("u/Pop/"));
     EXPECT_EQ(memory.selectedKey(), QStringLiteral("u/Pop/"));
+}
+
+TEST(TreeBuilder, TheTreeWidgetGetsTheSameTree)
+{
+    QTreeWidget widget;
+    TreeWidgetControl control(&widget);
+    expectTheSameTreeAsInMemory(control, [&](const QString &k) { return control.item(k)->isExpanded(); });
     // The four fixed roots, "u" of the first build, "/" of the second.
     EXPECT_EQ(widget.topLevelItemCount(), 6);
+}
+
+// The model's own view of a tree: "text [icon?]" lines, children indented, in row order.
+QStringList modelLines(const QAbstractItemModel &model)
+{
+    QStringList out;
+    std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+        for (int i = 0; i < model.rowCount(parent); ++i) {
+            const QModelIndex item = model.index(i, 0, parent);
+            EXPECT_EQ(item.parent(), parent);
+            const bool icon = !item.data(Qt::DecorationRole).value<QIcon>().isNull();
+            out << QString(depth * 2, u' ') + item.data().toString() + (icon ? QStringLiteral(" [icon]") : QString());
+            walk(item, depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+    return out;
+}
+
+// MemoryTree::dump() in the same form, images that are in the list shown as "[icon]".
+QStringList memoryLines(const MemoryTree &memory, const QSet<QString> &images)
+{
+    QStringList out;
+    for (const QString &line : memory.dump().split(u'\n', Qt::SkipEmptyParts)) {
+        QString l = line.section(QStringLiteral(" {"), 0, 0);
+        const qsizetype at = l.lastIndexOf(QStringLiteral(" ["));
+        const QString image = l.mid(at + 2).chopped(1);
+        out << l.left(at) + (images.contains(image) ? QStringLiteral(" [icon]") : QString());
+    }
+    return out;
+}
+
+TEST(TreeBuilder, TheCompactModelGetsTheSameTree)
+{
+    QTreeView view;
+    TreeModelControl control(&view);
+    QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    control.setImageList({{QStringLiteral("folder"), QIcon(pixmap)}});
+    expectTheSameTreeAsInMemory(control, [&](const QString &k) { return control.isExpanded(k); });
+    // The four fixed roots, "u" of the first build, "/" of the second.
+    EXPECT_EQ(view.model()->rowCount(), 6);
+    EXPECT_EQ(TreeModelControl::keyOf(view.model()->index(5, 0)), QStringLiteral("/"));
+    EXPECT_EQ(view.model()->index(5, 0).data().toString(), QStringLiteral("/"));
+
+    // A preview's build: the file system's root, sorted files with an image of their own.
+    control.clear();
+    EXPECT_EQ(view.model()->rowCount(), 0);
+    control.setImageList({{QStringLiteral("a1"), QIcon(pixmap)}, {QStringLiteral("a2"), QIcon(pixmap)}});
+    MemoryTree memory;
+    const QStringList paths = {"/m/b/2.mp3", "/m/a/1.mp3", "/m/b/1.mp3", "/x.mp3", "/m/b/sub/3.mp3"};
+    QList<TreePath> r1 = records(paths, {1, 2, 3, 4, 5});
+    QList<TreePath> r2 = r1;
+    BuildPathTree(control, r1, 5, 3, true, QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("/m/b/"));
+    BuildPathTree(memory, r2, 5, 3, true, QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("/m/b/"));
+    EXPECT_EQ(modelLines(*view.model()), memoryLines(memory, {"a1", "a2"}));
+    EXPECT_EQ(control.selectedKey(), memory.selectedKey());
+    EXPECT_TRUE(view.selectionModel()->isSelected(control.indexOf(QStringLiteral("/m/b/"))));
+    for (int pos = 1; pos <= memory.count(); ++pos) {
+        const QString k = memory.keyAt(pos);
+        EXPECT_EQ(control.tag(k), memory.tag(k));
+        EXPECT_EQ(control.isExpanded(k), memory.node(k)->expanded) << k.toStdString();
+    }
+}
+
+// A large tree fills while its view is on screen and paints between the records: the view
+// only ever sees a whole model, and the new roots arrive in one go at the end.
+TEST(TreeBuilder, TheCompactModelFillsUnderAPaintingView)
+{
+    QTreeView view;
+    TreeModelControl control(&view);
+    QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    view.resize(300, 400);
+    view.show();
+    int inserts = 0;
+    QObject::connect(view.model(), &QAbstractItemModel::rowsInserted, &view, [&] { ++inserts; });
+    int breaths = 0;
+    control.setBreather([&] {
+        ++breaths;
+        view.viewport()->repaint();
+        QCoreApplication::processEvents();
+        return true;
+    });
+    QList<TreePath> recs;
+    for (int i = 0; i < 20000; ++i)
+        recs.append({QStringLiteral("/m/a%1/b%2/f%3.mp3").arg(i / 500).arg(i / 50).arg(i), QString(), i});
+    QList<TreePath> copy = recs;
+    BuildPathTree(control, recs, qint32(recs.size()), 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    MemoryTree memory;
+    BuildPathTree(memory, copy, qint32(copy.size()), 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    EXPECT_EQ(control.count(), 20000 + 400 + 40); // "/" and "m" are shared by all
+    EXPECT_EQ(control.count(), memory.count());
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(modelLines(*view.model()), memoryLines(memory, {}));
+    // A second build into the shown tree tells the view of every node it can see.
+    QList<TreePath> more = records({"/m/a0/b0/new.mp3", "/q/r.mp3"}, {1, 2});
+    QList<TreePath> moreCopy = more;
+    BuildPathTree(control, more, 2, 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    BuildPathTree(memory, moreCopy, 2, 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    EXPECT_EQ(modelLines(*view.model()), memoryLines(memory, {}));
+    EXPECT_EQ(control.tag(QStringLiteral("m/a0/b0/new.mp3/")), QStringLiteral("1;"));
+}
+
+// A closed preview's tree is empty at once (its view hears of it), its nodes are freed from
+// the event loop afterwards, and the control builds into it again meanwhile.
+TEST(TreeBuilder, AReleasedCompactTreeIsEmptyAtOnceAndBuildsAgain)
+{
+    QTreeView view;
+    TreeModelControl control(&view);
+    QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<TreePath> recs;
+    for (int i = 0; i < 3000; ++i)
+        recs.append({QStringLiteral("/m/a%1/f%2.mp3").arg(i / 50).arg(i), QString(), i});
+    BuildPathTree(control, recs, qint32(recs.size()), 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    ASSERT_GT(control.count(), 3000);
+    control.releaseLater();
+    EXPECT_EQ(control.count(), 0);
+    EXPECT_EQ(view.model()->rowCount(), 0);
+    EXPECT_FALSE(control.contains(QStringLiteral("a0/")));
+
+    QList<TreePath> again = records({"/x/y/1.mp3", "/x/z/2.mp3"}, {1, 2});
+    QList<TreePath> copy = again;
+    MemoryTree memory;
+    BuildPathTree(control, again, 2, 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    BuildPathTree(memory, copy, 2, 0, true, QStringLiteral("a1"), QStringLiteral("a2"), QString());
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(modelLines(*view.model()), memoryLines(memory, {}));
+    EXPECT_EQ(control.count(), memory.count());
 }
 
 } // namespace

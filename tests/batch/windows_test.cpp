@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -153,16 +153,18 @@ protected:
     QList<LangEntry> m_saved;
 };
 
-QStringList texts(QTreeWidget *tree)
+QStringList texts(QTreeView *tree)
 {
     QStringList out;
-    std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int depth) {
-        out << QString(depth * 2, u' ') + item->text(0);
-        for (int i = 0; i < item->childCount(); ++i)
-            walk(item->child(i), depth + 1);
+    const QAbstractItemModel &model = *tree->model();
+    std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+        for (int i = 0; i < model.rowCount(parent); ++i) {
+            const QModelIndex item = model.index(i, 0, parent);
+            out << QString(depth * 2, u' ') + item.data().toString();
+            walk(item, depth + 1);
+        }
     };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
+    walk(QModelIndex(), 0);
     return out;
 }
 
@@ -305,7 +307,7 @@ TEST_F(Preview, SmallTreesOpenFullyLargeOnesOnlyAtTheTop)
         run(w, [&] { return w.LoadFromAll(1); }, [&](frmPreview &win) {
             for (int pos = 1; pos <= win.prevTree.count(); ++pos) {
                 ++items;
-                expanded += win.prevTree.item(win.prevTree.keyAt(pos))->isExpanded() ? 1 : 0;
+                expanded += win.prevTree.isExpanded(win.prevTree.keyAt(pos)) ? 1 : 0;
             }
             win.close();
         });
@@ -397,21 +399,23 @@ TEST_F(Preview, ReadsTheFileObjects)
 namespace {
 
 // The leaves of a tree as whole paths (one level per node below the file system's root).
-QStringList leafPaths(QTreeWidget *tree)
+QStringList leafPaths(QTreeView *tree)
 {
     QStringList out;
-    std::function<void(QTreeWidgetItem *, const QString &)> walk = [&](QTreeWidgetItem *item,
-                                                                     const QString &above) {
-        const QString here = above.isEmpty() ? item->text(0) : above + item->text(0);
-        if (item->childCount() == 0) {
+    const QAbstractItemModel &model = *tree->model();
+    std::function<void(const QModelIndex &, const QString &)> walk = [&](const QModelIndex &item,
+                                                                         const QString &above) {
+        const QString text = item.data().toString();
+        const QString here = above.isEmpty() ? text : above + text;
+        if (model.rowCount(item) == 0) {
             out << (here.startsWith(u'/') ? here : u'/' + here);
             return;
         }
-        for (int i = 0; i < item->childCount(); ++i)
-            walk(item->child(i), here.endsWith(u'/') ? here : here + u'/');
+        for (int i = 0; i < model.rowCount(item); ++i)
+            walk(model.index(i, 0, item), here.endsWith(u'/') ? here : here + u'/');
     };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), QString());
+    for (int i = 0; i < model.rowCount(); ++i)
+        walk(model.index(i, 0), QString());
     out.sort();
     return out;
 }

@@ -92,6 +92,57 @@ TEST_F(FileObject, ID3v1TitleSplitAndContribution)
     EXPECT_EQ(f.getContribString(4), "ca=Some One\r\ncb=Alb\r\ncc=Tune\r\ncd=7\r\nce=1999");
 }
 
+// A mended tag is kept as read beside it; reading the file again, a copy keeps what it read
+// and the object takes what the file holds now.
+TEST_F(FileObject, TheTagAsReadSurvivesCopiesAndRereading)
+{
+    Tree tree;
+    const QString path = tree.add("x/y/file.mp3", Tag{"", "Alb", "Some One - Tune"}, Tag{"Band", "Alb", "Tune"});
+    clsMP3File f = tree.object(path);
+    EXPECT_EQ(f.rawTag(0).Title, "Some One - Tune");
+    EXPECT_EQ(f.rawTag(0).Artist, "");
+    EXPECT_EQ(f.rawTag(1).Artist, "Band");
+    const clsMP3File copy = f;
+
+    tree.add("x/y/file.mp3", Tag{"Other", "Alb", "Song"});
+    f.ProcessOffline();
+    EXPECT_EQ(f.rawTag(0).Artist, "Other");
+    EXPECT_EQ(f.rawTag(0).Title, "Song");
+    EXPECT_FALSE(f.Has(1));
+    EXPECT_EQ(f.rawTag(1), TagRecord());
+    EXPECT_EQ(f.getContribString(0), "2a=Other\r\n2b=Alb\r\n2c=Song\r\n2d=\r\n2e=");
+    EXPECT_EQ(copy.rawTag(0).Title, "Some One - Tune");
+    EXPECT_EQ(copy.rawTag(1).Artist, "Band");
+}
+
+// The files of a folder hold one text of each value they share, however many records of each
+// file name it: with tens of thousands of files the copies were most of the memory.
+TEST_F(FileObject, FilesOfAFolderShareTheirEqualTexts)
+{
+    Tree tree;
+    const Tag tag{"Some Band", "Some Album", "", "", "1999", "Rock"};
+    Tag first = tag, second = tag;
+    first.title = "One";
+    second.title = "Two";
+    const QString a = tree.add("Band/Album/01.mp3", first, first);
+    const QString b = tree.add("Band/Album/02.mp3", second, second);
+    const clsMP3File fa = tree.object(a);
+    const clsMP3File fb = tree.object(b);
+    for (int item : {TagItem::Artist, TagItem::Album, TagItem::Year}) {
+        SCOPED_TRACE(item);
+        const QString value = fa.GetTagItem(0, item);
+        ASSERT_FALSE(value.isEmpty());
+        for (int source : {0, 1, 3, 4}) {
+            EXPECT_EQ(fa.GetTagItem(source, item), value);
+            EXPECT_TRUE(fa.GetTagItem(source, item).isSharedWith(value)) << source;
+            EXPECT_TRUE(fb.GetTagItem(source, item).isSharedWith(value)) << source;
+        }
+    }
+    EXPECT_EQ(fa.GetTagItem(3, TagItem::Title), "One");
+    EXPECT_EQ(fb.GetTagItem(3, TagItem::Title), "Two");
+    EXPECT_TRUE(fa.FolderName().isSharedWith(fb.FolderName()));
+}
+
 TEST_F(FileObject, ContributionLinesNeverBreakInsideAValue)
 {
     Tree tree;
