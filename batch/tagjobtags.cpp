@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace batch {
 
@@ -20,33 +21,35 @@ struct FileTail
     QByteArray bytes; // the last min(size, 128) bytes
 };
 
+bool readTail(int fd, FileTail &tail)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    fileops::FileStat st;
+    if (!ops.fstat(fd, st))
+        return false;
+    tail.size = st.size;
+    tail.bytes.resize(qsizetype(std::min<qint64>(st.size, 128)));
+    return tagfileio::readAt(ops, fd, st.size - tail.bytes.size(), tail.bytes.data(),
+                             tail.bytes.size());
+}
+
 bool readTail(const QString &path, FileTail &tail)
 {
     fileops::FileOps &ops = fileops::fileOps();
     const int fd = ops.open(path, O_RDONLY);
     if (fd < 0)
         return false;
-    fileops::FileStat st;
-    bool ok = ops.fstat(fd, st);
-    if (ok) {
-        tail.size = st.size;
-        tail.bytes.resize(qsizetype(std::min<qint64>(st.size, 128)));
-        ok = tagfileio::readAt(ops, fd, st.size - tail.bytes.size(), tail.bytes.data(),
-                               tail.bytes.size());
-    }
+    const bool ok = readTail(fd, tail);
     ops.close(fd);
     return ok;
 }
 
-bool restoreTail(const QString &path, const FileTail &before)
+bool restoreTail(int fd, const FileTail &before)
 {
     FileTail now;
-    if (readTail(path, now) && now.size == before.size && now.bytes == before.bytes)
+    if (readTail(fd, now) && now.size == before.size && now.bytes == before.bytes)
         return true;
     fileops::FileOps &ops = fileops::fileOps();
-    const int fd = ops.open(path, O_RDWR);
-    if (fd < 0)
-        return false;
     // An appended tag only needs cutting off; the old end is rewritten only where it changed.
     const qint64 at = before.size - before.bytes.size();
     QByteArray there(before.bytes.size(), '\0');
@@ -54,10 +57,54 @@ bool restoreTail(const QString &path, const FileTail &before)
     if (now.size < before.size
         || !tagfileio::readAt(ops, fd, at, there.data(), there.size()) || there != before.bytes)
         ok = tagfileio::writeAt(ops, fd, at, before.bytes.constData(), before.bytes.size());
-    ok = ok && ops.truncate(fd, before.size) && ops.fsync(fd);
-    ok = ops.close(fd) && ok;
-    return ok;
+    return ok && ops.truncate(fd, before.size) && ops.fsync(fd);
 }
+
+bool restoreTail(const QString &path, const FileTail &before)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    const int fd = ops.open(path, O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool ok = restoreTail(fd, before);
+    return ops.close(fd) && ok;
+}
+
+// The file a name shares with other hard links, held open through the tag steps.  When the
+// ID3v2 step gives the name a file of its own (a tag that outgrows its room), the ID3v1 step
+// made in place before it is undone here, so the other names keep every old byte.
+class SharedFile
+{
+public:
+    explicit SharedFile(const QString &path)
+    {
+        fileops::FileOps &ops = fileops::fileOps();
+        m_fd = ops.open(path, O_RDWR);
+        if (m_fd >= 0 && (!ops.fstat(m_fd, m_st) || m_st.links < 2))
+            release();
+    }
+    ~SharedFile() { release(); }
+    SharedFile(const SharedFile &) = delete;
+    SharedFile &operator=(const SharedFile &) = delete;
+
+    void restoreIfLeft(const QString &path, const FileTail &before)
+    {
+        fileops::FileStat now;
+        if (m_fd >= 0 && fileops::fileOps().stat(path, now)
+            && (now.device != m_st.device || now.inode != m_st.inode))
+            restoreTail(m_fd, before);
+    }
+
+private:
+    void release()
+    {
+        if (m_fd >= 0)
+            fileops::fileOps().close(m_fd);
+        m_fd = -1;
+    }
+    int m_fd = -1;
+    fileops::FileStat m_st;
+};
 
 } // namespace
 
@@ -78,6 +125,9 @@ bool WriteFileTags(const QString &path, const TagRecord &record, const TagJobSet
 
     FileTail before;
     const bool tailKept = v1Acts && v2Acts && readTail(path, before);
+    std::optional<SharedFile> shared;
+    if (tailKept)
+        shared.emplace(path);
 
     bool ok = true;
     if (v1 == 2)
@@ -100,6 +150,8 @@ bool WriteFileTags(const QString &path, const TagRecord &record, const TagJobSet
     }
     if (!ok && tailKept)
         restoreTail(path, before);
+    else if (ok && shared)
+        shared->restoreIfLeft(path, before);
     return ok;
 }
 

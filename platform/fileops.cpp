@@ -26,6 +26,7 @@ void fillStat(const struct stat &s, FileStat &st)
 {
     st.device = s.st_dev;
     st.inode = s.st_ino;
+    st.links = s.st_nlink;
     st.mode = s.st_mode;
     st.owner = s.st_uid;
     st.group = s.st_gid;

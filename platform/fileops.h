@@ -18,6 +18,7 @@ struct FileStat
 {
     dev_t device = 0;
     ino_t inode = 0;
+    nlink_t links = 0;
     mode_t mode = 0;
     uid_t owner = 0;
     gid_t group = 0;

@@ -706,7 +706,8 @@ TEST(TagJob, InPlaceRewritesAreToldAndHardLinksGetAFileOfTheirOwn)
         ::stat(QFile::encodeName(s.src + "twin.mp3"), &b);
         EXPECT_NE(a.st_ino, b.st_ino);
         EXPECT_TRUE(hasID3v2(readFile(s.src + "Song.mp3"), 3));
-        EXPECT_TRUE(readFile(s.src + "twin.mp3").startsWith(audio(0)));
+        // The other name keeps every old byte, its ID3v1 tag at the end included.
+        EXPECT_EQ(readFile(s.src + "twin.mp3"), before);
     }
     {
         Sandbox s;
