@@ -19,6 +19,7 @@ struct FileTail
 {
     qint64 size = -1;
     QByteArray bytes; // the last min(size, 128) bytes
+    nlink_t links = 0; // names the file had
 };
 
 bool readTail(int fd, FileTail &tail)
@@ -28,6 +29,7 @@ bool readTail(int fd, FileTail &tail)
     if (!ops.fstat(fd, st))
         return false;
     tail.size = st.size;
+    tail.links = st.links;
     tail.bytes.resize(qsizetype(std::min<qint64>(st.size, 128)));
     return tagfileio::readAt(ops, fd, st.size - tail.bytes.size(), tail.bytes.data(),
                              tail.bytes.size());
@@ -80,7 +82,7 @@ public:
     {
         fileops::FileOps &ops = fileops::fileOps();
         m_fd = ops.open(path, O_RDWR);
-        if (m_fd >= 0 && (!ops.fstat(m_fd, m_st) || m_st.links < 2))
+        if (m_fd >= 0 && !ops.fstat(m_fd, m_st))
             release();
     }
     ~SharedFile() { release(); }
@@ -126,7 +128,7 @@ bool WriteFileTags(const QString &path, const TagRecord &record, const TagJobSet
     FileTail before;
     const bool tailKept = v1Acts && v2Acts && readTail(path, before);
     std::optional<SharedFile> shared;
-    if (tailKept)
+    if (tailKept && before.links > 1)
         shared.emplace(path);
 
     bool ok = true;

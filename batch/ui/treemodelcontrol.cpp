@@ -133,21 +133,13 @@ void TreeModelControl::endAdding()
 
 void TreeModelControl::clear()
 {
-    m_model->beginResetModel();
-    m_model->m_nodes = {};
-    m_model->m_roots = {};
-    m_model->m_shownRoots = 0;
-    m_model->m_otherTexts = {};
-    m_model->m_imageNames = {};
-    m_byKey = {};
-    m_model->endResetModel();
+    takeNodes();
 }
 
-void TreeModelControl::releaseLater()
+QList<CompactTreeNode> TreeModelControl::takeNodes()
 {
-    auto nodes = std::make_shared<QList<CompactTreeNode>>();
     m_model->beginResetModel();
-    *nodes = std::exchange(m_model->m_nodes, {});
+    QList<CompactTreeNode> nodes = std::exchange(m_model->m_nodes, {});
     m_model->m_roots = {};
     m_model->m_shownRoots = 0;
     m_model->m_otherTexts = {};
@@ -155,6 +147,12 @@ void TreeModelControl::releaseLater()
     // The keys are the nodes' own texts: the table goes at once without freeing one.
     m_byKey = {};
     m_model->endResetModel();
+    return nodes;
+}
+
+void TreeModelControl::releaseLater()
+{
+    auto nodes = std::make_shared<QList<CompactTreeNode>>(takeNodes());
     if (!QCoreApplication::instance()) {
         *nodes = {};
         return;

@@ -108,6 +108,8 @@ public:
 
 private:
     qint32 nodeAt(const QString &key) const { return m_byKey.value(key, -1); }
+    // Empties the model and the key table, handing the nodes over to be freed.
+    QList<CompactTreeNode> takeNodes();
 
     QTreeView *m_view;
     CompactTreeModel *m_model;

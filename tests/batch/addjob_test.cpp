@@ -4,12 +4,8 @@
 
 #include "batch/addjob.h"
 #include "core/folderstats.h"
-#include "lookup/clsinternet.h"
-#include "support/httptestserver.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -369,29 +365,14 @@ TEST_F(AddJob, CancelDuringAnOnlineRequestEndsTheRequest)
     const QStringList lib = makeLibrary();
     AutoOnlineLookup = true;
     ConfirmAutoLookup = false;
-    testsupport::HttpTestServer server;
-    ASSERT_TRUE(server.isListening());
-    testsupport::HttpRoute hang;
-    hang.hang = true;
-    server.route(QStringLiteral("/slow"), hang);
-    clsInternet client;
-    client.Initialize(1, QString(), QString(), QString(), QString());
-    InternetClient = &client;
+    HangingServer hanging;
+    ASSERT_TRUE(hanging.server.isListening());
     Host host;
-    qint64 waited = -1;
-    online.duringRequest = [&] {
-        // The click arrives while the request's own event loop runs.
-        QTimer::singleShot(50, [&host] { host.abort(); });
-        QElapsedTimer clock;
-        clock.start();
-        client.Request(server.url(QStringLiteral("/slow")), false, 60);
-        waited = clock.elapsed();
-    };
+    online.duringRequest = hanging.request(host);
     run(lib, host);
-    InternetClient = nullptr;
     // The time-out was a minute; a cancel that only set the flag would have waited for it.
-    EXPECT_GE(waited, 0);
-    EXPECT_LT(waited, 30000);
+    EXPECT_GE(hanging.waited, 0);
+    EXPECT_LT(hanging.waited, 30000);
     EXPECT_EQ(online.asked.size(), 1);
     EXPECT_FALSE(AbortFlag);
     EXPECT_EQ(FileCount, 6);

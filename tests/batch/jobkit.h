@@ -11,11 +11,16 @@
 #include "core/mp3file.h"
 #include "core/settings.h"
 #include "core/databasehooks.h"
+#include "lookup/clsinternet.h"
 #include "lookup/internaldb.h"
 #include "lookup/onlinelookup.h"
+#include "support/httptestserver.h"
 #include "support/id3fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/tempdir.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +303,38 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     dialogs::ScopedDialogs scoped{dialogs};
     int indexUpdates = 0;
+};
+
+// The program's HTTP client on a local server that never answers, for the Cancel that arrives
+// while a request waits.  request() is the online fake's duringRequest: it asks the server
+// with a time-out of a minute, the job is cancelled 50 ms later from the request's own event
+// loop, and `waited` tells how long the request lasted.
+struct HangingServer
+{
+    testsupport::HttpTestServer server;
+    clsInternet client;
+    qint64 waited = -1;
+
+    HangingServer()
+    {
+        testsupport::HttpRoute hang;
+        hang.hang = true;
+        server.route(QStringLiteral("/slow"), hang);
+        client.Initialize(1, QString(), QString(), QString(), QString());
+        InternetClient = &client;
+    }
+    ~HangingServer() { InternetClient = nullptr; }
+
+    std::function<void()> request(batch::JobHost &host)
+    {
+        return [this, &host] {
+            QTimer::singleShot(50, [&host] { host.abort(); });
+            QElapsedTimer clock;
+            clock.start();
+            client.Request(server.url(QStringLiteral("/slow")), false, 60);
+            waited = clock.elapsed();
+        };
+    }
 };
 
 } // namespace jobkit

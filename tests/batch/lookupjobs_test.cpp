@@ -4,11 +4,6 @@
 
 #include "batch/addjob.h"
 #include "batch/lookupjobs.h"
-#include "lookup/clsinternet.h"
-#include "support/httptestserver.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 using namespace jobkit;
 using core::ProgressBar;
@@ -149,29 +144,14 @@ TEST_F(LookupJobs, CancelWhileARequestWaitsLeavesTheEntryUnnumbered)
 TEST_F(LookupJobs, CancelEndsAWaitingRequestAtOnce)
 {
     select({0, 1});
-    testsupport::HttpTestServer server;
-    ASSERT_TRUE(server.isListening());
-    testsupport::HttpRoute hang;
-    hang.hang = true;
-    server.route(QStringLiteral("/slow"), hang);
-    clsInternet client;
-    client.Initialize(1, QString(), QString(), QString(), QString());
-    InternetClient = &client;
+    HangingServer hanging;
+    ASSERT_TRUE(hanging.server.isListening());
     Host host;
-    qint64 waited = -1;
-    online.duringRequest = [&] {
-        // The click arrives while the request's own event loop runs.
-        QTimer::singleShot(50, [&host] { host.abort(); });
-        QElapsedTimer clock;
-        clock.start();
-        client.Request(server.url(QStringLiteral("/slow")), false, 60);
-        waited = clock.elapsed();
-    };
+    online.duringRequest = hanging.request(host);
     lookup(host, 2);
-    InternetClient = nullptr;
     // The time-out was a minute; a cancel that only set the flag would have waited for it.
-    EXPECT_GE(waited, 0);
-    EXPECT_LT(waited, 30000);
+    EXPECT_GE(hanging.waited, 0);
+    EXPECT_LT(hanging.waited, 30000);
     EXPECT_FALSE(host.Job.JobFinished);
     EXPECT_EQ(online.asked.size(), 1);
     EXPECT_EQ(results[0].Comment, "");
