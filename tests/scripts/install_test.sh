@@ -5,8 +5,9 @@
 # program has found its texts and its built-in database in PREFIX/share/verbeno/.
 #   install_test.sh BUILD_DIR
 set -uo pipefail
+source "$(dirname "$0")/xdisplay.sh"
 BUILD="$1"
-for tool in desktop-file-validate xvfb-run xwininfo; do
+for tool in desktop-file-validate Xvfb xwininfo; do
   command -v "$tool" >/dev/null || { echo "$tool missing (./test installs it)"; exit 77; }
 done
 WORK="$(mktemp -d)"
@@ -36,7 +37,7 @@ lib=$(ldd "$PREFIX/bin/Fennick" | sed -n 's/.*libGridlet.so => \(.*\) (0x.*/\1/p
 export XDG_CONFIG_HOME="$WORK/config"
 export QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS
-( cd / && xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+( cd / && on_virtual_display bash -c '
   "$1" >"$2/out.log" 2>&1 &
   pid=$!
   found=0

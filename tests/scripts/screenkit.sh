@@ -1,10 +1,12 @@
 # Sourced by the screenshot scripts: a virtual X display, an empty configuration folder, and
 # the checks every set of screenshots shares.  Sets WORK (removed on exit) and XDG_CONFIG_HOME.
 
-# screens_setup OUTDIR...: skips (77) without xvfb-run; makes each OUTDIR and empties it of PNGs.
+source "$(dirname "${BASH_SOURCE[0]}")/xdisplay.sh"
+
+# screens_setup OUTDIR...: skips (77) without Xvfb; makes each OUTDIR and empties it of PNGs.
 screens_setup() {
-  if ! command -v xvfb-run >/dev/null; then
-    echo "xvfb-run missing (./test installs it)"
+  if ! have_virtual_display; then
+    echo "Xvfb missing (./test installs it)"
     exit 77
   fi
   local dir
@@ -24,7 +26,7 @@ screens_setup() {
 screens_run() {
   local what="$1"
   shift
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$@" >"$WORK/out.log" 2>&1
+  on_virtual_display "$@" >"$WORK/out.log" 2>&1
   local status=$?
   cat "$WORK/out.log"
   [ "$status" = 0 ] || { echo "FAIL: $what ended with $status"; exit 1; }

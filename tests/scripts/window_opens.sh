@@ -4,9 +4,10 @@
 # normal close, so it must leave the configuration folder as it was.
 #   window_opens.sh PROGRAM
 set -uo pipefail
+source "$(dirname "$0")/xdisplay.sh"
 PROGRAM="$1"
-if ! command -v xvfb-run >/dev/null || ! command -v xwininfo >/dev/null; then
-  echo "xvfb-run or xwininfo missing (./test installs them)"
+if ! have_virtual_display || ! command -v xwininfo >/dev/null; then
+  echo "Xvfb or xwininfo missing (./test installs them)"
   exit 77
 fi
 WORK="$(mktemp -d)"
@@ -15,7 +16,7 @@ export XDG_CONFIG_HOME="$WORK/config"
 export QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+on_virtual_display bash -c '
   "$1" >"$2/out.log" 2>&1 &
   pid=$!
   found=0
