@@ -49,6 +49,14 @@ void settle(int ms = 150)
     QTest::qWait(ms);
 }
 
+// Jobs run from the event loop and take longer on a loaded machine: a step's result is
+// waited for (up to 20 s) rather than expected after a fixed pause.
+template <typename Pred>
+bool eventually(Pred pred)
+{
+    return QTest::qWaitFor(pred, 20000);
+}
+
 void shot(const char *name)
 {
     settle();
@@ -129,7 +137,7 @@ int main(int argc, char *argv[])
     boxes.setNextFolder(root + "in");
     clickToolbar(*window, "a4");
     settle();
-    check(FileCount == 3 && window->mp3List()->RowCount() == 3, "three files listed");
+    check(eventually([&] { return FileCount == 3 && window->mp3List()->RowCount() == 3; }), "three files listed");
     shot("02-folder-tree-added");
 
     // 2: two files edited together in the merged view.
@@ -149,11 +157,14 @@ int main(int argc, char *argv[])
     });
     clickToolbar(*window, "c1");
     settle();
-    int edited = 0;
-    for (qint32 n = 0; n < FileCount; ++n)
-        edited += FileList[size_t(n)]->DataSource == 4 && FileList[size_t(n)]->GetTagItem(4, 0) == "Joint Artist"
-                  && FileList[size_t(n)]->GetTagItem(4, 4) == "1999";
-    check(edit.seen == 1 && edited == 2, "two files edited by hand");
+    const auto edited = [] {
+        int count = 0;
+        for (qint32 n = 0; n < FileCount; ++n)
+            count += FileList[size_t(n)]->DataSource == 4 && FileList[size_t(n)]->GetTagItem(4, 0) == "Joint Artist"
+                     && FileList[size_t(n)]->GetTagItem(4, 4) == "1999";
+        return count;
+    };
+    check(eventually([&] { return edit.seen == 1 && edited() == 2; }), "two files edited by hand");
     shot("05-edited");
 
     // 3: all files tagged and moved into a base folder after the preview; one file is gone.
@@ -171,8 +182,8 @@ int main(int argc, char *argv[])
     });
     clickToolbar(*window, "e2");
     settle();
-    check(preview.seen == 1 && failed.seen == 1, "preview and failed-files window shown");
-    check(FileCount - DeletedCount == 1, "only the failed file still listed");
+    check(eventually([&] { return preview.seen == 1 && failed.seen == 1; }), "preview and failed-files window shown");
+    check(eventually([&] { return FileCount - DeletedCount == 1; }), "only the failed file still listed");
     check(!QFile::exists(root + "in/Band/First/01 One.mp3"), "tagged files moved");
     shot("08-after-tagging");
 
@@ -190,8 +201,9 @@ int main(int argc, char *argv[])
     const qint32 before = FileCount - DeletedCount;
     clickToolbar(*window, "a2");
     settle();
-    check(FileCount - DeletedCount == before + 3, "three playlist entries added");
-    check(boxes.texts().contains("2 " + GetLangText(9, 8, 10)), "two missing entries reported");
+    check(eventually([&] { return FileCount - DeletedCount == before + 3; }), "three playlist entries added");
+    check(eventually([&] { return boxes.texts().contains("2 " + GetLangText(9, 8, 10)); }),
+          "two missing entries reported");
     window->DisplayWholeList();
     shot("09-playlist-added");
 
@@ -218,7 +230,7 @@ int main(int argc, char *argv[])
     boxes.clear();
     boxes.setNextFolder(root + "lk");
     clickToolbar(*window, "a4");
-    settle();
+    check(eventually([&] { return FileCount - DeletedCount == before + 6; }), "three album files added");
     window->DisplayWholeList();
     const auto selectLk = [&](int count) {
         int chosen = 0;
@@ -249,17 +261,20 @@ int main(int argc, char *argv[])
     });
     QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
     settle();
-    check(manual.seen == 1, "Ctrl+M opened the manual lookup");
+    check(eventually([&] { return manual.seen == 1; }), "Ctrl+M opened the manual lookup");
     const QImage a6 = QImage(QStringLiteral(":/mainwin/icons/st_a6.png")).convertToFormat(QImage::Format_ARGB32);
-    int looked = 0;
-    for (int i = 0; i < grid->RowCount(); ++i) {
-        const clsMP3File &f = *FileList[size_t(grid->RowID(i))];
-        const APICell cell = grid->GetCell(0, i);
-        if (f.DataSource == 5 && f.GetTagItem(3, 1) == "Harbour Lights" && cell.Pic
-            && cell.Pic->convertToFormat(QImage::Format_ARGB32) == a6)
-            ++looked;
-    }
-    check(looked == 2, "two files took the album, their rows show icon a6");
+    const auto looked = [&] {
+        int count = 0;
+        for (int i = 0; i < grid->RowCount(); ++i) {
+            const clsMP3File &f = *FileList[size_t(grid->RowID(i))];
+            const APICell cell = grid->GetCell(0, i);
+            if (f.DataSource == 5 && f.GetTagItem(3, 1) == "Harbour Lights" && cell.Pic
+                && cell.Pic->convertToFormat(QImage::Format_ARGB32) == a6)
+                ++count;
+        }
+        return count;
+    };
+    check(eventually([&] { return looked() == 2; }), "two files took the album, their rows show icon a6");
     shot("12-after-manual");
 
     selectLk(3);
@@ -275,14 +290,17 @@ int main(int argc, char *argv[])
     });
     QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
     settle();
-    check(source.seen == 1, "Ctrl+L opened the source dialog");
-    check(proposals.seen == 1, "the lookup job ended in the preview");
-    int proposed = 0;
-    for (qint32 n = 0; n < FileCount; ++n) {
-        const clsMP3File &f = *FileList[size_t(n)];
-        proposed += f.srcFile.contains("/lk/") && f.DataSource == 5 && f.GetTagItem(3, 4) == "1998";
-    }
-    check(proposed == 3, "the three files took the proposals");
+    check(eventually([&] { return source.seen == 1; }), "Ctrl+L opened the source dialog");
+    check(eventually([&] { return proposals.seen == 1; }), "the lookup job ended in the preview");
+    const auto proposed = [] {
+        int count = 0;
+        for (qint32 n = 0; n < FileCount; ++n) {
+            const clsMP3File &f = *FileList[size_t(n)];
+            count += f.srcFile.contains("/lk/") && f.DataSource == 5 && f.GetTagItem(3, 4) == "1998";
+        }
+        return count;
+    };
+    check(eventually([&] { return proposed() == 3; }), "the three files took the proposals");
     shot("15-after-auto");
 
     for (const QString &t : boxes.texts())

@@ -110,8 +110,9 @@ int main(int argc, char *argv[])
     if (Main(raw, hooks) != 0 || !raw)
         return 1;
     std::unique_ptr<frmMain> window(raw);
-    QTest::qWait(200);
-    check(FileCount == 3 && window->mp3List()->RowCount() == 3, "three files added from the wizard");
+    // The add runs from the event loop: wait for it (longer on a loaded machine).
+    check(QTest::qWaitFor([&] { return FileCount == 3 && window->mp3List()->RowCount() == 3; }, 20000),
+          "three files added from the wizard");
     check(FolderNaming.BaseFolder == dest + "/", "the destination folder is set");
 
     APIList &grid = *window->mp3List();
