@@ -42,6 +42,19 @@ bool isRegularFile(const QString &path, struct stat &st)
 
 using FileIdentity = QPair<quint64, quint64>; // device, inode
 
+// True when the entry recorded with this identity still names a file that has it.
+bool namesListedFile(JobFileList &files, const QHash<FileIdentity, qint32> &listedFiles,
+                     FileIdentity id)
+{
+    const auto it = listedFiles.constFind(id);
+    if (it == listedFiles.constEnd())
+        return false;
+    const clsMP3File *f = files.file(it.value());
+    struct stat st {};
+    return f && isRegularFile(f->srcFile, st) && quint64(st.st_dev) == id.first
+           && quint64(st.st_ino) == id.second;
+}
+
 class PhaseClock
 {
 public:
@@ -131,9 +144,12 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     clock.lap(0);
 
     // Phase 2: file objects.  Listed paths are found in a hash set, compared exactly; a path
-    // that is new there may still name a listed file (a linked folder, a hard link).
+    // that is new there may still name a listed file (a linked folder, a hard link).  An
+    // identity recorded at an earlier add counts only while the listed name still has it:
+    // once that file is deleted or replaced outside the program, a new file may be given its
+    // inode number, and is no copy of it.
     QSet<QString> listed;
-    QSet<FileIdentity> listedFiles;
+    QHash<FileIdentity, qint32> listedFiles; // -> the entry recorded with it
     listed.reserve(first + n);
     listedFiles.reserve(first + n);
     for (qint32 e = 0; e < first; ++e) {
@@ -141,7 +157,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
         if (f && !f->bDeleted) {
             listed.insert(f->srcFile);
             if (f->srcInode != 0)
-                listedFiles.insert({f->srcDevice, f->srcInode});
+                listedFiles.insert({f->srcDevice, f->srcInode}, e);
         }
     }
     qint32 j = 0;
@@ -155,7 +171,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
                 alreadyListed = true;
             } else if (!isRegularFile(path, st)) {
                 // Not read: neither listed nor an error.
-            } else if (listedFiles.contains({quint64(st.st_dev), quint64(st.st_ino)})) {
+            } else if (namesListedFile(files, listedFiles, {quint64(st.st_dev), quint64(st.st_ino)})) {
                 alreadyListed = true;
             } else {
                 try {
@@ -169,7 +185,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
                     f.bIntDBFound = false;
                     files.setNextFileID(f.ID + 1);
                     listed.insert(path);
-                    listedFiles.insert({f.srcDevice, f.srcInode});
+                    listedFiles.insert({f.srcDevice, f.srcInode}, first + j);
                     ++j;
                 } catch (...) {
                     // The file is left out; its slot is reused by the next one.

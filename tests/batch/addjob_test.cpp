@@ -187,6 +187,38 @@ TEST_F(AddJob, OneFileUnderTwoNamesIsListedOnce)
     expectListSound();
 }
 
+// A listed file deleted outside the program frees its inode number, and the file system gives
+// it to the next new file: that file was once refused as "already listed".
+TEST_F(AddJob, ANewFileWithTheInodeOfAListedFileThatIsGoneIsAdded)
+{
+    const QString gone = add("Old/gone.mp3", {"A", "B", "C", "1"});
+    run({gone});
+    ASSERT_EQ(FileCount, 1);
+    ASSERT_TRUE(QFile::remove(gone));
+    const QString fresh = add("New/fresh.mp3", {"D", "E", "F", "2"});
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    // The number reused, as it is when the two files are made one after the other.
+    FileList[0]->srcDevice = st.st_dev;
+    FileList[0]->srcInode = st.st_ino;
+
+    dialogs.clear();
+    run({fresh});
+    ASSERT_EQ(FileCount, 2);
+    EXPECT_EQ(FileList[1]->srcFile, fresh);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+
+    // The same holds for a listed name that now is another file.
+    const QString other = add("New/other.mp3", {"D", "E", "G", "3"});
+    ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &st), 0);
+    FileList[1]->srcDevice = st.st_dev;
+    FileList[1]->srcInode = st.st_ino;
+    run({other});
+    ASSERT_EQ(FileCount, 3);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    expectListSound();
+}
+
 TEST_F(AddJob, FileLimitCountsLiveFilesOnly)
 {
     // 49,990 entries listed before, 10 of them deleted in the second round.
