@@ -4,7 +4,9 @@
 # two scripts run side by side by ctest can pick the same number, and the one whose server
 # then fails to start runs its program against the other's display (refused: wrong cookie).
 # Here Xvfb chooses a free number itself and tells it through -displayfd once it accepts
-# connections, so each script has a server of its own.
+# connections, so each script has a server of its own.  -noreset: an X server resets itself
+# when its last client leaves, and refuses connections meanwhile; the scripts poll the window
+# list with xwininfo while the program is still connecting.
 
 # have_virtual_display: true when Xvfb is installed.
 have_virtual_display() {
@@ -16,7 +18,7 @@ have_virtual_display() {
 on_virtual_display() {
   local dir number="" xpid status
   dir="$(mktemp -d)"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
   xpid=$!
   for _ in $(seq 1 200); do
     # The number is written with its line end once the server is ready.
