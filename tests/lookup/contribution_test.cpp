@@ -228,13 +228,15 @@ TEST_F(ContributionTest, TheCloseBoxDuringTheUploadStopsIt)
     writeCb(kFirst + kSecond + kThird);
     server.route(kPath, 200, "ok");
     auto dlg = open();
-    QObject::connect(dlg->progBar, &QProgressBar::valueChanged, [this, &dlg](int v) {
-        if (v == 0)
+    bool armed = false;
+    QObject::connect(dlg->progBar, &QProgressBar::valueChanged, [this, &dlg, &armed](int v) {
+        if (v == 0 || armed)
             return;
+        armed = true;
         testsupport::HttpRoute hang;
         hang.hang = true;
         server.route(kPath, hang);
-        QTimer::singleShot(100, dlg.get(), [&dlg] { dlg->close(); });
+        server.onceRequested(2, kPath, dlg.get(), [&dlg] { dlg->close(); });
     });
     QElapsedTimer clock;
     clock.start();

@@ -30,22 +30,6 @@ HttpRoute page(int status, const QByteArray &body, int delayMs = 0)
     return {status, body, {}, delayMs, false, false};
 }
 
-// Runs action once, in the wait, as soon as the server has had `requests` requests of the
-// test page.
-void onceRequested(const HttpTestServer &server, int requests, QObject *context,
-                   std::function<void()> action)
-{
-    auto *timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [&server, requests, timer, action] {
-        if (server.countRequests(QStringLiteral("/")) < requests)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action();
-    });
-    timer->start(5);
-}
-
 class ConnectionTest : public OptionsTest
 {
 protected:
@@ -217,7 +201,7 @@ TEST_F(ConnectionTest, ASecondClickDuringTheWaitSendsNothing)
     frmOptions &dlg = open();
     dlg.ShowOptionsPage(QStringLiteral("con"));
     bool checked = false;
-    onceRequested(m_site, 1, &dlg, [&] {
+    m_site.onceRequested(1, QStringLiteral("/"), &dlg, [&] {
         checked = true;
         EXPECT_TRUE(dlg.isTesting());
         EXPECT_FALSE(dlg.cmdOK->isEnabled());
@@ -248,7 +232,7 @@ TEST_F(ConnectionTest, ClosingTheDialogDuringTheWaitEndsTheTestWithoutAWord)
     frmOptions &dlg = open();
     dlg.ShowOptionsPage(QStringLiteral("con"));
     const QString caption = dlg.cmdTestConnection->text();
-    onceRequested(m_site, 1, &dlg, [&] { dlg.cmdCancel->click(); });
+    m_site.onceRequested(1, QStringLiteral("/"), &dlg, [&] { dlg.cmdCancel->click(); });
     dlg.cmdTestConnection_Click();
     EXPECT_TRUE(m_dialogs.shown().isEmpty());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
@@ -260,7 +244,7 @@ TEST_F(ConnectionTest, ClosingTheDialogDuringTheWaitEndsTheTestWithoutAWord)
     // Destroyed in the wait: the handler returns without touching it.
     frmOptions *doomed = &open();
     doomed->ShowOptionsPage(QStringLiteral("con"));
-    onceRequested(m_site, 2, m_window.get(), [&] { m_dialog.reset(); });
+    m_site.onceRequested(2, QStringLiteral("/"), m_window.get(), [&] { m_dialog.reset(); });
     doomed->cmdTestConnection_Click();
     EXPECT_EQ(m_dialog, nullptr);
     EXPECT_TRUE(m_dialogs.shown().isEmpty());

@@ -96,6 +96,20 @@ int HttpTestServer::countRequests(const QString &prefix) const
     return n;
 }
 
+void HttpTestServer::onceRequested(int requests, const QString &prefix, QObject *context,
+                                   std::function<void()> action) const
+{
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [this, requests, prefix, timer, action] {
+        if (countRequests(prefix) < requests)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start(5);
+}
+
 void HttpTestServer::onConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {

@@ -12,6 +12,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -68,6 +70,10 @@ public:
     // Requests whose path starts with prefix (all when prefix is empty).
     int countRequests(const QString &prefix = QString()) const;
     void clearRequests() { m_requests.clear(); }
+    // Runs action once, from the event loop the client waits in, as soon as the server has
+    // had `requests` requests whose path starts with prefix: a cancel or close "during the
+    // request" then really comes during it, however slow the machine.
+    void onceRequested(int requests, const QString &prefix, QObject *context, std::function<void()> action) const;
 
 private:
     void onConnection();
