@@ -146,19 +146,25 @@ void clsMP3File::SetParsedTagItem(int itemID, const QString &sTag)
 void clsMP3File::FormatTag(bool bNoFormat)
 {
     bReSort = true;
-    FormattedTag = ResultTag;
+    FormattedTag = FormattedTagRecord(ResultTag, bNoFormat);
+}
+
+TagRecord FormattedTagRecord(const TagRecord &result, bool bNoFormat)
+{
+    TagRecord formatted = result;
     // A value the formatting leaves as it was keeps sharing the result's text: with tens of
     // thousands of files listed that is most of them.
-    const auto put = [](QString &slot, const QString &formatted) {
-        if (formatted != slot)
-            slot = formatted;
+    const auto put = [](QString &slot, const QString &value) {
+        if (value != slot)
+            slot = value;
     };
     if (!bNoFormat) {
-        put(FormattedTag.Artist, FormatName(ResultTag.Artist, true));
-        put(FormattedTag.Album, FormatName(ResultTag.Album, false));
-        put(FormattedTag.Title, FormatName(ResultTag.Title, false));
+        put(formatted.Artist, FormatName(result.Artist, true));
+        put(formatted.Album, FormatName(result.Album, false));
+        put(formatted.Title, FormatName(result.Title, false));
     }
-    put(FormattedTag.Track, FormatTrackNumber(ResultTag.Track, TrackNumberForm));
+    put(formatted.Track, FormatTrackNumber(result.Track, TrackNumberForm));
+    return formatted;
 }
 
 void clsMP3File::ProcessOffline()

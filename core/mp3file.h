@@ -148,5 +148,9 @@ protected:
 // its number, which the merge keeps.
 bool isJunkTagValue(const QString &value, int item);
 
+// The record FormatTag makes of a result tag: what a file given these values keeps as its
+// formatted tag.  A window that shows values before it gives them shows them through this.
+TagRecord FormattedTagRecord(const TagRecord &result, bool bNoFormat);
+
 bool IsVariousArtists(const QString &text);
 bool IsCompilationName(const QString &text);

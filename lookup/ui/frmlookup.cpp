@@ -484,14 +484,29 @@ void frmLookup::RefreshTrackPreview()
             for (int c = 1; c <= 4; ++c)
                 row.Cells[c].Caption.clear();
         } else {
-            row.Cells[1].Caption = a.Artist;
-            row.Cells[2].Caption = a.Album;
-            row.Cells[3].Caption = a.Titles.at(n - 1);
-            row.Cells[4].Caption = FormatTrackNumber(QString::number(n), TrackNumberForm);
+            const TagRecord shown = FormattedTagRecord(trackValues(n), false);
+            row.Cells[1].Caption = shown.Artist;
+            row.Cells[2].Caption = shown.Album;
+            row.Cells[3].Caption = shown.Title;
+            row.Cells[4].Caption = shown.Track;
         }
         lstPreview->SetRow(r, row);
     }
     lstPreview->Repaint();
+}
+
+TagRecord frmLookup::trackValues(int n) const
+{
+    const AlbumRecord &a = m_currentAlbum;
+    TagRecord values;
+    values.Artist = a.Artist;
+    const bool single = a.ReleaseFlags == ReleaseFlag::Single && MarkSingles;
+    values.Album = single ? GetLangText(8, 1, 16) : a.Album;
+    values.Title = a.Titles.at(n - 1);
+    values.Track = QString::number(n);
+    if (!numeric::trimBlanks(a.Year).isEmpty())
+        values.Year = a.Year;
+    return values;
 }
 
 void frmLookup::cmdOK_Click()
@@ -505,14 +520,12 @@ void frmLookup::cmdOK_Click()
         if (!file || n < 1 || n > a.TrackCount)
             continue;
         file->DataSource = DataSource::Lookup;
-        file->SetParsedTagItem(0, a.Artist);
-        const bool single = a.ReleaseFlags == ReleaseFlag::Single && MarkSingles;
-        file->SetParsedTagItem(1, single ? GetLangText(8, 1, 16) : a.Album);
-        file->SetParsedTagItem(2, a.Titles.at(n - 1));
-        file->SetParsedTagItem(3, QString::number(n));
-        // An album without a year says nothing about the file's year.
-        if (!numeric::trimBlanks(a.Year).isEmpty())
-            file->SetParsedTagItem(4, a.Year);
+        const TagRecord values = trackValues(n);
+        for (int item = TagItem::Artist; item <= TagItem::Year; ++item) {
+            // An album without a year says nothing about the file's year.
+            if (item != TagItem::Year || !values.Year.isEmpty())
+                file->SetParsedTagItem(item, GetRecordItem(values, item));
+        }
         file->FormatTag(false);
     }
     if (m_updateSelectedRows)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/albumrecord.h"
+#include "core/tagrecord.h"
 #include "lookup/mbclient.h"
 
 #include <QDialog>
@@ -75,6 +76,9 @@ private:
     void Form_Load();
     void Form_Unload();
     void RefreshTrackPreview();
+    // The values OK gives a file for track n of the chosen album, before they are formatted;
+    // an empty year is left out.  The preview shows them as the file will keep them.
+    TagRecord trackValues(int n) const;
     // Fills cmbFound with signals held back, then selects the entry once.
     void fillFound(const QStringList &entries, int selected);
     // While an online request waits, nothing that could start another is enabled.

@@ -216,6 +216,48 @@ TEST_F(LookupWindowTest, SinglesAndAlbumsWithoutYear)
     EXPECT_EQ(result(tape, 4), "1980");
 }
 
+// The preview rows show what OK gives each file: the album's values as the file keeps them
+// once formatted (replacement list, track form), and the singles text for a marked single.
+TEST_F(LookupWindowTest, ThePreviewShowsWhatOkGivesTheFiles)
+{
+    UseReplaceList = true;
+    ReplaceList = {{"Road", "Rd."}, {"Harbour", "Harbor"}, {"Jonah", "J."}};
+    MarkSingles = true;
+    struct Case {
+        const char *name;
+        FileValues file;
+        const char *artist, *album;
+        bool single;
+    };
+    const Case cases[] = {
+        {"album", {"Lanterns", "?", "Salt Road", "9"}, "The Lanterns", "Harbour Lights", false},
+        {"single", {"Jonah Smith", "", "Crumbs", "2"}, "Jonah Smith", "Toast", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetFileList();
+        m_grid->Clear();
+        const int id = addFile(c.file);
+        auto dlg = open();
+        search(*dlg, 0, c.artist, c.album, "");
+        ASSERT_GE(dlg->FoundCount(), 1);
+        for (int i = 0; i < dlg->cmbFound->count() && c.single; ++i) {
+            if (dlg->cmbFound->itemText(i).endsWith("(" + GetLangText(18, 3, 1) + ")"))
+                dlg->cmbFound->setCurrentIndex(i);
+        }
+        ASSERT_GE(dlg->TrackChoice(0), 1);
+        QStringList shown;
+        for (int col = 1; col <= 4; ++col)
+            shown << dlg->lstPreview->GetCell(col, 0).Caption;
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QStringList given;
+        for (int item = 0; item <= 3; ++item)
+            given << FileList[size_t(id)]->GetTagItem(TagSource::FormattedResult, item);
+        EXPECT_EQ(shown.join(" | ").toStdString(), given.join(" | ").toStdString());
+    }
+    EXPECT_EQ(FileList[0]->GetTagItem(TagSource::FormattedResult, 1), GetLangText(8, 1, 16));
+}
+
 TEST_F(LookupWindowTest, RefusalsAreToldAndNothingIsAsked)
 {
     const struct {
