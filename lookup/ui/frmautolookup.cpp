@@ -94,11 +94,16 @@ void frmAutoLookup::Form_Load(const AutoLookupResults &results)
         if (r < 0)
             break;
         if (!entry.Artist.isEmpty()) {
+            m_proposals.insert(file->ID, entry);
+            // As the file keeps each value after OK; one that OK leaves alone shows as it came.
+            const TagRecord formatted = FormattedTagRecord(entry, false);
             APIRow row = lstPreview->GetRow(r);
-            const QString values[6] = {entry.Artist, entry.Album, entry.Title,
-                                       entry.Track,  entry.Year,  entry.Genre};
-            for (int c = 1; c <= 6 && c < row.Cells.size(); ++c)
-                row.Cells[c].Caption = values[c - 1];
+            for (int c = 1; c <= 6 && c < row.Cells.size(); ++c) {
+                const QString value = GetRecordItem(entry, kColumns[c].item);
+                row.Cells[c].Caption = numeric::trimBlanks(value).isEmpty()
+                                           ? value
+                                           : GetRecordItem(formatted, kColumns[c].item);
+            }
             lstPreview->SetRow(r, row);
         }
     }
@@ -109,8 +114,8 @@ void frmAutoLookup::Form_Load(const AutoLookupResults &results)
 void frmAutoLookup::cmdOK_Click()
 {
     for (qint32 i = 0; i < lstPreview->RowCount(); ++i) {
-        const APIRow row = lstPreview->GetRow(i);
-        if (row.Cells.size() < 7 || row.Cells[1].Caption.isEmpty() || row.Cells[3].Caption.isEmpty())
+        const auto proposal = m_proposals.constFind(lstPreview->RowID(i));
+        if (proposal == m_proposals.cend() || proposal->Artist.isEmpty() || proposal->Title.isEmpty())
             continue;
         clsMP3File *listed = listedFile(lstPreview->RowID(i));
         if (!listed)
@@ -118,9 +123,10 @@ void frmAutoLookup::cmdOK_Click()
         clsMP3File &file = *listed;
         file.DataSource = DataSource::Lookup;
         for (int c = 1; c <= 6; ++c) {
+            const QString value = GetRecordItem(*proposal, kColumns[c].item);
             // An empty proposal never erases what the file has.
-            if (!numeric::trimBlanks(row.Cells[c].Caption).isEmpty())
-                file.SetParsedTagItem(kColumns[c].item, row.Cells[c].Caption);
+            if (!numeric::trimBlanks(value).isEmpty())
+                file.SetParsedTagItem(kColumns[c].item, value);
         }
         file.FormatTag(false);
     }

@@ -3,7 +3,10 @@
 // lookup; Cancel changes nothing.  Rows cannot be selected, re-sorted or deleted.
 #pragma once
 
+#include "core/tagrecord.h"
+
 #include <QDialog>
+#include <QHash>
 
 #include <functional>
 
@@ -36,4 +39,7 @@ private:
     void Form_Load(const AutoLookupResults &results);
 
     std::function<void()> m_updateSelectedRows;
+    // The proposals of each row's file (by its ID) as the lookup made them: the rows show them
+    // formatted, OK gives the files these.
+    QHash<qint32, TagRecord> m_proposals;
 };

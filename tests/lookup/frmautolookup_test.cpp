@@ -225,6 +225,31 @@ TEST_F(AutoLookupPreviewTest, OkWritesNonEmptyValuesAndSkipsRowsWithoutArtistOrT
     }
 }
 
+// Each row shows its proposals as its file keeps them after OK: formatted by the replacement
+// list, the case rule and the track form.  OK still formats the proposals themselves once.
+TEST_F(AutoLookupPreviewTest, RowsShowTheValuesAsOkGivesThem)
+{
+    UseReplaceList = true;
+    ReplaceList = {{"&", "and"}, {"Rd", "Road"}};
+    CaseRule = {0, 1, true};
+    TrackNumberForm = 0;
+    const int id = addFile("a.mp3");
+    const AutoLookupResults r =
+        results({{"0", "simon & garfunkel", "salt rd_live", "the boxer", "3", "1970", "Folk"}});
+    frmAutoLookup dlg(r, [this] { ++m_refreshed; });
+    ASSERT_EQ(dlg.lstPreview->RowCount(), 1);
+    QStringList shown;
+    for (int c = 1; c <= 6; ++c)
+        shown << dlg.lstPreview->GetCell(c, 0).Caption;
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    QStringList given;
+    for (const int item : {0, 1, 2, 3, 4, 6})
+        given << FileList[size_t(id)]->GetTagItem(TagSource::FormattedResult, item);
+    EXPECT_EQ(shown.join(" | ").toStdString(), given.join(" | ").toStdString());
+    // The result tag holds the proposals as they came, not the shown text formatted again.
+    EXPECT_EQ(result(id, 0), "simon & garfunkel");
+}
+
 TEST_F(AutoLookupPreviewTest, CancelLeavesEveryFileAsItWas)
 {
     const int id = addFile("a.mp3");
