@@ -276,10 +276,14 @@ TagTarget MakeTagTarget(const QString &newFolder, const QString &newFileName,
 {
     TagTarget target;
     target.folder = safeTargetFolder(newFolder);
-    target.name = ReplaceChars(newFileName + QStringLiteral(".mp3"), 4);
-    if (!usableFileName(target.name))
-        target.name = GetFileNameOfPath(srcFile);
+    target.name = TagTargetName(newFileName, srcFile);
     return target;
+}
+
+QString TagTargetName(const QString &newFileName, const QString &srcFile)
+{
+    const QString name = ReplaceChars(newFileName + QStringLiteral(".mp3"), 4);
+    return usableFileName(name) ? name : GetFileNameOfPath(srcFile);
 }
 
 QString TagJobStatus(int i, int m)

@@ -107,6 +107,8 @@ struct TagTarget
 };
 TagTarget MakeTagTarget(const QString &newFolder, const QString &newFileName,
                         const QString &srcFile);
+// MakeTagTarget's name alone: it asks nothing of the disk, so a list can show it for every row.
+QString TagTargetName(const QString &newFileName, const QString &srcFile);
 
 // The status line of file i (0-based) of m.
 QString TagJobStatus(int i, int m);

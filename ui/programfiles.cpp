@@ -1,8 +1,10 @@
 #include "ui/programfiles.h"
 
 #include "batch/fileindexes.h"
+#include "batch/tagjob.h"
 #include "batch/ui/frmprogress.h"
 #include "core/filelist.h"
+#include "core/fileservices.h"
 
 namespace {
 
@@ -72,7 +74,9 @@ bool ProgramFiles::hasValid(int n, int tag) const
 QString ProgramFiles::newFileName(int n) const
 {
     const clsMP3File *f = entry(n);
-    return f ? f->GetNFileName() : QString();
+    // The name the tag job will give the file (without its extension), not the rule's raw
+    // text: characters no file name may hold are gone from it.
+    return f ? GetFileTitle(batch::TagTargetName(f->GetNFileName(), f->srcFile)) : QString();
 }
 
 void ProgramFiles::tagOffline(int n)

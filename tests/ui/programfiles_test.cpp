@@ -3,8 +3,10 @@
 #include "tests/ui/mainfixture.h"
 
 #include "batch/fileindexes.h"
+#include "batch/tagjob.h"
 #include "batch/ui/treewidgetcontrol.h"
 #include "core/filelist.h"
+#include "core/settings.h"
 #include "ui/programfiles.h"
 
 #include <QSet>
@@ -69,4 +71,42 @@ TEST_F(MainWindowTest, ProgramListTreeRebuildAndClicks)
     EXPECT_EQ(m_boxes.shown().size(), 1);
 
     m_window.reset(); // the list is emptied afterwards, with no window registered any more
+}
+
+// The grid's new-name column shows the name the tag job gives each file: characters no file
+// name may hold are gone, and a name with nothing usable left falls back to the current one.
+TEST(ProgramFilesNames, TheNewNameColumnIsTheTagJobsName)
+{
+    EmptyListAfter cleanup;
+    SetDefaultOptions();
+    ResetFileList();
+    FileNaming = {2, {-1, -1, -1, -1}, QStringLiteral("%1 - %3"), false};
+    const struct {
+        const char *artist, *title, *shown;
+    } cases[] = {
+        {"The Who", "Who Are You?", "The Who - Who Are You"},
+        {"AC/DC: Live", "\"Thunder\" <1>|*", "ACDC Live - Thunder 1"},
+        {"Sigur Rós", "Ágætis byrjun", "Sigur Rós - Ágætis byrjun"},
+        {"", "", " - "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        clsMP3File &f = AppendFileObject(QStringLiteral("/music/old %1.MP3").arg(FileCount));
+        f.SetParsedTagItem(TagItem::Artist, QString::fromUtf8(c.artist));
+        f.SetParsedTagItem(TagItem::Title, QString::fromUtf8(c.title));
+        f.FormatTag(true);
+        const QString shown = programFiles().newFileName(f.ID);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        const batch::TagTarget target =
+            batch::MakeTagTarget(f.GetNFolderName(), f.GetNFileName(), f.srcFile);
+        EXPECT_EQ((shown + QStringLiteral(".mp3")).toStdString(), target.name.toStdString());
+    }
+    // Only characters a name may not hold: the file keeps its name, and the column says so.
+    FileNaming.Pattern = QStringLiteral("%3");
+    clsMP3File &f = AppendFileObject(QStringLiteral("/music/kept.MP3"));
+    f.SetParsedTagItem(TagItem::Title, QStringLiteral("???"));
+    f.FormatTag(true);
+    EXPECT_EQ(programFiles().newFileName(f.ID), "kept");
+    EXPECT_EQ(batch::MakeTagTarget(f.GetNFolderName(), f.GetNFileName(), f.srcFile).name, "kept.mp3");
+    SetDefaultOptions();
 }
