@@ -372,9 +372,12 @@ void RunTagJob(JobHost &host, TagJobFiles &files, TagJobView &view)
     host.job().JobFinished = !host.aborted();
     FinishTagJob(out, files, view);
     host.unload();
-    // With the progress window gone: the failures, or word that there were none.
+    // With the progress window gone: the failures, or word that there were none.  A Cancel
+    // before the last file is not told as every file done.
     if (out.anyFailed())
         view.showFailures();
+    else if (out.processed < out.listed)
+        view.showCancelled(out.processed, out.listed);
     else
         view.showDone();
 }

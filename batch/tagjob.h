@@ -54,9 +54,15 @@ public:
         Q_UNUSED(file)
         Q_UNUSED(reason)
     }
-    // After the progress window has gone: the failed-files window, or message 13/1/19.
+    // After the progress window has gone: the failed-files window, or message 13/1/19; after a
+    // Cancel that left files untouched, how many of the listed ones went through instead.
     virtual void showFailures() {}
     virtual void showDone() {}
+    virtual void showCancelled(int done, int listed)
+    {
+        Q_UNUSED(done)
+        Q_UNUSED(listed)
+    }
 };
 
 struct TagJobFailure

@@ -52,3 +52,11 @@ void TagJobWindows::showDone()
 {
     dialogs::dialogs().message(GetLangText(13, 1, 19), dialogs::Information);
 }
+
+void TagJobWindows::showCancelled(int done, int listed)
+{
+    dialogs::dialogs().message(GetLangText(13, 1, 23) + u' ' + QString::number(done) + u' '
+                                   + GetLangText(13, 1, 6) + u' ' + QString::number(listed) + u' '
+                                   + GetLangText(13, 1, 24),
+                               dialogs::Information);
+}

@@ -23,6 +23,7 @@ public:
     void addFailure(const QString &file, const QString &reason) override;
     void showFailures() override;
     void showDone() override;
+    void showCancelled(int done, int listed) override;
 
 private:
     QPointer<APIList> m_mp3List;

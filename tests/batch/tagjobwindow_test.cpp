@@ -60,6 +60,35 @@ TEST_F(TagJobWindow, EveryFileThroughEndsWithTheMessageAndAnEmptyList)
     EXPECT_FALSE(frmFailed::isLoaded());
 }
 
+// Files that press Cancel in the progress window once the first of them went through.
+class CancelAfterFirst : public batch::FileListTagFiles
+{
+public:
+    void markDeleted(int index) override
+    {
+        FileListTagFiles::markDeleted(index);
+        if (window)
+            window->cmdProgressCancel_Click();
+    }
+    frmProgress *window = nullptr;
+};
+
+TEST_F(TagJobWindow, ACancelBeforeTheLastFileIsNotToldAsEveryFileDone)
+{
+    CancelAfterFirst cancelling;
+    batch::installTagJob(cancelling, windows);
+    frmProgress w;
+    cancelling.window = &w;
+    w.ProgressTag(true);
+    w.Show();
+    batch::installTagJob(files, windows);
+    EXPECT_FALSE(w.JobFinished());
+    EXPECT_EQ(boxes.texts(), QStringList{GetLangText(13, 1, 23) + " 1 " + GetLangText(13, 1, 6)
+                                         + " 2 " + GetLangText(13, 1, 24)});
+    EXPECT_EQ(DeletedCount, 1);
+    EXPECT_FALSE(FileList[1]->bDeleted);
+}
+
 TEST_F(TagJobWindow, AFailureShowsTheFailedFilesWindowAndKeepsTheFileListed)
 {
     // The second file's folder cannot be made: a file stands where it would go.
