@@ -1,5 +1,6 @@
 #include "batch/fileindexes.h"
 
+#include "batch/tagjob.h"
 #include "core/filelist.h"
 #include "core/naming.h"
 #include "platform/numeric.h"
@@ -19,6 +20,30 @@ clsMP3File &fileAt(qint32 n)
 {
     return *FileList[size_t(n)];
 }
+
+// The folder the tag job will move a file to, which the tree shows: the new folder with what
+// no folder name may hold taken out.  That asks the disk about its levels, so it is asked once
+// for each run of files with the same new folder (an album's files follow each other).
+class TargetFolders
+{
+public:
+    QString of(const clsMP3File &f)
+    {
+        const QString folder = f.GetNFolderName(m_namer);
+        if (!m_have || folder != m_folder) {
+            m_folder = folder;
+            m_target = batch::TagTargetFolder(folder);
+            m_have = true;
+        }
+        return m_target;
+    }
+
+private:
+    FolderNamer m_namer;
+    QString m_folder;
+    QString m_target;
+    bool m_have = false;
+};
 
 // A slot the add job has not filled (or has released) holds no file.
 bool present(qint32 n)
@@ -179,7 +204,7 @@ void UpdateFileIndexes()
     TagIndex.reserve(FileCount);
 
     // Take out what moved or left, from the back; a deleted file never goes back in.
-    FolderNamer namer;
+    TargetFolders targets;
     QList<TreePath> folderWork;
     QList<bool> leaving(FolderIndex.size(), false);
     for (qsizetype k = FolderIndex.size() - 1; k >= 0; --k) {
@@ -192,7 +217,7 @@ void UpdateFileIndexes()
             continue;
         if (f.bReSort && !f.bDeleted) {
             TreePath moved = FolderIndex[k];
-            moved.Path = f.GetNFolderName(namer);
+            moved.Path = targets.of(f);
             folderWork << moved;
         }
         leaving[k] = true;
@@ -222,7 +247,7 @@ void UpdateFileIndexes()
         if (f.bDeleted || !f.bReSort)
             continue;
         TreePath entry;
-        entry.Path = f.GetNFolderName(namer);
+        entry.Path = targets.of(f);
         entry.Index = n;
         folderWork << entry;
         tagWork << n;

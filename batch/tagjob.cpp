@@ -280,6 +280,12 @@ TagTarget MakeTagTarget(const QString &newFolder, const QString &newFileName,
     return target;
 }
 
+QString TagTargetFolder(const QString &newFolder)
+{
+    const QString folder = safeTargetFolder(newFolder);
+    return folder.isEmpty() ? newFolder : folder;
+}
+
 QString TagTargetName(const QString &newFileName, const QString &srcFile)
 {
     const QString name = ReplaceChars(newFileName + QStringLiteral(".mp3"), 4);

@@ -115,6 +115,9 @@ TagTarget MakeTagTarget(const QString &newFolder, const QString &newFileName,
                         const QString &srcFile);
 // MakeTagTarget's name alone: it asks nothing of the disk, so a list can show it for every row.
 QString TagTargetName(const QString &newFileName, const QString &srcFile);
+// MakeTagTarget's folder, or newFolder as it stands when that is not absolute (the job then
+// fails the file and names that folder).
+QString TagTargetFolder(const QString &newFolder);
 
 // The status line of file i (0-based) of m.
 QString TagJobStatus(int i, int m);

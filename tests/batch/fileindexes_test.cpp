@@ -1,6 +1,7 @@
 // The tag and folder indexes over FileList: random sequences of add, edit, delete and reset
 // checked against a plain stable sort, the insertion rule, and the folder tree rebuild.
 #include "batch/fileindexes.h"
+#include "batch/tagjob.h"
 #include "core/filelist.h"
 #include "core/settings.h"
 
@@ -118,7 +119,7 @@ struct Model
         EXPECT_EQ(FileIndexes::folderOrder(), byFolder);
         EXPECT_EQ(TagIndex, byTag);
         for (const TreePath &p : std::as_const(FolderIndex))
-            EXPECT_EQ(p.Path, FileList[size_t(p.Index)]->GetNFolderName());
+            EXPECT_EQ(p.Path, batch::TagTargetFolder(FileList[size_t(p.Index)]->GetNFolderName()));
         for (qint32 n = 0; n < FileCount; ++n)
             EXPECT_FALSE(FileList[size_t(n)]->bReSort && !FileList[size_t(n)]->bDeleted);
     }
@@ -237,6 +238,27 @@ TEST_F(FileIndexes, DeletedFilesLeaveAndTheListResets)
     EXPECT_TRUE(TagIndex.isEmpty());
     EXPECT_TRUE(FolderIndex.isEmpty());
     EXPECT_EQ(host.memory.count(), 4);
+}
+
+
+// The tree shows the folders the tag job will make: what no folder name may hold is gone from
+// each generated level, as the job takes it out.
+TEST_F(FileIndexes, TheTreeNamesTheFoldersTheTagJobMakes)
+{
+    TestTreeHost host;
+    setFolderTreeHost(&host);
+    const qint32 a = add("AC/DC", "What? Live: 1999.", "1");
+    const qint32 b = add("Sigur Rós", "Ágætis byrjun", "2");
+    UpdateFileIndexes();
+    // The values as formatted by the default case rule.
+    const QString shown = "A [a9]\nB [a9]\nC [a9]\nD [a9]\nmusic [folder]\n  AcDc [folder]\n"
+                          "    What Live 1999 [folder] {" + QString::number(a) + ";}\n"
+                          "  Sigur Rós [folder]\n    Ágætis Byrjun [folder] {" + QString::number(b) + ";}\n";
+    EXPECT_EQ(host.memory.dump().toStdString(), shown.toStdString());
+    for (const TreePath &p : std::as_const(FolderIndex)) {
+        const clsMP3File &f = *FileList[size_t(p.Index)];
+        EXPECT_EQ(p.Path, batch::MakeTagTarget(f.GetNFolderName(), f.GetNFileName(), f.srcFile).folder);
+    }
 }
 
 } // namespace
