@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 constexpr int kWidth = 520;
@@ -121,6 +123,7 @@ void frmEdit::buildControls()
             drpTag = new LockableCombo(fraInput);
             drpTag->setObjectName(QStringLiteral("drpTag"));
             drpTag->setEditable(true);
+            drpTag->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
             drpTag->setInsertPolicy(QComboBox::NoInsert);
             // The box offers the list; typing is never completed to an entry.
             drpTag->setCompleter(nullptr);
@@ -133,7 +136,11 @@ void frmEdit::buildControls()
         } else if (spec.digits > 0) {
             control = new NumberEdit(spec.digits, fraInput);
         } else {
-            control = new QLineEdit(fraInput);
+            auto *edit = new QLineEdit(fraInput);
+            // A value longer than a line edit's usual 32767 characters is shown whole: cut
+            // short, it would go back to the file cut even when nobody touched it.
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            control = edit;
         }
         if (n != 6) {
             control->setObjectName(QStringLiteral("txtTag(%1)").arg(n));

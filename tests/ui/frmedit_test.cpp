@@ -250,6 +250,22 @@ TEST_F(FrmEditTest, LoadedNumberValuesSurviveUnchanged)
     EXPECT_EQ(result(id, 7), "line1\r\nline2");
 }
 
+// What a file holds comes back from OK as it was when the user did not touch it, however long
+// or whatever it holds: the fields show it and give it back whole.
+TEST_F(FrmEditTest, UntouchedValuesSurviveWhole)
+{
+    const QString longTitle = QString(40000, u'x') + QStringLiteral("end");
+    const QString lines = QStringLiteral("first\r\nsecond\tthird");
+    const int id = addFile({lines, "B", longTitle, "1", "1999", longTitle, ""});
+    auto dlg = open();
+    EXPECT_EQ(dlg->fieldText(0), lines);
+    EXPECT_EQ(dlg->fieldText(2), longTitle);
+    dlg->cmdOK_Click();
+    EXPECT_EQ(result(id, 0), lines);
+    EXPECT_EQ(result(id, 2), longTitle);
+    EXPECT_EQ(result(id, 6), longTitle);
+}
+
 TEST_F(FrmEditTest, NumberFieldsTakeOnlyDigitsUpToTheirLength)
 {
     addFile({"A", "B", "C", "", "", "", ""});
