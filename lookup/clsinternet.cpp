@@ -8,6 +8,7 @@
 #include <QAuthenticator>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -28,6 +29,15 @@ public:
     {
         return systemProxyForQuery(query);
     }
+};
+
+// No service the program speaks to needs cookies.  Kept, they would pile up over a run of
+// thousands of lookups and go back with every request.
+class NoCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
 // An HTTP-level answer (any status, error pages included) counts as a reply; a failure of
@@ -116,6 +126,7 @@ void clsInternet::Initialize(int mode, const QString &proxyServer, const QString
         m_manager->deleteLater();
     }
     m_manager = new QNetworkAccessManager(this);
+    m_manager->setCookieJar(new NoCookieJar(m_manager));
     // Redirects are followed, never from HTTPS down to plain HTTP.
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_cancel = false;

@@ -421,6 +421,24 @@ TEST_F(InternetTest, OversizedRepliesEndAtOnceAsFailures)
     EXPECT_EQ(client.Request(server.url("/atcap"), false, 60).size(), cap);
 }
 
+// No service needs cookies.  Kept, they would pile up over a run of thousands of lookups
+// (each reply may set new ones) and go back with every request, to every server.
+TEST_F(InternetTest, CookiesAreNeitherKeptNorSentBack)
+{
+    HttpRoute setter;
+    setter.body = "ok";
+    setter.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=") + QByteArray(1000, 'v') + "; Path=/"));
+    setter.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("track=1; Path=/; Max-Age=86400")));
+    server.route("/set", setter);
+    server.route("/next", 200, "next");
+    EXPECT_EQ(client.Request(server.url("/set"), false, 5), "ok");
+    EXPECT_EQ(client.Request(server.url("/next"), false, 5, "POST", "a=1"), "next");
+    EXPECT_EQ(client.Request(server.url("/set"), false, 5), "ok");
+    ASSERT_EQ(server.requests().size(), 3);
+    for (const auto &request : server.requests())
+        EXPECT_TRUE(request.header("cookie").isEmpty()) << request.path.toStdString();
+}
+
 TEST_F(InternetTest, TrickledReplyEndsByTheTimeOutOfTheWholeRequest)
 {
     HttpRoute trickle;
