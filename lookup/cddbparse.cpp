@@ -52,11 +52,11 @@ Separator findSeparator(const QString &text)
 
 // xmcd writes a line break as "\n", a tab as "\t" and a backslash as "\\".  A value is one
 // line of a tag or a file name, so a line break or a tab becomes a blank; other backslashes
-// stay.
+// stay.  A control character sent as it stands (a NUL, an escape sequence) becomes a blank
+// as well: a NUL would end the value a tag can hold, so the file would get less than the
+// window showed.
 QString decodeEscapes(const QString &value)
 {
-    if (!value.contains(u'\\'))
-        return value;
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -68,6 +68,8 @@ QString decodeEscapes(const QString &value)
         } else if (c == u'\\' && next == u'\\') {
             out += u'\\';
             ++i;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out += u' ';
         } else {
             out += c;
         }

@@ -8,6 +8,7 @@
 #include <QAuthenticator>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -28,6 +29,15 @@ public:
     {
         return systemProxyForQuery(query);
     }
+};
+
+// No service the program speaks to needs cookies.  Kept, they would pile up over a run of
+// thousands of lookups and go back with every request.
+class NoCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
 // An HTTP-level answer (any status, error pages included) counts as a reply; a failure of
@@ -51,8 +61,22 @@ struct clsInternet::Pending
     bool answered = false;        // an HTTP answer arrived (status and body are set)
     bool proxyAuthAnswered = false;
     bool clientGone = false;      // the client was destroyed while this request waited
+    bool tooLarge = false;        // the reply holds, or announced, more than a reply may
     int status = 0;
     QByteArray body;
+
+    // Takes what has arrived of the body; false (and tooLarge) once it passes the limit.
+    bool take(QNetworkReply *reply)
+    {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((declared.isValid() && declared.toLongLong() > kMaxReplyBytes)
+            || body.size() + reply->bytesAvailable() > kMaxReplyBytes) {
+            tooLarge = true;
+            return false;
+        }
+        body += reply->readAll();
+        return true;
+    }
 
     void wake()
     {
@@ -102,6 +126,7 @@ void clsInternet::Initialize(int mode, const QString &proxyServer, const QString
         m_manager->deleteLater();
     }
     m_manager = new QNetworkAccessManager(this);
+    m_manager->setCookieJar(new NoCookieJar(m_manager));
     // Redirects are followed, never from HTTPS down to plain HTTP.
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_cancel = false;
@@ -210,13 +235,19 @@ void clsInternet::Request(const QString &url, bool throttle, int timeOutSeconds,
         sent = m_manager->sendCustomRequest(request, verb, data);
     QPointer<QNetworkReply> network(sent);
 
+    // The body is taken as it arrives, so that a server sending without end is stopped at the
+    // limit instead of filling the memory until the time-out.
+    connect(sent, &QNetworkReply::readyRead, this, [&pending, sent] {
+        if (!pending.tooLarge && !pending.take(sent))
+            pending.wake();
+    });
     connect(sent, &QNetworkReply::finished, this, [&pending, sent] {
         pending.finished = true;
         const QVariant status = sent->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && isHttpAnswer(sent->error())) {
+        if (status.isValid() && isHttpAnswer(sent->error()) && !pending.tooLarge
+            && pending.take(sent)) {
             pending.answered = true;
             pending.status = status.toInt();
-            pending.body = sent->readAll();
         }
         pending.wake();
     });

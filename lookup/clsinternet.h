@@ -40,6 +40,9 @@ public:
 
     static QString urlEscape(const QString &text);
 
+    // The most a reply may hold (decoded, in bytes); a longer one ends as a failure.
+    static constexpr qint64 kMaxReplyBytes = 32 * 1024 * 1024;
+
     // Sent with every request: the program, its version and its web address, in the form
     // public web services ask of their clients ("Verbeno/1.2.3 ( https://verbeno.example/ )").
     static const char *userAgent();

@@ -225,10 +225,19 @@ MbTrackEntry readRecording(QXmlStreamReader &r, bool &hasRelease)
     return track;
 }
 
-// Moves to the document element; true when it is MusicBrainz metadata.
+// Moves to the document element; true when it is MusicBrainz metadata.  The service declares
+// no entities: a document that does is refused before any could be expanded, since a few
+// kilobytes of them, referenced often enough, stand for gigabytes of text.
 bool openMetadata(QXmlStreamReader &r)
 {
-    return r.readNextStartElement() && isElement(r, u"metadata");
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isDTD() && !r.entityDeclarations().isEmpty())
+            return false;
+        if (r.isStartElement())
+            return isElement(r, u"metadata");
+    }
+    return false;
 }
 
 } // namespace

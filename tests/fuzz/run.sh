@@ -8,6 +8,7 @@ JOBS="${JOBS:-$(nproc)}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-45}"
 # A target may have a shorter budget of its own: FUZZ_SECONDS_<name>.
 FUZZ_SECONDS_onlinereplies="${FUZZ_SECONDS_onlinereplies:-30}"
+FUZZ_SECONDS_shippedfiles="${FUZZ_SECONDS_shippedfiles:-30}"
 ASAN_BUILD="${VERBENO_ASAN_DIR:-$ROOT/build-asan}"
 FUZZ_BUILD="${VERBENO_FUZZ_DIR:-$ROOT/build-fuzz}"
 export QT_QPA_PLATFORM=offscreen

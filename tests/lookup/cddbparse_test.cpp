@@ -1,4 +1,5 @@
 #include "lookup/cddbparse.h"
+#include "lookup/replytext.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,23 @@ TEST(CddbParse, XmcdRecords)
             EXPECT_FALSE(t.contains(u'\r')) << c.name;
     }
     EXPECT_FALSE(parseCddbRecordText(QString()).valid);
+}
+
+// A control character sent as it stands is no text: shown, it is invisible or worse (an
+// escape sequence), and a NUL ends the value a tag can hold, so the file would get less than
+// the window showed.  Each becomes a blank, as the escaped line breaks and tabs do.
+TEST(CddbParse, ControlCharactersInValuesBecomeBlanks)
+{
+    const char raw[] = "DTITLE=Pink\0Floyd / The\x1b[31mWall\n"
+                       "DYEAR=19\x01" "79\nDGENRE=Rock\x7F" "Pop\n"
+                       "TTITLE0=In the\tFlesh\nTTITLE1=Thin\0Ice\x1f\n";
+    const QByteArray reply(raw, sizeof raw - 1);
+    const CddbRecordText r = parseCddbRecordText(decodeReplyBody(reply));
+    EXPECT_EQ(r.artist, "Pink Floyd");
+    EXPECT_EQ(r.album, "The [31mWall");
+    EXPECT_EQ(r.year, "19 79");
+    EXPECT_EQ(r.genre, "Rock Pop");
+    EXPECT_EQ(r.titles, QStringList({"In the Flesh", "Thin Ice "}));
 }
 
 TEST(CddbParse, IdFormsForRecordUrls)

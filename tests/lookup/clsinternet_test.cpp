@@ -390,3 +390,116 @@ TEST(Internet, UrlEscape)
 }
 
 } // namespace
+
+namespace {
+
+// What a hostile or broken server may send.  Each reply ends as a failure ("") or as what the
+// headers promised, long before the time-out, and nothing grows with what the server sends.
+TEST_F(InternetTest, OversizedRepliesEndAtOnceAsFailures)
+{
+    const qint64 cap = clsInternet::kMaxReplyBytes;
+    HttpRoute declared;          // announced in its Content-Length, and sent
+    declared.body = "<html>";
+    declared.fillBytes = cap;
+    server.route("/declared", declared);
+    HttpRoute endless;           // no Content-Length, never ends
+    endless.body = "210 Found inexact matches, list follows\r\n";
+    endless.fillBytes = -1;
+    server.route("/endless", endless);
+    HttpRoute atCap;             // exactly as much as a reply may hold
+    atCap.fillBytes = cap;
+    server.route("/atcap", atCap);
+
+    for (const char *path : {"/declared", "/endless"}) {
+        SCOPED_TRACE(path);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(client.Request(server.url(path), false, 60), "");
+        EXPECT_LT(clock.elapsed(), 20000) << "ended by the time-out, not by its size";
+        EXPECT_FALSE(client.DoingRequest());
+    }
+    EXPECT_EQ(client.Request(server.url("/atcap"), false, 60).size(), cap);
+}
+
+// No service needs cookies.  Kept, they would pile up over a run of thousands of lookups
+// (each reply may set new ones) and go back with every request, to every server.
+TEST_F(InternetTest, CookiesAreNeitherKeptNorSentBack)
+{
+    HttpRoute setter;
+    setter.body = "ok";
+    setter.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=") + QByteArray(1000, 'v') + "; Path=/"));
+    setter.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("track=1; Path=/; Max-Age=86400")));
+    server.route("/set", setter);
+    server.route("/next", 200, "next");
+    EXPECT_EQ(client.Request(server.url("/set"), false, 5), "ok");
+    EXPECT_EQ(client.Request(server.url("/next"), false, 5, "POST", "a=1"), "next");
+    EXPECT_EQ(client.Request(server.url("/set"), false, 5), "ok");
+    ASSERT_EQ(server.requests().size(), 3);
+    for (const auto &request : server.requests())
+        EXPECT_TRUE(request.header("cookie").isEmpty()) << request.path.toStdString();
+}
+
+TEST_F(InternetTest, TrickledReplyEndsByTheTimeOutOfTheWholeRequest)
+{
+    HttpRoute trickle;
+    trickle.fillBytes = -1;
+    trickle.trickleMs = 100;
+    server.route("/trickle", trickle);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.Request(server.url("/trickle"), false, 2), "");
+    EXPECT_GE(clock.elapsed(), 1950);
+    EXPECT_LT(clock.elapsed(), 3500);
+}
+
+TEST_F(InternetTest, BrokenFramingAndRedirectsElsewhere)
+{
+    const struct {
+        const char *name;
+        QByteArray raw;
+        const char *reply;
+    } cases[] = {
+        {"a body shorter than its Content-Length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", ""},
+        {"a body longer than its Content-Length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlonger", "long"},
+        // No usable length: the body runs to the connection's close.
+        {"a negative Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nbody", "body"},
+        {"a Content-Length past 2^63",
+         "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nbody", "body"},
+        {"chunks of no size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nbody\r\n", ""},
+        {"a chunk of 2^64", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000000000000\r\nbody\r\n", ""},
+        {"no status line", "garbage\r\n\r\n", ""},
+        {"a redirect to a file", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n", ""},
+        {"a redirect to ftp", "HTTP/1.1 301 Moved\r\nLocation: ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRoute route;
+        route.raw = c.raw;
+        route.closeAtOnce = true;
+        server.route("/raw", route);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(client.Request(server.url("/raw"), false, 10), QString::fromLatin1(c.reply));
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+
+    // The body of a redirect is not part of the reply.
+    server.route("/moved", {301, "<html>moved</html>", {{"Location", server.url("/here").toUtf8()}}, 0, false, false});
+    server.route("/here", 200, "here");
+    EXPECT_EQ(client.Request(server.url("/moved"), false, 10), "here");
+
+    // A redirect to itself ends, and so does a loop between two pages.
+    server.route("/self", {302, "", {{"Location", server.url("/self").toUtf8()}}, 0, false, false});
+    server.route("/ping", {302, "", {{"Location", server.url("/pong").toUtf8()}}, 0, false, false});
+    server.route("/pong", {302, "", {{"Location", server.url("/ping").toUtf8()}}, 0, false, false});
+    for (const char *path : {"/self", "/ping"}) {
+        SCOPED_TRACE(path);
+        server.clearRequests();
+        EXPECT_EQ(client.Request(server.url(path), false, 10), "");
+        EXPECT_LE(server.requests().size(), 100);
+    }
+}
+
+} // namespace

@@ -199,6 +199,48 @@ TEST(MbParse, FetchedReleasesGiveTheirRecord)
     }
 }
 
+// The service declares no entities.  Declared ones let a small reply stand for an enormous
+// text (a few kilobytes referenced a few hundred thousand times fill gigabytes), so a reply
+// that declares any is no answer of the service, whatever it would expand to.
+TEST(MbParse, RepliesThatDeclareEntitiesAreRefused)
+{
+    QString refs;
+    for (int i = 0; i < 1000; ++i)
+        refs += QStringLiteral("&e;");
+    const QString wide = QStringLiteral("<!DOCTYPE metadata [<!ENTITY e \"%1\">]>\n").arg(QString(4000, u'a'));
+    QString nested = QStringLiteral("<!ENTITY l0 \"lol\">");
+    for (int i = 1; i <= 9; ++i)
+        nested += QStringLiteral("<!ENTITY l%1 \"%2\">").arg(i).arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
+    const QString laughs = QStringLiteral("<!DOCTYPE metadata [%1]>\n").arg(nested);
+    const struct {
+        const char *name;
+        QString doctype;
+        QString text;
+    } cases[] = {
+        {"one wide entity, referenced often", wide, refs},
+        {"entities within entities", laughs, QStringLiteral("&l9;")},
+        {"declared and never used", wide, QStringLiteral("Abbey Road")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString search = releaseSearch();
+        search.replace(QStringLiteral("<title>Abbey Road</title>"), QStringLiteral("<title>") + c.text + QStringLiteral("</title>"));
+        search.replace(QStringLiteral("<metadata "), c.doctype + QStringLiteral("<metadata "));
+        const MbSearchReply reply = parseMbSearchReply(search);
+        EXPECT_FALSE(reply.metadata);
+        EXPECT_FALSE(reply.complete);
+        EXPECT_TRUE(reply.releases.isEmpty());
+
+        QString fetch = releaseFetch();
+        fetch.replace(QStringLiteral("<title>Something</title>"), QStringLiteral("<title>") + c.text + QStringLiteral("</title>"));
+        fetch.replace(QStringLiteral("<metadata "), c.doctype + QStringLiteral("<metadata "));
+        MbReleaseText text;
+        EXPECT_FALSE(parseMbReleaseReply(fetch, text));
+        EXPECT_TRUE(text.tracks.isEmpty());
+        EXPECT_TRUE(text.id.isEmpty());
+    }
+}
+
 TEST(MbParse, ReleaseIdAndYearForms)
 {
     EXPECT_TRUE(isMbReleaseId(kIdAlbum));

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 namespace testsupport {
 
 namespace {
@@ -188,7 +190,7 @@ void HttpTestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
     HttpRoute reply = m_routes.value(full, m_routes.value(request.path, m_fallback));
     if (reply.hang)
         return;
-    if (reply.closeAtOnce) {
+    if (reply.closeAtOnce && reply.raw.isEmpty()) {
         m_buffers.remove(socket);
         socket->abort();
         socket->deleteLater();
@@ -196,7 +198,7 @@ void HttpTestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
     }
     if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(reply.delayMs, this, [guard, reply] {
+        QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {
             if (guard)
                 writeResponse(guard, reply);
         });
@@ -207,6 +209,13 @@ void HttpTestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 
 void HttpTestServer::writeResponse(QTcpSocket *socket, const HttpRoute &reply)
 {
+    if (!reply.raw.isEmpty()) {
+        socket->write(reply.raw);
+        socket->flush();
+        if (reply.closeAtOnce)
+            socket->disconnectFromHost();
+        return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
                      + reasonPhrase(reply.status) + "\r\n";
     bool hasType = false;
@@ -216,10 +225,45 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const HttpRoute &reply)
     }
     if (!hasType)
         out += "Content-Type: text/plain; charset=utf-8\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    if (reply.fillBytes >= 0)
+        out += "Content-Length: " + QByteArray::number(reply.body.size() + reply.fillBytes) + "\r\n";
+    else
+        out += "Connection: close\r\n";
+    out += "\r\n";
     out += reply.body;
     socket->write(out);
     socket->flush();
+    if (reply.fillBytes != 0)
+        writeFiller(socket, reply.fillBytes, reply.trickleMs);
+}
+
+void HttpTestServer::writeFiller(QTcpSocket *socket, qint64 bytes, int trickleMs)
+{
+    // Both ways end with the socket (its timer and connections are its own).
+    auto left = std::make_shared<qint64>(bytes);
+    if (trickleMs > 0) {
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, left] {
+            socket->write("x", 1);
+            if (*left > 0 && --*left == 0)
+                timer->stop();
+        });
+        timer->start(trickleMs);
+        return;
+    }
+    // Topped up whenever the client has taken most of what was queued: memory stays small
+    // on both sides of the socket however much is sent.
+    static const QByteArray chunk(64 * 1024, 'x');
+    auto topUp = [socket, left] {
+        while (*left != 0 && socket->bytesToWrite() < 4 * chunk.size()) {
+            const qint64 n = *left < 0 ? chunk.size() : qMin<qint64>(*left, chunk.size());
+            socket->write(chunk.constData(), n);
+            if (*left > 0)
+                *left -= n;
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }
 
 } // namespace testsupport

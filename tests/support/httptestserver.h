@@ -26,7 +26,12 @@ struct HttpRoute
     QList<QPair<QByteArray, QByteArray>> headers;  // extra response headers
     int delayMs = 0;          // answer after this long
     bool hang = false;        // never answer, keep the connection open
-    bool closeAtOnce = false; // drop the connection without a byte
+    bool closeAtOnce = false; // drop the connection without a byte (with raw: after it)
+    QByteArray raw {};        // sent as it stands in place of a built response (bad framing)
+    // After the body, this many filler bytes ('x'), sent as fast as the client takes them
+    // and counted in the Content-Length; -1 sends them without end and no Content-Length.
+    qint64 fillBytes = 0;
+    int trickleMs = 0;        // with fillBytes: one filler byte every trickleMs ms instead
 };
 
 struct RecordedRequest
@@ -79,7 +84,8 @@ private:
     void onConnection();
     void onReadable(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
-    static void writeResponse(QTcpSocket *socket, const HttpRoute &reply);
+    void writeResponse(QTcpSocket *socket, const HttpRoute &reply);
+    void writeFiller(QTcpSocket *socket, qint64 bytes, int trickleMs);
 
     QTcpServer *m_server;
     QElapsedTimer m_clock;
