@@ -13,6 +13,9 @@ constexpr int kLastColumn = 10;
 constexpr int kTreeMarker = -1;
 // Narrower columns are taken for damage, not a choice.
 constexpr int kMinimumColumnWidth = 21;
+// Wider ones too: no screen is that wide, and the grid adds up the widths of all its columns
+// in 32-bit sums to scroll and draw them.
+constexpr int kMaximumColumnWidth = 100000;
 // The grid keeps at least this much of the screen beside the tree.
 constexpr int kMinimumGridSpace = 6000;
 
@@ -42,7 +45,7 @@ void LoadColumnsFrom(ColumnLayoutHost &host, const QString &path)
         if (!in.readLong(id) || !in.readLong(value))
             return;
         if (id >= kFirstColumn && id <= kLastColumn) {
-            if (value >= kMinimumColumnWidth)
+            if (value >= kMinimumColumnWidth && value <= kMaximumColumnWidth)
                 host.setColumnWidth(id, value);
         } else if (id == kTreeMarker) {
             if (value >= 1 && host.screenWidth() - value > kMinimumGridSpace) {

@@ -66,6 +66,12 @@ TEST(ColumnLayout, ReadingRules)
              EXPECT_EQ(h.widths[2], 100);
              EXPECT_EQ(h.widths[3], 21);
          }},
+        {"a width no screen has is ignored", lines({"2", "100001", "3", "100000", "4", "2147483647"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.widths[2], 100);
+             EXPECT_EQ(h.widths[3], 100000);
+             EXPECT_EQ(h.widths[4], 100);
+         }},
         {"columns 1 and 11 are not stored", lines({"1", "300", "11", "300", "0", "50"}),
          [](const FakeHost &h) {
              EXPECT_EQ(h.widths[1], 100);

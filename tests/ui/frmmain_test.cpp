@@ -3,9 +3,11 @@
 #include "batch/ui/treewidgetcontrol.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -261,6 +263,28 @@ TEST_F(MainWindowTest, ColumnWidthsAndTreeWidthComeBackThroughColumnsDat)
     EXPECT_EQ(m_window->treeWidth(), tree);
     EXPECT_EQ(m_window->treeNavi()->width(), treePixels);
     EXPECT_EQ(m_window->mp3List()->x(), int(std::nearbyint(m_window->gridLeft() / 15.0)));
+}
+
+// Widths in a damaged columns.dat that the grid cannot add up and scroll through are not
+// taken: every column's right edge stays within the scroll range, so it can still be reached
+// and narrowed.
+TEST_F(MainWindowTest, ColumnWidthsTooWideToScrollAreIgnored)
+{
+    QByteArray file;
+    for (int column = 2; column <= 10; ++column)
+        file += QByteArray::number(column) + "\r\n2147483647\r\n";
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + "verbeno"));
+    ASSERT_TRUE(testsupport::writeFile(m_dir.path() + "verbeno/columns.dat", file));
+    open();
+    qint64 content = 1;
+    for (int column = 0; column < grid().ColumnCount(); ++column) {
+        if (grid().GetColumn(column).Visible)
+            content += grid().GetColumn(column).Width - 1;
+    }
+    EXPECT_LE(content, qint64(grid().hScroll()->maximum()) + grid().width());
+    int width = 0;
+    ASSERT_TRUE(m_window->columnWidth(2, width));
+    EXPECT_LT(width, 2147483647);
 }
 
 TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels)
