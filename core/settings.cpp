@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <cstring>
 
 NameFormatRecord NameFormat;
@@ -409,23 +408,6 @@ bool readItems(textitems::Reader &in, bool &anyTaken)
     return whole;
 }
 
-// Renames a damaged file to the first free name of options.dat.bad, options.dat.bad.2, ...;
-// "" when none could be had.
-QString setAside(const QString &path)
-{
-    fileops::FileOps &ops = fileops::fileOps();
-    for (int n = 1; n <= 100; ++n) {
-        const QString name = path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(n));
-        if (ops.renameNoReplace(path, name)) {
-            ops.syncFolderOf(name);
-            return name;
-        }
-        if (ops.lastError() != EEXIST)
-            return QString();
-    }
-    return QString();
-}
-
 } // namespace
 
 OptionsLoad LoadOptionsFrom(const QString &path)
@@ -464,7 +446,7 @@ OptionsLoad LoadOptionsFrom(const QString &path)
         FirstStart = false;
     }
     if (result.damaged) {
-        result.setAsideAs = setAside(path);
+        result.setAsideAs = textitems::setAside(path);
         if (result.setAsideAs.isEmpty())
             g_keepInPlace = path;
     }

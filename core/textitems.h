@@ -53,4 +53,9 @@ private:
 // gets owner-only access: settings may name private folders and servers.
 bool saveFile(const QString &path, const QByteArray &bytes);
 
+// Renames a damaged file to the first free name of path.bad, path.bad.2, ... (never over
+// another file), so that the next save does not replace what it held; "" when none could be
+// had.
+QString setAside(const QString &path);
+
 } // namespace textitems
