@@ -67,8 +67,13 @@ TEST(Loaders, AnyBytesNeverCrash)
             for (char &c : bytes)
                 c = static_cast<char>(rng());
         }
+        // The column layout sets a damaged file aside too, so it reads a copy of its own.
+        const QString columns = dir.file("columns.dat");
+        ASSERT_TRUE(testsupport::writeFile(columns, bytes));
+        LoadColumnsFrom(host, columns);
+        EXPECT_EQ(testsupport::readFile(QFile::exists(columns) ? columns : columns + ".bad"), bytes);
+        QFile::remove(columns + ".bad");
         ASSERT_TRUE(testsupport::writeFile(path, bytes));
-        LoadColumnsFrom(host, path);
         LangTable.clear();
         LoadLanguageFileFrom(path);
         // Last, as it may set the file aside; its bytes are never lost.
