@@ -5,8 +5,6 @@
 #include "platform/numeric.h"
 #include "platform/paths.h"
 
-#include <QFile>
-
 namespace {
 
 constexpr int kFirstColumn = 2;
@@ -69,14 +67,8 @@ void LoadColumnsFrom(ColumnLayoutHost &host, const QString &path)
     // lstat: a link or anything else under the name is a file the user had there.
     if (!fileops::fileOps().exists(path))
         return;
-    QFile file(path);
     QByteArray bytes;
-    bool whole = file.open(QIODevice::ReadOnly);
-    if (whole) {
-        bytes = file.readAll();
-        whole = file.error() == QFileDevice::NoError;
-    }
-    file.close();
+    bool whole = textitems::readFile(path, bytes);
     // Every line we write ends with its line end: text after the last one was cut off, and a
     // width cut short ("30" of "3000") must not be taken for the whole.
     const qsizetype lineEnd = bytes.lastIndexOf('\n');

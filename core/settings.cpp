@@ -4,8 +4,6 @@
 #include "platform/fileops.h"
 #include "platform/paths.h"
 
-#include <QFile>
-
 #include <cstring>
 
 NameFormatRecord NameFormat;
@@ -418,13 +416,8 @@ OptionsLoad LoadOptionsFrom(const QString &path)
     // lstat: a link or anything else under the name is a file the user had there.
     result.existed = fileops::fileOps().exists(path);
     if (result.existed) {
-        QFile file(path);
         QByteArray bytes;
-        bool readable = file.open(QIODevice::ReadOnly);
-        if (readable) {
-            bytes = file.readAll();
-            readable = file.error() == QFileDevice::NoError;
-        }
+        const bool readable = textitems::readFile(path, bytes);
         // Every line we write ends with its line end: text after the last one was cut off,
         // and a value cut short ("1" of "10") must not be taken for the whole.
         const qsizetype lineEnd = bytes.lastIndexOf('\n');

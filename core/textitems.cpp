@@ -155,6 +155,21 @@ void Writer::writeDouble(double value)
     m_bytes += "\r\n";
 }
 
+bool readFile(const QString &path, QByteArray &bytes)
+{
+    bytes.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumFileSize)
+        return false;
+    // One byte more than allowed: a device, or a file that grew since, shows its excess too.
+    bytes = file.read(kMaximumFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaximumFileSize) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
 bool saveFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
