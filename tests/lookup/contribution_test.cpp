@@ -335,4 +335,22 @@ TEST_F(ContributionTest, AFileRewrittenDuringTheUploadIsLeftAlone)
     EXPECT_EQ(readCb(), other);
 }
 
+// Everything was accepted but the file could not be updated: the window says so, rather than
+// that some data was not sent.
+TEST_F(ContributionTest, AFileThatCannotBeUpdatedIsToldAsSuch)
+{
+    writeCb(kFirst + kSecond);
+    answer({"ok", "ok"});
+    auto dlg = open();
+    QObject::connect(dlg->progBar, &QProgressBar::valueChanged, [this](int v) {
+        if (v == 50)
+            writeCb(kThird);
+    });
+    QTest::mouseClick(dlg->cmdSend, Qt::LeftButton);
+    EXPECT_EQ(server.countRequests(kPath), 2);
+    EXPECT_EQ(m_boxes.texts(), QStringList{GetLangText(20, 0, 9)});
+    EXPECT_EQ(readCb(), kThird);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+}
+
 } // namespace
