@@ -454,6 +454,11 @@ OptionsLoad LoadOptionsFrom(const QString &path)
     return result;
 }
 
+bool OptionsSaveHeldBack()
+{
+    return !g_keepInPlace.isEmpty() && g_keepInPlace == paths::configFile(QStringLiteral("options.dat"));
+}
+
 bool SaveOptionsTo(const QString &path)
 {
     if (!g_keepInPlace.isEmpty() && path == g_keepInPlace)

@@ -1,6 +1,7 @@
 #include "tests/ui/mainfixture.h"
 
 #include "batch/ui/treewidgetcontrol.h"
+#include "tests/support/faultyfileops.h"
 
 #include <QAction>
 #include <QDir>
@@ -237,6 +238,38 @@ TEST_F(MainWindowTest, CloseAsksOnlyWhileALiveFileIsListed)
     m_boxes.setNextAnswer(dialogs::Yes);
     EXPECT_TRUE(m_window->close());
     EXPECT_TRUE(QFile::exists(m_dir.path() + "verbeno/columns.dat"));
+}
+
+// Settings that cannot be written at exit (here the configuration folder cannot be made) are
+// not lost without a word: the user is told, and the old file stays as it was.
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAtExitAreTold)
+{
+    ASSERT_TRUE(testsupport::writeFile(m_dir.path() + "verbeno", "a file, not a folder"));
+    frmMain &w = open();
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_TRUE(m_boxes.shown()[0].text.startsWith(GetLangText(18, 5, 3)));
+    EXPECT_EQ(m_boxes.shown()[0].icon, dialogs::Exclamation);
+    EXPECT_EQ(testsupport::readFile(m_dir.path() + "verbeno"), "a file, not a folder");
+
+    // A damaged file that could not be set aside holds the save back, as start-up told:
+    // nothing more is said at exit.
+    ASSERT_TRUE(QFile::remove(m_dir.path() + "verbeno"));
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + "verbeno"));
+    const QByteArray damaged = "\"[a2]\"\r\nx\r\n";
+    ASSERT_TRUE(testsupport::writeFile(m_dir.path() + "verbeno/options.dat", damaged));
+    testsupport::FaultyFileOps faulty;
+    faulty.failFrom(testsupport::FaultyFileOps::Rename, 1, EACCES);
+    faulty.failFrom(testsupport::FaultyFileOps::Link, 1, EACCES);
+    {
+        fileops::ScopedFileOps scope(faulty);
+        ASSERT_TRUE(LoadOptions().damaged);
+    }
+    m_boxes.clear();
+    EXPECT_TRUE(open().close());
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+    EXPECT_EQ(testsupport::readFile(m_dir.path() + "verbeno/options.dat"), damaged);
+    LoadOptions(); // lifts the hold for the tests after this one
 }
 
 TEST_F(MainWindowTest, ColumnWidthsAndTreeWidthComeBackThroughColumnsDat)
