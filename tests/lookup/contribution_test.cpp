@@ -60,15 +60,19 @@ protected:
         m_replies = replies;
         server.route(kPath, 200, m_replies.value(0));
     }
+    // The next post gets the next scripted answer.
+    void nextAnswer()
+    {
+        const int done = int(server.countRequests(kPath));
+        if (done < m_replies.size())
+            server.route(kPath, 200, m_replies.at(done));
+    }
     std::unique_ptr<frmContribute> open()
     {
         auto dlg = std::make_unique<frmContribute>(nullptr, m_file, &m_random);
         QObject::connect(dlg->progBar, &QProgressBar::valueChanged, [this](int v) {
             m_progress << v;
-            // The next post gets the next scripted answer.
-            const int done = int(server.countRequests(kPath));
-            if (done < m_replies.size())
-                server.route(kPath, 200, m_replies.at(done));
+            nextAnswer();
         });
         dlg->show();
         return dlg;
@@ -265,9 +269,7 @@ TEST_F(ContributionTest, AFullDiskLeavesTheFileWhole)
     const ContributionSender::Result result = sender.Send(
         m_file,
         [this, saved](int percent) {
-            const int done = int(server.countRequests(kPath));
-            if (done < m_replies.size())
-                server.route(kPath, 200, m_replies.at(done));
+            nextAnswer();
             if (percent == 100) {
                 struct rlimit small = saved;
                 small.rlim_cur = 40;
@@ -297,9 +299,7 @@ TEST_F(ContributionTest, RecordsAddedDuringTheUploadStay)
         const ContributionSender::Result result = sender.Send(
             m_file,
             [this, &added](int percent) {
-                const int done = int(server.countRequests(kPath));
-                if (done < m_replies.size())
-                    server.route(kPath, 200, m_replies.at(done));
+                nextAnswer();
                 if (percent == 50) {
                     QFile f(m_file);
                     ASSERT_TRUE(f.open(QIODevice::Append));
@@ -323,9 +323,7 @@ TEST_F(ContributionTest, AFileRewrittenDuringTheUploadIsLeftAlone)
     const ContributionSender::Result result = sender.Send(
         m_file,
         [this, &other](int percent) {
-            const int done = int(server.countRequests(kPath));
-            if (done < m_replies.size())
-                server.route(kPath, 200, m_replies.at(done));
+            nextAnswer();
             if (percent == 50)
                 writeCb(other);
         },
