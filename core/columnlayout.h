@@ -23,7 +23,8 @@ public:
 };
 
 // Applies columns.dat of the configuration folder; a missing or damaged file changes
-// nothing beyond what was applied before the fault.
+// nothing beyond what was applied before the fault.  A damaged file is set aside as
+// columns.dat.bad (.bad.2, ...); where that fails, no save of this run replaces it.
 void LoadColumns(ColumnLayoutHost &host);
 // Writes columns.dat; false when it could not be written (the old file then stays whole).
 bool SaveColumns(const ColumnLayoutHost &host);

@@ -4,9 +4,6 @@
 #include "platform/fileops.h"
 #include "platform/paths.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <cstring>
 
 NameFormatRecord NameFormat;
@@ -409,23 +406,6 @@ bool readItems(textitems::Reader &in, bool &anyTaken)
     return whole;
 }
 
-// Renames a damaged file to the first free name of options.dat.bad, options.dat.bad.2, ...;
-// "" when none could be had.
-QString setAside(const QString &path)
-{
-    fileops::FileOps &ops = fileops::fileOps();
-    for (int n = 1; n <= 100; ++n) {
-        const QString name = path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(n));
-        if (ops.renameNoReplace(path, name)) {
-            ops.syncFolderOf(name);
-            return name;
-        }
-        if (ops.lastError() != EEXIST)
-            return QString();
-    }
-    return QString();
-}
-
 } // namespace
 
 OptionsLoad LoadOptionsFrom(const QString &path)
@@ -436,13 +416,8 @@ OptionsLoad LoadOptionsFrom(const QString &path)
     // lstat: a link or anything else under the name is a file the user had there.
     result.existed = fileops::fileOps().exists(path);
     if (result.existed) {
-        QFile file(path);
         QByteArray bytes;
-        bool readable = file.open(QIODevice::ReadOnly);
-        if (readable) {
-            bytes = file.readAll();
-            readable = file.error() == QFileDevice::NoError;
-        }
+        const bool readable = textitems::readFile(path, bytes);
         // Every line we write ends with its line end: text after the last one was cut off,
         // and a value cut short ("1" of "10") must not be taken for the whole.
         const qsizetype lineEnd = bytes.lastIndexOf('\n');
@@ -464,7 +439,7 @@ OptionsLoad LoadOptionsFrom(const QString &path)
         FirstStart = false;
     }
     if (result.damaged) {
-        result.setAsideAs = setAside(path);
+        result.setAsideAs = textitems::setAside(path);
         if (result.setAsideAs.isEmpty())
             g_keepInPlace = path;
     }
@@ -477,6 +452,11 @@ OptionsLoad LoadOptionsFrom(const QString &path)
             ProxyPassword = stored;
     }
     return result;
+}
+
+bool OptionsSaveHeldBack()
+{
+    return !g_keepInPlace.isEmpty() && g_keepInPlace == paths::configFile(QStringLiteral("options.dat"));
 }
 
 bool SaveOptionsTo(const QString &path)

@@ -122,6 +122,9 @@ void SetDefaultOptions();
 OptionsLoad LoadOptions();
 // Writes every setting to options.dat of the configuration folder; false when it failed.
 bool SaveOptions();
+// Whether saves to options.dat of the configuration folder are held back, because a damaged
+// file there could not be set aside (start-up told the user so).
+bool OptionsSaveHeldBack();
 
 // The same on a given file (tests, and the program through the two above).
 OptionsLoad LoadOptionsFrom(const QString &path);

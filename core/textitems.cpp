@@ -1,6 +1,7 @@
 #include "core/textitems.h"
 
 #include "platform/ansi.h"
+#include "platform/fileops.h"
 #include "platform/numeric.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -153,6 +155,21 @@ void Writer::writeDouble(double value)
     m_bytes += "\r\n";
 }
 
+bool readFile(const QString &path, QByteArray &bytes)
+{
+    bytes.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumFileSize)
+        return false;
+    // One byte more than allowed: a device, or a file that grew since, shows its excess too.
+    bytes = file.read(kMaximumFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaximumFileSize) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
 bool saveFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -176,6 +193,21 @@ bool saveFile(const QString &path, const QByteArray &bytes)
         return false;
     }
     return file.commit();
+}
+
+QString setAside(const QString &path)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(n));
+        if (ops.renameNoReplace(path, name)) {
+            ops.syncFolderOf(name);
+            return name;
+        }
+        if (ops.lastError() != EEXIST)
+            return QString();
+    }
+    return QString();
 }
 
 } // namespace textitems

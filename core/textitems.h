@@ -49,8 +49,22 @@ private:
     QByteArray m_bytes;
 };
 
+// The largest file read: options.dat holds some dozens of settings and the user's replacement
+// list, columns.dat ten pairs.  Anything larger is damage (a disk fault, another program's file
+// under the name) and is not read into memory.
+constexpr qint64 kMaximumFileSize = 4 << 20;
+
+// Reads the file whole; false when it cannot be read or holds more than kMaximumFileSize
+// bytes (bytes then empty).
+bool readFile(const QString &path, QByteArray &bytes);
+
 // Replaces the file whole, or leaves the old one untouched when anything fails.  The file
 // gets owner-only access: settings may name private folders and servers.
 bool saveFile(const QString &path, const QByteArray &bytes);
+
+// Renames a damaged file to the first free name of path.bad, path.bad.2, ... (never over
+// another file), so that the next save does not replace what it held; "" when none could be
+// had.
+QString setAside(const QString &path);
 
 } // namespace textitems

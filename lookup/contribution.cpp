@@ -1,5 +1,6 @@
 #include "lookup/contribution.h"
 
+#include "core/textitems.h"
 #include "lookup/clsinternet.h"
 #include "lookup/onlinehosts.h"
 #include "platform/ansi.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -29,6 +29,16 @@ constexpr char kLetters[5] = {'a', 'b', 'c', 'd', 'e'};
 constexpr QString TagRecord::*kItems[5] = {&TagRecord::Artist, &TagRecord::Album,
                                            &TagRecord::Title, &TagRecord::Track,
                                            &TagRecord::Year};
+
+// The whole file; false when it cannot be opened or read to its end.
+bool readWhole(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
 
 } // namespace
 
@@ -120,17 +130,10 @@ ContributionSender::Result ContributionSender::Send(const QString &path,
                                                     const std::function<bool()> &cancelled)
 {
     Result result;
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return result;
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.outcome = Outcome::ReadError;
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (readFailed) {
+    QByteArray bytes;
+    if (!readWhole(path, bytes)) {
         result.outcome = Outcome::ReadError;
         return result;
     }
@@ -172,12 +175,19 @@ ContributionSender::Result ContributionSender::Send(const QString &path,
                 rest += "\r\n";
         }
     }
+    // The posts took a while: what another program added to the file meanwhile stays, and a
+    // file that changed otherwise is left as it now is, since its accepted records can no
+    // longer be told apart.
+    QByteArray now;
+    if (!readWhole(path, now) || !now.startsWith(bytes)) {
+        result.fileError = true;
+        return result;
+    }
+    rest += now.mid(bytes.size());
     if (rest.isEmpty()) {
         result.fileError = !QFile::remove(path);
         return result;
     }
-    QSaveFile out(path);
-    result.fileError = !out.open(QIODevice::WriteOnly) || out.write(rest) != rest.size()
-                       || !out.commit();
+    result.fileError = !textitems::saveFile(path, rest);
     return result;
 }

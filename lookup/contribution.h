@@ -65,8 +65,9 @@ public:
 
     // progress(percent) runs after every post; cancelled() is asked before each post.  A post
     // without a reply ends the run.  When anything was accepted the file is rewritten
-    // atomically with the records that were not (removed when none is left); otherwise it
-    // stays as it was.
+    // atomically with the records that were not, and with what was added to it meanwhile
+    // (removed when nothing is left); otherwise it stays as it was.  A file that changed
+    // otherwise during the run, or a rewrite that fails, leaves it as it is (fileError).
     Result Send(const QString &path, const std::function<void(int)> &progress,
                 const std::function<bool()> &cancelled);
 

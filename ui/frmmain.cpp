@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/gui/plainlabels.h"
 #include "platform/numeric.h"
+#include "platform/paths.h"
 #include "ui/mainfiles.h"
 
 #include <QCloseEvent>
@@ -545,10 +546,17 @@ void frmMain::Form_Unload()
         return;
     m_unloaded = true;
     setCursor(Qt::WaitCursor);
-    SaveOptions();
+    const bool optionsSaved = SaveOptions() || OptionsSaveHeldBack();
     SaveColumns(*this);
     delete InternetClient;
     InternetClient = nullptr;
     unsetCursor();
+    // This run's changes to the settings would be gone without a word.
+    if (!optionsSaved) {
+        dialogs::dialogs().message(GetLangText(18, 5, 3) + u'\n'
+                                       + paths::configFile(QStringLiteral("options.dat")),
+                                   dialogs::Exclamation, dialogs::OkOnly, dialogs::programTitle(),
+                                   this);
+    }
     QCoreApplication::quit();
 }

@@ -381,21 +381,22 @@ void frmWizard::cmdNext_Click()
         return;
     }
     if (m_page == 1 && optRename[1]->isChecked()
-        && !settingsrules::filePatternHasTitle(txtUserFile->text())) {
+        && !settingsrules::filePatternHasTitle(settingsrules::readText(txtUserFile))) {
         txtUserFile->setFocus();
         dialogs::dialogs().message(GetLangText(10, 16, 1), dialogs::Information, dialogs::OkOnly,
                                    QString(), this);
         return;
     }
     if (m_page == 2) {
-        if (!EnsureFolderExists(txtDestFolder->text())) {
+        if (!EnsureFolderExists(settingsrules::readText(txtDestFolder))) {
             txtDestFolder->setFocus();
             dialogs::dialogs().message(GetLangText(10, 16, 2), dialogs::Information,
                                        dialogs::OkOnly, QString(), this);
             return;
         }
         if (optDest[1]->isChecked()
-            && !settingsrules::folderPatternNamesArtistOrAlbum(txtUserFolder->text())) {
+            && !settingsrules::folderPatternNamesArtistOrAlbum(
+                settingsrules::readText(txtUserFolder))) {
             txtUserFolder->setFocus();
             if (dialogs::dialogs().message(GetLangText(10, 16, 0), dialogs::Question,
                                            dialogs::YesNo, QString(), this)
@@ -428,7 +429,8 @@ void frmWizard::cmdBack_Click()
 
 void frmWizard::SaveWizardSettings()
 {
-    // Every value is worked out first, so the settings change all at once or not at all.
+    // Every value is worked out first, so the settings change all at once or not at all.  The
+    // boxes are read as the options dialog reads them (a pasted line break as a blank).
     NamingFormat file = FileNaming;
     if (optRename[0]->isChecked())
         file.Mode = 1;
@@ -436,7 +438,7 @@ void frmWizard::SaveWizardSettings()
         file.Mode = 2;
     for (size_t i = 0; i < cmbWrite.size(); ++i)
         file.Items[i] = chosenItem(cmbWrite[i], file.Items[i]);
-    file.Pattern = settingsrules::filePatternSetting(txtUserFile->text());
+    file.Pattern = settingsrules::filePatternSetting(settingsrules::readText(txtUserFile));
 
     FolderFormat folder = FolderNaming;
     if (optDest[0]->isChecked())
@@ -445,8 +447,8 @@ void frmWizard::SaveWizardSettings()
         folder.Mode = 3;
     for (size_t i = 0; i < cmbFolderWrite.size(); ++i)
         folder.Items[i] = chosenItem(cmbFolderWrite[i], folder.Items[i]);
-    folder.BaseFolder = settingsrules::baseFolderSetting(txtDestFolder->text());
-    folder.Pattern = settingsrules::folderPatternSetting(txtUserFolder->text());
+    folder.BaseFolder = settingsrules::baseFolderSetting(settingsrules::readText(txtDestFolder));
+    folder.Pattern = settingsrules::folderPatternSetting(settingsrules::readText(txtUserFolder));
     folder.CopyFiles = chkCopyFiles->isChecked();
 
     FileNaming = file;

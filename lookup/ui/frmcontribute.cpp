@@ -92,8 +92,13 @@ void frmContribute::cmdSend_Click()
                                    QString(), this);
         return;
     }
-    if (result.outcome == ContributionSender::Outcome::ReadError || result.accepted < result.total
-        || result.fileError) {
+    // A file that could not be updated still holds what was sent: that is told, not that
+    // something was left unsent.
+    if (result.fileError) {
+        dialogs::dialogs().message(GetLangText(20, 0, 9), dialogs::Critical, dialogs::OkOnly,
+                                   QString(), this);
+    } else if (result.outcome == ContributionSender::Outcome::ReadError
+               || result.accepted < result.total) {
         dialogs::dialogs().message(GetLangText(20, 0, 7), dialogs::Critical, dialogs::OkOnly,
                                    QString(), this);
     }

@@ -1,7 +1,10 @@
 #include "core/columnlayout.h"
 
+#include "tests/support/faultyfileops.h"
 #include "tests/support/tempdir.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -65,6 +68,12 @@ TEST(ColumnLayout, ReadingRules)
          [](const FakeHost &h) {
              EXPECT_EQ(h.widths[2], 100);
              EXPECT_EQ(h.widths[3], 21);
+         }},
+        {"a width no screen has is ignored", lines({"2", "100001", "3", "100000", "4", "2147483647"}),
+         [](const FakeHost &h) {
+             EXPECT_EQ(h.widths[2], 100);
+             EXPECT_EQ(h.widths[3], 100000);
+             EXPECT_EQ(h.widths[4], 100);
          }},
         {"columns 1 and 11 are not stored", lines({"1", "300", "11", "300", "0", "50"}),
          [](const FakeHost &h) {
@@ -148,4 +157,76 @@ TEST(ColumnLayout, SaveThenLoad)
         EXPECT_EQ(loaded.widths[c], 30 * c) << c;
     EXPECT_EQ(loaded.tree, 3000);
     EXPECT_EQ(loaded.left + loaded.width, 12000);
+}
+
+// A damaged file is set aside as columns.dat.bad, byte for byte, before anything is saved
+// over it: the widths after the damage are the user's and stay there.  What came before the
+// damage is applied; a value cut short at the end of the file is not.
+TEST(ColumnLayout, ADamagedFileIsSetAsideNotSavedOver)
+{
+    struct Case {
+        const char *name;
+        QByteArray file;
+        double tree;
+    };
+    const Case cases[] = {
+        {"text in the middle", lines({"2", "50", "3", "abc", "-1", "3000"}), 2500},
+        {"binary bytes", QByteArray("2\r\n50\r\n\xff\xfe\x00\x01\r\n-1\r\n3000\r\n", 24), 2500},
+        {"a lone identifier", lines({"2", "50", "-1"}), 2500},
+        {"cut in the middle of a value (3000)", "2\r\n50\r\n-1\r\n30", 2500},
+    };
+    TempDir dir;
+    const QString path = dir.file("columns.dat");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(path, c.file));
+        FakeHost host;
+        LoadColumnsFrom(host, path);
+        EXPECT_EQ(host.widths[2], 50);
+        EXPECT_EQ(host.tree, c.tree);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(readFile(path + ".bad"), c.file);
+        ASSERT_TRUE(SaveColumnsTo(host, path));
+        EXPECT_EQ(readFile(path + ".bad"), c.file);
+        QFile::remove(path + ".bad");
+    }
+
+    // An older one is not replaced; a whole file and a missing one stay as they are.
+    ASSERT_TRUE(writeFile(path + ".bad", "older"));
+    ASSERT_TRUE(writeFile(path, "2\r\nx\r\n"));
+    FakeHost host;
+    LoadColumnsFrom(host, path);
+    EXPECT_EQ(readFile(path + ".bad"), "older");
+    EXPECT_EQ(readFile(path + ".bad.2"), "2\r\nx\r\n");
+    ASSERT_TRUE(SaveColumnsTo(host, path));
+    LoadColumnsFrom(host, path);
+    LoadColumnsFrom(host, dir.file("missing.dat"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{"columns.dat", "columns.dat.bad", "columns.dat.bad.2"}));
+}
+
+// Where a damaged file cannot be set aside, it stays, and no save of this run replaces it.
+TEST(ColumnLayout, ADamagedFileThatCannotBeSetAsideIsNotSavedOver)
+{
+    TempDir dir;
+    const QString path = dir.file("columns.dat");
+    const QByteArray damaged = lines({"2", "50", "3", "abc", "4", "60"});
+    ASSERT_TRUE(writeFile(path, damaged));
+    testsupport::FaultyFileOps faulty;
+    faulty.failFrom(testsupport::FaultyFileOps::Rename, 1, EACCES);
+    faulty.failFrom(testsupport::FaultyFileOps::Link, 1, EACCES);
+    FakeHost host;
+    {
+        fileops::ScopedFileOps scope(faulty);
+        LoadColumnsFrom(host, path);
+    }
+    EXPECT_EQ(host.widths[2], 50);
+    EXPECT_FALSE(SaveColumnsTo(host, path));
+    EXPECT_EQ(readFile(path), damaged);
+    EXPECT_TRUE(SaveColumnsTo(host, dir.file("elsewhere.dat")));
+
+    // The next load of a whole file lifts the hold.
+    ASSERT_TRUE(writeFile(path, lines({"2", "70"})));
+    LoadColumnsFrom(host, path);
+    EXPECT_TRUE(SaveColumnsTo(host, path));
 }

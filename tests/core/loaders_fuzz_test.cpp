@@ -7,9 +7,22 @@
 #include "tests/support/tempdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <new>
 #include <random>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VERBENO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VERBENO_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -67,8 +80,13 @@ TEST(Loaders, AnyBytesNeverCrash)
             for (char &c : bytes)
                 c = static_cast<char>(rng());
         }
+        // The column layout sets a damaged file aside too, so it reads a copy of its own.
+        const QString columns = dir.file("columns.dat");
+        ASSERT_TRUE(testsupport::writeFile(columns, bytes));
+        LoadColumnsFrom(host, columns);
+        EXPECT_EQ(testsupport::readFile(QFile::exists(columns) ? columns : columns + ".bad"), bytes);
+        QFile::remove(columns + ".bad");
         ASSERT_TRUE(testsupport::writeFile(path, bytes));
-        LoadColumnsFrom(host, path);
         LangTable.clear();
         LoadLanguageFileFrom(path);
         // Last, as it may set the file aside; its bytes are never lost.
@@ -94,4 +112,43 @@ TEST(Loaders, AnyBytesNeverCrash)
         EXPECT_EQ(ColumnOrder[0], 0);
         EXPECT_EQ(ColumnOrder[1], 1);
     }
+}
+
+// A huge file under a settings file's name (a disk fault, another program's file) is not read
+// into memory: the loaders keep within an address-space allowance far below its size, and
+// set it aside whole.
+TEST(Loaders, AHugeFileIsSetAsideUnread)
+{
+#ifdef VERBENO_ASAN
+    GTEST_SKIP() << "an address-space limit does not suit AddressSanitizer";
+#endif
+    testsupport::TempDir dir;
+    constexpr qint64 kHuge = qint64(2) << 30;
+    for (const char *name : {"options.dat", "columns.dat"}) {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kHuge)); // sparse: no disk space taken
+    }
+    unsigned long long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0u);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + (512ull << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &small), 0);
+    bool outOfMemory = false;
+    OptionsLoad load;
+    try {
+        NullHost host;
+        LoadColumnsFrom(host, dir.file("columns.dat"));
+        load = LoadOptionsFrom(dir.file("options.dat"));
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+    }
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_FALSE(outOfMemory);
+    EXPECT_TRUE(load.damaged);
+    EXPECT_EQ(QFileInfo(dir.file("options.dat.bad")).size(), kHuge);
+    EXPECT_EQ(QFileInfo(dir.file("columns.dat.bad")).size(), kHuge);
 }

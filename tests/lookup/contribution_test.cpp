@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 const char *kPath = "/contrib.php";
@@ -57,15 +60,19 @@ protected:
         m_replies = replies;
         server.route(kPath, 200, m_replies.value(0));
     }
+    // The next post gets the next scripted answer.
+    void nextAnswer()
+    {
+        const int done = int(server.countRequests(kPath));
+        if (done < m_replies.size())
+            server.route(kPath, 200, m_replies.at(done));
+    }
     std::unique_ptr<frmContribute> open()
     {
         auto dlg = std::make_unique<frmContribute>(nullptr, m_file, &m_random);
         QObject::connect(dlg->progBar, &QProgressBar::valueChanged, [this](int v) {
             m_progress << v;
-            // The next post gets the next scripted answer.
-            const int done = int(server.countRequests(kPath));
-            if (done < m_replies.size())
-                server.route(kPath, 200, m_replies.at(done));
+            nextAnswer();
         });
         dlg->show();
         return dlg;
@@ -246,6 +253,102 @@ TEST_F(ContributionTest, TheCloseBoxDuringTheUploadStopsIt)
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_TRUE(m_boxes.texts().isEmpty());
     EXPECT_EQ(readCb(), kSecond + kThird);
+}
+
+// The disk fills while the records left over are written back: the file keeps every record it
+// had (none was lost to a write cut short) and the window says the file could not be updated.
+TEST_F(ContributionTest, AFullDiskLeavesTheFileWhole)
+{
+    writeCb(kFirst + kSecond + kThird);
+    answer({"ok", "no", "no"});
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ContributionSender sender(&m_random);
+    // Past the last post, every write beyond 40 bytes fails (a file-size limit holds for root).
+    const ContributionSender::Result result = sender.Send(
+        m_file,
+        [this, saved](int percent) {
+            nextAnswer();
+            if (percent == 100) {
+                struct rlimit small = saved;
+                small.rlim_cur = 40;
+                setrlimit(RLIMIT_FSIZE, &small);
+            }
+        },
+        nullptr);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result.accepted, 1);
+    EXPECT_TRUE(result.fileError);
+    EXPECT_EQ(readCb(), kFirst + kSecond + kThird);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"cb.dat"});
+}
+
+// Records added to the file by another program while the posts ran are not lost when the
+// accepted ones are taken out, nor when every record read was accepted.
+TEST_F(ContributionTest, RecordsAddedDuringTheUploadStay)
+{
+    const QByteArray added = "[f]\r\nfn=04 Four.mp3\r\n1a=Late\r\n";
+    for (const bool allAccepted : {false, true}) {
+        SCOPED_TRACE(allAccepted);
+        server.clearRequests();
+        writeCb(kFirst + kSecond);
+        answer({"ok", allAccepted ? "ok" : "no"});
+        ContributionSender sender(&m_random);
+        const ContributionSender::Result result = sender.Send(
+            m_file,
+            [this, &added](int percent) {
+                nextAnswer();
+                if (percent == 50) {
+                    QFile f(m_file);
+                    ASSERT_TRUE(f.open(QIODevice::Append));
+                    f.write(added);
+                }
+            },
+            nullptr);
+        EXPECT_FALSE(result.fileError);
+        EXPECT_EQ(readCb(), allAccepted ? added : kSecond + added);
+    }
+}
+
+// A file replaced by something else during the upload is left as it now is: the accepted
+// records cannot be told apart in it, and the window says the file could not be updated.
+TEST_F(ContributionTest, AFileRewrittenDuringTheUploadIsLeftAlone)
+{
+    const QByteArray other = "[f]\r\nfn=09 Other.mp3\r\n";
+    writeCb(kFirst + kSecond);
+    answer({"ok", "no"});
+    ContributionSender sender(&m_random);
+    const ContributionSender::Result result = sender.Send(
+        m_file,
+        [this, &other](int percent) {
+            nextAnswer();
+            if (percent == 50)
+                writeCb(other);
+        },
+        nullptr);
+    EXPECT_EQ(result.accepted, 1);
+    EXPECT_TRUE(result.fileError);
+    EXPECT_EQ(readCb(), other);
+}
+
+// Everything was accepted but the file could not be updated: the window says so, rather than
+// that some data was not sent.
+TEST_F(ContributionTest, AFileThatCannotBeUpdatedIsToldAsSuch)
+{
+    writeCb(kFirst + kSecond);
+    answer({"ok", "ok"});
+    auto dlg = open();
+    QObject::connect(dlg->progBar, &QProgressBar::valueChanged, [this](int v) {
+        if (v == 50)
+            writeCb(kThird);
+    });
+    QTest::mouseClick(dlg->cmdSend, Qt::LeftButton);
+    EXPECT_EQ(server.countRequests(kPath), 2);
+    EXPECT_EQ(m_boxes.texts(), QStringList{GetLangText(20, 0, 9)});
+    EXPECT_EQ(readCb(), kThird);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
 }
 
 } // namespace

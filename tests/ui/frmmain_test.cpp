@@ -1,11 +1,14 @@
 #include "tests/ui/mainfixture.h"
 
 #include "batch/ui/treewidgetcontrol.h"
+#include "tests/support/faultyfileops.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -237,6 +240,38 @@ TEST_F(MainWindowTest, CloseAsksOnlyWhileALiveFileIsListed)
     EXPECT_TRUE(QFile::exists(m_dir.path() + "verbeno/columns.dat"));
 }
 
+// Settings that cannot be written at exit (here the configuration folder cannot be made) are
+// not lost without a word: the user is told, and the old file stays as it was.
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAtExitAreTold)
+{
+    ASSERT_TRUE(testsupport::writeFile(m_dir.path() + "verbeno", "a file, not a folder"));
+    frmMain &w = open();
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_TRUE(m_boxes.shown()[0].text.startsWith(GetLangText(18, 5, 3)));
+    EXPECT_EQ(m_boxes.shown()[0].icon, dialogs::Exclamation);
+    EXPECT_EQ(testsupport::readFile(m_dir.path() + "verbeno"), "a file, not a folder");
+
+    // A damaged file that could not be set aside holds the save back, as start-up told:
+    // nothing more is said at exit.
+    ASSERT_TRUE(QFile::remove(m_dir.path() + "verbeno"));
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + "verbeno"));
+    const QByteArray damaged = "\"[a2]\"\r\nx\r\n";
+    ASSERT_TRUE(testsupport::writeFile(m_dir.path() + "verbeno/options.dat", damaged));
+    testsupport::FaultyFileOps faulty;
+    faulty.failFrom(testsupport::FaultyFileOps::Rename, 1, EACCES);
+    faulty.failFrom(testsupport::FaultyFileOps::Link, 1, EACCES);
+    {
+        fileops::ScopedFileOps scope(faulty);
+        ASSERT_TRUE(LoadOptions().damaged);
+    }
+    m_boxes.clear();
+    EXPECT_TRUE(open().close());
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+    EXPECT_EQ(testsupport::readFile(m_dir.path() + "verbeno/options.dat"), damaged);
+    LoadOptions(); // lifts the hold for the tests after this one
+}
+
 TEST_F(MainWindowTest, ColumnWidthsAndTreeWidthComeBackThroughColumnsDat)
 {
     frmMain &w = open();
@@ -261,6 +296,28 @@ TEST_F(MainWindowTest, ColumnWidthsAndTreeWidthComeBackThroughColumnsDat)
     EXPECT_EQ(m_window->treeWidth(), tree);
     EXPECT_EQ(m_window->treeNavi()->width(), treePixels);
     EXPECT_EQ(m_window->mp3List()->x(), int(std::nearbyint(m_window->gridLeft() / 15.0)));
+}
+
+// Widths in a damaged columns.dat that the grid cannot add up and scroll through are not
+// taken: every column's right edge stays within the scroll range, so it can still be reached
+// and narrowed.
+TEST_F(MainWindowTest, ColumnWidthsTooWideToScrollAreIgnored)
+{
+    QByteArray file;
+    for (int column = 2; column <= 10; ++column)
+        file += QByteArray::number(column) + "\r\n2147483647\r\n";
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + "verbeno"));
+    ASSERT_TRUE(testsupport::writeFile(m_dir.path() + "verbeno/columns.dat", file));
+    open();
+    qint64 content = 1;
+    for (int column = 0; column < grid().ColumnCount(); ++column) {
+        if (grid().GetColumn(column).Visible)
+            content += grid().GetColumn(column).Width - 1;
+    }
+    EXPECT_LE(content, qint64(grid().hScroll()->maximum()) + grid().width());
+    int width = 0;
+    ASSERT_TRUE(m_window->columnWidth(2, width));
+    EXPECT_LT(width, 2147483647);
 }
 
 TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels)

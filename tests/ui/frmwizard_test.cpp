@@ -165,6 +165,32 @@ TEST_F(WizardTest, AFolderOnDiskIsKeptAsItIsNamed)
     EXPECT_TRUE(QFileInfo(m_dir.file("made/here")).isDir());
 }
 
+// A line break pasted into a text box would cut the value when options.dat is read again
+// (the file then counts as damaged and the value is lost): the wizard takes the boxes' texts
+// as the options dialog does, line breaks as blanks.
+TEST_F(WizardTest, ALineBreakInATextBoxDoesNotDamageTheSettingsFile)
+{
+    auto w = open();
+    w->cmdNext_Click();
+    w->optRename[1]->setChecked(true);
+    w->txtUserFile->setText("%1 -\n%3");
+    w->cmdNext_Click();
+    ASSERT_EQ(w->WizardPage(), 2);
+    w->txtDestFolder->setText(m_dir.file("line\nbreak"));
+    w->optDest[1]->setChecked(true);
+    w->txtUserFolder->setText("%1\r/%2");
+    w->cmdNext_Click();
+    ASSERT_EQ(w->WizardPage(), 3);
+    EXPECT_TRUE(QFileInfo(m_dir.file("line break")).isDir());
+
+    ASSERT_TRUE(SaveOptionsTo(m_dir.file("options.dat")));
+    SetDefaultOptions();
+    EXPECT_FALSE(LoadOptionsFrom(m_dir.file("options.dat")).damaged);
+    EXPECT_EQ(FolderNaming.BaseFolder, m_dir.file("line break/"));
+    EXPECT_EQ(FileNaming.Pattern, "%1 - %3");
+    EXPECT_EQ(FolderNaming.Pattern, "%1 /%2");
+}
+
 TEST_F(WizardTest, AFileNamePatternMustNameTheTitle)
 {
     const NamingFormat before = FileNaming;
