@@ -12,6 +12,8 @@
 #include "platform/fileops.h"
 #include "platform/numeric.h"
 
+#include <cerrno>
+
 namespace batch {
 
 TagJobFiles::~TagJobFiles() = default;
@@ -95,6 +97,7 @@ public:
 private:
     bool worthTagging();
     bool place();
+    bool refusedAsTooLong(const QString &to);
     bool writeTags();
     void fail(Step step, const QString &detail);
     void describe(TagJobFailure &failure) const;
@@ -175,6 +178,23 @@ bool FileJob::worthTagging()
     return true;
 }
 
+// A name the file system refuses as too long (a level over NAME_MAX bytes, which a name of
+// fewer characters can be in UTF-8, or a path over PATH_MAX) is no taken name: a numbered
+// name is longer still and the duplicates folder would not help.  The file gets its failure
+// row at once, naming the folder or the file name that does not fit.
+bool FileJob::refusedAsTooLong(const QString &to)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    fileops::FileStat st;
+    if (ops.lstat(to, st) || ops.lastError() != ENAMETOOLONG)
+        return false;
+    if (!ops.lstat(m_folder, st) && ops.lastError() == ENAMETOOLONG)
+        fail(Step::Folder, m_folder);
+    else
+        fail(Step::Rename, m_name);
+    return true;
+}
+
 bool FileJob::place()
 {
     fileops::FileOps &ops = fileops::fileOps();
@@ -212,6 +232,8 @@ bool FileJob::place()
         return true;
     }
 
+    if (refusedAsTooLong(to))
+        return false;
     if (ops.exists(to)) {
         if (!m_set.duplicateMode) {
             // A duplicates folder that exists is used as it is named on disk.
@@ -239,6 +261,9 @@ bool FileJob::place()
         fail(Step::Folder, m_folder);
         return false;
     }
+    // A folder made just now could not be looked into before.
+    if (refusedAsTooLong(to))
+        return false;
 
     // A move never replaces a file; one that fails (a source folder we may not change, a file
     // system that refuses) becomes a copy, and the source stays as it was.

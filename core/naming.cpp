@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -298,6 +299,9 @@ QString MakeNumberedFileName(const QString &folder, const QString &name)
         const QString candidate = stem + QStringLiteral(" (%1).mp3").arg(n);
         if (!ops.exists(folder + candidate))
             return candidate;
+        // Refused as too long: every later number is as long or longer.
+        if (ops.lastError() == ENAMETOOLONG)
+            return QString();
     }
     return QString();
 }

@@ -817,3 +817,59 @@ TEST(TagJob, AStoppedMoveToAnotherFileSystemLeavesNoShortFile)
     }
     EXPECT_GT(stops, 20);
 }
+
+// --- names the file system refuses -------------------------------------------------------------
+
+// A name of fewer than 255 characters can still be over 255 bytes (NAME_MAX) in UTF-8: 100
+// CJK letters are 300 bytes.  The file system refuses it, which is no duplicate: the job gives
+// the file its failure row at once, without trying numbered names (each longer still) or the
+// duplicates folder, and the file stays as it was.
+TEST(TagJob, ANameOverNameMaxBytesIsAFailureRowAtOnce)
+{
+    const QString cjk = QString(100, QChar(0x97F3));  // 音, three bytes each
+    const QString longLevel = QString(90, QChar(0x6A02));
+    struct Case
+    {
+        const char *name;
+        bool duplicateMode;
+        QString folderLevel;  // under the base folder
+        QString newName;
+        QString prepare;      // a file that takes the name first (relative to the base)
+        const char *reason;
+    } cases[] = {
+        {"name too long", true, "Artist", cjk, QString(), "13/1/17"},
+        {"name too long, duplicates folder set", false, "Artist", cjk, QString(), "13/1/17"},
+        {"folder level too long", true, longLevel, "Song", QString(), "13/1/15"},
+        {"path over PATH_MAX", true, QStringList(20, QString(250, u'x')).join(u'/'), "Song",
+         QString(), "13/1/15"},
+        // 83 letters and ".mp3": 253 bytes fit; taken, every numbered name " (n)" is over the limit.
+        {"taken, and no numbered name fits", true, "Artist", QString(83, QChar(0x97F3)),
+         "Artist/" + QString(83, QChar(0x97F3)) + ".mp3", "13/1/16"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox s;
+        DuplicateMode = c.duplicateMode;
+        DuplicateFolder = s.tmp.path() + "dups";
+        const QByteArray original = withV1(audio(0), "Old");
+        s.add("a.mp3", c.newName, original);
+        s.files.entries[0].folder = s.base + c.folderLevel + u'/';
+        if (!c.prepare.isEmpty()) {
+            QDir().mkpath(s.base + c.folderLevel);
+            ASSERT_TRUE(writeFile(s.base + c.prepare, audio(9)));
+        }
+        testsupport::FaultyFileOps counting;
+        batch::TagJobOutcome out;
+        {
+            fileops::ScopedFileOps scope(counting);
+            out = s.run();
+        }
+        EXPECT_EQ(readFile(s.src + "a.mp3"), original);
+        EXPECT_FALSE(QFileInfo::exists(s.tmp.path() + "dups"));
+        ASSERT_EQ(out.failures.size(), 1);
+        EXPECT_EQ(out.failures[0].code, QString::fromLatin1(c.reason)) << qPrintable(out.failures[0].reason);
+        EXPECT_FALSE(s.files.entries[0].deleted);
+        // A handful of looks, not one for each of the numbered names.
+        EXPECT_LT(counting.calls(testsupport::FaultyFileOps::Stat), 50);
+    }
+}
