@@ -44,8 +44,9 @@ QString safeLevel(const QString &level)
 
 // Levels that exist on disk are the user's (the base folder, or the file's own folder when the
 // naming keeps it) and are used exactly as they are; from the first level that does not exist
-// on, the levels are generated and made safe.  A level of dots never counts as existing, so no
-// value can climb out of the folder above it.
+// on, the levels are generated and made safe.  "." and ".." never count as existing, so no
+// value can climb out of the folder above it; a folder on disk named "..." is a folder like
+// any other (no value makes a level of dots: those are dropped when names are made).
 QString safeTargetFolder(const QString &folder)
 {
     if (!folder.startsWith(u'/'))
@@ -55,7 +56,7 @@ QString safeTargetFolder(const QString &folder)
     QString out = QStringLiteral("/");
     qsizetype k = 0;
     for (; k < levels.size(); ++k) {
-        if (isDotsOnly(levels[k]))
+        if (levels[k] == u"." || levels[k] == u"..")
             break;
         const QString next = out + levels[k] + u'/';
         if (!ops.isDir(next))

@@ -205,6 +205,7 @@ TEST(TagJob, TargetKeepsFoldersOnDiskAndMakesGeneratedLevelsSafe)
     const QString src = s.src;
     QDir().mkpath(base + QStringLiteral("Live: 1999"));
     QDir().mkpath(base + QStringLiteral("Vol."));
+    QDir().mkpath(base + QStringLiteral(".../in"));
     struct Case
     {
         QString folder, name, folderOut, nameOut;
@@ -217,6 +218,11 @@ TEST(TagJob, TargetKeepsFoldersOnDiskAndMakesGeneratedLevelsSafe)
         // No level of dots climbs out, even when made of removed characters.
         {base + "../x/", "A", base + "x/", "A.mp3"},
         {base + ".:./..?/y/", "A", base + "y/", "A.mp3"},
+        // A folder on disk named only of dots (other than "." and "..") is a folder like any
+        // other: a file in it that keeps its folder stays there.
+        {base + ".../", "A", base + ".../", "A.mp3"},
+        {base + ".../in/", "A", base + ".../in/", "A.mp3"},
+        {base + "..../y/", "A", base + "y/", "A.mp3"},
         // A file name with nothing usable left falls back to the current one.
         {base, "", base, "old.mp3"},
         {base, ":?/.", base, "old.mp3"},
