@@ -98,7 +98,7 @@ public:
 private:
     bool worthTagging();
     bool place();
-    bool refusedAsTooLong(const QString &to);
+    bool refusedAsTooLong(int error);
     bool writeTags();
     void fail(Step step, const QString &detail);
     void describe(TagJobFailure &failure) const;
@@ -182,13 +182,14 @@ bool FileJob::worthTagging()
 // A name the file system refuses as too long (a level over NAME_MAX bytes, which a name of
 // fewer characters can be in UTF-8, or a path over PATH_MAX) is no taken name: a numbered
 // name is longer still and the duplicates folder would not help.  The file gets its failure
-// row at once, naming the folder or the file name that does not fit.
-bool FileJob::refusedAsTooLong(const QString &to)
+// row at once, naming the folder or the file name that does not fit.  error is what the look
+// at the target gave.
+bool FileJob::refusedAsTooLong(int error)
 {
+    if (error != ENAMETOOLONG)
+        return false;
     fileops::FileOps &ops = fileops::fileOps();
     fileops::FileStat st;
-    if (ops.lstat(to, st) || ops.lastError() != ENAMETOOLONG)
-        return false;
     if (!ops.lstat(m_folder, st) && ops.lastError() == ENAMETOOLONG)
         fail(Step::Folder, m_folder);
     else
@@ -233,9 +234,10 @@ bool FileJob::place()
         return true;
     }
 
-    if (refusedAsTooLong(to))
+    const bool taken = ops.exists(to);
+    if (refusedAsTooLong(ops.lastError()))
         return false;
-    if (ops.exists(to)) {
+    if (taken) {
         if (!m_set.duplicateMode) {
             // A duplicates folder that exists is used as it is named on disk.
             const QString dups = m_set.duplicateFolder;
@@ -258,13 +260,16 @@ bool FileJob::place()
     }
 
     m_step = Step::Folder;
-    if (!ops.isDir(m_folder) && !ops.mkpath(m_folder)) {
-        fail(Step::Folder, m_folder);
-        return false;
+    if (!ops.isDir(m_folder)) {
+        if (!ops.mkpath(m_folder)) {
+            fail(Step::Folder, m_folder);
+            return false;
+        }
+        // A folder made just now could not be looked into before.
+        ops.exists(to);
+        if (refusedAsTooLong(ops.lastError()))
+            return false;
     }
-    // A folder made just now could not be looked into before.
-    if (refusedAsTooLong(to))
-        return false;
 
     // A move never replaces a file; one that fails (a source folder we may not change, a file
     // system that refuses) becomes a copy, and the source stays as it was.
