@@ -5,7 +5,9 @@
 #include "platform/fileops.h"
 #include "platform/asciichars.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -137,6 +139,16 @@ QString GetFileTitle(const QString &path)
     const qsizetype start = path.lastIndexOf(u'/') + 1;
     const qsizetype dot = path.lastIndexOf(u'.');
     return path.mid(start, (dot >= start ? dot : path.size()) - start);
+}
+
+QString pathWithoutDotLevels(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (clean == path || fileops::fileOps().sameFile(clean, path))
+        return clean;
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.path()).canonicalFilePath();
+    return folder.isEmpty() ? path : QDir::cleanPath(folder + u'/' + info.fileName());
 }
 
 QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle,

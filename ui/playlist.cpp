@@ -2,10 +2,8 @@
 
 #include "core/fileservices.h"
 #include "platform/ansi.h"
-#include "platform/fileops.h"
 #include "platform/numeric.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -64,25 +62,6 @@ QString resolveEntry(const QString &playlistPath, const QString &line)
     return GetFolderOfPath(playlistPath) + entry;
 }
 
-namespace {
-
-// An entry's path as a folder search would list the file: without "." and ".." levels or
-// doubled '/'.  Kept, such levels would show as folders in the tree, and a naming that keeps
-// a file's folder would take the levels after a ".." for new folders and move the file there.
-// After a linked folder ".." leads to the link target's parent, so the tidied text counts
-// only where it names the same file; elsewhere the folder's own path on disk is used.
-QString listedPath(const QString &path)
-{
-    const QString clean = QDir::cleanPath(path);
-    if (clean == path || fileops::fileOps().sameFile(clean, path))
-        return clean;
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.path()).canonicalFilePath();
-    return folder.isEmpty() ? path : QDir::cleanPath(folder + u'/' + info.fileName());
-}
-
-} // namespace
-
 bool ReadPlaylist(const QString &path, Contents &out)
 {
     out = Contents();
@@ -99,7 +78,7 @@ bool ReadPlaylist(const QString &path, Contents &out)
         ++out.entries;
         const QString resolved = resolveEntry(path, line);
         if (!resolved.isEmpty() && QFileInfo::exists(resolved))
-            out.found.append(listedPath(resolved));
+            out.found.append(pathWithoutDotLevels(resolved));
     }
     return true;
 }
