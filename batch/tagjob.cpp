@@ -239,10 +239,12 @@ bool FileJob::place()
         return false;
     if (taken) {
         if (!m_set.duplicateMode) {
-            // A duplicates folder that exists is used as it is named on disk.
+            // A duplicates folder that exists is used as it is named on disk ("." and ".."
+            // levels resolved: the file's new path is listed).
             const QString dups = m_set.duplicateFolder;
-            m_folder = dups.startsWith(u'/') && ops.isDir(dups) ? normalizeDiskFolder(dups)
-                                                                : NormalizeFolder(dups);
+            m_folder = dups.startsWith(u'/') && ops.isDir(dups)
+                           ? normalizeDiskFolder(pathWithoutDotLevels(dups))
+                           : NormalizeFolder(dups);
             if (!m_folder.startsWith(u'/')) {
                 fail(Step::Folder, m_folder);
                 return false;

@@ -144,7 +144,9 @@ QString GetFileTitle(const QString &path)
 QString pathWithoutDotLevels(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);
-    if (clean == path || fileops::fileOps().sameFile(clean, path))
+    if (clean == path || clean + u'/' == path)
+        return path;
+    if (fileops::fileOps().sameFile(clean, path))
         return clean;
     const QFileInfo info(path);
     const QString folder = QFileInfo(info.path()).canonicalFilePath();

@@ -303,6 +303,20 @@ TEST(TagJob, DiskAndViewAfterEachRun)
          },
          {{"music/Artist/Song.mp3", 90}, {"Dups. /Song.mp3", 0, 3, true}, {"Dups/Song.mp3", -1}},
          {"Dups. /Song.mp3"}, {true}, {}},
+        {"an existing duplicates folder named with dot levels: the file's path has none",
+         [](Sandbox &s) {
+             DuplicateMode = false;
+             DuplicateFolder = s.tmp.path() + "music/../Dups/./";
+             QDir().mkpath(s.tmp.path() + "Dups");
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             s.add2("a.mp3", "Song", 0);
+             // A file that stays listed (a link) keeps the list, whose paths are then read.
+             s.add2("real.mp3", "Real", 1);
+             ::symlink(QFile::encodeName(s.src + "real.mp3"), QFile::encodeName(s.src + "l.mp3"));
+             s.files.entries[1].src = s.src + "l.mp3";
+         },
+         {{"music/Artist/Song.mp3", 90}, {"Dups/Song.mp3", 0, 3, true}},
+         {"Dups/Song.mp3", "in/l.mp3"}, {true, false}, {"13/7/1"}},
         {"empty duplicates folder is a failure row, nothing moves",
          [](Sandbox &s) {
              DuplicateMode = false;
