@@ -141,16 +141,29 @@ QString GetFileTitle(const QString &path)
     return path.mid(start, (dot >= start ? dot : path.size()) - start);
 }
 
+namespace {
+
+// QDir::cleanPath without the ".." levels it keeps above the root, which is its own parent.
+QString cleanAbsolutePath(const QString &path)
+{
+    QString clean = QDir::cleanPath(path);
+    while (clean == u"/.." || clean.startsWith(u"/../"))
+        clean.remove(0, 3);
+    return clean.isEmpty() && path.startsWith(u'/') ? QStringLiteral("/") : clean;
+}
+
+} // namespace
+
 QString pathWithoutDotLevels(const QString &path)
 {
-    const QString clean = QDir::cleanPath(path);
+    const QString clean = cleanAbsolutePath(path);
     if (clean == path || clean + u'/' == path)
         return path;
     if (fileops::fileOps().sameFile(clean, path))
         return clean;
     const QFileInfo info(path);
     const QString folder = QFileInfo(info.path()).canonicalFilePath();
-    return folder.isEmpty() ? path : QDir::cleanPath(folder + u'/' + info.fileName());
+    return folder.isEmpty() ? path : cleanAbsolutePath(folder + u'/' + info.fileName());
 }
 
 QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle,

@@ -99,14 +99,15 @@ TEST(PlaylistTest, EntriesWithDotLevelsAreListedUnderTheFilesOwnPaths)
     ASSERT_TRUE(QFile::link(root + "deep/inner", root + "lists/link"));
     const QString pl = root + "lists/list.m3u";
     ASSERT_TRUE(writeBytes(pl, "../Album/a.mp3\n./b.mp3\n..\\lists\\.\\b.mp3\nlink/../c.mp3\n"
-                               + (root + "lists//../Album/a.mp3").toUtf8() + "\n"));
+                               + (root + "lists//../Album/a.mp3").toUtf8() + "\n"
+                               + ("/../.." + root + "Album/a.mp3").toUtf8() + "\n"));
     playlist::Contents c;
     ASSERT_TRUE(playlist::ReadPlaylist(pl, c));
-    EXPECT_EQ(c.entries, 5);
+    EXPECT_EQ(c.entries, 6);
     EXPECT_EQ(c.found, QStringList({root + "Album/a.mp3", root + "lists/b.mp3",
                                     root + "lists/b.mp3",
                                     QFileInfo(root + "deep").canonicalFilePath() + "/c.mp3",
-                                    root + "Album/a.mp3"}));
+                                    root + "Album/a.mp3", root + "Album/a.mp3"}));
 }
 
 } // namespace
