@@ -12,6 +12,8 @@
 #include "platform/fileops.h"
 #include "platform/numeric.h"
 
+#include <cerrno>
+
 namespace batch {
 
 TagJobFiles::~TagJobFiles() = default;
@@ -42,8 +44,9 @@ QString safeLevel(const QString &level)
 
 // Levels that exist on disk are the user's (the base folder, or the file's own folder when the
 // naming keeps it) and are used exactly as they are; from the first level that does not exist
-// on, the levels are generated and made safe.  A level of dots never counts as existing, so no
-// value can climb out of the folder above it.
+// on, the levels are generated and made safe.  "." and ".." never count as existing, so no
+// value can climb out of the folder above it; a folder on disk named "..." is a folder like
+// any other (no value makes a level of dots: those are dropped when names are made).
 QString safeTargetFolder(const QString &folder)
 {
     if (!folder.startsWith(u'/'))
@@ -53,7 +56,7 @@ QString safeTargetFolder(const QString &folder)
     QString out = QStringLiteral("/");
     qsizetype k = 0;
     for (; k < levels.size(); ++k) {
-        if (isDotsOnly(levels[k]))
+        if (levels[k] == u"." || levels[k] == u"..")
             break;
         const QString next = out + levels[k] + u'/';
         if (!ops.isDir(next))
@@ -95,6 +98,7 @@ public:
 private:
     bool worthTagging();
     bool place();
+    bool refusedAsTooLong(int error);
     bool writeTags();
     void fail(Step step, const QString &detail);
     void describe(TagJobFailure &failure) const;
@@ -175,6 +179,24 @@ bool FileJob::worthTagging()
     return true;
 }
 
+// A name the file system refuses as too long (a level over NAME_MAX bytes, which a name of
+// fewer characters can be in UTF-8, or a path over PATH_MAX) is no taken name: a numbered
+// name is longer still and the duplicates folder would not help.  The file gets its failure
+// row at once, naming the folder or the file name that does not fit.  error is what the look
+// at the target gave.
+bool FileJob::refusedAsTooLong(int error)
+{
+    if (error != ENAMETOOLONG)
+        return false;
+    fileops::FileOps &ops = fileops::fileOps();
+    fileops::FileStat st;
+    if (!ops.lstat(m_folder, st) && ops.lastError() == ENAMETOOLONG)
+        fail(Step::Folder, m_folder);
+    else
+        fail(Step::Rename, m_name);
+    return true;
+}
+
 bool FileJob::place()
 {
     fileops::FileOps &ops = fileops::fileOps();
@@ -212,12 +234,17 @@ bool FileJob::place()
         return true;
     }
 
-    if (ops.exists(to)) {
+    const bool taken = ops.exists(to);
+    if (refusedAsTooLong(ops.lastError()))
+        return false;
+    if (taken) {
         if (!m_set.duplicateMode) {
-            // A duplicates folder that exists is used as it is named on disk.
+            // A duplicates folder that exists is used as it is named on disk ("." and ".."
+            // levels resolved: the file's new path is listed).
             const QString dups = m_set.duplicateFolder;
-            m_folder = dups.startsWith(u'/') && ops.isDir(dups) ? normalizeDiskFolder(dups)
-                                                                : NormalizeFolder(dups);
+            m_folder = dups.startsWith(u'/') && ops.isDir(dups)
+                           ? normalizeDiskFolder(pathWithoutDotLevels(dups))
+                           : NormalizeFolder(dups);
             if (!m_folder.startsWith(u'/')) {
                 fail(Step::Folder, m_folder);
                 return false;
@@ -235,9 +262,15 @@ bool FileJob::place()
     }
 
     m_step = Step::Folder;
-    if (!ops.isDir(m_folder) && !ops.mkpath(m_folder)) {
-        fail(Step::Folder, m_folder);
-        return false;
+    if (!ops.isDir(m_folder)) {
+        if (!ops.mkpath(m_folder)) {
+            fail(Step::Folder, m_folder);
+            return false;
+        }
+        // A folder made just now could not be looked into before.
+        ops.exists(to);
+        if (refusedAsTooLong(ops.lastError()))
+            return false;
     }
 
     // A move never replaces a file; one that fails (a source folder we may not change, a file

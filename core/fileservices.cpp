@@ -5,7 +5,9 @@
 #include "platform/fileops.h"
 #include "platform/asciichars.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -137,6 +139,31 @@ QString GetFileTitle(const QString &path)
     const qsizetype start = path.lastIndexOf(u'/') + 1;
     const qsizetype dot = path.lastIndexOf(u'.');
     return path.mid(start, (dot >= start ? dot : path.size()) - start);
+}
+
+namespace {
+
+// QDir::cleanPath without the ".." levels it keeps above the root, which is its own parent.
+QString cleanAbsolutePath(const QString &path)
+{
+    QString clean = QDir::cleanPath(path);
+    while (clean == u"/.." || clean.startsWith(u"/../"))
+        clean.remove(0, 3);
+    return clean.isEmpty() && path.startsWith(u'/') ? QStringLiteral("/") : clean;
+}
+
+} // namespace
+
+QString pathWithoutDotLevels(const QString &path)
+{
+    const QString clean = cleanAbsolutePath(path);
+    if (clean == path || clean + u'/' == path)
+        return path;
+    if (fileops::fileOps().sameFile(clean, path))
+        return clean;
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.path()).canonicalFilePath();
+    return folder.isEmpty() ? path : cleanAbsolutePath(folder + u'/' + info.fileName());
 }
 
 QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle,

@@ -52,6 +52,14 @@ QString GetFileNameOfPath(const QString &path);
 // The file name cut before its last '.'; a name without a dot whole.
 QString GetFileTitle(const QString &path);
 
+// A path given to the program from outside (a playlist line, a drop) as a folder search would
+// list it: without "." and ".." levels or doubled '/' (a final '/' stays).  Kept, such levels would show as
+// folders in the tree, and a naming that keeps a file's folder would take the levels after a
+// ".." for new folders and move the file there.  After a linked folder ".." leads to the link
+// target's parent, so the tidied text counts only where it names the same entry; elsewhere
+// the parent folder's own path on disk is used, and a path that names nothing stays as given.
+QString pathWithoutDotLevels(const QString &path);
+
 // --- Dialogs (through dialogs::dialogs()). ---------------------------------------------------
 
 // The folder the user chose, as the chooser gives it (not normalised), or "" when cancelled.

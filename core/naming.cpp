@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -197,12 +198,13 @@ QString BuildNewFileName(const TagRecord &tag, bool isVA)
 namespace {
 
 // The base folder: one that exists is the user's own and keeps its name on disk (trailing dots
-// or blanks included); only a typed one that is not there yet is tidied.
+// or blanks included, "." and ".." levels resolved, which the target would otherwise drop);
+// only a typed one that is not there yet is tidied.
 QString baseFolder()
 {
     const QString &given = FolderNaming.BaseFolder;
     if (given.startsWith(u'/') && fileops::fileOps().isDir(given))
-        return normalizeDiskFolder(given);
+        return normalizeDiskFolder(pathWithoutDotLevels(given));
     return NormalizeFolder(given);
 }
 
@@ -298,6 +300,9 @@ QString MakeNumberedFileName(const QString &folder, const QString &name)
         const QString candidate = stem + QStringLiteral(" (%1).mp3").arg(n);
         if (!ops.exists(folder + candidate))
             return candidate;
+        // Refused as too long: every later number is as long or longer.
+        if (ops.lastError() == ENAMETOOLONG)
+            return QString();
     }
     return QString();
 }

@@ -49,7 +49,8 @@ private:
 
 // The first "stem (n).mp3" (n = 2, 3, ...) not taken in folder (lstat: a dangling link is
 // taken).  name is a ".mp3" file name.  "" when no free name turns up in numberedNameLimit
-// tries (a folder that cannot be looked at shows every name as taken).
+// tries, or at once when the file system refuses a numbered name as too long (a folder that
+// cannot be looked at shows every name as taken).
 QString MakeNumberedFileName(const QString &folder, const QString &name);
 constexpr int numberedNameLimit = 100000;
 

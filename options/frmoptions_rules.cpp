@@ -8,6 +8,7 @@
 #include "core/langtable.h"
 #include "core/textnorm.h"
 #include "platform/gui/combo.h"
+#include "platform/gui/plainlabels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +39,7 @@ void fitLabelText(QLabel *label, const QString &text)
     if (label->width() > room) {
         label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
         label->resize(room, label->height());
-        label->setToolTip(text);
+        label->setToolTip(plainlabels::plainToolTip(text));
     } else {
         label->setToolTip(QString());
     }

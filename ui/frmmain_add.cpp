@@ -3,6 +3,7 @@
 #include "ui/frmmain.h"
 
 #include "batch/ui/frmprogress.h"
+#include "core/fileservices.h"
 #include "core/jobcontext.h"
 #include "core/langtable.h"
 #include "grid/apilist.h"
@@ -128,7 +129,7 @@ void frmMain::mp3List_GotDragDrop(const QMimeData *Data)
     QStringList paths;
     for (const QUrl &url : Data->urls()) {
         if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+            paths.append(pathWithoutDotLevels(url.toLocalFile()));
     }
     if (paths.isEmpty())
         return;

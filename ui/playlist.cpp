@@ -78,7 +78,7 @@ bool ReadPlaylist(const QString &path, Contents &out)
         ++out.entries;
         const QString resolved = resolveEntry(path, line);
         if (!resolved.isEmpty() && QFileInfo::exists(resolved))
-            out.found.append(resolved);
+            out.found.append(pathWithoutDotLevels(resolved));
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #include "platform/gui/plainlabels.h"
 
 #include <QLabel>
+#include <QString>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace plainlabels {
@@ -11,6 +13,14 @@ void makePlain(QWidget *window)
         return;
     for (QLabel *label : window->findChildren<QLabel *>())
         label->setTextFormat(Qt::PlainText);
+}
+
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped()
+           + QStringLiteral("</p>");
 }
 
 } // namespace plainlabels

@@ -205,6 +205,7 @@ TEST(TagJob, TargetKeepsFoldersOnDiskAndMakesGeneratedLevelsSafe)
     const QString src = s.src;
     QDir().mkpath(base + QStringLiteral("Live: 1999"));
     QDir().mkpath(base + QStringLiteral("Vol."));
+    QDir().mkpath(base + QStringLiteral(".../in"));
     struct Case
     {
         QString folder, name, folderOut, nameOut;
@@ -217,6 +218,11 @@ TEST(TagJob, TargetKeepsFoldersOnDiskAndMakesGeneratedLevelsSafe)
         // No level of dots climbs out, even when made of removed characters.
         {base + "../x/", "A", base + "x/", "A.mp3"},
         {base + ".:./..?/y/", "A", base + "y/", "A.mp3"},
+        // A folder on disk named only of dots (other than "." and "..") is a folder like any
+        // other: a file in it that keeps its folder stays there.
+        {base + ".../", "A", base + ".../", "A.mp3"},
+        {base + ".../in/", "A", base + ".../in/", "A.mp3"},
+        {base + "..../y/", "A", base + "y/", "A.mp3"},
         // A file name with nothing usable left falls back to the current one.
         {base, "", base, "old.mp3"},
         {base, ":?/.", base, "old.mp3"},
@@ -297,6 +303,20 @@ TEST(TagJob, DiskAndViewAfterEachRun)
          },
          {{"music/Artist/Song.mp3", 90}, {"Dups. /Song.mp3", 0, 3, true}, {"Dups/Song.mp3", -1}},
          {"Dups. /Song.mp3"}, {true}, {}},
+        {"an existing duplicates folder named with dot levels: the file's path has none",
+         [](Sandbox &s) {
+             DuplicateMode = false;
+             DuplicateFolder = s.tmp.path() + "music/../Dups/./";
+             QDir().mkpath(s.tmp.path() + "Dups");
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             s.add2("a.mp3", "Song", 0);
+             // A file that stays listed (a link) keeps the list, whose paths are then read.
+             s.add2("real.mp3", "Real", 1);
+             ::symlink(QFile::encodeName(s.src + "real.mp3"), QFile::encodeName(s.src + "l.mp3"));
+             s.files.entries[1].src = s.src + "l.mp3";
+         },
+         {{"music/Artist/Song.mp3", 90}, {"Dups/Song.mp3", 0, 3, true}},
+         {"Dups/Song.mp3", "in/l.mp3"}, {true, false}, {"13/7/1"}},
         {"empty duplicates folder is a failure row, nothing moves",
          [](Sandbox &s) {
              DuplicateMode = false;
@@ -816,4 +836,60 @@ TEST(TagJob, AStoppedMoveToAnotherFileSystemLeavesNoShortFile)
         }
     }
     EXPECT_GT(stops, 20);
+}
+
+// --- names the file system refuses -------------------------------------------------------------
+
+// A name of fewer than 255 characters can still be over 255 bytes (NAME_MAX) in UTF-8: 100
+// CJK letters are 300 bytes.  The file system refuses it, which is no duplicate: the job gives
+// the file its failure row at once, without trying numbered names (each longer still) or the
+// duplicates folder, and the file stays as it was.
+TEST(TagJob, ANameOverNameMaxBytesIsAFailureRowAtOnce)
+{
+    const QString cjk = QString(100, QChar(0x97F3));  // 音, three bytes each
+    const QString longLevel = QString(90, QChar(0x6A02));
+    struct Case
+    {
+        const char *name;
+        bool duplicateMode;
+        QString folderLevel;  // under the base folder
+        QString newName;
+        QString prepare;      // a file that takes the name first (relative to the base)
+        const char *reason;
+    } cases[] = {
+        {"name too long", true, "Artist", cjk, QString(), "13/1/17"},
+        {"name too long, duplicates folder set", false, "Artist", cjk, QString(), "13/1/17"},
+        {"folder level too long", true, longLevel, "Song", QString(), "13/1/15"},
+        {"path over PATH_MAX", true, QStringList(20, QString(250, u'x')).join(u'/'), "Song",
+         QString(), "13/1/15"},
+        // 83 letters and ".mp3": 253 bytes fit; taken, every numbered name " (n)" is over the limit.
+        {"taken, and no numbered name fits", true, "Artist", QString(83, QChar(0x97F3)),
+         "Artist/" + QString(83, QChar(0x97F3)) + ".mp3", "13/1/16"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox s;
+        DuplicateMode = c.duplicateMode;
+        DuplicateFolder = s.tmp.path() + "dups";
+        const QByteArray original = withV1(audio(0), "Old");
+        s.add("a.mp3", c.newName, original);
+        s.files.entries[0].folder = s.base + c.folderLevel + u'/';
+        if (!c.prepare.isEmpty()) {
+            QDir().mkpath(s.base + c.folderLevel);
+            ASSERT_TRUE(writeFile(s.base + c.prepare, audio(9)));
+        }
+        testsupport::FaultyFileOps counting;
+        batch::TagJobOutcome out;
+        {
+            fileops::ScopedFileOps scope(counting);
+            out = s.run();
+        }
+        EXPECT_EQ(readFile(s.src + "a.mp3"), original);
+        EXPECT_FALSE(QFileInfo::exists(s.tmp.path() + "dups"));
+        ASSERT_EQ(out.failures.size(), 1);
+        EXPECT_EQ(out.failures[0].code, QString::fromLatin1(c.reason)) << qPrintable(out.failures[0].reason);
+        EXPECT_FALSE(s.files.entries[0].deleted);
+        // A handful of looks, not one for each of the numbered names.
+        EXPECT_LT(counting.calls(testsupport::FaultyFileOps::Stat), 50);
+    }
 }

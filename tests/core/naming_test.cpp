@@ -289,6 +289,8 @@ TEST_F(Naming, BaseFolderThatExistsKeepsItsName)
         {"blanks and dots inside", 2, t + "Live /Disc. ", t + "Live /Disc. /A/B/"},
         {"not on disk: tidied", 2, t + "Gone./", t + "Gone/A/B/"},
         {"not on disk below one that is", 1, t + "Vol./New. ", t + "Vol./New/"},
+        // Files go where the folder named is, not into new folders after a "..".
+        {"dot levels", 2, t + "Vol./../Live /./Disc. ", t + "Live /Disc. /A/B/"},
     };
     for (const Case &c : cases) {
         FolderNaming.Mode = c.mode;

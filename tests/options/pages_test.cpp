@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace {
@@ -246,4 +247,38 @@ TEST_F(OptionsTest, EveryControlStaysInsideItsFrameOnEveryPage)
             EXPECT_GE(checked, 3) << key;
         }
     }
+}
+
+// What a tool tip shows of its text: Qt reads a text that looks like markup as markup.
+static QString shownInToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+
+// A label too narrow for its text shows the whole text in its tool tip.  The texts are a
+// folder found on disk and the user's sample name: markup in them is shown, never obeyed.
+TEST_F(OptionsTest, ToolTipsOfShortenedLabelsShowTheirTextLiterally)
+{
+    const QString folder = QStringLiteral("/music/<b>bold</b>/<img src=x> &amp; a folder name "
+                                          "long enough to be shortened/   two  blanks/");
+    FolderNaming.BaseFolder = folder;
+    FolderNaming.Mode = 2;
+    frmOptions &dlg = open();
+    dlg.chkUseVANaming->setChecked(true);
+    dlg.ShowOptionsPage(QStringLiteral("vaf"));
+    ASSERT_FALSE(dlg.lblVADestFolder->toolTip().isEmpty());
+    EXPECT_EQ(shownInToolTip(dlg.lblVADestFolder->toolTip()), dlg.txtDestFolder->text());
+
+    dlg.ShowOptionsPage(QStringLiteral("cas"));
+    dlg.txtSample->setText(QStringLiteral("<i>x</i> <b>a sample long enough to be shortened "
+                                          "in its label, far longer than the page</b>"));
+    ASSERT_FALSE(dlg.lblSample->toolTip().isEmpty());
+    const QString shown = shownInToolTip(dlg.lblSample->toolTip());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("<i>x</i> <b>"), Qt::CaseInsensitive))
+        << qPrintable(shown);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("</b>"), Qt::CaseInsensitive)) << qPrintable(shown);
 }

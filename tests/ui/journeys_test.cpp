@@ -392,6 +392,27 @@ TEST_F(Journey, ADropIsAddedAfterItReturns)
     EXPECT_EQ(FileCount, 3);
 }
 
+// A dropped path with "." or ".." levels lists its files under their own paths, as a folder
+// search would: a ".." kept in a path would show as a folder and, with a naming that keeps
+// files in their folders, send them into new folders below the level before it.
+TEST_F(Journey, ADropWithDotLevelsListsTheFilesUnderTheirOwnPaths)
+{
+    makeTree();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(m_dir.file("in/Band/../Band/./First")),
+                  QUrl::fromLocalFile(m_dir.file("in/Band/First/../../Other/Second/01 Three.mp3"))});
+    m_window->mp3List_GotDragDrop(&data);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(FileCount, 3);
+    QStringList listed;
+    for (int i = 0; i < FileCount; ++i)
+        listed << FileList[size_t(i)]->srcFile;
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({m_dir.file("in/Band/First/01 One.mp3"),
+                                   m_dir.file("in/Band/First/02 Two.mp3"),
+                                   m_dir.file("in/Other/Second/01 Three.mp3")}));
+}
+
 TEST_F(Journey, TheColumnMenuShowsAndHidesColumns)
 {
     const int folderColumn = ColumnOrder[2];

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +81,33 @@ TEST(PlaylistTest, ReadCountsEntriesAndKeepsTheFilesFound)
     EXPECT_EQ(c.entries, 5);
     EXPECT_EQ(c.found, QStringList({root + "a.mp3", root + "sub/b.mp3", root + "c.mp3"}));
     EXPECT_FALSE(playlist::ReadPlaylist(root + "none.m3u", c));
+}
+
+// Playlists often name their files from a folder beside them ("../Album/01.mp3").  The paths
+// listed are the files' own paths, without "." or ".." levels: the tree would show those as
+// folders, and a naming that keeps a file's folder would take the levels after a ".." for
+// new folders to make, moving the file away from where it is.  After a linked folder ".."
+// leads to the link target's parent, as the file system reads it.
+TEST(PlaylistTest, EntriesWithDotLevelsAreListedUnderTheFilesOwnPaths)
+{
+    testsupport::TempDir dir;
+    const QString root = dir.path();
+    for (const char *folder : {"lists", "Album", "deep/inner"})
+        ASSERT_TRUE(QDir(root).mkpath(folder));
+    for (const char *name : {"Album/a.mp3", "lists/b.mp3", "deep/c.mp3", "c.mp3"})
+        ASSERT_TRUE(writeBytes(root + name, "x"));
+    ASSERT_TRUE(QFile::link(root + "deep/inner", root + "lists/link"));
+    const QString pl = root + "lists/list.m3u";
+    ASSERT_TRUE(writeBytes(pl, "../Album/a.mp3\n./b.mp3\n..\\lists\\.\\b.mp3\nlink/../c.mp3\n"
+                               + (root + "lists//../Album/a.mp3").toUtf8() + "\n"
+                               + ("/../.." + root + "Album/a.mp3").toUtf8() + "\n"));
+    playlist::Contents c;
+    ASSERT_TRUE(playlist::ReadPlaylist(pl, c));
+    EXPECT_EQ(c.entries, 6);
+    EXPECT_EQ(c.found, QStringList({root + "Album/a.mp3", root + "lists/b.mp3",
+                                    root + "lists/b.mp3",
+                                    QFileInfo(root + "deep").canonicalFilePath() + "/c.mp3",
+                                    root + "Album/a.mp3", root + "Album/a.mp3"}));
 }
 
 } // namespace
