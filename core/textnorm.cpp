@@ -326,6 +326,27 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
                 break;
         }
         QChar c = s.at(k);
+        // A pair of units is one character, beyond the first 65,536: a letter of CJK
+        // extension B, or one with cases (Deseret), is a letter of its word and takes the
+        // rule as a whole; an emoji is no letter.  Neither is a roman numeral.
+        if (c.isHighSurrogate() && k + 1 < n && s.at(k + 1).isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(c, s.at(k + 1));
+            if (QChar::isLetter(u) || QChar::toUpper(u) != QChar::toLower(u)) {
+                const int rule = wordStart ? caseRule.FirstLetter : caseRule.OtherLetters;
+                const char32_t to = rule == 0 ? QChar::toUpper(u) : rule == 1 ? QChar::toLower(u) : u;
+                if (to != u && QChar::requiresSurrogates(to)) {
+                    put(k, QChar(QChar::highSurrogate(to)));
+                    put(k + 1, QChar(QChar::lowSurrogate(to)));
+                }
+                wordStart = false;
+            } else {
+                wordStart = caseRule.EveryWord;
+            }
+            blanksOnly = false;
+            roman = false;
+            ++k;
+            continue;
+        }
         if (isWordLetter(c)) {
             QChar to = applyCase(c, wordStart ? caseRule.FirstLetter : caseRule.OtherLetters);
             // Greek writes a lower-case sigma that ends a word as the final sigma.
