@@ -11,10 +11,7 @@ namespace {
 
 int run(const QStringList &args)
 {
-    int files = 50000;
-    const qsizetype opt = args.indexOf(QStringLiteral("--files"));
-    if (opt >= 0 && opt + 1 < args.size())
-        files = std::max(8, args[opt + 1].toInt());
+    const int files = countOption(args, QStringLiteral("--files"), 50000, 8);
     std::printf("articles: UnifyArtistArticles, times in ms\n");
     for (const bool twoForms : {true, false}) {
         for (int n : {files / 4, files / 2, files}) {

@@ -37,10 +37,7 @@ void fill(int files, bool oneAlbum)
 
 int run(const QStringList &args)
 {
-    int files = 50000;
-    const qsizetype opt = args.indexOf(QStringLiteral("--files"));
-    if (opt >= 0 && opt + 1 < args.size())
-        files = std::max(8, args[opt + 1].toInt());
+    const int files = countOption(args, QStringLiteral("--files"), 50000, 8);
     SetDefaultOptions();
     std::printf("compilations: DetectCompilations over one folder, times in ms\n");
     for (const bool oneAlbum : {false, true}) {

@@ -37,10 +37,7 @@ bool time(int n, bool goOn, double &ms)
 
 int run(const QStringList &args)
 {
-    int files = 4000;
-    const qsizetype opt = args.indexOf(QStringLiteral("--files"));
-    if (opt >= 0 && opt + 1 < args.size())
-        files = std::max(8, args[opt + 1].toInt());
+    const int files = countOption(args, QStringLiteral("--files"), 4000, 8);
     std::printf("numbered: numbered names for N files of one name in one folder, times in ms\n");
     for (const bool goOn : {false, true}) {
         for (int n : {files / 4, files / 2, files}) {

@@ -48,10 +48,7 @@ void plainBuild(MemoryTree &tree, const QList<TreePath> &paths)
 
 int run(const QStringList &args)
 {
-    int n = 50000;
-    const qsizetype opt = args.indexOf(QStringLiteral("--paths"));
-    if (opt >= 0 && opt + 1 < args.size())
-        n = std::max(10, args[opt + 1].toInt());
+    const int n = countOption(args, QStringLiteral("--paths"), 50000, 10);
     struct Shape {
         const char *name;
         int folders;
