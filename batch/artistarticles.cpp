@@ -86,11 +86,25 @@ void FindArticleKeyRange(const QVector<ArticleKey> &keys, qint32 count, const QS
 
 namespace {
 
+// FindArticleKeyRange finds a key: the same search, without walking to the ends of the run of
+// equal keys.  Asked for every entry, that walk made the name forms grow with the square of
+// the list where many files share a name (50,000 took seconds).
 bool keyExists(const QVector<ArticleKey> &keys, const QString &key)
 {
-    qint32 first, last;
-    FindArticleKeyRange(keys, qint32(keys.size()), key, first, last);
-    return first >= 0;
+    if (keys.isEmpty() || numeric::trimBlanks(key).isEmpty())
+        return false;
+    qint32 lo = 0;
+    qint32 hi = qint32(keys.size()) - 1;
+    while (lo <= hi) {
+        const qint32 mid = lo + (hi - lo) / 2;
+        if (keys[mid].Key < key)
+            lo = mid + 1;
+        else if (keys[mid].Key > key)
+            hi = mid - 1;
+        else
+            return true;
+    }
+    return false;
 }
 
 QString articleWord(const QString &article)

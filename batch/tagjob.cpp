@@ -12,6 +12,8 @@
 #include "platform/fileops.h"
 #include "platform/numeric.h"
 
+#include <QHash>
+
 #include <cerrno>
 
 namespace batch {
@@ -83,12 +85,38 @@ bool usableFileName(const QString &name)
 // a tag step that could only move the audio inside the file itself.
 enum class Step { Link, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace };
 
+// The numbered names a run has looked at: for each stem and folder, the number from which
+// the search goes on, every lower one having been found taken.  Looking from 2 again for each
+// file made a run that gives thousands of files one name grow with the square of their count
+// (8,000 took 47 s).  Only a file leaving a name can free one the search passed: when a
+// name that may be a numbered one of some stem is left, that stem is looked at afresh.
+class NumberedNames
+{
+public:
+    QString take(const QString &folder, const QString &name)
+    {
+        int &from = m_from[numberedNameStem(name)][folder];
+        return MakeNumberedFileName(folder, name, from);
+    }
+
+    void leave(const QString &path)
+    {
+        const QString name = GetFileNameOfPath(path);
+        // "Stem (n).mp3" is left by the stem before one of its " (".
+        for (qsizetype at = name.indexOf(u" ("); at >= 0; at = name.indexOf(u" (", at + 1))
+            m_from.remove(name.left(at));
+    }
+
+private:
+    QHash<QString, QHash<QString, int>> m_from;
+};
+
 class FileJob
 {
 public:
     FileJob(TagJobFiles &files, int index, const TagJobSettings &settings,
-            TagWriteBuffer &buffer)
-        : m_files(files), m_index(index), m_set(settings), m_buffer(buffer)
+            TagWriteBuffer &buffer, NumberedNames &numbered)
+        : m_files(files), m_index(index), m_set(settings), m_buffer(buffer), m_numbered(numbered)
     {
     }
 
@@ -107,6 +135,7 @@ private:
     int m_index;
     const TagJobSettings &m_set;
     TagWriteBuffer &m_buffer;
+    NumberedNames &m_numbered;
     Step m_step = Step::Rename;
     QString m_folder;
     QString m_name;
@@ -225,6 +254,7 @@ bool FileJob::place()
 
     if (inPlace) {
         if (to != src) {
+            m_numbered.leave(src);
             if (!ops.renameNoReplace(src, to)) {
                 fail(Step::Rename, m_name);
                 return false;
@@ -251,7 +281,7 @@ bool FileJob::place()
             }
         }
         if (m_set.duplicateMode || ops.exists(m_folder + m_name)) {
-            const QString numbered = MakeNumberedFileName(m_folder, m_name);
+            const QString numbered = m_numbered.take(m_folder, m_name);
             if (numbered.isEmpty()) {
                 fail(Step::Copy, m_folder);
                 return false;
@@ -277,6 +307,8 @@ bool FileJob::place()
     // system that refuses) becomes a copy, and the source stays as it was.
     m_step = Step::Copy;
     bool copy = m_set.copyFiles;
+    if (!copy)
+        m_numbered.leave(src);
     if (!copy && !ops.move(src, to))
         copy = true;
     if (copy && !ops.copyExclusive(src, to)) {
@@ -342,6 +374,7 @@ TagJobOutcome TagFilesLoop(core::JobContext &ctx, bool all, TagJobFiles &files,
     // crash could leave half done; its other names keep their old bytes.
     buffer.inPlaceForHardLinks = false;
     const TagJobSettings settings = TagJobSettings::current();
+    NumberedNames numbered;
 
     QList<int> work;
     const int count = files.fileCount();
@@ -364,7 +397,7 @@ TagJobOutcome TagFilesLoop(core::JobContext &ctx, bool all, TagJobFiles &files,
         const int index = work[i];
         ctx.setStatus(TagJobStatus(i, m));
         TagJobFailure failure;
-        FileJob job(files, index, settings, buffer);
+        FileJob job(files, index, settings, buffer, numbered);
         if (job.run(failure)) {
             files.markDeleted(index);
             ++out.deleted;

@@ -241,6 +241,17 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
     Components prev;
     QList<ChildIndex::Entry *> prevNodes; // per component from drop on
     QStringList prevKeys;
+    // The numbers of the records that end on one node, gathered while they follow each other
+    // and then added to its tag at once: adding each to the tag copied the tag every time,
+    // and the folder tree's node of a folder of 50,000 files took most of a second.
+    ChildIndex::Entry *tagged = nullptr;
+    QString taggedNumbers;
+    const auto addTagged = [&] {
+        if (tagged)
+            tree.setTag(tagged->key, tree.tag(tagged->key) + taggedNumbers);
+        tagged = nullptr;
+        taggedNumbers.clear();
+    };
     for (qint32 r = 0; r < count && going && !failed; ++r) {
         going = tree.breathe();
         if (!going)
@@ -282,9 +293,15 @@ void BuildPathTree(TreeControl &tree, QList<TreePath> &paths, qint32 count, qint
         }
         if (failed)
             break;
-        if (node) // an empty path has no nodes
-            tree.setTag(node->key, tree.tag(node->key) + QString::number(paths[r].Index) + u';');
+        if (node) { // an empty path has no nodes
+            if (node != tagged)
+                addTagged();
+            tagged = node;
+            taggedNumbers += QString::number(paths[r].Index);
+            taggedNumbers += u';';
+        }
     }
+    addTagged();
 
     tree.endAdding();
 

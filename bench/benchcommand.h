@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 
 using BenchFunction = int (*)(const QStringList &args);
@@ -29,4 +30,12 @@ double bestOf(int runs, Fn fn)
             best = took.count();
     }
     return best;
+}
+
+// The whole number after the option name in args, at least least; fallback when the option
+// is not given.
+inline int countOption(const QStringList &args, const QString &name, int fallback, int least)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? std::max(least, args[at + 1].toInt()) : fallback;
 }

@@ -61,10 +61,7 @@ double changeSome(int count)
 
 int run(const QStringList &args)
 {
-    int files = 50000;
-    const qsizetype opt = args.indexOf(QStringLiteral("--files"));
-    if (opt >= 0 && opt + 1 < args.size())
-        files = std::max(8, args[opt + 1].toInt());
+    const int files = countOption(args, QStringLiteral("--files"), 50000, 8);
     SetDefaultOptions();
     FolderNaming.Mode = 2;
     FolderNaming.BaseFolder = QStringLiteral("/music/");

@@ -59,10 +59,7 @@ bool makeFiles(const QString &root, int files, QStringList &paths)
 
 int run(const QStringList &args)
 {
-    int files = 50000;
-    const qsizetype opt = args.indexOf(QStringLiteral("--files"));
-    if (opt >= 0 && opt + 1 < args.size())
-        files = std::max(1, args[opt + 1].toInt());
+    const int files = countOption(args, QStringLiteral("--files"), 50000, 1);
     SetDefaultOptions();
     QTemporaryDir temp;
     QStringList paths;

@@ -69,10 +69,7 @@ void report(const char *what, double seconds, int n)
 
 int run(const QStringList &argsIn)
 {
-    int files = 10000;
-    const qsizetype opt = argsIn.indexOf(QStringLiteral("--files"));
-    if (opt >= 0 && opt + 1 < argsIn.size())
-        files = std::max(1, argsIn[opt + 1].toInt());
+    const int files = countOption(argsIn, QStringLiteral("--files"), 10000, 1);
     SetDefaultOptions();
     const QStringList names = makeNames(files);
     std::printf("names: %d generated names\n", files);

@@ -16,10 +16,7 @@ namespace {
 
 int runOnline(const QStringList &args)
 {
-    int n = 2000;
-    const qsizetype at = args.indexOf(QStringLiteral("--matches"));
-    if (at >= 0 && at + 1 < args.size())
-        n = std::max(1, args.at(at + 1).toInt());
+    const int n = countOption(args, QStringLiteral("--matches"), 2000, 1);
     SetDefaultOptions();
 
     QString list = QStringLiteral("211 Found inexact matches, list follows\r\n");

@@ -1,6 +1,7 @@
 // fennick-bench tree [--paths N]: times the tree builder on two made-up collections of N paths
-// (default 50000): 2,000 folders of 25 files, and 10 folders of N/10 files; sorted as the
-// preview builds and unsorted as the folder tree does.  A plain builder that only looks full
+// (default 50000): 2,000 folders of 25 files, 10 folders of N/10 files, and the folders alone
+// of one folder of N files, as the folder tree's records name them; sorted as the preview
+// builds and unsorted as the folder tree does.  A plain builder that only looks full
 // keys up in one hash builds the same nodes into the same tree, as the measure to stay near;
 // for the sorted build it first sorts with std::sort on the same sort form.
 #include "bench/benchcommand.h"
@@ -11,14 +12,17 @@
 
 namespace {
 
-QList<TreePath> collection(int folders, int perFolder)
+// Paths of files; with folderOnly, each record names its file's folder, as the folder tree's
+// records do (all files of a folder then end on one node).
+QList<TreePath> collection(int folders, int perFolder, bool folderOnly = false)
 {
     QList<TreePath> out;
     out.reserve(folders * perFolder);
     for (int f = 0; f < folders; ++f) {
         const QString folder = QStringLiteral("/home/user/Music/Artist %1/Album %2/").arg(f / 10).arg(f);
         for (int i = 0; i < perFolder; ++i)
-            out.append({folder + QStringLiteral("%1 - Title number %2.mp3").arg(i + 1, 2, 10, QChar('0')).arg(i),
+            out.append({folderOnly ? folder
+                                   : folder + QStringLiteral("%1 - Title number %2.mp3").arg(i + 1, 2, 10, QChar('0')).arg(i),
                         QString(), qint32(out.size())});
     }
     return out;
@@ -44,18 +48,18 @@ void plainBuild(MemoryTree &tree, const QList<TreePath> &paths)
 
 int run(const QStringList &args)
 {
-    int n = 50000;
-    const qsizetype opt = args.indexOf(QStringLiteral("--paths"));
-    if (opt >= 0 && opt + 1 < args.size())
-        n = std::max(10, args[opt + 1].toInt());
+    const int n = countOption(args, QStringLiteral("--paths"), 50000, 10);
     struct Shape {
         const char *name;
         int folders;
+        bool folderOnly;
     };
-    const Shape shapes[] = {{"2000 folders", 2000}, {"10 folders", 10}};
+    const Shape shapes[] = {{"2000 folders", 2000, false},
+                            {"10 folders", 10, false},
+                            {"1 folder", 1, true}};
     bool ok = true;
     for (const Shape &s : shapes) {
-        const QList<TreePath> paths = collection(s.folders, n / s.folders);
+        const QList<TreePath> paths = collection(s.folders, n / s.folders, s.folderOnly);
         for (const bool sorted : {true, false}) {
             int nodes = 0;
             const double plain = bestOf(5, [&] {

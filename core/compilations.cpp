@@ -30,6 +30,9 @@ struct FolderAlbumInfo
     QList<AlbumArtists> Albums;
 };
 
+// The most files a folder may hold for one of its albums to be found by several artists.
+constexpr qsizetype albumFolderMaxFiles = 40;
+
 clsMP3File &fileAt(qint32 j)
 {
     return *FileList[size_t(j)];
@@ -94,19 +97,26 @@ void DetectCompilations(qint32 first, qint32 last, core::JobContext &job)
         folder.VACount += f.bVA_Album;
         folder.CompilationCount += f.bCompilation;
 
-        qsizetype a = 0;
-        while (a < folder.Albums.size() && !IsSimilarName(folder.Albums[a].Album, album, true))
-            ++a;
-        if (a == folder.Albums.size()) {
-            folder.Albums.append(AlbumArtists());
-            folder.Albums[a].Album = album;
+        // The albums count only in a folder of few files.  Each file is compared with every
+        // album and artist seen in its folder before it: past that size the comparisons grew
+        // with the square of the folder (minutes for 50,000 files) for a result never used.
+        if (folder.Files.size() > albumFolderMaxFiles) {
+            folder.Albums.clear();
+        } else {
+            qsizetype a = 0;
+            while (a < folder.Albums.size() && !IsSimilarName(folder.Albums[a].Album, album, true))
+                ++a;
+            if (a == folder.Albums.size()) {
+                folder.Albums.append(AlbumArtists());
+                folder.Albums[a].Album = album;
+            }
+            AlbumArtists &entry = folder.Albums[a];
+            const bool known = std::any_of(entry.Artists.cbegin(), entry.Artists.cend(),
+                                           [&](const QString &x) { return IsSimilarName(x, artist, true); });
+            if (!known)
+                entry.Artists << artist;
+            entry.Files << j;
         }
-        AlbumArtists &entry = folder.Albums[a];
-        const bool known = std::any_of(entry.Artists.cbegin(), entry.Artists.cend(),
-                                       [&](const QString &x) { return IsSimilarName(x, artist, true); });
-        if (!known)
-            entry.Artists << artist;
-        entry.Files << j;
 
         job.setProgress(core::ProgressBar::AddBar3, core::percentDone(j - first + 1, total), QString());
         job.pumpEvents();
@@ -144,7 +154,8 @@ void DetectCompilations(qint32 first, qint32 last, core::JobContext &job)
         // One album by several artists in a folder of moderate size.
         for (const AlbumArtists &album : std::as_const(folder.Albums)) {
             const qsizetype files = album.Files.size();
-            if (album.Artists.size() > 1 && files > 4 && n <= 40 && album.Artists.size() >= files / 10) {
+            if (album.Artists.size() > 1 && files > 4 && n <= albumFolderMaxFiles
+                && album.Artists.size() >= files / 10) {
                 for (qint32 j : album.Files)
                     fileAt(j).bVA_Album = true;
             }

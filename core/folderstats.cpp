@@ -139,16 +139,27 @@ void SeparateCommonText(QStringList &names, qsizetype n)
 
     for (qsizetype c = 0; c < n; ++c) {
         const int *countsC = counts.data() + start[size_t(c)];
+        const QString name = names[c];
         const qsizetype size = sizeOf(c);
+        // The two units of one character (an emoji, CJK extension B) are shared together or
+        // not at all: emoji share their first unit, and a cut between the two would leave
+        // halves of a character in the name.
+        const auto shared = [&](qsizetype k) {
+            int count = countsC[k];
+            if (name[k].isHighSurrogate() && k + 1 < size && name[k + 1].isLowSurrogate())
+                count = std::min(count, countsC[k + 1]);
+            else if (name[k].isLowSurrogate() && k > 0 && name[k - 1].isHighSurrogate())
+                count = std::min(count, countsC[k - 1]);
+            return count >= minSharingNames;
+        };
         qsizetype runStart = -1;
         for (qsizetype k = 0; k < size; ++k) {
-            if (countsC[k] >= minSharingNames) {
+            if (shared(k)) {
                 if (runStart < 0)
                     runStart = k;
                 continue;
             }
             if (runStart >= 0 && k - runStart >= minSharedRun) {
-                const QString name = names[c];
                 names[c] = name.left(runStart) + u'-' + name.mid(runStart, k - runStart) + u'-'
                     + name.mid(k);
                 break;

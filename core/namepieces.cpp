@@ -361,6 +361,20 @@ TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
         return v;
     }
 
+    // Simplifying keeps the Latin letters alone; the letters of other scripts and accented
+    // ones still weigh against the digits and noise words ("Группа крови 1988" is a title).
+    qsizetype dropped = 0;
+    for (qsizetype k = 0; k < s.size(); ++k) {
+        const char16_t u = s[k].unicode();
+        if (u < 0x80 || u == 0xE4 || u == 0xF6 || u == 0xFC)
+            continue;
+        char32_t c = u;
+        if (s[k].isHighSurrogate() && k + 1 < s.size() && s[k + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[k], s[k + 1]);
+            ++k;
+        }
+        dropped += QChar::isLetterOrNumber(c) ? 1 : 0;
+    }
     s = SimplifyText(s, false);
     for (const NoiseWord &noise : noiseWords) {
         if (noise.Word.isEmpty())
@@ -385,7 +399,7 @@ TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
             s.remove(noise.Word);
     }
     s.removeIf([](QChar c) { return ascii::isDigit(c); });
-    v.Rest = s.size() < n / 2 ? TextClassJunk : TextClassText;
+    v.Rest = s.size() + dropped < (n + dropped) / 2 ? TextClassJunk : TextClassText;
     return v;
 }
 

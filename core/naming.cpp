@@ -294,15 +294,28 @@ QString FolderNamer::name(const TagRecord &tag, bool isVA)
 
 QString MakeNumberedFileName(const QString &folder, const QString &name)
 {
-    const QString stem = name.left(std::max<qsizetype>(0, name.size() - 4));
+    int from = 2;
+    return MakeNumberedFileName(folder, name, from);
+}
+
+QString MakeNumberedFileName(const QString &folder, const QString &name, int &from)
+{
+    const QString stem = numberedNameStem(name);
     fileops::FileOps &ops = fileops::fileOps();
-    for (int n = 2; n < numberedNameLimit; ++n) {
+    for (int n = std::max(from, 2); n < numberedNameLimit; ++n) {
         const QString candidate = stem + QStringLiteral(" (%1).mp3").arg(n);
-        if (!ops.exists(folder + candidate))
+        if (!ops.exists(folder + candidate)) {
+            from = n;
             return candidate;
+        }
         // Refused as too long: every later number is as long or longer.
         if (ops.lastError() == ENAMETOOLONG)
             return QString();
     }
     return QString();
+}
+
+QString numberedNameStem(const QString &name)
+{
+    return name.left(std::max<qsizetype>(0, name.size() - 4));
 }

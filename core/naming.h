@@ -52,6 +52,11 @@ private:
 // tries, or at once when the file system refuses a numbered name as too long (a folder that
 // cannot be looked at shows every name as taken).
 QString MakeNumberedFileName(const QString &folder, const QString &name);
+// The same, trying numbers from `from` on: the names below it are known to be taken.  On
+// success from becomes the number of the name given back.
+QString MakeNumberedFileName(const QString &folder, const QString &name, int &from);
+// The part of name the numbered names are built on: "Song" of "Song.mp3".
+QString numberedNameStem(const QString &name);
 constexpr int numberedNameLimit = 100000;
 
 // A tag value made safe to stand in a name: without '/' and '\', and with a blank in place of

@@ -88,12 +88,93 @@ QStringView comparedPart(QStringView name)
 
 } // namespace
 
+namespace {
+
+// Simplifying keeps only the Latin letters, digits, ä ö ü and blanks.  Names written in other
+// scripts simplify alike (to nothing, or to their digits) whatever they say: "Кино" and
+// "Алиса" both give "".  Where two simplified names agree although one of them held a
+// character beyond those, they are compared once more in a wider form that keeps the letters
+// and digits of every script, case folded (the final sigma is a sigma) and without accents
+// ("Café" stays "Cafe"), with single blanks; punctuation still goes.
+bool dropsLetters(QStringView s)
+{
+    return std::any_of(s.begin(), s.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x80 && u != 0xE4 && u != 0xF6 && u != 0xFC && u != 0xC4 && u != 0xD6
+            && u != 0xDC;
+    });
+}
+
+// The wider form of text, written into buffer (room for text.size() units).
+QStringView widerFormInto(QStringView text, QChar *buffer)
+{
+    qsizetype n = 0;
+    const auto put = [&](char32_t c) {
+        if (c == U' ') {
+            if (n > 0 && buffer[n - 1] != u' ')
+                buffer[n++] = u' ';
+            return;
+        }
+        if (QChar::requiresSurrogates(c)) {
+            buffer[n++] = QChar(QChar::highSurrogate(c));
+            buffer[n++] = QChar(QChar::lowSurrogate(c));
+        } else {
+            buffer[n++] = QChar(char16_t(c));
+        }
+    };
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        char32_t c = text[k].unicode();
+        if (QChar::isHighSurrogate(c) && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[k], text[k + 1]);
+            ++k;
+        }
+        if (c < 0x80) {
+            if (c == U' ' || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z'))
+                put(c);
+            else if (c >= U'A' && c <= U'Z')
+                put(c + 32);
+            continue;
+        }
+        // The letter an accented one is made of: its canonical decomposition starts with it.
+        if (QChar::decompositionTag(c) == QChar::Canonical) {
+            const QString parts = QChar::decomposition(c);
+            if (!parts.isEmpty())
+                c = parts.at(0).isHighSurrogate() && parts.size() > 1
+                    ? QChar::surrogateToUcs4(parts.at(0), parts.at(1))
+                    : char32_t(parts.at(0).unicode());
+        }
+        const char32_t folded = QChar::toCaseFolded(c);
+        // Nothing folds to a character of more units than its own, so the buffer holds it.
+        if (QChar::isLetterOrNumber(folded)
+            && QChar::requiresSurrogates(folded) == QChar::requiresSurrogates(c))
+            put(folded);
+    }
+    while (n > 0 && buffer[n - 1] == u' ')
+        --n;
+    return QStringView(buffer, n);
+}
+
+} // namespace
+
 int GetSimilarity(const QString &a, const QString &b)
 {
     const QString sa = SimplifyText(comparedPart(a), true);
     const QString sb = SimplifyText(comparedPart(b), true);
-    if (sa == sb)
-        return 100;
+    if (sa == sb) {
+        if (!dropsLetters(comparedPart(QStringView(a))) && !dropsLetters(comparedPart(QStringView(b))))
+            return 100;
+        QString bufferA(comparedPart(a).size(), Qt::Uninitialized);
+        QString bufferB(comparedPart(b).size(), Qt::Uninitialized);
+        const QStringView wa = widerFormInto(comparedPart(QStringView(a)), bufferA.data());
+        const QStringView wb = widerFormInto(comparedPart(QStringView(b)), bufferB.data());
+        if (wa == wb)
+            return 100;
+        if (wa.isEmpty() || wb.isEmpty())
+            return 0;
+        const int common = CountCommonChars(wa, wb, 0, wa.size() - 1, 0, wb.size() - 1);
+        const double ratio = 2.0 * common / static_cast<double>(wa.size() + wb.size()) * 100.0;
+        return static_cast<int>(numeric::roundHalfEven(ratio));
+    }
     if (sa.isEmpty() || sb.isEmpty())
         return 0;
     const int common = CountCommonChars(sa, sb, 0, sa.size() - 1, 0, sb.size() - 1);
@@ -127,7 +208,8 @@ bool simplifiedReach(QStringView sa, QStringView sb, int threshold)
     const qsizetype total = sa.size() + sb.size();
     if (!scoreReaches(std::min(sa.size(), sb.size()), total, threshold))
         return false;
-    // Simplified names hold only characters below U+0100.
+    // Simplified names hold only characters below U+0100; a wider form with others skips this
+    // count.
     int counts[256] = {};
     bool small = true;
     for (QChar c : sa) {
@@ -163,8 +245,17 @@ bool similarityReaches(QStringView a, QStringView b, int threshold)
     NameBuffer bufferB(b.size());
     const QStringView sa = SimplifyTextInto(a, true, bufferA.data());
     const QStringView sb = SimplifyTextInto(b, true, bufferB.data());
-    if (sa == sb)
-        return 100 >= threshold;
+    if (sa == sb) {
+        if (!dropsLetters(a) && !dropsLetters(b))
+            return 100 >= threshold;
+        const QStringView wa = widerFormInto(a, bufferA.data());
+        const QStringView wb = widerFormInto(b, bufferB.data());
+        if (wa == wb)
+            return 100 >= threshold;
+        if (wa.isEmpty() || wb.isEmpty())
+            return 0 >= threshold;
+        return simplifiedReach(wa, wb, threshold);
+    }
     if (sa.isEmpty() || sb.isEmpty())
         return 0 >= threshold;
     return simplifiedReach(sa, sb, threshold);

@@ -90,6 +90,15 @@ inline QChar applyCase(QChar c, int rule)
     return c;
 }
 
+// An ASCII character has two cases exactly when it is a letter.  Beyond ASCII a letter whose
+// one-unit case mapping is empty ("İ") is still a letter of its word.
+bool isWordLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+                    : c.isLetter() || c.toUpper() != c.toLower();
+}
+
 // A letter of a roman numeral: upper-cased it is I, V or X.  A letter outside ASCII may
 // still upper-case to one (the dotless i does).
 bool isRomanLetter(QChar c)
@@ -317,13 +326,33 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
                 break;
         }
         QChar c = s.at(k);
-        const char16_t u = c.unicode();
-        // An ASCII character has two cases exactly when it is a letter.  Beyond ASCII a letter
-        // whose one-unit case mapping is empty ("İ") is still a letter of its word.
-        const bool cased = u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-                                    : c.isLetter() || c.toUpper() != c.toLower();
-        if (cased) {
-            const QChar to = applyCase(c, wordStart ? caseRule.FirstLetter : caseRule.OtherLetters);
+        // A pair of units is one character, beyond the first 65,536: a letter of CJK
+        // extension B, or one with cases (Deseret), is a letter of its word and takes the
+        // rule as a whole; an emoji is no letter.  Neither is a roman numeral.
+        if (c.isHighSurrogate() && k + 1 < n && s.at(k + 1).isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(c, s.at(k + 1));
+            if (QChar::isLetter(u) || QChar::toUpper(u) != QChar::toLower(u)) {
+                const int rule = wordStart ? caseRule.FirstLetter : caseRule.OtherLetters;
+                const char32_t to = rule == 0 ? QChar::toUpper(u) : rule == 1 ? QChar::toLower(u) : u;
+                if (to != u && QChar::requiresSurrogates(to)) {
+                    put(k, QChar(QChar::highSurrogate(to)));
+                    put(k + 1, QChar(QChar::lowSurrogate(to)));
+                }
+                wordStart = false;
+            } else {
+                wordStart = caseRule.EveryWord;
+            }
+            blanksOnly = false;
+            roman = false;
+            ++k;
+            continue;
+        }
+        if (isWordLetter(c)) {
+            QChar to = applyCase(c, wordStart ? caseRule.FirstLetter : caseRule.OtherLetters);
+            // Greek writes a lower-case sigma that ends a word as the final sigma.
+            if (to == QChar(0x03C3) && c == QChar(0x03A3) && k > 0 && isWordLetter(s.at(k - 1))
+                && (k + 1 == n || !isWordLetter(s.at(k + 1))))
+                to = QChar(0x03C2);
             if (to != c) {
                 put(k, to);
                 c = to;

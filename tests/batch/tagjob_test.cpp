@@ -275,6 +275,26 @@ TEST(TagJob, DiskAndViewAfterEachRun)
          {{"music/Artist/Song.mp3", 90}, {"music/Artist/Song (2).mp3", 91},
           {"music/Artist/Song (3).mp3", 0, 3, true, "Song"}, {"in/a.mp3", -1}},
          {"music/Artist/Song (3).mp3"}, {true}, {}},
+        {"a numbered name the run frees is given again",
+         [](Sandbox &s) {
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             writeFile(s.base + "Artist/Song (2).mp3", withV1(audio(92), "Old"));
+             writeFile(s.base + "Artist/Song (3).mp3", audio(93));
+             s.add2("a.mp3", "Song", 0);
+             // The listed "Song (2)" takes another name and leaves its own free.
+             Entry e;
+             e.src = s.base + "Artist/Song (2).mp3";
+             e.folder = s.base + "Artist/";
+             e.name = e.title = "Other";
+             s.files.entries.append(e);
+             s.add2("b.mp3", "Song", 1);
+         },
+         {{"music/Artist/Song.mp3", 90}, {"music/Artist/Song (3).mp3", 93},
+          {"music/Artist/Song (4).mp3", 0, 3, true, "Song"},
+          {"music/Artist/Other.mp3", 92, 3, true, "Other"},
+          {"music/Artist/Song (2).mp3", 1, 3, true, "Song"}},
+         {"music/Artist/Song (4).mp3", "music/Artist/Other.mp3", "music/Artist/Song (2).mp3"},
+         {true, true, true}, {}},
         {"two files aimed at one target",
          [](Sandbox &s) {
              s.add2("a.mp3", "Song", 0);

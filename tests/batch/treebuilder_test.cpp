@@ -98,6 +98,15 @@ TEST(TreeBuilder, TagsCollectTheIndexesOfEveryRecordEndingThere)
     EXPECT_EQ(tree.tag(QStringLiteral("/a/x.mp3/")), QStringLiteral("12;40;"));
     EXPECT_EQ(tree.tag(QStringLiteral("/a/y.mp3/")), QStringLiteral("7;"));
     EXPECT_EQ(tree.tag(QStringLiteral("/a/")), QString());
+
+    // A second build on the same tree adds to the tags there, runs of one node and single
+    // records alike, in record order.
+    QList<TreePath> more = records({"/a/y.mp3", "/a/y.mp3", "/a/x.mp3", "/a/y.mp3", "/a/z.mp3"},
+                                   {1, 2, 3, 4, 5});
+    BuildPathTree(tree, more, 5, -1, false, QStringLiteral("folder"), QString(), QString());
+    EXPECT_EQ(tree.tag(QStringLiteral("/a/x.mp3/")), QStringLiteral("12;40;3;"));
+    EXPECT_EQ(tree.tag(QStringLiteral("/a/y.mp3/")), QStringLiteral("7;1;2;4;"));
+    EXPECT_EQ(tree.tag(QStringLiteral("/a/z.mp3/")), QStringLiteral("5;"));
 }
 
 TEST(TreeBuilder, CountZeroTouchesNothing)

@@ -183,4 +183,26 @@ TEST_F(Compilations, FoldersAndAlbumsApart)
     EXPECT_EQ(flags(), "111110000000");
 }
 
+TEST_F(Compilations, FoldersTakenInTurnAroundTheSizeLimit)
+{
+    // Files of two folders in turn: "a" stays within 40 files and its one album by several
+    // artists is found; "b" passes 40 halfway through its album, which is not.
+    for (const int bFiles : {40, 41, 60}) {
+        SCOPED_TRACE(bFiles);
+        ResetFileList();
+        for (int i = 0; i < std::max(40, bFiles); ++i) {
+            if (i < 40)
+                addFolder("a", 1, same(QStringLiteral("Person %1").arg(i % 5)), same("Record"));
+            if (i < bFiles)
+                addFolder("b", 1, same(QStringLiteral("Singer %1").arg(i % 9)), same("Album"));
+        }
+        RecordingJob job;
+        DetectCompilations(0, FileCount - 1, job);
+        for (qint32 j = 0; j < FileCount; ++j) {
+            const bool inA = FileList[size_t(j)]->srcFile.startsWith("/music/a/");
+            EXPECT_EQ(FileList[size_t(j)]->bVA_Album, inA || bFiles <= 40) << j;
+        }
+    }
+}
+
 } // namespace

@@ -137,6 +137,15 @@ TEST_F(FolderStats, SeparateCommonTextTable)
           "İbrahim Tatlıses - Yağmurlar", "İbrahim Tatlıses - Selam", "İbrahim Tatlıses - Bir Kulunu"},
          {"-İbrahim Tatlıses - -Aramam", "-İbrahim Tatlıses - -Mavi Mavi", "-İbrahim Tatlıses - -Haram",
           "-İbrahim Tatlıses - -Yağmurlar", "-İbrahim Tatlıses - -Selam", "-İbrahim Tatlıses - -Bir Kulunu"}},
+        // Emoji share their first unit: a cut between the two units of one would leave
+        // halves of a character in the name.
+        {"a character of two units is shared whole or not at all",
+         {"Best Of The Year \U0001F600 a", "Best Of The Year \U0001F601 b",
+          "Best Of The Year \U0001F602 c", "Best Of The Year \U0001F603 d",
+          "Best Of The Year \U0001F604 e", "Best Of The Year \U0001F605 f"},
+         {"-Best Of The Year -\U0001F600 a", "-Best Of The Year -\U0001F601 b",
+          "-Best Of The Year -\U0001F602 c", "-Best Of The Year -\U0001F603 d",
+          "-Best Of The Year -\U0001F604 e", "-Best Of The Year -\U0001F605 f"}},
         {"empty names are skipped", {"", "", "", "", "", ""}, {"", "", "", "", "", ""}},
     };
     for (Case &c : cases) {

@@ -58,6 +58,11 @@ TEST_F(NamePieces, ClassifyTextTable)
         {"AB", 0, 0, 0, 0},
         // One character, though full lower-casing would make two of it.
         {"\u0130", 2, 2, 2, 2},
+        // Letters of other scripts are letters: a year does not outweigh them.
+        {"\u0413\u0440\u0443\u043f\u043f\u0430 \u043a\u0440\u043e\u0432\u0438 1988", 0, 0, 0, 0},
+        {"\u6771\u4eac\u4e8b\u5909 2004", 0, 0, 0, 0},
+        {"\u0422\u0440\u0435\u043a 01 mp3", 2, 2, 2, 2},
+        {"\u00c9t\u00e9 2019", 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -316,6 +316,13 @@ TEST_F(Naming, NumberedNamesInARealFolder)
     ASSERT_EQ(::symlink("nowhere", QFile::encodeName(f + "Song (3).mp3").constData()), 0);
     ASSERT_TRUE(QDir().mkdir(f + "Song (4).mp3"));
     EXPECT_EQ(MakeNumberedFileName(f, "Song.mp3"), "Song (5).mp3");
+    // Going on from a number: those below it are taken as known to be taken.
+    int from = 3;
+    EXPECT_EQ(MakeNumberedFileName(f, "Song.mp3", from), "Song (5).mp3");
+    EXPECT_EQ(from, 5);
+    from = 7;
+    EXPECT_EQ(MakeNumberedFileName(f, "Song.mp3", from), "Song (7).mp3");
+    EXPECT_EQ(from, 7);
     // The extension of the result is always ".mp3"; names are case-sensitive.
     EXPECT_EQ(MakeNumberedFileName(f, "SONG.MP3"), "SONG (2).mp3");
     EXPECT_EQ(MakeNumberedFileName(f + "missing/", "Song.mp3"), "Song (2).mp3");

@@ -112,6 +112,49 @@ TEST_F(Similarity, IsSimilarNameTable)
         EXPECT_EQ(IsSimilarName(c.a, c.b, c.strict), c.same) << c.a << " / " << c.b;
 }
 
+// Simplifying keeps only the Latin letters and digits: names in other scripts simplify alike
+// (to nothing, or to their digits) whatever they say, and are told apart by their letters.
+TEST_F(Similarity, NamesInOtherScripts)
+{
+    struct Case
+    {
+        const char16_t *a, *b;
+        bool strict, same;
+    } cases[] = {
+        {u"\u041a\u0438\u043d\u043e", u"\u0410\u043b\u0438\u0441\u0430", false, false},
+        {u"\u041a\u0438\u043d\u043e", u"\u041a\u0418\u041d\u041e!", true, true},
+        {u"\u0427\u0430\u0441\u0442\u044c 1", u"\u0413\u043b\u0430\u0432\u0430 1", false, false},
+        {u"\u6771\u4eac\u4e8b\u5909", u"\u690e\u540d\u6797\u6a8e", false, false},
+        {u"\u6771\u4eac\u4e8b\u5909", u"\u6771\u4eac\u4e8b\u5909 ", true, true},
+        // A final sigma is the same letter as any other lower-case sigma.
+        {u"\u039f\u0394\u03a5\u03a3\u03a3\u0395\u0391\u03a3", u"\u039f\u03b4\u03c5\u03c3\u03c3\u03b5\u03b1\u03c2", true, true},
+        // Letters beyond the first 65,536 are letters too.
+        {u"\U00020000\U00020001", u"\U00020002\U00020003", false, false},
+        // What simplifying drops from Latin names still does not count: accents, punctuation.
+        {u"Caf\u00e9 del Mar", u"Cafe del Mar", true, true},
+        {u"AC/DC", u"ac-dc", true, true},
+        {u"!!", u"?", true, true},
+        {u"\u0141\u00f3d\u017a", u"\u0141\u00f3d\u017a!", true, true},
+    };
+    for (const Case &c : cases) {
+        const QString a = QString::fromUtf16(c.a);
+        const QString b = QString::fromUtf16(c.b);
+        EXPECT_EQ(IsSimilarName(a, b, c.strict), c.same) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(GetSimilarity(a, b) >= similarityThreshold(std::max(a.size(), b.size()), c.strict),
+                  c.same)
+            << a.toStdString() << " / " << b.toStdString();
+    }
+
+    // A file's title finds its own track of an album in Cyrillic, not the first one.
+    AlbumRecord album;
+    album.Valid = true;
+    album.Titles = {QString::fromUtf16(u"\u041a\u0443\u043a\u0443\u0448\u043a\u0430"),
+                    QString::fromUtf16(u"\u0417\u0432\u0435\u0437\u0434\u0430")};
+    album.TrackCount = 2;
+    EXPECT_EQ(FindAlbumTrack(album, QString::fromUtf16(u"\u0417\u0432\u0435\u0437\u0434\u0430"), 0), 2);
+    EXPECT_EQ(FindAlbumTrack(album, QString::fromUtf16(u"\u041a\u0440\u043e\u0432\u044c"), 0), 0);
+}
+
 TEST_F(Similarity, IsSimilarKeyAnswersAsIsSimilarNameStrict)
 {
     // Keys sit at the 90 edge: 18 of 20 and 19 of 21 shared letters reach it, 17 of 20 not.

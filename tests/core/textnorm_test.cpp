@@ -126,6 +126,19 @@ TEST_F(TextNorm, NormalizeTextTable)
         {u"D\u0130LA", true, 0, 0, 1, true, u"D\u0130la"},
         // A letter without cases is a letter of its word too.
         {u"\u65e5a b", true, 0, 0, 1, true, u"\u65e5a B"},
+        // Beyond the first 65,536 characters too: a pair of units is one character, a letter
+        // of CJK extension B, or a letter with cases (Deseret), which the rule changes.
+        {u"\U00020BB7a b", true, 0, 0, 1, true, u"\U00020BB7a B"},
+        {u"\U00010428\U00010400 x", true, 0, 0, 1, true, u"\U00010400\U00010428 X"},
+        {u"\U00010428\U00010400", true, 0, 0, 0, true, u"\U00010400\U00010400"},
+        // A capital sigma lowered at the end of a word is the final sigma.
+        {u"\u039f\u0394\u03a5\u03a3\u03a3\u0395\u0391\u03a3", true, 0, 0, 1, true,
+         u"\u039f\u03b4\u03c5\u03c3\u03c3\u03b5\u03b1\u03c2"},
+        {u"\u03a3\u039f\u03a6\u039f\u03a3 \u03a3\u0391\u03a3, \u0391\u03a3.", true, 0, 1, 1,
+         false, u"\u03c3\u03bf\u03c6\u03bf\u03c2 \u03c3\u03b1\u03c2, \u03b1\u03c2."},
+        // A sigma alone, or one that a rule leaves as it is, stays what it was.
+        {u"\u03a3 \u0391\u03a3", true, 0, 1, 2, true, u"\u03c3 \u03b1\u03a3"},
+        {u"\u03c3\u03b1\u03c3", true, 0, 0, 1, true, u"\u03a3\u03b1\u03c3"},
     };
     for (const Case &c : cases) {
         const NameFormatRecord format {c.trim, 0, c.bracket};
