@@ -127,6 +127,7 @@ private:
     bool worthTagging();
     bool place();
     bool refusedAsTooLong(int error);
+    bool holdsTakenName(const QString &src) const;
     bool writeTags();
     void fail(Step step, const QString &detail);
     void describe(TagJobFailure &failure) const;
@@ -226,6 +227,25 @@ bool FileJob::refusedAsTooLong(int error)
     return true;
 }
 
+// The file itself already holds, in the folder it goes to, the name it is given there or one
+// of that name's numbered names: a file that went to the duplicates folder before, or a
+// duplicate tagged again.  Looking for a free name past its own would move it for nothing, and
+// a numbered one from (2) to (3) and back on every run.
+bool FileJob::holdsTakenName(const QString &src) const
+{
+    const QString own = GetFileNameOfPath(src);
+    if (own != m_name) {
+        const QString stem = numberedNameStem(m_name) + QStringLiteral(" (");
+        if (!own.startsWith(stem) || !own.endsWith(QLatin1StringView(").mp3")))
+            return false;
+        bool ok = false;
+        const int n = QStringView(own).sliced(stem.size(), own.size() - stem.size() - 5).toInt(&ok);
+        if (!ok || n < 2 || own != stem + QString::number(n) + QStringLiteral(").mp3"))
+            return false;
+    }
+    return fileops::fileOps().sameFile(src, m_folder + own);
+}
+
 bool FileJob::place()
 {
     fileops::FileOps &ops = fileops::fileOps();
@@ -281,6 +301,10 @@ bool FileJob::place()
             }
         }
         if (m_set.duplicateMode || ops.exists(m_folder + m_name)) {
+            if (holdsTakenName(src)) {
+                m_step = Step::Rename;
+                return true;
+            }
             const QString numbered = m_numbered.take(m_folder, m_name);
             if (numbered.isEmpty()) {
                 fail(Step::Copy, m_folder);

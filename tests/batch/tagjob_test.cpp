@@ -337,6 +337,35 @@ TEST(TagJob, DiskAndViewAfterEachRun)
          },
          {{"music/Artist/Song.mp3", 90}, {"Dups/Song.mp3", 0, 3, true}},
          {"Dups/Song.mp3", "in/l.mp3"}, {true, false}, {"13/7/1"}},
+        {"a file already in the duplicates folder under its name stays there",
+         [](Sandbox &s) {
+             DuplicateMode = false;
+             DuplicateFolder = s.tmp.path() + "dups/";
+             QDir().mkpath(DuplicateFolder);
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             s.add2("a.mp3", "Song", 0);
+             QDir().rename(s.src + "a.mp3", DuplicateFolder + "Song.mp3");
+             s.files.entries[0].src = DuplicateFolder + "Song.mp3";
+         },
+         {{"music/Artist/Song.mp3", 90}, {"dups/Song.mp3", 0, 3, true, "Song"},
+          {"dups/Song (2).mp3", -1}},
+         {"dups/Song.mp3"}, {true}, {}},
+        {"a duplicate under a numbered name keeps it, before or after a new one",
+         [](Sandbox &s) {
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             s.add2("a.mp3", "Song", 0);
+             s.add2("b.mp3", "Song", 1);
+             QDir().rename(s.src + "b.mp3", s.base + "Artist/Song (2).mp3");
+             s.files.entries[1].src = s.base + "Artist/Song (2).mp3";
+             s.add2("c.mp3", "Song", 2);
+             QDir().rename(s.src + "c.mp3", s.base + "Artist/Song (3).mp3");
+             s.files.entries[2].src = s.base + "Artist/Song (3).mp3";
+         },
+         {{"music/Artist/Song.mp3", 90}, {"music/Artist/Song (2).mp3", 1, 3, true, "Song"},
+          {"music/Artist/Song (3).mp3", 2, 3, true, "Song"},
+          {"music/Artist/Song (4).mp3", 0, 3, true, "Song"}, {"music/Artist/Song (5).mp3", -1}},
+         {"music/Artist/Song (4).mp3", "music/Artist/Song (2).mp3", "music/Artist/Song (3).mp3"},
+         {true, true, true}, {}},
         {"empty duplicates folder is a failure row, nothing moves",
          [](Sandbox &s) {
              DuplicateMode = false;
