@@ -51,6 +51,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -463,6 +464,61 @@ TEST_F(Journey, MoreThan2500FilesAskFirstAndAPreviewClosedTagsNothing)
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown()[0].kind, testsupport::ScriptedDialogs::Url);
     EXPECT_TRUE(m_boxes.shown()[0].text.endsWith("help/index.htm"));
+}
+
+// What the preview showed has changed on disk when Proceed is pressed: the job acts on the
+// disk as it is then.  A file gone or renamed is a failure row; a target name taken meanwhile
+// keeps its file and the listed one gets a numbered name; a tag another program rewrote (and
+// grew, so the audio moved) loses no audio.
+TEST_F(Journey, FilesChangedOnDiskWhileThePreviewIsShown)
+{
+    for (const char *name : {"1 One", "2 Two", "3 Three", "4 Four"})
+        mp3(QStringLiteral("in/Band/Album/%1.mp3").arg(QLatin1StringView(name)), "Band", name);
+    ProgramWindowTest::addTree("in");
+    ASSERT_EQ(FileCount, 4);
+    FolderNaming.Mode = 2;
+    FolderNaming.BaseFolder = m_dir.file("out");
+    PreviewBeforeTag = true;
+    auto entry = [](const char *name) -> clsMP3File & {
+        for (qint32 i = 0; i < FileCount; ++i) {
+            if (FileList[size_t(i)]->srcFile.endsWith(QLatin1StringView(name)))
+                return *FileList[size_t(i)];
+        }
+        throw std::runtime_error(name);
+    };
+    const QString taken = entry("3 Three.mp3").GetNFolderName() + entry("3 Three.mp3").GetNFileName()
+                          + QStringLiteral(".mp3");
+    const QString fourth = entry("4 Four.mp3").srcFile;
+    const QByteArray foreign = "someone else's file";
+    WhenShown<frmPreview> preview([&](frmPreview &p) {
+        QFile::remove(m_dir.file("in/Band/Album/1 One.mp3"));
+        QFile::rename(m_dir.file("in/Band/Album/2 Two.mp3"), m_dir.file("in/Band/Album/2 Moved.mp3"));
+        QDir().mkpath(QFileInfo(taken).path());
+        testsupport::writeFile(taken, foreign);
+        const QByteArray grown = id3fixtures::tag(
+            3, id3fixtures::textFrames23({{"TIT2", QStringLiteral("Other program")}}), 0, 5000);
+        testsupport::writeFile(fourth, grown + testsupport::readFile(fourth));
+        p.cmdProceed_Click();
+    });
+    int failedRows = 0;
+    WhenShown<frmFailed> failed([&](frmFailed &f) {
+        failedRows = f.lstFailed->RowCount();
+        f.cmdOK_Click();
+    });
+    m_window->mnuTagAll_Click();
+    EXPECT_EQ(preview.seen(), 1);
+    EXPECT_EQ(failed.seen(), 1);
+    EXPECT_EQ(failedRows, 2);
+    EXPECT_EQ(testsupport::readFile(taken), foreign);
+    const QString numbered = taken.left(taken.size() - 4) + QStringLiteral(" (2).mp3");
+    EXPECT_TRUE(testsupport::readFile(numbered).contains(id3fixtures::fakeAudio(4000)));
+    const clsMP3File &four = entry("4 Four.mp3");
+    EXPECT_TRUE(four.bDeleted);
+    const QByteArray written = testsupport::readFile(four.srcFile);
+    EXPECT_TRUE(written.contains(id3fixtures::fakeAudio(4000))) << four.srcFile.toStdString();
+    EXPECT_FALSE(written.contains("Other program"));
+    EXPECT_TRUE(QFile::exists(m_dir.file("in/Band/Album/2 Moved.mp3")));
+    EXPECT_EQ(FileCount - DeletedCount, 2);
 }
 
 TEST_F(Journey, TheGridsDeleteKeyAsksFirst)
