@@ -230,7 +230,7 @@ bool FileJob::refusedAsTooLong(int error)
 // The file itself already holds, in the folder it goes to, the name it is given there or one
 // of that name's numbered names: a file that went to the duplicates folder before, or a
 // duplicate tagged again.  Looking for a free name past its own would move it for nothing, and
-// a numbered one from (2) to (3) and back on every run.
+// a numbered one from (2) to (3) and back on every run.  A copy is asked for anew each run.
 bool FileJob::holdsTakenName(const QString &src) const
 {
     const QString own = GetFileNameOfPath(src);
@@ -301,7 +301,7 @@ bool FileJob::place()
             }
         }
         if (m_set.duplicateMode || ops.exists(m_folder + m_name)) {
-            if (holdsTakenName(src)) {
+            if (!m_set.copyFiles && holdsTakenName(src)) {
                 m_step = Step::Rename;
                 return true;
             }

@@ -350,6 +350,20 @@ TEST(TagJob, DiskAndViewAfterEachRun)
          {{"music/Artist/Song.mp3", 90}, {"dups/Song.mp3", 0, 3, true, "Song"},
           {"dups/Song (2).mp3", -1}},
          {"dups/Song.mp3"}, {true}, {}},
+        {"copying, a file in the duplicates folder under its name is copied beside it",
+         [](Sandbox &s) {
+             FolderNaming.CopyFiles = true;
+             DuplicateMode = false;
+             DuplicateFolder = s.tmp.path() + "dups/";
+             QDir().mkpath(DuplicateFolder);
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             s.add2("a.mp3", "Song", 0);
+             QDir().rename(s.src + "a.mp3", DuplicateFolder + "Song.mp3");
+             s.files.entries[0].src = DuplicateFolder + "Song.mp3";
+         },
+         {{"music/Artist/Song.mp3", 90}, {"dups/Song.mp3", 0, 0, true, "Old"},
+          {"dups/Song (2).mp3", 0, 3, true, "Song"}},
+         {"dups/Song (2).mp3"}, {true}, {}},
         {"a duplicate under a numbered name keeps it, before or after a new one",
          [](Sandbox &s) {
              writeFile(s.base + "Artist/Song.mp3", audio(90));

@@ -45,6 +45,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -519,6 +520,83 @@ TEST_F(Journey, FilesChangedOnDiskWhileThePreviewIsShown)
     EXPECT_FALSE(written.contains("Other program"));
     EXPECT_TRUE(QFile::exists(m_dir.file("in/Band/Album/2 Moved.mp3")));
     EXPECT_EQ(FileCount - DeletedCount, 2);
+}
+
+// Message boxes that let the test act while one is up, as the user would at that moment.
+class ActingDialogs : public testsupport::ScriptedDialogs
+{
+public:
+    std::function<void(const QString &)> whileShown;
+    dialogs::Answer message(const QString &text, dialogs::Icon icon, dialogs::Buttons buttons,
+                            const QString &title, QObject *owner) override
+    {
+        if (whileShown)
+            whileShown(text);
+        return ScriptedDialogs::message(text, icon, buttons, title, owner);
+    }
+};
+
+// While the add job asks whether to look the files up online, the user clicks a toolbar
+// button of the main window and presses a shortcut there.  The job's window is modal: neither
+// reaches the main window, no second job starts, and the add lists every file.
+TEST_F(Journey, ClicksAndKeysWhileAJobAsksReachNothing)
+{
+    makeTree();
+    ProgramWindowTest::addTree("in/Band");
+    ASSERT_EQ(FileCount, 2);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    // Rows to look up: the lookup's shortcut is live.
+    selectAll();
+
+    ActingDialogs boxes;
+    dialogs::ScopedDialogs scope(boxes);
+    auto folderChoosers = [&boxes] {
+        int n = 0;
+        for (const auto &box : boxes.shown())
+            n += box.kind == testsupport::ScriptedDialogs::Folder;
+        return n;
+    };
+    // The lookup that the shortcut starts opens its chooser first.
+    WhenShown<frmAutoLookupDB> lookup([](frmAutoLookupDB &d) { d.close(); });
+    auto clickAndPress = [&] {
+        QAction *addFolder = m_window->findChild<QAction *>(QStringLiteral("a3"));
+        QToolBar *bar = m_window->findChild<QToolBar *>();
+        QWidget *button = addFolder && bar ? bar->widgetForAction(addFolder) : nullptr;
+        ASSERT_TRUE(button);
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(m_window.get(), button->rect().center()));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    int asked = 0;
+    boxes.whileShown = [&](const QString &text) {
+        if (!text.contains(GetLangText(13, 2, 0)))
+            return;
+        ++asked;
+        clickAndPress();
+    };
+    AutoOnlineLookup = true;
+    ConfirmAutoLookup = true;
+    boxes.setNextFolder(m_dir.file("in/Other"));
+    boxes.setNextAnswer(dialogs::No);
+    m_window->mnuAddSubDir_Click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(folderChoosers(), 1);
+    EXPECT_EQ(lookup.seen(), 0);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(FileCount, 3);
+    EXPECT_EQ(grid().RowCount(), 3);
+
+    // With no job running, the same click and key reach their commands.
+    selectAll();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    clickAndPress();
+    EXPECT_EQ(folderChoosers(), 2);
+    EXPECT_EQ(lookup.seen(), 1);
 }
 
 TEST_F(Journey, TheGridsDeleteKeyAsksFirst)
