@@ -243,7 +243,8 @@ bool FileJob::holdsTakenName(const QString &src) const
         if (!ok || n < 2 || own != stem + QString::number(n) + QStringLiteral(").mp3"))
             return false;
     }
-    return fileops::fileOps().sameFile(src, m_folder + own);
+    // The folder itself, not a second name of the file (a hard link) in it.
+    return fileops::fileOps().sameFile(GetFolderOfPath(src), m_folder);
 }
 
 bool FileJob::place()

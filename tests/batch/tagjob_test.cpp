@@ -380,6 +380,17 @@ TEST(TagJob, DiskAndViewAfterEachRun)
           {"music/Artist/Song (4).mp3", 0, 3, true, "Song"}, {"music/Artist/Song (5).mp3", -1}},
          {"music/Artist/Song (4).mp3", "music/Artist/Song (2).mp3", "music/Artist/Song (3).mp3"},
          {true, true, true}, {}},
+        {"a second name of the file under a numbered name in the target folder is no place of its own",
+         [](Sandbox &s) {
+             writeFile(s.base + "Artist/Song.mp3", audio(90));
+             s.add2("Song (2).mp3", "Song", 0);
+             QDir().mkpath(s.base + "Artist");
+             ::link(QFile::encodeName(s.src + "Song (2).mp3"),
+                    QFile::encodeName(s.base + "Artist/Song (2).mp3"));
+         },
+         {{"music/Artist/Song.mp3", 90}, {"music/Artist/Song (2).mp3", 0, 0, true, "Old"},
+          {"music/Artist/Song (3).mp3", 0, 3, true, "Song"}, {"in/Song (2).mp3", -1}},
+         {"music/Artist/Song (3).mp3"}, {true}, {}},
         {"empty duplicates folder is a failure row, nothing moves",
          [](Sandbox &s) {
              DuplicateMode = false;
