@@ -238,6 +238,19 @@ TEST(TagJob, TargetKeepsFoldersOnDiskAndMakesGeneratedLevelsSafe)
     }
 }
 
+// A file aimed at music/Artist/Song.mp3, which another file holds, that already lies in the
+// duplicates folder dups/ under that name.
+void alreadyInDuplicatesFolder(Sandbox &s)
+{
+    DuplicateMode = false;
+    DuplicateFolder = s.tmp.path() + "dups/";
+    QDir().mkpath(DuplicateFolder);
+    writeFile(s.base + "Artist/Song.mp3", audio(90));
+    s.add2("a.mp3", "Song", 0);
+    QDir().rename(s.src + "a.mp3", DuplicateFolder + "Song.mp3");
+    s.files.entries[0].src = DuplicateFolder + "Song.mp3";
+}
+
 // --- the table of whole runs -----------------------------------------------------------------
 
 struct Expect
@@ -339,13 +352,7 @@ TEST(TagJob, DiskAndViewAfterEachRun)
          {"Dups/Song.mp3", "in/l.mp3"}, {true, false}, {"13/7/1"}},
         {"a file already in the duplicates folder under its name stays there",
          [](Sandbox &s) {
-             DuplicateMode = false;
-             DuplicateFolder = s.tmp.path() + "dups/";
-             QDir().mkpath(DuplicateFolder);
-             writeFile(s.base + "Artist/Song.mp3", audio(90));
-             s.add2("a.mp3", "Song", 0);
-             QDir().rename(s.src + "a.mp3", DuplicateFolder + "Song.mp3");
-             s.files.entries[0].src = DuplicateFolder + "Song.mp3";
+             alreadyInDuplicatesFolder(s);
          },
          {{"music/Artist/Song.mp3", 90}, {"dups/Song.mp3", 0, 3, true, "Song"},
           {"dups/Song (2).mp3", -1}},
@@ -353,13 +360,7 @@ TEST(TagJob, DiskAndViewAfterEachRun)
         {"copying, a file in the duplicates folder under its name is copied beside it",
          [](Sandbox &s) {
              FolderNaming.CopyFiles = true;
-             DuplicateMode = false;
-             DuplicateFolder = s.tmp.path() + "dups/";
-             QDir().mkpath(DuplicateFolder);
-             writeFile(s.base + "Artist/Song.mp3", audio(90));
-             s.add2("a.mp3", "Song", 0);
-             QDir().rename(s.src + "a.mp3", DuplicateFolder + "Song.mp3");
-             s.files.entries[0].src = DuplicateFolder + "Song.mp3";
+             alreadyInDuplicatesFolder(s);
          },
          {{"music/Artist/Song.mp3", 90}, {"dups/Song.mp3", 0, 0, true, "Old"},
           {"dups/Song (2).mp3", 0, 3, true, "Song"}},

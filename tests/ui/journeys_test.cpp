@@ -88,6 +88,14 @@ private:
 class Journey : public ProgramWindowTest
 {
 protected:
+    // Counts the rows of the failed-files window once it shows, and closes it.
+    static WhenShown<frmFailed> failedRowsWhenShown(int &rows)
+    {
+        return WhenShown<frmFailed>([&rows](frmFailed &f) {
+            rows = f.lstFailed->RowCount();
+            f.cmdOK_Click();
+        });
+    }
     // Three files in two album folders below in/.
     void makeTree()
     {
@@ -204,10 +212,7 @@ TEST_F(Journey, TagAndRenameAllIntoABaseFolder)
     PreviewBeforeTag = true;
     WhenShown<frmPreview> preview([](frmPreview &p) { p.cmdProceed_Click(); });
     int failedRows = 0;
-    WhenShown<frmFailed> failed([&](frmFailed &f) {
-        failedRows = f.lstFailed->RowCount();
-        f.cmdOK_Click();
-    });
+    const auto failed = failedRowsWhenShown(failedRows);
     m_window->mnuTagAll_Click();
     EXPECT_EQ(preview.seen(), 1);
     EXPECT_EQ(failed.seen(), 1);
@@ -502,10 +507,7 @@ TEST_F(Journey, FilesChangedOnDiskWhileThePreviewIsShown)
         p.cmdProceed_Click();
     });
     int failedRows = 0;
-    WhenShown<frmFailed> failed([&](frmFailed &f) {
-        failedRows = f.lstFailed->RowCount();
-        f.cmdOK_Click();
-    });
+    const auto failed = failedRowsWhenShown(failedRows);
     m_window->mnuTagAll_Click();
     EXPECT_EQ(preview.seen(), 1);
     EXPECT_EQ(failed.seen(), 1);
