@@ -32,6 +32,21 @@ int64_t be32At(const Buffer &buf, int64_t i, int64_t limit, bool syncsafe)
     return ReadBE32(buf.data() + i, syncsafe);
 }
 
+// The zlib stream of a compressed frame, inflated to the size its header gives; a null
+// array when it does not inflate to exactly that size.  A size no stream of this length
+// can reach (zlib shrinks by 1032:1 at most) is refused before anything is allocated.
+QByteArray inflate(const char *data, int64_t length, int64_t size)
+{
+    if (size <= 0 || size > length * 1032 + 64)
+        return QByteArray();
+    // qUncompress wants the size in front, big-endian.
+    QByteArray stream(4, '\0');
+    WriteBE32(uint32_t(size), false, reinterpret_cast<unsigned char *>(stream.data()));
+    stream.append(data, qsizetype(length));
+    QByteArray out = qUncompress(stream);
+    return out.size() == size ? out : QByteArray();
+}
+
 // The state of one tag's frame loop.
 struct TagParse
 {
@@ -138,33 +153,57 @@ struct TagParse
             int64_t d = 0;
             int64_t r = 0;
             bool skipped = false;
+            // Compressed: the size the bytes have once inflated (-1: not compressed).
+            int64_t inflatedSize = -1;
             const bool want = collect ? rawId != "SEEK" : wanted(assignId(rawId));
             if (version == 3) {
-                if (fmt >= 0x40)
+                // Encrypted frames cannot be read.  A compressed one starts with its
+                // inflated size, before the grouping byte.
+                if (fmt & 0x40) {
                     skipped = true;
-                else if (fmt & 0x20)
-                    d = 1;
+                } else {
+                    if (fmt & 0x80) {
+                        inflatedSize = be32At(buf, p, L - F, false);
+                        d = 4;
+                    }
+                    if (fmt & 0x20)
+                        d += 1;
+                }
             } else {
                 if (fmt & 0x40)
                     d = 1;
-                if (fmt & 0x0C) {
+                // Compression needs the data-length indicator: it gives the inflated size.
+                if ((fmt & 0x04) || ((fmt & 0x08) && !(fmt & 0x01))) {
                     skipped = true;
                 } else {
                     if (((fmt & 0x02) || tagUnsync) && (want || rawId == "SEEK"))
                         r = RemoveUnsync(buf.data() + p, z);
-                    if (fmt & 0x01)
+                    if (fmt & 0x01) {
+                        if (fmt & 0x08)
+                            inflatedSize = be32At(buf, p + d, L - F, true);
                         d += 4;
+                    }
                 }
             }
-            const int64_t length = z - d - r;
+            const char *data = buf.data() + p + d;
+            int64_t length = z - d - r;
+            QByteArray inflated;
+            if (!skipped && inflatedSize >= 0) {
+                // Inflated only when its value or its bytes are wanted.
+                if (want || rawId == "SEEK")
+                    inflated = inflate(data, length, inflatedSize);
+                data = inflated.constData();
+                length = inflated.size();
+                skipped = inflated.isNull();
+            }
             if (!skipped) {
                 if (collect && rawId != "SEEK") {
                     if (length > 0)
-                        keep(rawId, buf.data() + p + d, length);
+                        keep(rawId, data, length);
                 } else {
                     const QByteArray id = assignId(rawId);
                     if (wanted(id))
-                        assign(id, DecodeFrameText(buf.data() + p + d, id, length));
+                        assign(id, DecodeFrameText(data, id, length));
                 }
             }
             p += z;

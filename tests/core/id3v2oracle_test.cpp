@@ -295,4 +295,72 @@ TEST(ID3v2Oracles, EveryReaderReadsWhatWeWrite)
     }
 }
 
+// Frames squeezed with zlib, which old taggers wrote (covers above all): a new title must
+// leave every other frame as mutagen reads it from the old tag.
+TEST(ID3v2Oracles, CompressedFramesSurviveARewrite)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+    QByteArray picture;
+    for (int i = 0; i < 5000; ++i)
+        picture.append(char(i % 251 == 0 ? 0xFF : i % 7));
+    const QByteArray apic = QByteArray("\0image/png\0\x03" "cover\0", 18) + picture;
+    const QByteArray txxx = fx::textBody(1, QStringLiteral("Key")) + QByteArray(2, '\0')
+                            + fx::encoded(1, QStringLiteral("Value"), false);
+    const QByteArray uslt = QByteArray("\x03" "eng\0", 5) + "la la la";
+    const QByteArray comm = QByteArray("\0engd\0", 6) + "comment";
+    const QByteArray priv = QByteArray("owner\0\x01\x02", 8);
+    const auto zip23 = [](const QByteArray &body) { return qCompress(body); };
+    const auto zip24 = [](const QByteArray &body) {
+        return fx::be32(quint32(body.size()), true) + qCompress(body).mid(4);
+    };
+    const QByteArray v23 = fx::tag(3, fx::frame23("TIT2", fx::textBody(0, "Old"))
+                                          + fx::frame23("APIC", zip23(apic), 0x80)
+                                          + fx::frame23("TXXX", zip23(txxx), 0x80)
+                                          + fx::frame23("USLT", zip23(uslt), 0x80)
+                                          + fx::frame23("COMM", zip23(comm), 0x80)
+                                          + fx::frame23("PRIV", priv), 0, 100);
+    const QByteArray v24 = fx::tag(4, fx::frame24("TIT2", fx::textBody(3, "Old"))
+                                          + fx::frame24("APIC", fx::unsynchronise(zip24(apic)), 0x0B)
+                                          + fx::frame24("TXXX", zip24(txxx), 0x09)
+                                          + fx::frame24("USLT", zip24(uslt), 0x09)
+                                          + fx::frame24("COMM", zip24(comm), 0x09)
+                                          + fx::frame24("PRIV", priv), 0, 100);
+    TempDir dir;
+    QStringList sources, outputs;
+    for (const auto &[name, bytes] : {std::pair{"v23", v23}, std::pair{"v24", v24}}) {
+        sources << dir.file(QString::fromLatin1(name) + ".mp3");
+        ASSERT_TRUE(writeFile(sources.last(), bytes + fx::fakeAudio()));
+        for (int version : {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24}) {
+            outputs << dir.file(QStringLiteral("%1-to-%2.mp3").arg(name).arg(version));
+            QFile::copy(sources.last(), outputs.last());
+            TagRecord r;
+            r.Title = QStringLiteral("New");
+            ASSERT_TRUE(WriteID3v2(outputs.last(), TagRecordToID3v2(r), version, false, false,
+                                   false));
+        }
+    }
+    const auto read = tagtools::python(QString::fromUtf8(kReadAll), sources + outputs);
+    if (!read.ok() && read.err.contains("No module named"))
+        GTEST_SKIP() << "needs mutagen and eyed3: " << read.err.constData();
+    ASSERT_TRUE(read.ok()) << read.err.constData();
+    const QJsonArray results = QJsonDocument::fromJson(read.out).array();
+    ASSERT_EQ(results.size(), sources.size() + outputs.size());
+    for (int i = 0; i < outputs.size(); ++i) {
+        SCOPED_TRACE(outputs[i].toStdString());
+        const QJsonObject before = results[i / 2].toObject().value("frames").toObject();
+        const QJsonObject after = results[sources.size() + i].toObject().value("frames").toObject();
+        EXPECT_EQ(before.size(), 6);
+        EXPECT_EQ(after.size(), before.size());
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (it.key() == QStringLiteral("TIT2"))
+                continue;
+            EXPECT_EQ(after.value(it.key()).toString(), it.value().toString())
+                << "frame " << it.key().toStdString();
+        }
+        EXPECT_EQ(jsonList(results[sources.size() + i].toObject().value("mutagen")).substr(0, 6),
+                  "||New|");
+    }
+}
+
 } // namespace
