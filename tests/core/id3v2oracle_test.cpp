@@ -295,9 +295,9 @@ TEST(ID3v2Oracles, EveryReaderReadsWhatWeWrite)
     }
 }
 
-// Frames squeezed with zlib, which old taggers wrote (covers above all): a new title must
-// leave every other frame as mutagen reads it from the old tag.
-TEST(ID3v2Oracles, CompressedFramesSurviveARewrite)
+// Frames squeezed with zlib, which old taggers wrote (covers above all), or unsynchronised:
+// a new title must leave every other frame as mutagen reads it from the old tag.
+TEST(ID3v2Oracles, CompressedAndUnsynchronisedFramesSurviveARewrite)
 {
     if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
         GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
@@ -326,9 +326,34 @@ TEST(ID3v2Oracles, CompressedFramesSurviveARewrite)
                                           + fx::frame24("USLT", zip24(uslt), 0x09)
                                           + fx::frame24("COMM", zip24(comm), 0x09)
                                           + fx::frame24("PRIV", priv), 0, 100);
+    // The same frames stored plain but unsynchronised: the whole tag (2.3), each frame
+    // (2.4, with and without a data-length indicator), and the 2.4 tag flag.
+    const QByteArray plain23 = fx::frame23("TIT2", fx::textBody(0, "Old"))
+                               + fx::frame23("APIC", apic) + fx::frame23("TXXX", txxx)
+                               + fx::frame23("USLT", uslt) + fx::frame23("COMM", comm)
+                               + fx::frame23("PRIV", priv);
+    const QByteArray unsync23 = fx::tag(3, fx::unsynchronise(plain23), 0x80, 100);
+    const auto frames24 = [&](quint8 flags, bool dli) {
+        QByteArray out = fx::frame24("TIT2", fx::textBody(3, "Old"));
+        for (const auto &[id, body] : {std::pair{"APIC", apic}, std::pair{"TXXX", txxx},
+                                       std::pair{"USLT", uslt}, std::pair{"COMM", comm},
+                                       std::pair{"PRIV", priv}}) {
+            const QByteArray stored = (dli ? fx::be32(quint32(body.size()), true) : QByteArray())
+                                      + fx::unsynchronise(body);
+            out += fx::frame24(id, stored, flags);
+        }
+        return out;
+    };
+    const QByteArray frameUnsync24 = fx::tag(4, frames24(0x02, false), 0, 100);
+    const QByteArray frameUnsyncDli24 = fx::tag(4, frames24(0x03, true), 0, 100);
+    const QByteArray tagUnsync24 = fx::tag(4, frames24(0, false), 0x80, 100);
+    const QList<std::pair<const char *, QByteArray>> kinds = {
+        {"v23", v23},           {"v24", v24},
+        {"v23-unsync", unsync23}, {"v24-frame-unsync", frameUnsync24},
+        {"v24-frame-unsync-dli", frameUnsyncDli24}, {"v24-tag-unsync", tagUnsync24}};
     TempDir dir;
     QStringList sources, outputs;
-    for (const auto &[name, bytes] : {std::pair{"v23", v23}, std::pair{"v24", v24}}) {
+    for (const auto &[name, bytes] : kinds) {
         sources << dir.file(QString::fromLatin1(name) + ".mp3");
         ASSERT_TRUE(writeFile(sources.last(), bytes + fx::fakeAudio()));
         for (int version : {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24}) {
