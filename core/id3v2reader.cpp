@@ -55,6 +55,7 @@ struct TagParse
     int64_t tagOffset;
     int64_t physicalLength;  // body with footer, as stored
     ID3v2ParseResult &result;
+    bool plainComment = false;
 
     // Stores one frame's value by its (mapped) id.
     void assign(QByteArrayView id, const QString &value)
@@ -82,6 +83,20 @@ struct TagParse
             record[slot] = value.left(4);
         else
             record[slot] = value;
+    }
+
+    // Stores the value of a frame that is wanted.  The comment is the one without a
+    // description: one with a description (iTunes keeps its volume and gapless data in
+    // those) counts only while the tag has shown none without.
+    void store(const QByteArray &id, const char *data, int64_t length)
+    {
+        if (id == "COMM" && !collect) {
+            const bool plain = !CommentHasDescription(data, length);
+            if (!plain && plainComment)
+                return;
+            plainComment = plainComment || plain;
+        }
+        assign(id, DecodeFrameText(data, id, length));
     }
 
     // Whether a frame's text is wanted at all (decoding the others would be wasted).
@@ -125,7 +140,7 @@ struct TagParse
             } else {
                 const QByteArray id = MapFrameID(rawId);
                 if (wanted(id))
-                    assign(id, DecodeFrameText(buf.data() + p, id, z));
+                    store(id, buf.data() + p, z);
             }
             p += z;
         }
@@ -203,7 +218,7 @@ struct TagParse
                 } else {
                     const QByteArray id = assignId(rawId);
                     if (wanted(id))
-                        assign(id, DecodeFrameText(data, id, length));
+                        store(id, data, length);
                 }
             }
             p += z;

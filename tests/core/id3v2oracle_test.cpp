@@ -388,4 +388,59 @@ TEST(ID3v2Oracles, CompressedAndUnsynchronisedFramesSurviveARewrite)
     }
 }
 
+// A new comment replaces the comment, not the comments with a description beside it
+// (iTunes' volume and gapless data); a tag without a plain comment gives up the one read.
+TEST(ID3v2Oracles, NewCommentKeepsTheDescribedComments)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+    const QByteArray plain = fx::frame23("COMM", QByteArray("\0eng\0Mine", 9));
+    const QByteArray plainDeu = fx::frame23("COMM", QByteArray("\0deu\0Meins", 10));
+    const QByteArray norm = fx::frame23("COMM", QByteArray("\0engiTunNORM\0 0000044E", 22));
+    const QByteArray smpb = fx::frame23("COMM", QByteArray("\x01" "eng")
+                                                    + fx::encoded(1, QStringLiteral("iTunSMPB"), true)
+                                                    + fx::encoded(1, " 00000000 00000210", false));
+    const QByteArray note = fx::frame23("COMM", QByteArray("\0engnote\0Noted", 14));
+    const struct {
+        const char *name;
+        QByteArray frames;
+        QStringList kept;  // mutagen's keys of the old comments still there
+    } cases[] = {
+        {"itunes", norm + plain + smpb + plainDeu, {"COMM:iTunNORM:eng", "COMM:iTunSMPB:eng"}},
+        {"note-only", note, {}},
+        {"described-only", norm + note, {}},
+    };
+    TempDir dir;
+    QStringList sources, outputs;
+    for (const auto &c : cases) {
+        sources << dir.file(QString::fromLatin1(c.name) + ".mp3");
+        ASSERT_TRUE(writeFile(sources.last(), fx::tag(3, c.frames, 0, 50) + fx::fakeAudio()));
+        outputs << dir.file(QString::fromLatin1(c.name) + "-out.mp3");
+        QFile::copy(sources.last(), outputs.last());
+        TagRecord r;
+        r.Comment = QStringLiteral("New");
+        ASSERT_TRUE(WriteID3v2(outputs.last(), TagRecordToID3v2(r), ID3v2WriteVersion::V23,
+                               false, false, false));
+    }
+    const auto read = tagtools::python(QString::fromUtf8(kReadAll), sources + outputs);
+    if (!read.ok() && read.err.contains("No module named"))
+        GTEST_SKIP() << "needs mutagen and eyed3: " << read.err.constData();
+    ASSERT_TRUE(read.ok()) << read.err.constData();
+    const QJsonArray results = QJsonDocument::fromJson(read.out).array();
+    ASSERT_EQ(results.size(), sources.size() + outputs.size());
+    for (int i = 0; i < outputs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QJsonObject before = results[i].toObject().value("frames").toObject();
+        const QJsonObject after = results[sources.size() + i].toObject().value("frames").toObject();
+        QStringList keys = after.keys();
+        keys.removeAll(QStringLiteral("COMM::eng"));
+        EXPECT_EQ(keys.join(u' ').toStdString(), cases[i].kept.join(u' ').toStdString());
+        for (const QString &k : cases[i].kept)
+            EXPECT_EQ(after.value(k).toString(), before.value(k).toString()) << k.toStdString();
+        ID3v2Record ours;
+        ASSERT_TRUE(ReadID3v2(outputs[i], ours));
+        EXPECT_EQ(ours[ID3v2Slot::COMM].toStdString(), "New");
+    }
+}
+
 } // namespace

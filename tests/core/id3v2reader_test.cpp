@@ -449,6 +449,8 @@ QList<Fixture> hardCases()
                            + frame22("TYE", t0("1990")) + frame22("TRK", t0("2/9")))},
         {"v24-footer", footerTag},
         {"v23-comment", tag(3, frame23("COMM", QByteArray("\0engdesc\0Hello", 14)))},
+        {"v23-comment-itunes", tag(3, frame23("COMM", QByteArray("\0eng\0Mine", 9))
+                                          + frame23("COMM", QByteArray("\0engiTunNORM\0 0000", 18)))},
         {"v24-comment-bom-only", tag(4, frame24("COMM", QByteArray("\x01" "eng\xFF\xFE\0\0", 8)
                                                             + encoded(1, "Hi", false)))},
         {"v23-url", tag(3, frame23("WXXX", t1("d") + QByteArray(2, '\0') + "http://x.y/"))},
@@ -509,6 +511,36 @@ TEST(ID3v2Reader, CompressedFramesWithAGroupingByte)
     huge.replace(0, 4, be32(0x7FFFFFFF, false));
     EXPECT_EQ(s(readBytes(tag(3, frame23("TIT2", huge, 0x80)) + fakeAudio())
                     .record[ID3v2Slot::TIT2]), "");
+}
+
+// iTunes keeps its volume and gapless data in comments with a description: the comment is
+// the one without, wherever it stands, as TagLib and eyeD3 read it.
+TEST(ID3v2Reader, CommentIsTheOneWithoutDescription)
+{
+    const QByteArray plain = frame23("COMM", QByteArray("\0eng\0Mine", 9));
+    const QByteArray norm = frame23("COMM", QByteArray("\0engiTunNORM\0 0000044E 00000000", 31));
+    const QByteArray note = frame23("COMM", QByteArray("\0engnote\0Noted", 14));
+    const struct {
+        QByteArray frames;
+        const char *comment;
+    } cases[] = {
+        {plain + norm, "Mine"},
+        {norm + plain, "Mine"},
+        {norm + plain + note, "Mine"},
+        {frame23("COMM", QByteArray("\x01" "eng") + encoded(1, QString(), true)
+                             + encoded(1, "Wide", false))
+             + note, "Wide"},
+        // With none, the last one, as before.
+        {norm + note, "Noted"},
+        {note, "Noted"},
+    };
+    for (const auto &c : cases) {
+        const Read r = readBytes(tag(3, c.frames) + fakeAudio());
+        EXPECT_EQ(s(r.record[ID3v2Slot::COMM]), c.comment) << c.frames.toHex().toStdString();
+    }
+    const QByteArray v22 = frame22("COM", QByteArray("\0eng\0Mine", 9))
+                           + frame22("COM", QByteArray("\0engiTunSMPB\0 00000000", 23));
+    EXPECT_EQ(s(readBytes(tag(2, v22) + fakeAudio()).record[ID3v2Slot::COMM]), "Mine");
 }
 
 TEST(ID3v2Reader, ToolFixturesReadRight)
