@@ -295,6 +295,24 @@ TEST(ID3v2Oracles, EveryReaderReadsWhatWeWrite)
     }
 }
 
+// kReadAll's result for each path; empty, with the reason, when it could not run.
+QJsonArray readAll(const QStringList &paths, std::string &problem)
+{
+    const auto read = tagtools::python(QString::fromUtf8(kReadAll), paths);
+    if (!read.ok()) {
+        problem = read.err.toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(read.out).array();
+}
+
+// A copy of source at out with the record written over its tag.
+bool copyAndWrite(const QString &source, const QString &out, const TagRecord &record, int version)
+{
+    return QFile::copy(source, out)
+           && WriteID3v2(out, TagRecordToID3v2(record), version, false, false, false);
+}
+
 // Frames squeezed with zlib, which old taggers wrote (covers above all), or unsynchronised:
 // a new title must leave every other frame as mutagen reads it from the old tag.
 TEST(ID3v2Oracles, CompressedAndUnsynchronisedFramesSurviveARewrite)
@@ -358,19 +376,16 @@ TEST(ID3v2Oracles, CompressedAndUnsynchronisedFramesSurviveARewrite)
         ASSERT_TRUE(writeFile(sources.last(), bytes + fx::fakeAudio()));
         for (int version : {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24}) {
             outputs << dir.file(QStringLiteral("%1-to-%2.mp3").arg(name).arg(version));
-            QFile::copy(sources.last(), outputs.last());
             TagRecord r;
             r.Title = QStringLiteral("New");
-            ASSERT_TRUE(WriteID3v2(outputs.last(), TagRecordToID3v2(r), version, false, false,
-                                   false));
+            ASSERT_TRUE(copyAndWrite(sources.last(), outputs.last(), r, version));
         }
     }
-    const auto read = tagtools::python(QString::fromUtf8(kReadAll), sources + outputs);
-    if (!read.ok() && read.err.contains("No module named"))
-        GTEST_SKIP() << "needs mutagen and eyed3: " << read.err.constData();
-    ASSERT_TRUE(read.ok()) << read.err.constData();
-    const QJsonArray results = QJsonDocument::fromJson(read.out).array();
-    ASSERT_EQ(results.size(), sources.size() + outputs.size());
+    std::string problem;
+    const QJsonArray results = readAll(sources + outputs, problem);
+    if (problem.find("No module named") != std::string::npos)
+        GTEST_SKIP() << "needs mutagen and eyed3: " << problem;
+    ASSERT_EQ(results.size(), sources.size() + outputs.size()) << problem;
     for (int i = 0; i < outputs.size(); ++i) {
         SCOPED_TRACE(outputs[i].toStdString());
         const QJsonObject before = results[i / 2].toObject().value("frames").toObject();
@@ -416,18 +431,15 @@ TEST(ID3v2Oracles, NewCommentKeepsTheDescribedComments)
         sources << dir.file(QString::fromLatin1(c.name) + ".mp3");
         ASSERT_TRUE(writeFile(sources.last(), fx::tag(3, c.frames, 0, 50) + fx::fakeAudio()));
         outputs << dir.file(QString::fromLatin1(c.name) + "-out.mp3");
-        QFile::copy(sources.last(), outputs.last());
         TagRecord r;
         r.Comment = QStringLiteral("New");
-        ASSERT_TRUE(WriteID3v2(outputs.last(), TagRecordToID3v2(r), ID3v2WriteVersion::V23,
-                               false, false, false));
+        ASSERT_TRUE(copyAndWrite(sources.last(), outputs.last(), r, ID3v2WriteVersion::V23));
     }
-    const auto read = tagtools::python(QString::fromUtf8(kReadAll), sources + outputs);
-    if (!read.ok() && read.err.contains("No module named"))
-        GTEST_SKIP() << "needs mutagen and eyed3: " << read.err.constData();
-    ASSERT_TRUE(read.ok()) << read.err.constData();
-    const QJsonArray results = QJsonDocument::fromJson(read.out).array();
-    ASSERT_EQ(results.size(), sources.size() + outputs.size());
+    std::string problem;
+    const QJsonArray results = readAll(sources + outputs, problem);
+    if (problem.find("No module named") != std::string::npos)
+        GTEST_SKIP() << "needs mutagen and eyed3: " << problem;
+    ASSERT_EQ(results.size(), sources.size() + outputs.size()) << problem;
     for (int i = 0; i < outputs.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const QJsonObject before = results[i].toObject().value("frames").toObject();

@@ -345,6 +345,13 @@ TEST(ID3v2Reader, SmallHelpers)
     EXPECT_EQ(MapFrameID("XYZ"), "XYZ");
 }
 
+// The thirteen values in storage order, as mutagenValues gives them.
+QStringList storageOrder(const TagRecord &r)
+{
+    return {r.Artist, r.Album, r.Title, r.Year, r.Genre, r.Comment, r.Track,
+            r.Copyright, r.Composer, r.OrigArtist, r.URL, r.Encoder, r.DiscNr};
+}
+
 // Our thirteen values must be what mutagen reads from the same files.
 TEST(ID3v2Reader, AgreesWithMutagen)
 {
@@ -370,10 +377,7 @@ TEST(ID3v2Reader, AgreesWithMutagen)
         ID3v2Record record;
         ASSERT_TRUE(ReadID3v2(fixtures[i].name, record)) << s(fixtures[i].name);
         const TagRecord ours = ID3v2ToTagRecord(record);
-        const QStringList ourValues = {ours.Artist, ours.Album, ours.Title, ours.Year,
-                                       ours.Genre, ours.Comment, ours.Track, ours.Copyright,
-                                       ours.Composer, ours.OrigArtist, ours.URL, ours.Encoder,
-                                       ours.DiscNr};
+        const QStringList ourValues = storageOrder(ours);
         ASSERT_EQ(theirs[i].size(), 13) << s(fixtures[i].name);
         for (int k = 0; k < 13; ++k)
             EXPECT_EQ(s(ourValues[k]), s(theirs[i][k])) << s(fixtures[i].name) << " field " << k;
@@ -480,10 +484,7 @@ TEST(ID3v2Reader, HardCasesAgreeWithMutagen)
         const Read r = readBytes(cases[i].bytes);
         ASSERT_TRUE(r.found);
         const TagRecord ours = ID3v2ToTagRecord(r.record);
-        const QStringList ourValues = {ours.Artist, ours.Album, ours.Title, ours.Year,
-                                       ours.Genre, ours.Comment, ours.Track, ours.Copyright,
-                                       ours.Composer, ours.OrigArtist, ours.URL, ours.Encoder,
-                                       ours.DiscNr};
+        const QStringList ourValues = storageOrder(ours);
         ASSERT_EQ(theirs[i].size(), 13);
         for (int k = 0; k < 13; ++k)
             EXPECT_EQ(s(ourValues[k]), s(theirs[i][k])) << "field " << k;
