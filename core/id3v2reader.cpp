@@ -34,10 +34,12 @@ int64_t be32At(const Buffer &buf, int64_t i, int64_t limit, bool syncsafe)
 
 // The zlib stream of a compressed frame, inflated to the size its header gives; a null
 // array when it does not inflate to exactly that size.  A size no stream of this length
-// can reach (zlib shrinks by 1032:1 at most) is refused before anything is allocated.
+// can reach (zlib shrinks by 1032:1 at most), or larger than a whole tag may be, is
+// refused before anything is allocated.
 QByteArray inflate(const char *data, int64_t length, int64_t size)
 {
-    if (size <= 0 || size > length * 1032 + 64)
+    constexpr int64_t kLargestTagBody = (int64_t(1) << 28) - 1;
+    if (size <= 0 || size > length * 1032 + 64 || size > kLargestTagBody)
         return QByteArray();
     // qUncompress wants the size in front, big-endian.
     QByteArray stream(4, '\0');
