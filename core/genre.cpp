@@ -79,8 +79,29 @@ int GenreIndex(const QString &name)
     return GenreNone;
 }
 
+namespace {
+
+bool isDigits(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 3)
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString ParseGenre(const QString &tcon)
 {
+    // Digits alone are the version-2.4 form of "(17)" (many older taggers write it too);
+    // a number without a name stays as it stands.
+    if (isDigits(tcon)) {
+        const QString name = GenreName(ToLong(tcon));
+        return name.isEmpty() ? tcon : name;
+    }
     const qsizetype open = tcon.indexOf(u'(');
     const qsizetype close = tcon.indexOf(u')');
     if (open < 0 || close < 0 || close < open)

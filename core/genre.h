@@ -11,7 +11,7 @@ constexpr int GenreCount = 148;
 QString GenreName(int index);
 // The number of a name (blanks around it and case ignored), or 255.
 int GenreIndex(const QString &name);
-// A TCON text as a genre name: "(17)" and "(17)Rock" give "Rock", "(RX)" "Remix",
+// A TCON text as a genre name: "(17)", "(17)Rock" and "17" give "Rock", "(RX)" "Remix",
 // "(CR)" "Cover"; anything else stays as it is.
 QString ParseGenre(const QString &tcon);
 // The TCON text to write for a name: "(17)Rock" for a table name, else the name itself.

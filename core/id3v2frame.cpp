@@ -101,6 +101,14 @@ QString DecodeFrameText(const char *body, QByteArrayView id, int64_t length)
     return QString();
 }
 
+bool CommentHasDescription(const char *body, int64_t length)
+{
+    if (length <= 4)
+        return false;
+    int64_t used = 0;
+    return !DecodeText(body + 4, length - 4, uchar8(body[0]), used, true).isEmpty();
+}
+
 bool IsFrameID(const char *p)
 {
     for (int i = 0; i < 4; ++i) {

@@ -12,6 +12,9 @@
 // The frame's value as text; length is the body length in bytes.
 QString DecodeFrameText(const char *body, QByteArrayView id, int64_t length);
 
+// True when a COMM body (encoding, language, description, text) has a description.
+bool CommentHasDescription(const char *body, int64_t length);
+
 // True when each of the 4 bytes is 'A'..'Z', '0'..'9' or zero.
 bool IsFrameID(const char *p);
 

@@ -32,6 +32,23 @@ int64_t be32At(const Buffer &buf, int64_t i, int64_t limit, bool syncsafe)
     return ReadBE32(buf.data() + i, syncsafe);
 }
 
+// The zlib stream of a compressed frame, inflated to the size its header gives; a null
+// array when it does not inflate to exactly that size.  A size no stream of this length
+// can reach (zlib shrinks by 1032:1 at most), or larger than a whole tag may be, is
+// refused before anything is allocated.
+QByteArray inflate(const char *data, int64_t length, int64_t size)
+{
+    constexpr int64_t kLargestTagBody = (int64_t(1) << 28) - 1;
+    if (size <= 0 || size > length * 1032 + 64 || size > kLargestTagBody)
+        return QByteArray();
+    // qUncompress wants the size in front, big-endian.
+    QByteArray stream(4, '\0');
+    WriteBE32(uint32_t(size), false, reinterpret_cast<unsigned char *>(stream.data()));
+    stream.append(data, qsizetype(length));
+    QByteArray out = qUncompress(stream);
+    return out.size() == size ? out : QByteArray();
+}
+
 // The state of one tag's frame loop.
 struct TagParse
 {
@@ -40,6 +57,7 @@ struct TagParse
     int64_t tagOffset;
     int64_t physicalLength;  // body with footer, as stored
     ID3v2ParseResult &result;
+    bool plainComment = false;
 
     // Stores one frame's value by its (mapped) id.
     void assign(QByteArrayView id, const QString &value)
@@ -67,6 +85,20 @@ struct TagParse
             record[slot] = value.left(4);
         else
             record[slot] = value;
+    }
+
+    // Stores the value of a frame that is wanted.  The comment is the one without a
+    // description: one with a description (iTunes keeps its volume and gapless data in
+    // those) counts only while the tag has shown none without.
+    void store(const QByteArray &id, const char *data, int64_t length)
+    {
+        if (id == "COMM" && !collect) {
+            const bool plain = !CommentHasDescription(data, length);
+            if (!plain && plainComment)
+                return;
+            plainComment = plainComment || plain;
+        }
+        assign(id, DecodeFrameText(data, id, length));
     }
 
     // Whether a frame's text is wanted at all (decoding the others would be wasted).
@@ -110,7 +142,7 @@ struct TagParse
             } else {
                 const QByteArray id = MapFrameID(rawId);
                 if (wanted(id))
-                    assign(id, DecodeFrameText(buf.data() + p, id, z));
+                    store(id, buf.data() + p, z);
             }
             p += z;
         }
@@ -138,33 +170,57 @@ struct TagParse
             int64_t d = 0;
             int64_t r = 0;
             bool skipped = false;
+            // Compressed: the size the bytes have once inflated (-1: not compressed).
+            int64_t inflatedSize = -1;
             const bool want = collect ? rawId != "SEEK" : wanted(assignId(rawId));
             if (version == 3) {
-                if (fmt >= 0x40)
+                // Encrypted frames cannot be read.  A compressed one starts with its
+                // inflated size, before the grouping byte.
+                if (fmt & 0x40) {
                     skipped = true;
-                else if (fmt & 0x20)
-                    d = 1;
+                } else {
+                    if (fmt & 0x80) {
+                        inflatedSize = be32At(buf, p, L - F, false);
+                        d = 4;
+                    }
+                    if (fmt & 0x20)
+                        d += 1;
+                }
             } else {
                 if (fmt & 0x40)
                     d = 1;
-                if (fmt & 0x0C) {
+                // Compression needs the data-length indicator: it gives the inflated size.
+                if ((fmt & 0x04) || ((fmt & 0x08) && !(fmt & 0x01))) {
                     skipped = true;
                 } else {
                     if (((fmt & 0x02) || tagUnsync) && (want || rawId == "SEEK"))
                         r = RemoveUnsync(buf.data() + p, z);
-                    if (fmt & 0x01)
+                    if (fmt & 0x01) {
+                        if (fmt & 0x08)
+                            inflatedSize = be32At(buf, p + d, L - F, true);
                         d += 4;
+                    }
                 }
             }
-            const int64_t length = z - d - r;
+            const char *data = buf.data() + p + d;
+            int64_t length = z - d - r;
+            QByteArray inflated;
+            if (!skipped && inflatedSize >= 0) {
+                // Inflated only when its value or its bytes are wanted.
+                if (want || rawId == "SEEK")
+                    inflated = inflate(data, length, inflatedSize);
+                data = inflated.constData();
+                length = inflated.size();
+                skipped = inflated.isNull();
+            }
             if (!skipped) {
                 if (collect && rawId != "SEEK") {
                     if (length > 0)
-                        keep(rawId, buf.data() + p + d, length);
+                        keep(rawId, data, length);
                 } else {
                     const QByteArray id = assignId(rawId);
                     if (wanted(id))
-                        assign(id, DecodeFrameText(buf.data() + p + d, id, length));
+                        store(id, data, length);
                 }
             }
             p += z;

@@ -223,10 +223,20 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
         if (frames.size() > ID3v2MaxSize)
             return {};
     }
+    // A new comment replaces the old comments without a description; those with one
+    // (iTunes' volume and gapless data) stay, unless the tag had none without, when the
+    // comment was read from one of them.
+    bool plainComment = false;
+    for (const KeptFrame &k : kept)
+        plainComment = plainComment
+                       || (k.id == "COMM" && !CommentHasDescription(k.body.constData(), k.body.size()));
     for (const KeptFrame &k : kept) {
         const QByteArray id = keptIdFor(k.id, version);
+        const bool describedComment = plainComment && id == "COMM"
+                                      && CommentHasDescription(k.body.constData(), k.body.size());
         // An old year frame of the other kind would shadow the new year in readers.
-        if (written.contains(id) || (yearWritten && (id == "TYER" || id == "TDRC")))
+        if ((written.contains(id) && !describedComment)
+            || (yearWritten && (id == "TYER" || id == "TDRC")))
             continue;
         if (k.body.size() > ID3v2MaxSize)
             return {};

@@ -30,7 +30,8 @@ TEST(Genre, ParseAndFormat)
         {"(17)", "Rock"},    {"(17)Rock", "Rock"}, {"(RX)", "Remix"}, {"(CR)", "Cover"},
         {"(rx)", "(rx)"},    {"()", "()"},         {"Rock", "Rock"},  {"(148)", ""},
         {"(255)", ""},       {"Jazz", "Jazz"},     {")(17", ")(17"},  {"( 8 )", "Jazz"},
-        {"Rock (live)", "Rock (live)"},
+        {"Rock (live)", "Rock (live)"}, {"13", "Pop"}, {"017", "Rock"},
+        {"148", "148"},      {"2000", "2000"},     {" 13", " 13"},    {"13 ", "13 "},
     };
     for (const auto &c : parse)
         EXPECT_EQ(ParseGenre(QString::fromLatin1(c.in)), QString::fromLatin1(c.parsed)) << c.in;

@@ -295,4 +295,164 @@ TEST(ID3v2Oracles, EveryReaderReadsWhatWeWrite)
     }
 }
 
+// kReadAll's result for each path; empty, with the reason, when it could not run.
+QJsonArray readAll(const QStringList &paths, std::string &problem)
+{
+    const auto read = tagtools::python(QString::fromUtf8(kReadAll), paths);
+    if (!read.ok()) {
+        problem = read.err.toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(read.out).array();
+}
+
+// A copy of source at out with the record written over its tag.
+bool copyAndWrite(const QString &source, const QString &out, const TagRecord &record, int version)
+{
+    return QFile::copy(source, out)
+           && WriteID3v2(out, TagRecordToID3v2(record), version, false, false, false);
+}
+
+// Frames squeezed with zlib, which old taggers wrote (covers above all), or unsynchronised:
+// a new title must leave every other frame as mutagen reads it from the old tag.
+TEST(ID3v2Oracles, CompressedAndUnsynchronisedFramesSurviveARewrite)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+    QByteArray picture;
+    for (int i = 0; i < 5000; ++i)
+        picture.append(char(i % 251 == 0 ? 0xFF : i % 7));
+    const QByteArray apic = QByteArray("\0image/png\0\x03" "cover\0", 18) + picture;
+    const QByteArray txxx = fx::textBody(1, QStringLiteral("Key")) + QByteArray(2, '\0')
+                            + fx::encoded(1, QStringLiteral("Value"), false);
+    const QByteArray uslt = QByteArray("\x03" "eng\0", 5) + "la la la";
+    const QByteArray comm = QByteArray("\0engd\0", 6) + "comment";
+    const QByteArray priv = QByteArray("owner\0\x01\x02", 8);
+    const auto zip23 = [](const QByteArray &body) { return qCompress(body); };
+    const auto zip24 = [](const QByteArray &body) {
+        return fx::be32(quint32(body.size()), true) + qCompress(body).mid(4);
+    };
+    const QByteArray v23 = fx::tag(3, fx::frame23("TIT2", fx::textBody(0, "Old"))
+                                          + fx::frame23("APIC", zip23(apic), 0x80)
+                                          + fx::frame23("TXXX", zip23(txxx), 0x80)
+                                          + fx::frame23("USLT", zip23(uslt), 0x80)
+                                          + fx::frame23("COMM", zip23(comm), 0x80)
+                                          + fx::frame23("PRIV", priv), 0, 100);
+    const QByteArray v24 = fx::tag(4, fx::frame24("TIT2", fx::textBody(3, "Old"))
+                                          + fx::frame24("APIC", fx::unsynchronise(zip24(apic)), 0x0B)
+                                          + fx::frame24("TXXX", zip24(txxx), 0x09)
+                                          + fx::frame24("USLT", zip24(uslt), 0x09)
+                                          + fx::frame24("COMM", zip24(comm), 0x09)
+                                          + fx::frame24("PRIV", priv), 0, 100);
+    // The same frames stored plain but unsynchronised: the whole tag (2.3), each frame
+    // (2.4, with and without a data-length indicator), and the 2.4 tag flag.
+    const QByteArray plain23 = fx::frame23("TIT2", fx::textBody(0, "Old"))
+                               + fx::frame23("APIC", apic) + fx::frame23("TXXX", txxx)
+                               + fx::frame23("USLT", uslt) + fx::frame23("COMM", comm)
+                               + fx::frame23("PRIV", priv);
+    const QByteArray unsync23 = fx::tag(3, fx::unsynchronise(plain23), 0x80, 100);
+    const auto frames24 = [&](quint8 flags, bool dli) {
+        QByteArray out = fx::frame24("TIT2", fx::textBody(3, "Old"));
+        for (const auto &[id, body] : {std::pair{"APIC", apic}, std::pair{"TXXX", txxx},
+                                       std::pair{"USLT", uslt}, std::pair{"COMM", comm},
+                                       std::pair{"PRIV", priv}}) {
+            const QByteArray stored = (dli ? fx::be32(quint32(body.size()), true) : QByteArray())
+                                      + fx::unsynchronise(body);
+            out += fx::frame24(id, stored, flags);
+        }
+        return out;
+    };
+    const QByteArray frameUnsync24 = fx::tag(4, frames24(0x02, false), 0, 100);
+    const QByteArray frameUnsyncDli24 = fx::tag(4, frames24(0x03, true), 0, 100);
+    const QByteArray tagUnsync24 = fx::tag(4, frames24(0, false), 0x80, 100);
+    const QList<std::pair<const char *, QByteArray>> kinds = {
+        {"v23", v23},           {"v24", v24},
+        {"v23-unsync", unsync23}, {"v24-frame-unsync", frameUnsync24},
+        {"v24-frame-unsync-dli", frameUnsyncDli24}, {"v24-tag-unsync", tagUnsync24}};
+    TempDir dir;
+    QStringList sources, outputs;
+    for (const auto &[name, bytes] : kinds) {
+        sources << dir.file(QString::fromLatin1(name) + ".mp3");
+        ASSERT_TRUE(writeFile(sources.last(), bytes + fx::fakeAudio()));
+        for (int version : {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24}) {
+            outputs << dir.file(QStringLiteral("%1-to-%2.mp3").arg(name).arg(version));
+            TagRecord r;
+            r.Title = QStringLiteral("New");
+            ASSERT_TRUE(copyAndWrite(sources.last(), outputs.last(), r, version));
+        }
+    }
+    std::string problem;
+    const QJsonArray results = readAll(sources + outputs, problem);
+    if (problem.find("No module named") != std::string::npos)
+        GTEST_SKIP() << "needs mutagen and eyed3: " << problem;
+    ASSERT_EQ(results.size(), sources.size() + outputs.size()) << problem;
+    for (int i = 0; i < outputs.size(); ++i) {
+        SCOPED_TRACE(outputs[i].toStdString());
+        const QJsonObject before = results[i / 2].toObject().value("frames").toObject();
+        const QJsonObject after = results[sources.size() + i].toObject().value("frames").toObject();
+        EXPECT_EQ(before.size(), 6);
+        EXPECT_EQ(after.size(), before.size());
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (it.key() == QStringLiteral("TIT2"))
+                continue;
+            EXPECT_EQ(after.value(it.key()).toString(), it.value().toString())
+                << "frame " << it.key().toStdString();
+        }
+        EXPECT_EQ(jsonList(results[sources.size() + i].toObject().value("mutagen")).substr(0, 6),
+                  "||New|");
+    }
+}
+
+// A new comment replaces the comment, not the comments with a description beside it
+// (iTunes' volume and gapless data); a tag without a plain comment gives up the one read.
+TEST(ID3v2Oracles, NewCommentKeepsTheDescribedComments)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+    const QByteArray plain = fx::frame23("COMM", QByteArray("\0eng\0Mine", 9));
+    const QByteArray plainDeu = fx::frame23("COMM", QByteArray("\0deu\0Meins", 10));
+    const QByteArray norm = fx::frame23("COMM", QByteArray("\0engiTunNORM\0 0000044E", 22));
+    const QByteArray smpb = fx::frame23("COMM", QByteArray("\x01" "eng")
+                                                    + fx::encoded(1, QStringLiteral("iTunSMPB"), true)
+                                                    + fx::encoded(1, " 00000000 00000210", false));
+    const QByteArray note = fx::frame23("COMM", QByteArray("\0engnote\0Noted", 14));
+    const struct {
+        const char *name;
+        QByteArray frames;
+        QStringList kept;  // mutagen's keys of the old comments still there
+    } cases[] = {
+        {"itunes", norm + plain + smpb + plainDeu, {"COMM:iTunNORM:eng", "COMM:iTunSMPB:eng"}},
+        {"note-only", note, {}},
+        {"described-only", norm + note, {}},
+    };
+    TempDir dir;
+    QStringList sources, outputs;
+    for (const auto &c : cases) {
+        sources << dir.file(QString::fromLatin1(c.name) + ".mp3");
+        ASSERT_TRUE(writeFile(sources.last(), fx::tag(3, c.frames, 0, 50) + fx::fakeAudio()));
+        outputs << dir.file(QString::fromLatin1(c.name) + "-out.mp3");
+        TagRecord r;
+        r.Comment = QStringLiteral("New");
+        ASSERT_TRUE(copyAndWrite(sources.last(), outputs.last(), r, ID3v2WriteVersion::V23));
+    }
+    std::string problem;
+    const QJsonArray results = readAll(sources + outputs, problem);
+    if (problem.find("No module named") != std::string::npos)
+        GTEST_SKIP() << "needs mutagen and eyed3: " << problem;
+    ASSERT_EQ(results.size(), sources.size() + outputs.size()) << problem;
+    for (int i = 0; i < outputs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QJsonObject before = results[i].toObject().value("frames").toObject();
+        const QJsonObject after = results[sources.size() + i].toObject().value("frames").toObject();
+        QStringList keys = after.keys();
+        keys.removeAll(QStringLiteral("COMM::eng"));
+        EXPECT_EQ(keys.join(u' ').toStdString(), cases[i].kept.join(u' ').toStdString());
+        for (const QString &k : cases[i].kept)
+            EXPECT_EQ(after.value(k).toString(), before.value(k).toString()) << k.toStdString();
+        ID3v2Record ours;
+        ASSERT_TRUE(ReadID3v2(outputs[i], ours));
+        EXPECT_EQ(ours[ID3v2Slot::COMM].toStdString(), "New");
+    }
+}
+
 } // namespace

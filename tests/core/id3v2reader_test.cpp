@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace id3fixtures;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -344,6 +345,13 @@ TEST(ID3v2Reader, SmallHelpers)
     EXPECT_EQ(MapFrameID("XYZ"), "XYZ");
 }
 
+// The thirteen values in storage order, as mutagenValues gives them.
+QStringList storageOrder(const TagRecord &r)
+{
+    return {r.Artist, r.Album, r.Title, r.Year, r.Genre, r.Comment, r.Track,
+            r.Copyright, r.Composer, r.OrigArtist, r.URL, r.Encoder, r.DiscNr};
+}
+
 // Our thirteen values must be what mutagen reads from the same files.
 TEST(ID3v2Reader, AgreesWithMutagen)
 {
@@ -369,16 +377,171 @@ TEST(ID3v2Reader, AgreesWithMutagen)
         ID3v2Record record;
         ASSERT_TRUE(ReadID3v2(fixtures[i].name, record)) << s(fixtures[i].name);
         const TagRecord ours = ID3v2ToTagRecord(record);
-        const QStringList ourValues = {ours.Artist, ours.Album, ours.Title, ours.Year,
-                                       ours.Genre, ours.Comment, ours.Track, ours.Copyright,
-                                       ours.Composer, ours.OrigArtist, ours.URL, ours.Encoder,
-                                       ours.DiscNr};
+        const QStringList ourValues = storageOrder(ours);
         ASSERT_EQ(theirs[i].size(), 13) << s(fixtures[i].name);
         for (int k = 0; k < 13; ++k)
             EXPECT_EQ(s(ourValues[k]), s(theirs[i][k])) << s(fixtures[i].name) << " field " << k;
     }
     if (!missing.isEmpty())
         GTEST_SKIP() << "tools missing, their fixtures not checked: " << s(missing.join(", "));
+}
+
+// The hard forms of a tag, built byte by byte: every one must give what mutagen gives.
+// Left out are the forms on which mutagen is no judge (it merges repeated frames, drops a
+// frame with a grouping byte and reads UTF-16 without a byte-order mark as little-endian).
+QList<Fixture> hardCases()
+{
+    const auto t0 = [](const char *text) { return textBody(0, QString::fromUtf8(text)); };
+    const auto t1 = [](const QString &text) { return textBody(1, text); };
+    const auto t3 = [](const QString &text) { return textBody(3, text); };
+    // zlib as the frame carries it: version 2.3 puts the inflated size (plain) in front,
+    // version 2.4 in the data-length indicator (syncsafe).
+    const auto zip23 = [](const QByteArray &body) { return qCompress(body); };
+    const auto zip24 = [](const QByteArray &body) {
+        return be32(quint32(body.size()), true) + qCompress(body).mid(4);
+    };
+    const QByteArray ff = t1(QString::fromUtf16(u"\u00FF\u00FFy"));
+    const QByteArray ext23 = be32(6, false) + QByteArray(2, '\0') + be32(20, false);
+    const QByteArray ext23crc = be32(10, false) + QByteArray("\x80\x00", 2) + be32(20, false)
+                                + be32(0x1234, false);
+    const QByteArray ext24 = be32(6, true) + QByteArray("\x01\x00", 2);
+    const QByteArray footerBody = frame24("TIT2", t3("Footer"));
+    QByteArray footerTag = tag(4, footerBody, 0x10);
+    footerTag += "3DI" + footerTag.mid(3, 7);
+    const QList<QPair<const char *, QByteArray>> cases = {
+        {"v23-zlib", tag(3, frame23("TPE1", t0("Artist"))
+                                + frame23("TIT2", zip23(t0("Squeezed")), 0x80)
+                                + frame23("TALB", zip23(t1(u"Alb\u00fcm"_s)), 0x80))},
+        {"v24-zlib", tag(4, frame24("TPE1", t3("Artist"))
+                                + frame24("TIT2", zip24(t3(u"Squeezed \u2603"_s)), 0x09))},
+        {"v24-zlib-unsync", tag(4, frame24("TIT2", unsynchronise(zip24(ff)), 0x0B))},
+        {"v24-tcon-number", tag(4, frame24("TCON", t3("13")))},
+        {"v23-tcon-number", tag(3, frame23("TCON", t0("17")))},
+        {"v24-tcon-numbers", tag(4, frame24("TCON", t3(QStringLiteral("13") + QChar(0) + "Rock")))},
+        {"v24-tcon-unknown-number", tag(4, frame24("TCON", t3("2000")))},
+        {"v23-tcon-paren", tag(3, frame23("TCON", t0("(13)Pop")))},
+        {"v23-tcon-parens", tag(3, frame23("TCON", t0("(13)(17)")))},
+        {"v24-tcon-remix", tag(4, frame24("TCON", t3("(RX)")))},
+        {"v23-tcon-cover", tag(3, frame23("TCON", t0("(CR)")))},
+        {"v23-tcon-name", tag(3, frame23("TCON", t0("Pop")))},
+        {"v23-utf16-le", tag(3, frame23("TIT2", t1(u"Hi\u00e9"_s)))},
+        {"v23-utf16-be-bom", tag(3, frame23("TIT2", "\x01\xFE\xFF" + encoded(2, u"Hi\u00e9"_s, false)))},
+        {"v24-utf16-be", tag(4, frame24("TIT2", textBody(2, u"Hi\u00e9"_s)))},
+        {"v23-utf16-terminators", tag(3, frame23("TIT2", t1("Two") + QByteArray(4, '\0')))},
+        {"v23-latin-terminators", tag(3, frame23("TIT2", t0("Term") + QByteArray(2, '\0')))},
+        {"v24-utf8-artists", tag(4, frame24("TPE1", t3(QStringLiteral("One") + QChar(0) + "Two")))},
+        {"v24-utf16-artists", tag(4, frame24("TPE1", t1("One") + QByteArray(2, '\0')
+                                                         + encoded(1, "Two", false)))},
+        {"v23-unsync", tag(3, unsynchronise(frame23("TIT2", ff) + frame23("TPE1", t0("\xC3\xBF"))),
+                           0x80)},
+        {"v24-frame-unsync", tag(4, frame24("TIT2", unsynchronise(ff), 0x02)
+                                        + frame24("TPE1", t0("Plain")))},
+        {"v24-frame-unsync-dli", tag(4, frame24("TIT2", be32(quint32(ff.size()), true)
+                                                            + unsynchronise(ff), 0x03)
+                                            + frame24("TPE1", t0("P")))},
+        {"v24-tag-unsync", tag(4, frame24("TIT2", unsynchronise(ff)) + frame24("TPE1", t0("Plain")),
+                               0x80)},
+        {"v23-extended", tag(3, ext23 + frame23("TIT2", t0("Ext")), 0x40, 20)},
+        {"v23-extended-crc", tag(3, ext23crc + frame23("TIT2", t0("Ext")), 0x40, 20)},
+        {"v24-extended", tag(4, ext24 + frame24("TIT2", t0("Ext")), 0x40, 20)},
+        {"v23-track-disc", tag(3, frame23("TRCK", t0("3/12")) + frame23("TPOS", t0(" 03")))},
+        {"v23-track-of", tag(3, frame23("TRCK", t0("3of12")))},
+        {"v23-tyer-tdat", tag(3, frame23("TYER", t0("1999")) + frame23("TDAT", t0("0304")))},
+        {"v24-tdrc-month", tag(4, frame24("TDRC", t0("2001-04")))},
+        {"v24-tdor-only", tag(4, frame24("TDOR", t0("1987")))},
+        {"v22", tag(2, frame22("TT2", t0("Old")) + frame22("TCO", t0("(17)"))
+                           + frame22("TYE", t0("1990")) + frame22("TRK", t0("2/9")))},
+        {"v24-footer", footerTag},
+        {"v23-comment", tag(3, frame23("COMM", QByteArray("\0engdesc\0Hello", 14)))},
+        {"v23-comment-itunes", tag(3, frame23("COMM", QByteArray("\0eng\0Mine", 9))
+                                          + frame23("COMM", QByteArray("\0engiTunNORM\0 0000", 18)))},
+        {"v24-comment-bom-only", tag(4, frame24("COMM", QByteArray("\x01" "eng\xFF\xFE\0\0", 8)
+                                                            + encoded(1, "Hi", false)))},
+        {"v23-url", tag(3, frame23("WXXX", t1("d") + QByteArray(2, '\0') + "http://x.y/"))},
+    };
+    QList<Fixture> out;
+    for (const auto &[name, bytes] : cases)
+        out << Fixture{QString::fromLatin1(name), bytes + fakeAudio(), bytes.size()};
+    return out;
+}
+
+TEST(ID3v2Reader, HardCasesAgreeWithMutagen)
+{
+    testsupport::TempDir dir;
+    const QList<Fixture> cases = hardCases();
+    QStringList paths;
+    for (const Fixture &c : cases) {
+        paths << dir.file(c.name + ".mp3");
+        ASSERT_TRUE(testsupport::writeFile(paths.last(), c.bytes));
+    }
+    QString error;
+    const QList<QStringList> theirs = mutagenValues(paths, &error);
+    if (theirs.isEmpty())
+        GTEST_SKIP() << "python3-mutagen is needed (./test installs it): " << s(error);
+    ASSERT_EQ(theirs.size(), cases.size());
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(s(cases[i].name));
+        const Read r = readBytes(cases[i].bytes);
+        ASSERT_TRUE(r.found);
+        const TagRecord ours = ID3v2ToTagRecord(r.record);
+        const QStringList ourValues = storageOrder(ours);
+        ASSERT_EQ(theirs[i].size(), 13);
+        for (int k = 0; k < 13; ++k)
+            EXPECT_EQ(s(ourValues[k]), s(theirs[i][k])) << "field " << k;
+    }
+}
+
+// What mutagen cannot judge: it gives up on a frame with a grouping byte.
+TEST(ID3v2Reader, CompressedFramesWithAGroupingByte)
+{
+    const QByteArray title = textBody(0, QStringLiteral("Grouped"));
+    const QByteArray v23 = frame23("TIT2", qCompress(title).insert(4, '\x07'), 0xA0);
+    const QByteArray v24 = frame24("TIT2", '\x07' + be32(quint32(title.size()), true)
+                                               + qCompress(title).mid(4), 0x49);
+    EXPECT_EQ(s(readBytes(tag(3, v23) + fakeAudio()).record[ID3v2Slot::TIT2]), "Grouped");
+    EXPECT_EQ(s(readBytes(tag(4, v24) + fakeAudio()).record[ID3v2Slot::TIT2]), "Grouped");
+    // A stream that does not inflate to the size announced gives nothing, as before.
+    QByteArray lying = qCompress(title);
+    lying[3] = char(lying[3] + 1);
+    const Read r = readBytes(tag(3, frame23("TIT2", lying, 0x80) + frame23("TPE1", title))
+                             + fakeAudio());
+    EXPECT_EQ(s(r.record[ID3v2Slot::TIT2]), "");
+    EXPECT_EQ(s(r.record[ID3v2Slot::TPE1]), "Grouped");
+    // Nor does a size a stream of that length could never reach.
+    QByteArray huge = qCompress(title);
+    huge.replace(0, 4, be32(0x7FFFFFFF, false));
+    EXPECT_EQ(s(readBytes(tag(3, frame23("TIT2", huge, 0x80)) + fakeAudio())
+                    .record[ID3v2Slot::TIT2]), "");
+}
+
+// iTunes keeps its volume and gapless data in comments with a description: the comment is
+// the one without, wherever it stands, as TagLib and eyeD3 read it.
+TEST(ID3v2Reader, CommentIsTheOneWithoutDescription)
+{
+    const QByteArray plain = frame23("COMM", QByteArray("\0eng\0Mine", 9));
+    const QByteArray norm = frame23("COMM", QByteArray("\0engiTunNORM\0 0000044E 00000000", 31));
+    const QByteArray note = frame23("COMM", QByteArray("\0engnote\0Noted", 14));
+    const struct {
+        QByteArray frames;
+        const char *comment;
+    } cases[] = {
+        {plain + norm, "Mine"},
+        {norm + plain, "Mine"},
+        {norm + plain + note, "Mine"},
+        {frame23("COMM", QByteArray("\x01" "eng") + encoded(1, QString(), true)
+                             + encoded(1, "Wide", false))
+             + note, "Wide"},
+        // With none, the last one, as before.
+        {norm + note, "Noted"},
+        {note, "Noted"},
+    };
+    for (const auto &c : cases) {
+        const Read r = readBytes(tag(3, c.frames) + fakeAudio());
+        EXPECT_EQ(s(r.record[ID3v2Slot::COMM]), c.comment) << c.frames.toHex().toStdString();
+    }
+    const QByteArray v22 = frame22("COM", QByteArray("\0eng\0Mine", 9))
+                           + frame22("COM", QByteArray("\0engiTunSMPB\0 00000000", 23));
+    EXPECT_EQ(s(readBytes(tag(2, v22) + fakeAudio()).record[ID3v2Slot::COMM]), "Mine");
 }
 
 TEST(ID3v2Reader, ToolFixturesReadRight)

@@ -402,7 +402,7 @@ namespace {
 
 // What mutagen reads, presented the way our record presents it: the first value of a
 // frame, the later of two frames, the year from TYER or else TDRC, genre names from TCON,
-// and the program's CR LF line ends.
+// the comment without a description when there is one, and the program's CR LF line ends.
 const char kMutagenScript[] = R"PY(
 import json, sys
 from mutagen.id3 import ID3
@@ -425,7 +425,8 @@ for path in sys.argv[1:]:
     if t.getall('TCON'):
         g = t.getall('TCON')[-1].genres
         genre = g[0] if g else ''
-    comm = text(t, 'COMM')
+    plain = [c for c in t.getall('COMM') if not c.desc]
+    comm = fix(str(plain[-1].text[0])) if plain and plain[-1].text else text(t, 'COMM')
     wxxx = t.getall('WXXX')
     url = wxxx[-1].url if wxxx else ''
     out.append([text(t, 'TPE1'), text(t, 'TALB'), text(t, 'TIT2'), year, genre, comm,
