@@ -33,6 +33,8 @@ struct ProgressJob {
     qint32 JobDataSrc = -1;
     bool JobPending = false;
     bool JobFinished = false;
+    // After a search: what it would have taken but could not name (see SearchFolderFiles).
+    QStringList JobUnnamable;
 
     // The setters store their arguments and mark the job pending; none of them runs anything.
     void ProgressSearch(const QStringList &paths, bool bSubDirs);

@@ -17,6 +17,8 @@
 
 using testsupport::ScriptedDialogs;
 using testsupport::TempDir;
+using testsupport::makeRawFile;
+using testsupport::makeRawFolder;
 using testsupport::writeFile;
 
 namespace {
@@ -388,6 +390,43 @@ TEST(SearchFolderFiles, SkipsMissingFoldersAndUndecodableNames)
     EXPECT_EQ(SearchFolderFiles(t.file("missing"), ".mp3", list, true, count, job, "found"), 0);
     EXPECT_EQ(SearchFolderFiles("", ".mp3", list, true, count, job, "found"), 0);
     EXPECT_TRUE(list.isEmpty());
+}
+
+// Names from a Latin-1 system cannot be opened by their text on a UTF-8 one: what the search
+// would have taken is handed back for the user to be told, never lost without a word, and two
+// such names that read alike are two entries.
+TEST(SearchFolderFiles, UndecodableNamesItWouldHaveTakenAreHandedBack)
+{
+    TempDir t;
+    touch(t, "ok.mp3");
+    ASSERT_TRUE(makeRawFolder(t.path(), "Mot\xf6rhead"));
+    ASSERT_TRUE(makeRawFile(t.path(), "Mot\xf6rhead/01.mp3"));
+    ASSERT_TRUE(makeRawFile(t.path(), "\xc9t\xe9.mp3"));
+    ASSERT_TRUE(makeRawFile(t.path(), "\xc8t\xe8.MP3"));
+    ASSERT_TRUE(makeRawFile(t.path(), "caf\xe9.txt"));
+    ASSERT_EQ(::symlink("ok.mp3", QByteArray(QFile::encodeName(t.path()) + "l\xe9.mp3").constData()), 0);
+    ASSERT_EQ(::mkfifo(QByteArray(QFile::encodeName(t.path()) + "p\xe9.mp3").constData(), 0600), 0);
+    bool flag = false;
+    CountingJob job(&flag);
+    const QString bad(QChar::ReplacementCharacter);
+
+    QStringList list;
+    QStringList unnamable;
+    int32_t count = 0;
+    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found", &unnamable);
+    EXPECT_EQ(relative(t, list), QStringList{"ok.mp3"});
+    unnamable.sort();
+    EXPECT_EQ(relative(t, unnamable),
+              (QStringList{"Mot" + bad + "rhead/", "l" + bad + ".mp3", bad + "t" + bad + ".MP3",
+                           bad + "t" + bad + ".mp3"}));
+
+    // Without subfolders a folder is not taken, so it is not told either.
+    list.clear();
+    unnamable.clear();
+    count = 0;
+    SearchFolderFiles(t.path(), ".mp3", list, false, count, job, "found", &unnamable);
+    EXPECT_EQ(unnamable.size(), 3);
+    EXPECT_FALSE(unnamable.contains(t.path() + "Mot" + bad + "rhead/"));
 }
 
 } // namespace
