@@ -119,12 +119,13 @@ void RunSearchJob(JobHost &host)
     const QStringList paths = job.JobPaths;
     QStringList results;
     QStringList unnamable;
+    QStringList unreadable;
     qint32 found = 0;
     const QString countText = GetLangText(18, 2, 0);
     for (const QString &path : paths) {
         if (QFileInfo(path).isDir()) {
             SearchFolderFiles(path, QStringLiteral(".mp3"), results, job.JobSubDirs, found, host,
-                              countText, &unnamable);
+                              countText, &unnamable, &unreadable);
         } else if (hasMp3Ending(path)) {
             // Taken as it stands: whether the file exists is the add job's concern.
             results.append(path);
@@ -140,6 +141,7 @@ void RunSearchJob(JobHost &host)
     job.JobPaths = results;
     job.JobCount = found;
     job.JobUnnamable = unnamable;
+    job.JobUnreadable = unreadable;
     host.unload();
 }
 

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -242,6 +243,7 @@ struct Search
     QString countText;
     QSet<QPair<dev_t, ino_t>> entered;
     QStringList *unnamable;
+    QStringList *unreadable;
 };
 
 // NTFS listed a folder in the order of its names upper-cased unit by unit; names that differ
@@ -332,8 +334,12 @@ void searchFolder(Search &s, const QString &folder)
 {
     QList<QPair<QString, unsigned char>> entries;
     QList<QPair<QByteArray, unsigned char>> unnamable;
-    if (!listFolder(folder, entries, unnamable))
+    if (!listFolder(folder, entries, unnamable)) {
+        // A folder gone since it was listed held nothing that is lost now.
+        if (s.unreadable && errno != ENOENT && errno != ENOTDIR)
+            s.unreadable->append(folder);
         return;
+    }
     for (const auto &[raw, type] : unnamable)
         noteUnnamable(s, folder, raw, type);
     for (const auto &[name, type] : entries) {
@@ -350,6 +356,10 @@ void searchFolder(Search &s, const QString &folder)
                 isFile = S_ISREG(st.st_mode);
                 isDir = S_ISDIR(st.st_mode);
             } else {
+                // A folder that cannot be looked at (a path longer than the system takes)
+                // cannot be read either.
+                if (isDir && s.unreadable && errno != ENOENT)
+                    s.unreadable->append(path + u'/');
                 isFile = isDir = false;
             }
         }
@@ -399,12 +409,13 @@ void markRootAndAncestors(Search &s, const QString &top)
 
 int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
                           bool withSubfolders, int32_t &count, core::JobContext &job,
-                          const QString &countText, QStringList *unnamable)
+                          const QString &countText, QStringList *unnamable,
+                          QStringList *unreadable)
 {
     const QString top = normalizeDiskFolder(folder);
     if (top.isEmpty())
         return count;
-    Search s{sought, withSubfolders, &list, &count, &job, countText, {}, unnamable};
+    Search s{sought, withSubfolders, &list, &count, &job, countText, {}, unnamable, unreadable};
     if (withSubfolders)
         markRootAndAncestors(s, top);
     searchFolder(s, top);

@@ -28,14 +28,29 @@ void runAdd(const QStringList &paths, qint32 count)
     progress.Show();
 }
 
-// The search job over paths; false when the user cancelled it.  Files and folders it left out
-// because their names cannot be opened by their text (bytes that are not valid UTF-8, from an
-// old collection) are told, so that none of them goes missing without a word.
-// unnamable: such paths met before the search (dropped ones), told with the search's.
+// The first paths of a list under a message: count, a blank, the text, then one path a line.
+void tellLeftOut(const QStringList &paths, int index, QWidget *owner)
+{
+    if (paths.isEmpty())
+        return;
+    constexpr qsizetype kShown = 10;
+    QString text = QString::number(paths.size()) + u' ' + GetLangText(9, 8, index);
+    for (qsizetype i = 0; i < std::min(kShown, paths.size()); ++i)
+        text += QLatin1Char('\n') + paths[i];
+    if (paths.size() > kShown)
+        text += QStringLiteral("\n...");
+    dialogs::dialogs().message(text, dialogs::Exclamation, dialogs::OkOnly, QString(), owner);
+}
+
+// The search job over paths; false when the user cancelled it.  What it left out is told, so
+// that nothing goes missing without a word: files and folders whose names cannot be opened by
+// their text (bytes that are not valid UTF-8, from an old collection), and folders it could
+// not read.  unnamable: such paths met before the search (dropped ones), told with its own.
 bool runSearch(const QStringList &paths, bool subDirs, qint32 &count, QStringList &found,
                QWidget *owner, QStringList unnamable = {})
 {
     frmProgress &progress = frmProgress::instance();
+    QStringList unreadable;
     if (!paths.isEmpty()) {
         progress.ProgressSearch(paths, subDirs);
         progress.Show();
@@ -43,16 +58,10 @@ bool runSearch(const QStringList &paths, bool subDirs, qint32 &count, QStringLis
         if (AbortFlag)
             return false;
         unnamable += progress.job().JobUnnamable;
+        unreadable = progress.job().JobUnreadable;
     }
-    if (!unnamable.isEmpty()) {
-        constexpr qsizetype kShown = 10;
-        QString text = QString::number(unnamable.size()) + u' ' + GetLangText(9, 8, 29);
-        for (qsizetype i = 0; i < std::min(kShown, unnamable.size()); ++i)
-            text += QLatin1Char('\n') + unnamable[i];
-        if (unnamable.size() > kShown)
-            text += QStringLiteral("\n...");
-        dialogs::dialogs().message(text, dialogs::Exclamation, dialogs::OkOnly, QString(), owner);
-    }
+    tellLeftOut(unnamable, 29, owner);
+    tellLeftOut(unreadable, 30, owner);
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -427,6 +428,45 @@ TEST(SearchFolderFiles, UndecodableNamesItWouldHaveTakenAreHandedBack)
     SearchFolderFiles(t.path(), ".mp3", list, false, count, job, "found", &unnamable);
     EXPECT_EQ(unnamable.size(), 3);
     EXPECT_FALSE(unnamable.contains(t.path() + "Mot" + bad + "rhead/"));
+}
+
+// A folder that cannot be read (no permission for the user, a path longer than the system
+// takes) loses every file below it: the search hands it back for the user to be told.  A
+// folder that is gone is not told: nothing of it is lost.
+TEST(SearchFolderFiles, FoldersThatCannotBeReadAreHandedBack)
+{
+    TempDir t;
+    touch(t, "top.mp3");
+    const int top = ::open(QFile::encodeName(t.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(top, 0);
+    int fd = ::dup(top);
+    for (qsizetype length = t.path().size(); length < PATH_MAX + 8; length += 2) {
+        ASSERT_EQ(::mkdirat(fd, "a", 0755), 0);
+        const int next = ::openat(fd, "a", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    ::close(::openat(fd, "deep.mp3", O_CREAT | O_WRONLY, 0644));
+    ::close(fd);
+    ::close(top);
+    bool flag = false;
+    CountingJob job(&flag);
+    QStringList list;
+    QStringList unnamable;
+    QStringList unreadable;
+    int32_t count = 0;
+    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found", &unnamable, &unreadable);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(unnamable.isEmpty());
+    ASSERT_EQ(unreadable.size(), 1);
+    EXPECT_TRUE(unreadable[0].startsWith(t.path() + "a/a/a/"));
+    EXPECT_GE(QFile::encodeName(unreadable[0]).size(), PATH_MAX - 1);
+
+    unreadable.clear();
+    EXPECT_EQ(SearchFolderFiles(t.file("missing"), ".mp3", list, true, count, job, "found",
+                                &unnamable, &unreadable), 1);
+    EXPECT_TRUE(unreadable.isEmpty());
 }
 
 } // namespace
