@@ -33,6 +33,10 @@ struct ProgressJob {
     qint32 JobDataSrc = -1;
     bool JobPending = false;
     bool JobFinished = false;
+    // After a search: what it would have taken but could not name, and the folders it could
+    // not read (see SearchFolderFiles).
+    QStringList JobUnnamable;
+    QStringList JobUnreadable;
 
     // The setters store their arguments and mark the job pending; none of them runs anything.
     void ProgressSearch(const QStringList &paths, bool bSubDirs);

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -241,6 +242,8 @@ struct Search
     core::JobContext *job;
     QString countText;
     QSet<QPair<dev_t, ino_t>> entered;
+    QStringList *unnamable;
+    QStringList *unreadable;
 };
 
 // NTFS listed a folder in the order of its names upper-cased unit by unit; names that differ
@@ -260,8 +263,10 @@ bool nameBefore(const QString &a, const QString &b)
 }
 
 // The names of a folder's entries that are valid in the locale's encoding, each with the type
-// readdir reports, in name order.  False when the folder cannot be read.
-bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &entries)
+// readdir reports, in name order; the others (raw) go to unnamable.  False when the folder
+// cannot be read.
+bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &entries,
+                QList<QPair<QByteArray, unsigned char>> &unnamable)
 {
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
@@ -278,12 +283,15 @@ bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &ent
         } else {
             name = QFile::decodeName(raw.toByteArray());
             // A name that does not survive the round trip cannot be opened again by its text.
-            if (QFile::encodeName(name) != raw)
+            if (QFile::encodeName(name) != raw) {
+                unnamable.append({raw.toByteArray(), e->d_type});
                 continue;
+            }
         }
         entries.append({name, e->d_type});
     }
     ::closedir(dir);
+    std::sort(unnamable.begin(), unnamable.end());
     std::sort(entries.begin(), entries.end(),
               [](const auto &a, const auto &b) { return nameBefore(a.first, b.first); });
     return true;
@@ -300,11 +308,40 @@ bool endsWithNoCase(const QString &name, const QString &suffix)
     return true;
 }
 
+// An entry the search would have taken (a folder it enters, a file it lists) whose name cannot
+// be opened again by its text: the user is told of it rather than losing it without a word.
+void noteUnnamable(Search &s, const QString &folder, const QByteArray &raw, unsigned char type)
+{
+    if (!s.unnamable)
+        return;
+    const QString shown = QFile::decodeName(raw);
+    bool isFile = type == DT_REG;
+    bool isDir = type == DT_DIR;
+    if (!isFile && !isDir && (s.withSubfolders || endsWithNoCase(shown, s.sought))) {
+        struct stat st;
+        if (::stat((QFile::encodeName(folder) + raw).constData(), &st) == 0) {
+            isFile = S_ISREG(st.st_mode);
+            isDir = S_ISDIR(st.st_mode);
+        }
+    }
+    if (isDir && s.withSubfolders)
+        s.unnamable->append(folder + shown + u'/');
+    else if (isFile && endsWithNoCase(shown, s.sought))
+        s.unnamable->append(folder + shown);
+}
+
 void searchFolder(Search &s, const QString &folder)
 {
     QList<QPair<QString, unsigned char>> entries;
-    if (!listFolder(folder, entries))
+    QList<QPair<QByteArray, unsigned char>> unnamable;
+    if (!listFolder(folder, entries, unnamable)) {
+        // A folder gone since it was listed held nothing that is lost now.
+        if (s.unreadable && errno != ENOENT && errno != ENOTDIR)
+            s.unreadable->append(folder);
         return;
+    }
+    for (const auto &[raw, type] : unnamable)
+        noteUnnamable(s, folder, raw, type);
     for (const auto &[name, type] : entries) {
         const QString path = folder + name;
         bool isFile = type == DT_REG;
@@ -319,6 +356,10 @@ void searchFolder(Search &s, const QString &folder)
                 isFile = S_ISREG(st.st_mode);
                 isDir = S_ISDIR(st.st_mode);
             } else {
+                // A folder that cannot be looked at (a path longer than the system takes)
+                // cannot be read either.
+                if (isDir && s.unreadable && errno != ENOENT)
+                    s.unreadable->append(path + u'/');
                 isFile = isDir = false;
             }
         }
@@ -368,12 +409,13 @@ void markRootAndAncestors(Search &s, const QString &top)
 
 int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
                           bool withSubfolders, int32_t &count, core::JobContext &job,
-                          const QString &countText)
+                          const QString &countText, QStringList *unnamable,
+                          QStringList *unreadable)
 {
     const QString top = normalizeDiskFolder(folder);
     if (top.isEmpty())
         return count;
-    Search s{sought, withSubfolders, &list, &count, &job, countText, {}};
+    Search s{sought, withSubfolders, &list, &count, &job, countText, {}, unnamable, unreadable};
     if (withSubfolders)
         markRootAndAncestors(s, top);
     searchFolder(s, top);

@@ -168,7 +168,7 @@ protected:
 private:
     void buildControls();
     void connectCommands();
-    void addDroppedPaths(const QStringList &paths);
+    void addDroppedPaths(const QStringList &paths, const QStringList &unnamable);
     void buildMenus();
     void buildToolbar();
     void buildGrid();

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint32 kAskAbove = 2500;
@@ -26,14 +28,41 @@ void runAdd(const QStringList &paths, qint32 count)
     progress.Show();
 }
 
-// The search job over paths; false when the user cancelled it.
-bool runSearch(const QStringList &paths, bool subDirs, qint32 &count, QStringList &found)
+// The first paths of a list under a message: count, a blank, the text, then one path a line.
+void tellLeftOut(const QStringList &paths, int index, QWidget *owner)
+{
+    if (paths.isEmpty())
+        return;
+    constexpr qsizetype kShown = 10;
+    QString text = QString::number(paths.size()) + u' ' + GetLangText(9, 8, index);
+    for (qsizetype i = 0; i < std::min(kShown, paths.size()); ++i)
+        text += QLatin1Char('\n') + paths[i];
+    if (paths.size() > kShown)
+        text += QStringLiteral("\n...");
+    dialogs::dialogs().message(text, dialogs::Exclamation, dialogs::OkOnly, QString(), owner);
+}
+
+// The search job over paths; false when the user cancelled it.  What it left out is told, so
+// that nothing goes missing without a word: files and folders whose names cannot be opened by
+// their text (bytes that are not valid UTF-8, from an old collection), and folders it could
+// not read.  unnamable: such paths met before the search (dropped ones), told with its own.
+bool runSearch(const QStringList &paths, bool subDirs, qint32 &count, QStringList &found,
+               QWidget *owner, QStringList unnamable = {})
 {
     frmProgress &progress = frmProgress::instance();
-    progress.ProgressSearch(paths, subDirs);
-    progress.Show();
-    progress.GetResult(count, found);
-    return !AbortFlag;
+    QStringList unreadable;
+    if (!paths.isEmpty()) {
+        progress.ProgressSearch(paths, subDirs);
+        progress.Show();
+        progress.GetResult(count, found);
+        if (AbortFlag)
+            return false;
+        unnamable += progress.job().JobUnnamable;
+        unreadable = progress.job().JobUnreadable;
+    }
+    tellLeftOut(unnamable, 29, owner);
+    tellLeftOut(unreadable, 30, owner);
+    return true;
 }
 
 } // namespace
@@ -103,7 +132,7 @@ void frmMain::AddFolder(bool withSubfolders)
     unloadWizard();
     qint32 count = 0;
     QStringList paths;
-    if (!runSearch({folder}, withSubfolders, count, paths))
+    if (!runSearch({folder}, withSubfolders, count, paths, this))
         return;
     if (count == 0) {
         dialogs::dialogs().message(GetLangText(9, 8, 25), dialogs::Information, dialogs::OkOnly,
@@ -127,26 +156,34 @@ void frmMain::mp3List_GotDragDrop(const QMimeData *Data)
     if (!Data || !Data->hasUrls())
         return;
     QStringList paths;
+    QStringList unnamable;
     for (const QUrl &url : Data->urls()) {
-        if (url.isLocalFile())
+        if (!url.isLocalFile())
+            continue;
+        // The path's bytes arrive percent-encoded; those that are not UTF-8 read as U+FFFD,
+        // which names another file or none.
+        const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!QUtf8StringView(raw).isValidUtf8())
+            unnamable.append(url.toLocalFile());
+        else
             paths.append(pathWithoutDotLevels(url.toLocalFile()));
     }
-    if (paths.isEmpty())
+    if (paths.isEmpty() && unnamable.isEmpty())
         return;
     // The search and add jobs run modal loops: they start once the drop has returned to the
     // one who dropped.
     QPointer<frmMain> self(this);
-    QTimer::singleShot(0, this, [self, paths] {
+    QTimer::singleShot(0, this, [self, paths, unnamable] {
         if (self)
-            self->addDroppedPaths(paths);
+            self->addDroppedPaths(paths, unnamable);
     });
 }
 
-void frmMain::addDroppedPaths(const QStringList &dropped)
+void frmMain::addDroppedPaths(const QStringList &dropped, const QStringList &unnamable)
 {
     qint32 count = 0;
     QStringList paths;
-    if (!runSearch(dropped, true, count, paths))
+    if (!runSearch(dropped, true, count, paths, this, unnamable))
         return;
     if (count != 0) {
         runAdd(paths, count);

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace playlist {
 
 QString decodePlaylist(const QByteArray &bytes, bool m3u8)
@@ -65,9 +69,18 @@ QString resolveEntry(const QString &playlistPath, const QString &line)
 bool ReadPlaylist(const QString &path, Contents &out)
 {
     out = Contents();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // O_NONBLOCK: a FIFO chosen as a playlist must not hang the open; only a regular file is
+    // read (a FIFO or a device would block or never end).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0)
         return false;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
@@ -77,7 +90,8 @@ bool ReadPlaylist(const QString &path, Contents &out)
             continue;
         ++out.entries;
         const QString resolved = resolveEntry(path, line);
-        if (!resolved.isEmpty() && QFileInfo::exists(resolved))
+        // A folder or a FIFO named like an MP3 is not found: the add job reads regular files only.
+        if (!resolved.isEmpty() && QFileInfo(resolved).isFile())
             out.found.append(pathWithoutDotLevels(resolved));
     }
     return true;

@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using testsupport::ScriptedDialogs;
 using testsupport::TempDir;
+using testsupport::makeRawFile;
+using testsupport::makeRawFolder;
 using testsupport::writeFile;
 
 namespace {
@@ -388,6 +391,82 @@ TEST(SearchFolderFiles, SkipsMissingFoldersAndUndecodableNames)
     EXPECT_EQ(SearchFolderFiles(t.file("missing"), ".mp3", list, true, count, job, "found"), 0);
     EXPECT_EQ(SearchFolderFiles("", ".mp3", list, true, count, job, "found"), 0);
     EXPECT_TRUE(list.isEmpty());
+}
+
+// Names from a Latin-1 system cannot be opened by their text on a UTF-8 one: what the search
+// would have taken is handed back for the user to be told, never lost without a word, and two
+// such names that read alike are two entries.
+TEST(SearchFolderFiles, UndecodableNamesItWouldHaveTakenAreHandedBack)
+{
+    TempDir t;
+    touch(t, "ok.mp3");
+    ASSERT_TRUE(makeRawFolder(t.path(), "Mot\xf6rhead"));
+    ASSERT_TRUE(makeRawFile(t.path(), "Mot\xf6rhead/01.mp3"));
+    ASSERT_TRUE(makeRawFile(t.path(), "\xc9t\xe9.mp3"));
+    ASSERT_TRUE(makeRawFile(t.path(), "\xc8t\xe8.MP3"));
+    ASSERT_TRUE(makeRawFile(t.path(), "caf\xe9.txt"));
+    ASSERT_EQ(::symlink("ok.mp3", QByteArray(QFile::encodeName(t.path()) + "l\xe9.mp3").constData()), 0);
+    ASSERT_EQ(::mkfifo(QByteArray(QFile::encodeName(t.path()) + "p\xe9.mp3").constData(), 0600), 0);
+    bool flag = false;
+    CountingJob job(&flag);
+    const QString bad(QChar::ReplacementCharacter);
+
+    QStringList list;
+    QStringList unnamable;
+    int32_t count = 0;
+    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found", &unnamable);
+    EXPECT_EQ(relative(t, list), QStringList{"ok.mp3"});
+    unnamable.sort();
+    EXPECT_EQ(relative(t, unnamable),
+              (QStringList{"Mot" + bad + "rhead/", "l" + bad + ".mp3", bad + "t" + bad + ".MP3",
+                           bad + "t" + bad + ".mp3"}));
+
+    // Without subfolders a folder is not taken, so it is not told either.
+    list.clear();
+    unnamable.clear();
+    count = 0;
+    SearchFolderFiles(t.path(), ".mp3", list, false, count, job, "found", &unnamable);
+    EXPECT_EQ(unnamable.size(), 3);
+    EXPECT_FALSE(unnamable.contains(t.path() + "Mot" + bad + "rhead/"));
+}
+
+// A folder that cannot be read (no permission for the user, a path longer than the system
+// takes) loses every file below it: the search hands it back for the user to be told.  A
+// folder that is gone is not told: nothing of it is lost.
+TEST(SearchFolderFiles, FoldersThatCannotBeReadAreHandedBack)
+{
+    TempDir t;
+    touch(t, "top.mp3");
+    const int top = ::open(QFile::encodeName(t.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(top, 0);
+    int fd = ::dup(top);
+    for (qsizetype length = t.path().size(); length < PATH_MAX + 8; length += 2) {
+        ASSERT_EQ(::mkdirat(fd, "a", 0755), 0);
+        const int next = ::openat(fd, "a", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    ::close(::openat(fd, "deep.mp3", O_CREAT | O_WRONLY, 0644));
+    ::close(fd);
+    ::close(top);
+    bool flag = false;
+    CountingJob job(&flag);
+    QStringList list;
+    QStringList unnamable;
+    QStringList unreadable;
+    int32_t count = 0;
+    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found", &unnamable, &unreadable);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(unnamable.isEmpty());
+    ASSERT_EQ(unreadable.size(), 1);
+    EXPECT_TRUE(unreadable[0].startsWith(t.path() + "a/a/a/"));
+    EXPECT_GE(QFile::encodeName(unreadable[0]).size(), PATH_MAX - 1);
+
+    unreadable.clear();
+    EXPECT_EQ(SearchFolderFiles(t.file("missing"), ".mp3", list, true, count, job, "found",
+                                &unnamable, &unreadable), 1);
+    EXPECT_TRUE(unreadable.isEmpty());
 }
 
 } // namespace

@@ -420,6 +420,46 @@ TEST_F(Journey, ADropWithDotLevelsListsTheFilesUnderTheirOwnPaths)
                                    m_dir.file("in/Other/Second/01 Three.mp3")}));
 }
 
+// A folder or file whose name is not valid UTF-8 (an old collection copied from a Latin-1
+// system) cannot be opened by its text; the user learns which ones were left out.
+TEST_F(Journey, NamesThatAreNotUtf8AreToldNotLostSilently)
+{
+    makeTree();
+    ASSERT_TRUE(testsupport::makeRawFolder(m_dir.file("in/"), "Mot\xf6rhead"));
+    ASSERT_TRUE(testsupport::makeRawFile(m_dir.file("in/"), "Mot\xf6rhead/01 Ace.mp3"));
+    ASSERT_TRUE(testsupport::makeRawFile(m_dir.file("in/Band/First/"), "\xc9t\xe9.mp3"));
+    const QString bad(QChar::ReplacementCharacter);
+    const QString told = QStringLiteral("2 ") + GetLangText(9, 8, 29) + u'\n'
+                         + m_dir.file("in/Mot" + bad + "rhead/") + u'\n'
+                         + m_dir.file("in/Band/First/" + bad + "t" + bad + ".mp3");
+    ProgramWindowTest::addTree("in");
+    EXPECT_EQ(FileCount, 3);
+    EXPECT_EQ(messages(), QStringList{told});
+
+    // A drop searches as well.
+    m_boxes.clear();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(m_dir.file("in"))});
+    m_window->mp3List_GotDragDrop(&data);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages().value(0), told);
+
+    // A dropped file of such a name is never taken for the file whose name reads the same
+    // (a real U+FFFD in UTF-8).
+    ASSERT_TRUE(testsupport::makeRawFolder(m_dir.path(), "old"));
+    ASSERT_TRUE(testsupport::makeRawFile(m_dir.file("old/"), "Mot\xf6rhead.mp3"));
+    mp3("old/Mot" + bad + "rhead.mp3", "Decoy", "Decoy", 1);
+    m_boxes.clear();
+    QMimeData file;
+    file.setUrls({QUrl::fromEncoded("file://" + QFile::encodeName(m_dir.file("old/")).toPercentEncoding("/")
+                                    + "Mot%F6rhead.mp3")});
+    m_window->mp3List_GotDragDrop(&file);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileCount, 3);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("1 ") + GetLangText(9, 8, 29) + u'\n'
+                                      + m_dir.file("old/Mot" + bad + "rhead.mp3")});
+}
+
 TEST_F(Journey, TheColumnMenuShowsAndHidesColumns)
 {
     const int folderColumn = ColumnOrder[2];

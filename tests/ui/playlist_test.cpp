@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -81,6 +83,26 @@ TEST(PlaylistTest, ReadCountsEntriesAndKeepsTheFilesFound)
     EXPECT_EQ(c.entries, 5);
     EXPECT_EQ(c.found, QStringList({root + "a.mp3", root + "sub/b.mp3", root + "c.mp3"}));
     EXPECT_FALSE(playlist::ReadPlaylist(root + "none.m3u", c));
+}
+
+// Only a regular file is read as a playlist or taken as an entry: a FIFO would block the
+// command until something writes to it, and an entry naming a folder or a FIFO is no MP3 file
+// (the add job would leave it out without a word, the count saying it was found).
+TEST(PlaylistTest, SpecialFilesAreNeitherReadNorFound)
+{
+    testsupport::TempDir dir;
+    const QString root = dir.path();
+    ASSERT_TRUE(writeBytes(root + "a.mp3", "x"));
+    ASSERT_TRUE(QDir(root).mkpath("folder.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "pipe.mp3").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "pipe.m3u").constData(), 0600), 0);
+    playlist::Contents c;
+    EXPECT_FALSE(playlist::ReadPlaylist(root + "pipe.m3u", c));
+    EXPECT_FALSE(playlist::ReadPlaylist(root, c));
+    ASSERT_TRUE(writeBytes(root + "list.m3u", "a.mp3\nfolder.mp3\npipe.mp3\n"));
+    ASSERT_TRUE(playlist::ReadPlaylist(root + "list.m3u", c));
+    EXPECT_EQ(c.entries, 3);
+    EXPECT_EQ(c.found, QStringList{root + "a.mp3"});
 }
 
 // Playlists often name their files from a folder beside them ("../Album/01.mp3").  The paths
