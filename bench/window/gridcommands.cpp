@@ -211,6 +211,19 @@ int main(int argc, char **argv)
     dialog("various-artists switch", &frmMain::mnuToggleVA_Click);
     dialog("various-artists switch, OK", &frmMain::mnuToggleVA_Click, true);
     dialog("parse window (refused over 40)", &frmMain::mnuParse_Click);
+    {
+        // The parse window takes at most 40 files: the first 40 rows of the full list.
+        for (int r = 0; r < grid.RowCount(); ++r)
+            grid.setRowSelected(r, r < 40);
+        window->RefreshSelectionState();
+        DialogCloser closer;
+        closer.clock.start();
+        closer.start();
+        window->mnuParse_Click();
+        std::printf("%-44s %9.1f ms to show (%s), %.1f ms in all\n", "parse window (40 rows)",
+                    closer.shownAt < 0 ? -1.0 : ms(closer.shownAt), qPrintable(closer.shownName),
+                    ms(closer.clock.nsecsElapsed()));
+    }
     dialog("file information", &frmMain::mnuFileInfo_Click);
     dialog("manual lookup window", &frmMain::mnuManualInternet_Click);
     dialog("automatic lookup (source chooser)", &frmMain::mnuAutoInternet_Click);
