@@ -411,12 +411,57 @@ QSize APITextExtent(APIDC *dc, const QString &text)
     return {width, lines * fm.height()};
 }
 
+namespace {
+
+// The part of one line that a box `width` pixels wide can show with this alignment: two code
+// units per pixel and some more are wider than the box unless most of them are marks or
+// invisible characters.  A surrogate pair is never cut in two.
+QStringView shownRun(QStringView line, int width, qint32 align)
+{
+    const qsizetype keep = 2 * qsizetype(std::max(width, 0)) + 64;
+    if (line.size() <= keep)
+        return line;
+    qsizetype from = 0;
+    if (align == ALIGN_Right)
+        from = line.size() - keep;
+    else if (align == ALIGN_Center)
+        from = (line.size() - keep) / 2;
+    qsizetype to = from + keep;
+    if (from > 0 && line[from].isLowSurrogate())
+        ++from;
+    if (to < line.size() && line[to].isLowSurrogate())
+        ++to;
+    return line.sliced(from, to - from);
+}
+
+// Only what the box can show is laid out and drawn: shaping a tag value of 100,000 letters
+// for every cell of every redraw stalled the grid for seconds.  Lines below the box are left
+// out, long lines are cut to their shown run.
+QString shownText(const QString &text, int width, int height, qint32 align, const QFontMetrics &fm)
+{
+    if (text.size() <= 2 * qsizetype(std::max(width, 0)) + 64)
+        return text;
+    const qsizetype lines = height / std::max(1, fm.height()) + 2;
+    QString shown;
+    qsizetype n = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (n++ == lines)
+            break;
+        if (n > 1)
+            shown += QLatin1Char('\n');
+        shown += shownRun(line, width, align);
+    }
+    return shown;
+}
+
+} // namespace
+
 void APIDrawText(APIDC *dc, const QString &text, qint32 colour, qint32 align,
                  qint32 x1, qint32 y1, qint32 x2, qint32 y2)
 {
     if (!dc)
         return;
-    const QString t = apidraw::normalizeBreaks(text);
+    QString t = apidraw::normalizeBreaks(text);
     if (x2 == 0 || y2 == 0) {
         const QSize s = APITextExtent(dc, t);
         if (x2 == 0)
@@ -433,6 +478,7 @@ void APIDrawText(APIDC *dc, const QString &text, qint32 colour, qint32 align,
     setMode(p, false);
     const QFont &font = apidraw::fontOf(dc->font());
     const QFontMetrics &fm = apidraw::metricsOf(dc->font());
+    t = shownText(t, x2 - x1, y2 - y1, align, fm);
     const QRect box(x1, y1, x2 - x1, y2 - y1);
     const bool oneLine = !t.contains(QLatin1Char('\n'));
     QImage *image = dc->target();

@@ -197,6 +197,12 @@ void frmMain::buildControls()
             auto *value = new QLabel(frame);
             value->setObjectName(QStringLiteral("%1(%2)").arg(valueNames[f]).arg(i));
             value->setGeometry(px(kValueLeft), px(top), px(3880 - kValueLeft - 150), px(270));
+            // A value with line breaks shows its first line alone, as the grid does; centred,
+            // its lines would be squeezed into the height of one.  The line stands where a
+            // centred one stood.
+            value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            const int room = std::max(0, value->height() - value->fontMetrics().height());
+            value->setContentsMargins(0, room / 2, 0, room - room / 2);
             m_values[f][i] = value;
         }
     }

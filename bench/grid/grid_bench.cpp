@@ -122,6 +122,28 @@ void BM_RepaintFullScreen(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintFullScreen)->Arg(100)->Arg(Rows)->ArgNames({"rows"})->Unit(benchmark::kMillisecond);
 
+// A full-screen grid whose title cells hold values of 100,000 characters (a broken or hostile
+// tag): one repaint, in Latin letters (the glyph cache), Hebrew and Arabic (laid out by Qt).
+void BM_RepaintLongValues(benchmark::State &state)
+{
+    static const char16_t letters[] = {u'a', 0x05D0, 0x0645};
+    APIList g;
+    g.resize(1920, 1080);
+    samplerows::addColumns(g);
+    samplerows::fill(g, 1000);
+    for (int r = 0; r < 1000; ++r) {
+        APICell cell = g.GetCell(3, r);
+        cell.Caption = QString(100000, QChar(letters[state.range(0)]));
+        g.SetCell(3, r, cell);
+    }
+    g.Repaint();
+    for (auto _ : state) {
+        g.Repaint();
+        benchmark::DoNotOptimize(g.listBuffer().constBits());
+    }
+}
+BENCHMARK(BM_RepaintLongValues)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"script"})->Unit(benchmark::kMillisecond);
+
 // 100 wheel notches, then 100 Page Downs, on a full-screen grid of 50,000 rows.
 void BM_Scroll(benchmark::State &state)
 {

@@ -184,6 +184,24 @@ TEST_F(MainWindowTest, PanelsShowMarkupAsPlainText)
     EXPECT_GE(title->sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("<b>x</b>")));
 }
 
+// A value with line breaks (ID3v2 text may hold them) shows its first line alone, as the grid
+// does, rather than two lines squeezed into the height of one.
+TEST_F(MainWindowTest, PanelsShowTheFirstLineOfAValueWithLineBreaks)
+{
+    m_files.add("/m/A/1.mp3", "First line\r\nSecond line", "First line", "01");
+    frmMain &w = open();
+    w.resize(1000, 700);
+    w.show();
+    w.DisplayWholeList();
+    selectRows({0});
+    QLabel *twoLines = w.findChild<QLabel *>("lblv2(0)");
+    QLabel *oneLine = w.findChild<QLabel *>("lblv2(1)");
+    ASSERT_EQ(oneLine->text(), "First line");
+    ASSERT_EQ(twoLines->size(), oneLine->size());
+    EXPECT_EQ(twoLines->grab().toImage(), oneLine->grab().toImage());
+    EXPECT_EQ(twoLines->text(), "First line\r\nSecond line"); // the value itself is whole
+}
+
 TEST_F(MainWindowTest, PanelsShowWhatTheSelectionHasInCommon)
 {
     FakeFile &a = m_files.add("/m/A/1.mp3", "Ann", "One", "01");
