@@ -71,7 +71,11 @@ protected:
             for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
                 QTest::mouseClick(surface, b, Qt::NoModifier, at);
                 QTest::mouseClick(surface, b, Qt::ShiftModifier, at);
+                // A widget's mouseDClick sends the double click alone and leaves QTest
+                // holding the button down: the release a real double click ends with frees
+                // it, else every later test's clicks arrive with a button still held.
                 QTest::mouseDClick(surface, b, Qt::NoModifier, at);
+                QTest::mouseRelease(surface, b, Qt::NoModifier, at);
                 QCoreApplication::processEvents();
             }
         }
