@@ -47,8 +47,12 @@ QString configFolder()
 {
     // The same folder as AppConfigLocation once setApplicationIdentity() ran; built from the
     // generic location so that a test executable (whose own name differs) finds it too.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return withSlash(base) + kAppName + u'/';
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // A relative XDG_CONFIG_HOME (which Qt hands back as it stands) would put the settings
+    // under whatever folder the program was started from; such a value is not to be used.
+    if (QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return withSlash(QDir::cleanPath(base)) + kAppName + u'/';
 }
 
 QString configFile(const QString &name)

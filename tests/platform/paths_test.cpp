@@ -31,6 +31,23 @@ TEST(Paths, ConfigFolderFollowsXdgConfigHome)
     qputenv("XDG_CONFIG_HOME", old);
 }
 
+// A relative XDG_CONFIG_HOME is no place at all: taken as it stands, the settings would be
+// read and written under whatever folder the program was started from, and a start from
+// another folder would find none of them.  Such a value is passed over for ~/.config.
+TEST(Paths, RelativeXdgConfigHomeIsPassedOver)
+{
+    TempDir home;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path() + "me"));
+    for (const char *relative : {"relconf", "./relconf", "relconf/"}) {
+        qputenv("XDG_CONFIG_HOME", relative);
+        EXPECT_EQ(paths::configFolder(), home.path() + "me/.config/verbeno/") << relative;
+    }
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    qputenv("HOME", oldHome);
+}
+
 TEST(Paths, ProgramFilesBesideTheExecutableThenInShare)
 {
     const QString folder = paths::programFolder();
