@@ -492,6 +492,13 @@ TEST_F(Preview, NewNamesAreWhereTheTagJobPutsTheFiles)
     for (const FakeFile &f : files.files)
         made << f.src;
     made.sort();
+    // The tree leaves out the leading folders that every path shares (however deep the
+    // temporary folder lies), never one of the levels the job made.
+    ASSERT_EQ(previewed.size(), made.size());
+    const QString dropped = made[0].left(made[0].size() - previewed[0].size());
+    EXPECT_TRUE(tmp.path().startsWith(dropped + u'/')) << dropped.toStdString();
+    for (QString &p : previewed)
+        p.prepend(dropped);
     EXPECT_EQ(previewed.join(u'\n').toStdString(), made.join(u'\n').toStdString());
     EXPECT_TRUE(made.contains(base + "R.E.M/Murmur/01 - Radio Free Europe.mp3")) << made.join("\n").toStdString();
 }
