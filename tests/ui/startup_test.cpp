@@ -378,3 +378,35 @@ TEST_F(StartupTest, AnOptionsFileWithoutTheFirstStartKeyBringsNoWizard)
     EXPECT_FALSE(FirstStart);
     EXPECT_EQ(g_wizardOpens, 0);
 }
+
+// A configuration location that cannot hold the settings (a file where the folder should be,
+// or a folder that is a link to nowhere): the program starts on its defaults, and the close
+// says that the settings were not saved and where they should have gone.  Nothing is made at
+// the link's target.
+TEST_F(StartupTest, AnUnusableConfigurationFolderStartsOnDefaultsAndSaysSoAtTheClose)
+{
+    const QString nowhere = m_dir.path() + "nowhere";
+    for (const bool link : {false, true}) {
+        QFile::remove(m_dir.path() + "verbeno");
+        if (link)
+            ASSERT_TRUE(QFile::link(nowhere, m_dir.path() + "verbeno"));
+        else
+            ASSERT_TRUE(writeFile(m_dir.path() + "verbeno", "not a folder"));
+        m_boxes.clear();
+        g_wizardOpens = 0;
+        StartupHooks hooks = quietStart();
+        hooks.loadInternalDatabase = [] {};
+        frmMain *raw = nullptr;
+        ASSERT_EQ(Main(raw, hooks), 0) << link;
+        std::unique_ptr<frmMain> window(raw);
+        EXPECT_EQ(g_wizardOpens, 1) << link;
+        EXPECT_TRUE(m_boxes.shown().isEmpty()) << link;
+        ASSERT_TRUE(window->close());
+        window.reset();
+        ASSERT_EQ(m_boxes.shown().size(), 1) << link;
+        EXPECT_EQ(m_boxes.shown()[0].text,
+                  GetLangText(18, 5, 3) + u'\n' + config("options.dat")) << link;
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << link;
+        LangTable.clear();
+    }
+}
