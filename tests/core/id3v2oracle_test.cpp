@@ -441,7 +441,8 @@ TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
     const QByteArray gone("gone\0x", 6);
     const QByteArray dli = QByteArray("\x80", 1) + fx::be32(7, true) + "payload";
     // Per version: the encrypted PRIV, the grouped, compressed and encrypted TXXX, the
-    // grouped PRIV, the read-only UFID kept when the file changes, and the PRIV to discard.
+    // grouped PRIV, the read-only UFID kept when the file changes, an encrypted title, and
+    // the PRIV to discard.
     const auto frames = [&](int v, bool stored) {
         const bool v4 = v == 4;
         const QByteArray txxx = v4 ? QByteArray("\x05\x81", 2) + fx::be32(100, true) + opaque
@@ -452,6 +453,8 @@ TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
             flaggedFrame(v, "TXXX", txxx, 0, v4 ? 0x4D : 0xE0),
             flaggedFrame(v, "PRIV", owned, 0, v4 ? 0x40 : 0x20),
             flaggedFrame(v, "UFID", ufid, v4 ? 0x30 : 0x60, 0),
+            // Never read, so the new title does not replace it.
+            flaggedFrame(v, "TIT2", QByteArray("\x80hidden"), 0, v4 ? 0x04 : 0x40),
         };
         if (stored)
             out << flaggedFrame(v, "PRIV", gone, v4 ? 0x40 : 0x80, 0);
