@@ -432,8 +432,6 @@ print(json.dumps(out))
 // was.
 TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
 {
-    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
-        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
     const QByteArray secret("\x80" "secret\xff\x00\xff\xe0" "data", 13);
     const QByteArray opaque("opaque\xff", 7);
     const QByteArray owned("\x07" "owner\0data", 11);
@@ -507,6 +505,8 @@ TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
                             + QByteArray::number(version);
         }
     }
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
     const auto read = tagtools::python(QString::fromUtf8(kReadRaw), sources + outputs);
     if (read.err.contains("No module named"))
         GTEST_SKIP() << "needs mutagen: " << read.err.toStdString();
