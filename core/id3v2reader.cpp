@@ -119,9 +119,13 @@ struct TagParse
         return MapFrameID(raw);
     }
 
-    void keep(QByteArrayView id, const char *data, int64_t length)
+    // flags: the status flags, grouping and encryption the frame came with.
+    void keep(QByteArrayView id, const char *data, int64_t length, KeptFrame flags = {})
     {
-        collect->append(KeptFrame{id.toByteArray(), length, QByteArray(data, qsizetype(length))});
+        flags.id = id.toByteArray();
+        flags.length = length;
+        flags.body = QByteArray(data, qsizetype(length));
+        collect->append(std::move(flags));
         ConvertKeptFrame(*collect, collect->size() - 1);
     }
 
@@ -173,24 +177,53 @@ struct TagParse
             // Compressed: the size the bytes have once inflated (-1: not compressed).
             int64_t inflatedSize = -1;
             const bool want = collect ? rawId != "SEEK" : wanted(assignId(rawId));
+            const uchar8 status = uchar8(h[8]);
+            // What a rewrite carries over besides the body; an encrypted frame cannot be
+            // read, and is kept as stored with its method byte.
+            KeptFrame flags;
+            flags.status = version == 3 ? status & 0x60 : (status & 0x30) << 1;
+            bool encrypted = false;
             if (version == 3) {
-                // Encrypted frames cannot be read.  A compressed one starts with its
-                // inflated size, before the grouping byte.
+                // A compressed frame starts with its inflated size, then come the
+                // encryption method and the grouping byte.
+                if (fmt & 0x80) {
+                    inflatedSize = be32At(buf, p, L - F, false);
+                    d = 4;
+                }
                 if (fmt & 0x40) {
-                    skipped = true;
-                } else {
-                    if (fmt & 0x80) {
-                        inflatedSize = be32At(buf, p, L - F, false);
-                        d = 4;
-                    }
-                    if (fmt & 0x20)
-                        d += 1;
+                    encrypted = true;
+                    flags.compressed = fmt & 0x80;
+                    flags.dataLength = flags.compressed ? inflatedSize : -1;
+                    flags.encryption = byteAt(buf, p + d, p + z);
+                    d += 1;
+                }
+                if (fmt & 0x20) {
+                    flags.group = byteAt(buf, p + d, p + z);
+                    d += 1;
+                }
+            } else if (fmt & 0x04) {
+                // Grouping byte, encryption method, data-length indicator.
+                encrypted = true;
+                if (collect && ((fmt & 0x02) || tagUnsync))
+                    r = RemoveUnsync(buf.data() + p, z);
+                if (fmt & 0x40) {
+                    flags.group = byteAt(buf, p, p + z - r);
+                    d = 1;
+                }
+                flags.encryption = byteAt(buf, p + d, p + z - r);
+                d += 1;
+                flags.compressed = fmt & 0x08;
+                if (fmt & 0x01) {
+                    flags.dataLength = be32At(buf, p + d, p + z - r, true);
+                    d += 4;
                 }
             } else {
-                if (fmt & 0x40)
+                if (fmt & 0x40) {
+                    flags.group = byteAt(buf, p, p + z);
                     d = 1;
+                }
                 // Compression needs the data-length indicator: it gives the inflated size.
-                if ((fmt & 0x04) || ((fmt & 0x08) && !(fmt & 0x01))) {
+                if ((fmt & 0x08) && !(fmt & 0x01)) {
                     skipped = true;
                 } else {
                     if (((fmt & 0x02) || tagUnsync) && (want || rawId == "SEEK"))
@@ -204,6 +237,16 @@ struct TagParse
             }
             const char *data = buf.data() + p + d;
             int64_t length = z - d - r;
+            // A frame the old tag marked to be dropped once the tag is altered, or too
+            // short for the bytes its flags announce, is not carried over.
+            const bool discard = status & (version == 3 ? 0x80 : 0x40);
+            if (length < 0 || (collect && discard))
+                skipped = true;
+            if (encrypted) {
+                if (collect && !skipped && rawId != "SEEK")
+                    keep(rawId, data, length, flags);
+                skipped = true;
+            }
             QByteArray inflated;
             if (!skipped && inflatedSize >= 0) {
                 // Inflated only when its value or its bytes are wanted.
@@ -216,7 +259,7 @@ struct TagParse
             if (!skipped) {
                 if (collect && rawId != "SEEK") {
                     if (length > 0)
-                        keep(rawId, data, length);
+                        keep(rawId, data, length, flags);
                 } else {
                     const QByteArray id = assignId(rawId);
                     if (wanted(id))

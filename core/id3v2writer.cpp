@@ -184,10 +184,55 @@ int64_t BuildTextFrame(QByteArray &out, QByteArrayView id, const QString &value,
 
 int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version)
 {
+    const bool v24 = version == ID3v2WriteVersion::V24;
+    const bool encrypted = frame.encryption >= 0;
     const QByteArray id = keptIdFor(frame.id, version);
-    const QByteArray body = (version == ID3v2WriteVersion::V23 && id == "TORY") ? yearOnlyBody(frame.body)
-                                                                           : frame.body;
+    // Encrypted bytes are carried as they are: nothing can be cut from them.
+    QByteArray body = (!v24 && id == "TORY" && !encrypted) ? yearOnlyBody(frame.body) : frame.body;
+    // The bytes between header and body, in the order each version puts them.
+    QByteArray extra;
+    unsigned char format = 0;
+    char size[4];
+    if (v24) {
+        if (frame.group >= 0) {
+            format |= 0x40;
+            extra += char(frame.group);
+        }
+        if (encrypted) {
+            format |= frame.compressed ? 0x0C : 0x04;
+            extra += char(frame.encryption);
+            if (frame.dataLength >= 0) {
+                if (frame.dataLength > ID3v2MaxSize)
+                    return -1;
+                format |= 0x01;
+                WriteBE32(uint32_t(frame.dataLength), true, size);
+                extra.append(size, 4);
+            }
+        }
+    } else {
+        if (encrypted) {
+            // Version 2.3 has room for the decompressed size of a compressed frame only.
+            if (frame.compressed != (frame.dataLength >= 0) || frame.dataLength > 0xFFFFFFFFLL)
+                return -1;
+            if (frame.compressed) {
+                format |= 0x80;
+                WriteBE32(uint32_t(frame.dataLength), false, size);
+                extra.append(size, 4);
+            }
+            format |= 0x40;
+            extra += char(frame.encryption);
+        }
+        if (frame.group >= 0) {
+            format |= 0x20;
+            extra += char(frame.group);
+        }
+    }
+    body.prepend(extra);
+    if (body.size() > ID3v2MaxSize)
+        return -1;
     putHeader(out, id, body.size(), version);
+    out[out.size() - 2] = char(v24 ? frame.status >> 1 : frame.status);
+    out[out.size() - 1] = char(format);
     out += body;
     return body.size() + 10;
 }
@@ -226,21 +271,24 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
     // A new comment replaces the old comments without a description; those with one
     // (iTunes' volume and gapless data) stay, unless the tag had none without, when the
     // comment was read from one of them.
+    // An encrypted frame was never read, so nothing written replaces it.
     bool plainComment = false;
     for (const KeptFrame &k : kept)
         plainComment = plainComment
-                       || (k.id == "COMM" && !CommentHasDescription(k.body.constData(), k.body.size()));
+                       || (k.id == "COMM" && k.encryption < 0
+                           && !CommentHasDescription(k.body.constData(), k.body.size()));
     for (const KeptFrame &k : kept) {
         const QByteArray id = keptIdFor(k.id, version);
         const bool describedComment = plainComment && id == "COMM"
                                       && CommentHasDescription(k.body.constData(), k.body.size());
         // An old year frame of the other kind would shadow the new year in readers.
-        if ((written.contains(id) && !describedComment)
-            || (yearWritten && (id == "TYER" || id == "TDRC")))
+        if (k.encryption < 0
+            && ((written.contains(id) && !describedComment)
+                || (yearWritten && (id == "TYER" || id == "TDRC"))))
             continue;
-        if (k.body.size() > ID3v2MaxSize)
+        // A frame the version written cannot describe fails the write rather than vanish.
+        if (BuildKeptFrame(frames, k, version) < 0)
             return {};
-        BuildKeptFrame(frames, k, version);
         if (frames.size() > ID3v2MaxSize)
             return {};
     }

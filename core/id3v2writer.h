@@ -36,8 +36,10 @@ int64_t FrameSize(QByteArrayView id, const QString &value, bool utf16, bool with
 int64_t BuildTextFrame(QByteArray &out, QByteArrayView id, const QString &value, int version,
                        bool utf16);
 
-// Appends a kept frame (version 2.4 renames TORY to TDOR and IPLS to TIPL; version 2.3 cuts
-// TORY to its year); returns its length with header.
+// Appends a kept frame with its status flags, grouping byte and encryption in the layout of
+// the version (version 2.4 renames TORY to TDOR and IPLS to TIPL; version 2.3 cuts a plain
+// TORY to its year); returns its length with header, or -1, appending nothing, when the
+// frame is too large or its encryption has no form in the version.
 int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version);
 
 // The size of the new tag, header included, for `needed` bytes of header and frames: the

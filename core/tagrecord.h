@@ -110,6 +110,17 @@ struct KeptFrame
     QByteArray id;
     qint64 length = 0;
     QByteArray body;
+    // The status flags a rewrite keeps, in the version-2.3 layout: 0x40 discard when the
+    // file is altered, 0x20 read-only.
+    quint8 status = 0;
+    // The grouping identity byte, -1 for none.
+    int group = -1;
+    // The encryption method byte, -1 when not encrypted.  An encrypted body is the data as
+    // stored (compressed too when compressed is set), and dataLength the decompressed size
+    // (version 2.3) or data-length indicator (version 2.4) it came with, -1 for none.
+    int encryption = -1;
+    bool compressed = false;
+    qint64 dataLength = -1;
 };
 using KeptFrames = QList<KeptFrame>;
 

@@ -403,6 +403,141 @@ TEST(ID3v2Oracles, CompressedAndUnsynchronisedFramesSurviveARewrite)
     }
 }
 
+// A frame with both flag bytes as given; the size is syncsafe in version 2.4.
+QByteArray flaggedFrame(int version, const char *id, const QByteArray &body, quint8 status,
+                        quint8 format)
+{
+    QByteArray f(id, 4);
+    f += fx::be32(quint32(body.size()), version == 4);
+    f.append(char(status)).append(char(format));
+    return f + body;
+}
+
+// Every frame as mutagen sees it, and the raw bytes of those it cannot read (encrypted).
+const char kReadRaw[] = R"PY(
+import sys, json, hashlib
+from mutagen.id3 import ID3
+out = []
+for p in sys.argv[1:]:
+    t = ID3(p)
+    frames = {f.HashKey: hashlib.md5(repr(f).encode()).hexdigest() for f in t.values()}
+    out.append({'frames': frames, 'unknown': [u.hex() for u in t.unknown_frames]})
+print(json.dumps(out))
+)PY";
+
+// Frames whose flags change their bytes (encrypted, grouped) or mark their state (read-only,
+// file alter) survive a rewrite byte for byte, their flags moved to the layout of the
+// version written; a frame marked to be discarded when the tag is altered goes; and an
+// encrypted frame the version written cannot describe makes the write fail, the file as it
+// was.
+TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
+{
+    const QByteArray secret("\x80" "secret\xff\x00\xff\xe0" "data", 13);
+    const QByteArray opaque("opaque\xff", 7);
+    const QByteArray owned("\x07" "owner\0data", 11);
+    const QByteArray ufid("http://id\0abc", 13);
+    const QByteArray gone("gone\0x", 6);
+    const QByteArray dli = QByteArray("\x80", 1) + fx::be32(7, true) + "payload";
+    // Per version: the encrypted PRIV, the grouped, compressed and encrypted TXXX, the
+    // grouped PRIV, the read-only UFID kept when the file changes, an encrypted title, and
+    // the PRIV to discard.
+    const auto frames = [&](int v, bool stored) {
+        const bool v4 = v == 4;
+        const QByteArray txxx = v4 ? QByteArray("\x05\x81", 2) + fx::be32(100, true) + opaque
+                                   : fx::be32(100, false) + QByteArray("\x81\x05", 2) + opaque;
+        QList<QByteArray> out = {
+            stored && v4 ? flaggedFrame(4, "PRIV", fx::unsynchronise(secret), 0, 0x06)
+                         : flaggedFrame(v, "PRIV", secret, 0, v4 ? 0x04 : 0x40),
+            flaggedFrame(v, "TXXX", txxx, 0, v4 ? 0x4D : 0xE0),
+            flaggedFrame(v, "PRIV", owned, 0, v4 ? 0x40 : 0x20),
+            flaggedFrame(v, "UFID", ufid, v4 ? 0x30 : 0x60, 0),
+            // Never read, so the new title does not replace it.
+            flaggedFrame(v, "TIT2", QByteArray("\x80hidden"), 0, v4 ? 0x04 : 0x40),
+        };
+        if (stored)
+            out << flaggedFrame(v, "PRIV", gone, v4 ? 0x40 : 0x80, 0);
+        return out;
+    };
+    const QByteArray title23 = fx::frame23("TIT2", fx::textBody(0, "Old"));
+    const QByteArray title24 = fx::frame24("TIT2", fx::textBody(3, "Old"));
+    const struct {
+        const char *name;
+        QByteArray tag;
+        QList<QByteArray> expected23;  // empty: the write fails
+        QList<QByteArray> expected24;
+    } cases[] = {
+        {"v23", fx::tag(3, title23 + frames(3, true).join(), 0, 50), frames(3, false),
+         frames(4, false)},
+        {"v24", fx::tag(4, title24 + frames(4, true).join(), 0, 50), frames(3, false),
+         frames(4, false)},
+        // A data-length indicator on a frame that is not compressed has no place in 2.3.
+        {"v24-dli", fx::tag(4, title24 + flaggedFrame(4, "PRIV", dli, 0, 0x05), 0, 50), {},
+         {flaggedFrame(4, "PRIV", dli, 0, 0x05)}},
+    };
+    TempDir dir;
+    QStringList sources, outputs;
+    QList<QByteArray> expected;
+    for (const auto &c : cases) {
+        sources << dir.file(QString::fromLatin1(c.name) + ".mp3");
+        const QByteArray original = c.tag + fx::fakeAudio();
+        ASSERT_TRUE(writeFile(sources.last(), original));
+        for (int version : {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24}) {
+            SCOPED_TRACE(std::string(c.name) + " to version " + std::to_string(version));
+            const QString out = dir.file(QStringLiteral("%1-to-%2.mp3").arg(c.name).arg(version));
+            const QList<QByteArray> &want = version == ID3v2WriteVersion::V23 ? c.expected23
+                                                                              : c.expected24;
+            TagRecord r;
+            r.Title = QStringLiteral("New");
+            ASSERT_TRUE(QFile::copy(sources.last(), out));
+            const bool written = WriteID3v2(out, TagRecordToID3v2(r), version, false, false, false);
+            if (want.isEmpty()) {
+                EXPECT_FALSE(written);
+                EXPECT_EQ(readFile(out), original);
+                continue;
+            }
+            ASSERT_TRUE(written);
+            const QByteArray bytes = readFile(out);
+            for (const QByteArray &frame : want)
+                EXPECT_TRUE(bytes.contains(frame)) << "missing " << frame.toHex().toStdString();
+            EXPECT_FALSE(bytes.contains(gone));
+            outputs << out;
+            expected << QByteArray::number(qsizetype(sources.size() - 1)) + ' '
+                            + QByteArray::number(version);
+        }
+    }
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+    const auto read = tagtools::python(QString::fromUtf8(kReadRaw), sources + outputs);
+    if (read.err.contains("No module named"))
+        GTEST_SKIP() << "needs mutagen: " << read.err.toStdString();
+    ASSERT_TRUE(read.ok()) << read.err.toStdString();
+    const QJsonArray results = QJsonDocument::fromJson(read.out).array();
+    ASSERT_EQ(results.size(), sources.size() + outputs.size());
+    for (int i = 0; i < outputs.size(); ++i) {
+        SCOPED_TRACE(outputs[i].toStdString());
+        const QList<QByteArray> origin = expected[i].split(' ');
+        const int source = origin[0].toInt();
+        const QJsonObject before = results[source].toObject();
+        const QJsonObject after = results[sources.size() + i].toObject();
+        QJsonObject beforeFrames = before.value("frames").toObject();
+        QJsonObject afterFrames = after.value("frames").toObject();
+        beforeFrames.remove(QStringLiteral("TIT2"));
+        afterFrames.remove(QStringLiteral("TIT2"));
+        for (const QString &key : beforeFrames.keys()) {
+            if (key.startsWith(QStringLiteral("PRIV:gone")))
+                beforeFrames.remove(key);
+        }
+        EXPECT_EQ(afterFrames, beforeFrames);
+        // Written in the version read, the frames mutagen cannot read are the same bytes.
+        const int readVersion = source == 0 ? 3 : 4;
+        const int writtenVersion = origin[1].toInt() == ID3v2WriteVersion::V23 ? 3 : 4;
+        if (readVersion == writtenVersion && cases[source].name != std::string("v24")) {
+            EXPECT_EQ(after.value("unknown"), before.value("unknown"));
+        }
+        EXPECT_EQ(after.value("unknown").toArray().size(), before.value("unknown").toArray().size());
+    }
+}
+
 // A new comment replaces the comment, not the comments with a description beside it
 // (iTunes' volume and gapless data); a tag without a plain comment gives up the one read.
 TEST(ID3v2Oracles, NewCommentKeepsTheDescribedComments)
