@@ -797,3 +797,25 @@ TEST(Settings, EveryTextSettingReadsBackWhateverItHolds)
         expectRoundTrip(QStringLiteral("b2"), text);
     }
 }
+
+TEST(Settings, AFileTooLargeToReadBackIsNotWritten)
+{
+    TempDir dir;
+    const QString path = dir.file("options.dat");
+    setEverythingElse();
+    FirstStart = false;
+    ASSERT_TRUE(SaveOptionsTo(path));
+    const QByteArray old = readFile(path);
+
+    // A replacement list of long texts, three bytes a letter, larger than a load reads.
+    const QString longText(100000, QChar(0x97F3));
+    for (int i = 0; i < 15; ++i)
+        ReplaceList.append({longText + QString::number(i), longText});
+    EXPECT_FALSE(SaveOptionsTo(path));
+    EXPECT_TRUE(readFile(path) == old);
+
+    // The file there still loads whole.
+    const OptionsLoad load = LoadOptionsFrom(path);
+    EXPECT_FALSE(load.damaged);
+    EXPECT_EQ(ReplaceList.size(), 3);
+}
