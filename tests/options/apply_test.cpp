@@ -505,3 +505,57 @@ TEST_F(OptionsTest, OkKeepsLongTextsTheFileHeld)
     EXPECT_TRUE(settingsBytes() == before);
     EXPECT_EQ(ProxyServer.size(), longText.size());
 }
+
+TEST_F(OptionsTest, EveryChoiceOfTheDialogReadsBackWholeFromTheFile)
+{
+    // Settings under which OK accepts any single choice: folders that exist, a usable proxy.
+    const QString base = m_dir.path() + QStringLiteral("Music/");
+    ASSERT_TRUE(QDir().mkpath(base));
+    FolderNaming.BaseFolder = base;
+    DuplicateFolder = base;
+    ProxyServer = QStringLiteral("proxy.example");
+    ProxyPort = QStringLiteral("8080");
+    const QByteArray start = settingsBytes();
+
+    // Each choice once: every entry of every list and every option button.
+    auto tryChoice = [&](const QString &what, const std::function<void(frmOptions &)> &choose) {
+        SetDefaultOptions();
+        ASSERT_FALSE(LoadOptionsFrom(m_dir.file(QStringLiteral("start.dat"))).damaged);
+        frmOptions &dlg = open();
+        choose(dlg);
+        dlg.cmdOK_Click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted) << qPrintable(what);
+        const QByteArray stored = settingsBytes();
+        SetDefaultOptions();
+        const OptionsLoad load = LoadOptionsFrom(m_dir.file(QStringLiteral("snapshot.dat")));
+        EXPECT_FALSE(load.damaged) << qPrintable(what);
+        EXPECT_TRUE(settingsBytes() == stored) << qPrintable(what);
+    };
+    ASSERT_TRUE(testsupport::writeFile(m_dir.file(QStringLiteral("start.dat")), start));
+    const frmOptions &first = open();
+    const QList<QComboBox *> combos = first.findChildren<QComboBox *>();
+    const QList<QRadioButton *> options = first.findChildren<QRadioButton *>();
+    // A fresh dialog makes its controls in the same order: they are found by position.
+    QList<std::pair<qsizetype, int>> comboChoices;
+    QStringList comboNames;
+    for (qsizetype n = 0; n < combos.size(); ++n) {
+        comboNames.append(combos[n]->objectName());
+        for (int i = 0; i < combos[n]->count(); ++i)
+            comboChoices.append({n, i});
+    }
+    QStringList optionNames;
+    for (QRadioButton *b : options)
+        optionNames.append(b->objectName());
+    ASSERT_FALSE(comboChoices.isEmpty());
+    ASSERT_FALSE(optionNames.isEmpty());
+    for (const auto &[n, index] : comboChoices) {
+        tryChoice(comboNames[n] + QString::number(index), [&](frmOptions &dlg) {
+            dlg.findChildren<QComboBox *>().at(n)->setCurrentIndex(index);
+        });
+    }
+    for (int i = 0; i < optionNames.size(); ++i) {
+        tryChoice(optionNames[i] + QString::number(i), [&](frmOptions &dlg) {
+            dlg.findChildren<QRadioButton *>().at(i)->setChecked(true);
+        });
+    }
+}
