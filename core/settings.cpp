@@ -231,12 +231,34 @@ const Setting *findSetting(const QString &key)
     return nullptr;
 }
 
-// Reads a text value whole.  A text that is one of our keys is no value but the next
-// setting: the value before it was left out.
+// Whether the next item is a key the program knows, without reading it.
+bool atKnownKey(textitems::Reader &in)
+{
+    const qsizetype at = in.position();
+    QString key;
+    bool closed = false;
+    const bool known = in.readString(key, &closed) && closed && findSetting(key);
+    in.seek(at);
+    return known;
+}
+
+// Reads a text value whole.
 bool readText(textitems::Reader &in, QString &value)
 {
     bool closed = false;
-    return in.readString(value, &closed) && closed && !findSetting(value);
+    return in.readString(value, &closed) && closed;
+}
+
+// A text that reads like one of our keys is the user's text when a key follows the setting's
+// texts, as every saved setting is followed by the next; otherwise it is no value but the
+// next setting itself, and the value before it was left out.
+bool textsAreValues(textitems::Reader &in, std::initializer_list<const QString *> texts)
+{
+    for (const QString *text : texts) {
+        if (findSetting(*text))
+            return atKnownKey(in);
+    }
+    return true;
 }
 
 // Reads one value of the setting into element i; false when the item is missing, of the
@@ -258,7 +280,7 @@ bool readValue(textitems::Reader &in, const Setting &s, int i)
     }
     case Kind::String: {
         QString v;
-        ok = readText(in, v);
+        ok = readText(in, v) && textsAreValues(in, {&v});
         if (ok)
             static_cast<QString *>(s.value)[i] = v;
         break;
@@ -266,7 +288,8 @@ bool readValue(textitems::Reader &in, const Setting &s, int i)
     case Kind::ReplacePairs: {
         ReplacePair pair;
         // A pair without a Find text would match everywhere; it is not kept.
-        ok = readText(in, pair.Find) && readText(in, pair.Replace) && !pair.Find.isEmpty();
+        ok = readText(in, pair.Find) && readText(in, pair.Replace) && !pair.Find.isEmpty()
+             && textsAreValues(in, {&pair.Find, &pair.Replace});
         if (ok)
             static_cast<QList<ReplacePair> *>(s.value)->append(pair);
         return ok;
@@ -326,17 +349,6 @@ namespace {
 
 // A damaged file that could not be set aside: no save of this run may replace it.
 QString g_keepInPlace;
-
-// Whether the next item is a key the program knows, without reading it.
-bool atKnownKey(textitems::Reader &in)
-{
-    const qsizetype at = in.position();
-    QString key;
-    bool closed = false;
-    const bool known = in.readString(key, &closed) && closed && findSetting(key);
-    in.seek(at);
-    return known;
-}
 
 // A value that failed to read is passed over, unless it is the next key itself (the value
 // was left out): that key then starts the next setting, as it would have.

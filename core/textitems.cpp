@@ -172,6 +172,9 @@ bool readFile(const QString &path, QByteArray &bytes)
 
 bool saveFile(const QString &path, const QByteArray &bytes)
 {
+    // A file the next start would refuse to read is not written: the old one stays usable.
+    if (bytes.size() > kMaximumFileSize)
+        return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     // Unbuffered, so that a short write (disk full, size limit) is reported here rather than

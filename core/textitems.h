@@ -58,7 +58,8 @@ constexpr qint64 kMaximumFileSize = 4 << 20;
 // bytes (bytes then empty).
 bool readFile(const QString &path, QByteArray &bytes);
 
-// Replaces the file whole, or leaves the old one untouched when anything fails.  The file
+// Replaces the file whole, or leaves the old one untouched when anything fails or the bytes
+// are more than readFile takes (they would be damage at the next start).  The file
 // gets owner-only access: settings may name private folders and servers.
 bool saveFile(const QString &path, const QByteArray &bytes);
 

@@ -1,6 +1,7 @@
 #include "options/settingsrules.h"
 
 #include "core/fileservices.h"
+#include "core/textitems.h"
 #include "core/textnorm.h"
 #include "platform/fileops.h"
 #include "platform/gui/combo.h"
@@ -95,6 +96,9 @@ QString readText(const QLineEdit *box)
 void fillText(QLineEdit *box, const QString &value)
 {
     if (box) {
+        // A box cuts its text at 32767 letters by default: OK would then store a value the
+        // user never changed, cut short.  The box holds whatever the file can.
+        box->setMaxLength(int(textitems::kMaximumFileSize));
         box->setText(value);
         box->setCursorPosition(0);
     }

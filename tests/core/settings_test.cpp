@@ -724,3 +724,98 @@ TEST(Settings, ASetAsideFileIsNeverReplaced)
     EXPECT_TRUE(load.setAsideAs.isEmpty());
     EXPECT_TRUE(SaveOptionsTo(path));
 }
+
+namespace {
+
+// Texts a user may type, paste or have as a folder name, for every text setting.  A line break
+// is not among them: every window that edits a setting turns it into a blank at entry.
+QList<QString> awkwardTexts()
+{
+    QList<QString> texts = {
+        QString(),
+        QStringLiteral("  blanks around  "),
+        QStringLiteral("="), QStringLiteral("["), QStringLiteral("]"), QStringLiteral(";"),
+        QStringLiteral("\""), QStringLiteral("\"\""), QStringLiteral("\"quoted\""),
+        QStringLiteral("a\"b"), QStringLiteral("'"),
+        QStringLiteral("cr\rinside"), QStringLiteral("ends in cr\r"),
+        QStringLiteral("tab\there"),
+        QString::fromUtf16(u"nul\0inside", 10),
+        QString::fromUtf8("日本語のアルバム"), QString::fromUtf8("🎵 emoji 🎸"),
+        QStringLiteral("/music/../up/"), QStringLiteral("/trailing/"),
+        QStringLiteral("#TRUE#"), QStringLiteral("#FALSE#"), QStringLiteral("-1"),
+        QStringLiteral("65536"), QStringLiteral("2147483648"),
+        // What a key of the file looks like: as a value it is still the user's text.
+        QStringLiteral("[a1]"), QStringLiteral("[b2]"), QStringLiteral("[h3]"),
+        QStringLiteral("[l4]"), QStringLiteral("[j1]"),
+        QString(10000, u'x'),
+        QString(100000, QChar(0x97F3)),
+    };
+    return texts;
+}
+
+} // namespace
+
+TEST(Settings, EveryTextSettingReadsBackWhateverItHolds)
+{
+    TempDir dir;
+    const QString path = dir.file("options.dat");
+    const std::pair<const char *, QString *> textSettings[] = {
+        {"e9", &FileNaming.Pattern},   {"f3", &FolderNaming.BaseFolder},
+        {"f4", &FolderNaming.Pattern}, {"h2", &ProxyServer},
+        {"h3", &ProxyPort},            {"h4", &ProxyUser},
+        {"h6", &Freedb2Server},        {"h7", &Freedb2Path},
+        {"i2", &DuplicateFolder},      {"k4", &VAFolderPattern},
+        {"l3", &VAFileNaming.Pattern},
+    };
+    const QList<QString> texts = awkwardTexts();
+    auto expectRoundTrip = [&](const QString &what, const QString &text) {
+        FirstStart = false;
+        const QStringList before = snapshot();
+        ASSERT_TRUE(SaveOptionsTo(path)) << qPrintable(what);
+        SetDefaultOptions();
+        const OptionsLoad load = LoadOptionsFrom(path);
+        EXPECT_FALSE(load.damaged) << qPrintable(what) << " = " << qPrintable(text.left(40));
+        EXPECT_TRUE(snapshot() == before) << qPrintable(what) << " = " << qPrintable(text.left(40));
+        QFile::remove(path);
+        for (const QString &bad : QDir(dir.path()).entryList({"options.dat.bad*"}))
+            QFile::remove(dir.file(bad));
+    };
+    for (const auto &[key, value] : textSettings) {
+        for (const QString &text : texts) {
+            setEverythingElse();
+            *value = text;
+            expectRoundTrip(QString::fromLatin1(key), text);
+        }
+    }
+    // The replacement list: either text of a pair (a Find text is never empty).
+    for (const QString &text : texts) {
+        if (text.isEmpty())
+            continue;
+        setEverythingElse();
+        ReplaceList.append({text, QStringLiteral("r")});
+        ReplaceList.append({QStringLiteral("f"), text});
+        expectRoundTrip(QStringLiteral("b2"), text);
+    }
+}
+
+TEST(Settings, AFileTooLargeToReadBackIsNotWritten)
+{
+    TempDir dir;
+    const QString path = dir.file("options.dat");
+    setEverythingElse();
+    FirstStart = false;
+    ASSERT_TRUE(SaveOptionsTo(path));
+    const QByteArray old = readFile(path);
+
+    // A replacement list of long texts, three bytes a letter, larger than a load reads.
+    const QString longText(100000, QChar(0x97F3));
+    for (int i = 0; i < 15; ++i)
+        ReplaceList.append({longText + QString::number(i), longText});
+    EXPECT_FALSE(SaveOptionsTo(path));
+    EXPECT_TRUE(readFile(path) == old);
+
+    // The file there still loads whole.
+    const OptionsLoad load = LoadOptionsFrom(path);
+    EXPECT_FALSE(load.damaged);
+    EXPECT_EQ(ReplaceList.size(), 3);
+}

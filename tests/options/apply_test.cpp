@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <functional>
 
@@ -451,4 +452,110 @@ TEST_F(OptionsTest, OkPutsTheConnectionOfTheDialogIntoTheHttpClient)
     EXPECT_EQ(reply, QStringLiteral("<html>proxied</html>"));
     ASSERT_FALSE(proxy.requests().isEmpty());
     EXPECT_TRUE(proxy.requests().last().viaProxy);
+}
+
+TEST_F(OptionsTest, WhatOkStoresReadsBackWholeFromTheFile)
+{
+    // No folder is made: the folder boxes are not checked in these modes.
+    FolderNaming.Mode = 0;
+    DuplicateMode = true;
+    const QList<QString> texts = {
+        QStringLiteral("[h3]"), QStringLiteral("[a1]"), QStringLiteral("  [ = ; ] \"q\"  "),
+        QStringLiteral("tab\there"), QString::fromUtf8("日本語 🎵"), QString(10000, u'x'),
+    };
+    for (const QString &text : texts) {
+        frmOptions &dlg = open();
+        for (QLineEdit *box : {dlg.txtProxy, dlg.txtProxyPort, dlg.txtProxyUser, dlg.txtfreedb2Server,
+                               dlg.txtfreedb2URL, dlg.txtUserFile, dlg.txtUserFolder, dlg.txtDestFolder,
+                               dlg.txtDestDupl, dlg.txtVAUserFolder, dlg.txtVAUserFile}) {
+            box->clear();
+            // Typed where the keyboard has the letters, pasted otherwise.
+            bool typed = text.size() < 100;
+            for (QChar c : text)
+                typed = typed && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+            if (typed)
+                QTest::keyClicks(box, text);
+            else
+                box->setText(text);
+        }
+        dlg.cmdOK_Click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted) << qPrintable(m_dialogs.texts().join(u'|'));
+        const QByteArray stored = settingsBytes();
+        SetDefaultOptions();
+        const OptionsLoad load = LoadOptionsFrom(m_dir.file(QStringLiteral("snapshot.dat")));
+        EXPECT_FALSE(load.damaged) << qPrintable(text.left(40));
+        EXPECT_TRUE(settingsBytes() == stored) << qPrintable(text.left(40));
+    }
+}
+
+TEST_F(OptionsTest, OkKeepsLongTextsTheFileHeld)
+{
+    // Longer than a text box holds by default.
+    const QString longText = QStringLiteral("/") + QString(40000, u'x') + QStringLiteral("/");
+    FolderNaming.Mode = 0;
+    ProxyServer = longText;
+    ProxyUser = longText;
+    Freedb2Path = longText;
+    FileNaming.Pattern = QStringLiteral("%3") + QString(40000, u'y');
+    VAFolderPattern = longText;
+    const QByteArray before = settingsBytes();
+    frmOptions &dlg = open();
+    dlg.cmdOK_Click();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted) << qPrintable(m_dialogs.texts().join(u'|'));
+    EXPECT_TRUE(settingsBytes() == before);
+    EXPECT_EQ(ProxyServer.size(), longText.size());
+}
+
+TEST_F(OptionsTest, EveryChoiceOfTheDialogReadsBackWholeFromTheFile)
+{
+    // Settings under which OK accepts any single choice: folders that exist, a usable proxy.
+    const QString base = m_dir.path() + QStringLiteral("Music/");
+    ASSERT_TRUE(QDir().mkpath(base));
+    FolderNaming.BaseFolder = base;
+    DuplicateFolder = base;
+    ProxyServer = QStringLiteral("proxy.example");
+    ProxyPort = QStringLiteral("8080");
+    const QByteArray start = settingsBytes();
+
+    // Each choice once: every entry of every list and every option button.
+    auto tryChoice = [&](const QString &what, const std::function<void(frmOptions &)> &choose) {
+        SetDefaultOptions();
+        ASSERT_FALSE(LoadOptionsFrom(m_dir.file(QStringLiteral("start.dat"))).damaged);
+        frmOptions &dlg = open();
+        choose(dlg);
+        dlg.cmdOK_Click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted) << qPrintable(what);
+        const QByteArray stored = settingsBytes();
+        SetDefaultOptions();
+        const OptionsLoad load = LoadOptionsFrom(m_dir.file(QStringLiteral("snapshot.dat")));
+        EXPECT_FALSE(load.damaged) << qPrintable(what);
+        EXPECT_TRUE(settingsBytes() == stored) << qPrintable(what);
+    };
+    ASSERT_TRUE(testsupport::writeFile(m_dir.file(QStringLiteral("start.dat")), start));
+    const frmOptions &first = open();
+    const QList<QComboBox *> combos = first.findChildren<QComboBox *>();
+    const QList<QRadioButton *> options = first.findChildren<QRadioButton *>();
+    // A fresh dialog makes its controls in the same order: they are found by position.
+    QList<std::pair<qsizetype, int>> comboChoices;
+    QStringList comboNames;
+    for (qsizetype n = 0; n < combos.size(); ++n) {
+        comboNames.append(combos[n]->objectName());
+        for (int i = 0; i < combos[n]->count(); ++i)
+            comboChoices.append({n, i});
+    }
+    QStringList optionNames;
+    for (QRadioButton *b : options)
+        optionNames.append(b->objectName());
+    ASSERT_FALSE(comboChoices.isEmpty());
+    ASSERT_FALSE(optionNames.isEmpty());
+    for (const auto &[n, index] : comboChoices) {
+        tryChoice(comboNames[n] + QString::number(index), [&](frmOptions &dlg) {
+            dlg.findChildren<QComboBox *>().at(n)->setCurrentIndex(index);
+        });
+    }
+    for (int i = 0; i < optionNames.size(); ++i) {
+        tryChoice(optionNames[i] + QString::number(i), [&](frmOptions &dlg) {
+            dlg.findChildren<QRadioButton *>().at(i)->setChecked(true);
+        });
+    }
 }
