@@ -407,6 +407,15 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)
 {
     // A record whose count and titles disagree is read as far as both go.
     const int count = static_cast<int>(std::min<qsizetype>(album.TrackCount, album.Titles.size()));
+    // "Intro (Reprise)" is similar to "Intro" and "Part 10" to "Part 1": the track that
+    // carries the file's own title comes before an earlier one that is merely similar.
+    const QString simple = SimplifyText(title, true);
+    if (!simple.isEmpty()) {
+        for (int i = 0; i < count; ++i) {
+            if (SimplifyText(album.Titles[i], true) == simple)
+                return i + 1;
+        }
+    }
     for (int i = 0; i < count; ++i) {
         if (IsSimilarName(title, album.Titles[i], false))
             return i + 1;

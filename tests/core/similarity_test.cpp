@@ -259,6 +259,34 @@ TEST_F(Similarity, FindAlbumTrack)
     EXPECT_EQ(FindAlbumTrack(none, "Track 01", 1), 0);
 }
 
+TEST_F(Similarity, FindAlbumTrackPrefersTheTrackOfTheSameTitle)
+{
+    // A title that is also similar to an earlier track (its bracket part dropped, one digit
+    // more) is that track only when no track carries the title itself.
+    struct Case
+    {
+        QStringList titles;
+        QString title;
+        int expected;
+    };
+    const Case cases[] = {
+        {{"Intro", "Harbour", "Intro (Reprise)"}, "Intro (Reprise)", 3},
+        {{"Intro", "Harbour", "Intro (Reprise)"}, "intro (reprise)", 3},
+        {{"Intro", "Harbour", "Intro (Reprise)"}, "Intro", 1},
+        {{"Part 1", "Part 10"}, "Part 10", 2},
+        {{"Part 1", "Part 10"}, "Part 1", 1},
+        {{"Yesterday (Remastered)", "Yesterday"}, "Yesterday", 2},
+        {{"Yesterday (Remastered)", "Help"}, "Yesterday", 1},
+    };
+    for (const Case &c : cases) {
+        AlbumRecord album;
+        album.Valid = true;
+        album.Titles = c.titles;
+        album.TrackCount = int(c.titles.size());
+        EXPECT_EQ(FindAlbumTrack(album, c.title, 0), c.expected) << c.title.toStdString();
+    }
+}
+
 TEST_F(Similarity, GetAlbumTrackTag)
 {
     AlbumRecord album = twelveTracks();

@@ -61,6 +61,35 @@ TEST_F(CddbTest, ThreeFilesOfOneAlbumAskOnceAndFetchOnce)
     resetDatabaseHooks();
 }
 
+TEST_F(CddbTest, EachFileTakesTheTrackOfItsOwnTitle)
+{
+    // The later tracks are similar to earlier ones; each file still gets its own.
+    serveQuery("200 misc 0a0b0c03 Harbour Lights / Tides\r\n");
+    server.route("/freedb/misc/0a0b0c03", 200,
+                 "DTITLE=Harbour Lights / Tides\nDYEAR=2004\nTTITLE0=Intro\nTTITLE1=Part 1\n"
+                 "TTITLE2=Part 10\nTTITLE3=Intro (Reprise)\n");
+    struct Case
+    {
+        const char *title;
+        int track;
+        const char *expectedTitle;
+        const char *expectedTrack;
+    };
+    const Case cases[] = {
+        {"Intro", 1, "Intro", "01"},
+        {"Part 1", 2, "Part 1", "02"},
+        {"Part 10", 3, "Part 10", "03"},
+        {"Intro (Reprise)", 4, "Intro (Reprise)", "04"},
+        {"intro (reprise)", 0, "Intro (Reprise)", "04"},
+    };
+    for (const Case &c : cases) {
+        const TagRecord tag = CddbLookupFile("Harbour Lights", "Tides", c.title, c.track);
+        EXPECT_EQ(tag.Title, c.expectedTitle) << c.title;
+        EXPECT_EQ(tag.Track, c.expectedTrack) << c.title;
+        EXPECT_EQ(tag.Year, "2004") << c.title;
+    }
+}
+
 TEST_F(CddbTest, NoConnectionIsNotRememberedAsNotFound)
 {
     testsupport::HttpRoute drop;
