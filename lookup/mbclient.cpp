@@ -250,11 +250,16 @@ AlbumRecord MbFetchRelease(const MbMatch &match)
 AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title)
 {
     const bool byTitle = !SimplifyText(title, false).isEmpty();
+    const bool haveAlbum = !SimplifyText(album, false).isEmpty();
     for (const AlbumRecord &cached : releaseCache()) {
         if (!IsSimilarName(cached.Artist, artist, false) || cached.ReleaseFlags != ReleaseFlag::Album
             || cached.Status != 1)
             continue;
         if (byTitle) {
+            // Two albums of an artist share titles ("Intro", a song again live): a file that
+            // names another album is not answered by this one.
+            if (haveAlbum && !IsSimilarName(cached.Album, album, false))
+                continue;
             for (const QString &t : cached.Titles) {
                 if (IsSimilarName(t, title, false))
                     return cached;

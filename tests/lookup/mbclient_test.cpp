@@ -201,6 +201,35 @@ TEST_F(MbTest, FindFetchAndAnswerLaterFilesFromTheCache)
     resetDatabaseHooks();
 }
 
+TEST_F(MbTest, ASharedTitleOfAnotherCachedAlbumDoesNotAnswerTheFile)
+{
+    // Both albums hold "Something": the file tagged with the second album gets that album,
+    // not the one fetched first.
+    const char *idOther = "7e7e7e7e-1111-4222-8333-944444444444";
+    serve(kRecordingPath, mbreplies::recordingSearch());
+    serve(fetchPath(mbreplies::kIdAlbum), mbreplies::releaseFetch());
+    serve(fetchPath(idOther), mbreplies::releaseFetch(QString::fromLatin1(idOther)));
+    ASSERT_EQ(MbLookupFile("The Beatles", "Abbey Road", "Come Together", 1).Album, "Abbey Road");
+
+    serve(kRecordingPath, mbreplies::head() + QStringLiteral(
+        "<recording-list count=\"1\" offset=\"0\">"
+        "<recording id=\"aaaaaaaa-0000-0000-0000-000000000009\" ns2:score=\"100\">"
+        "<title>Something</title>%2<release-list><release id=\"%1\"><title>Live Takes</title>"
+        "<status>Official</status><release-group type=\"Album\"><primary-type>Album</primary-type>"
+        "</release-group></release></release-list></recording></recording-list></metadata>")
+        .arg(QLatin1StringView(idOther), mbreplies::beatlesCredit()));
+    const TagRecord tag = MbLookupFile("The Beatles", "Live Takes", "Something", 2);
+    EXPECT_EQ(tag.Album, "Live Takes");
+    EXPECT_EQ(tag.Title, "Something");
+    EXPECT_EQ(server.countRequests(fetchPath(idOther)), 1);
+
+    // A file without an album, or of the cached album, is still answered from the cache.
+    server.clearRequests();
+    EXPECT_EQ(MbLookupFile("The Beatles", "", "Come Together", 1).Album, "Abbey Road");
+    EXPECT_EQ(MbLookupFile("The Beatles", "abbey road", "Something", 2).Album, "Abbey Road");
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST_F(MbTest, FetchedRecordAndFailedFetch)
 {
     serve(fetchPath(mbreplies::kIdAlbum), mbreplies::unavailablePage(), 503);
