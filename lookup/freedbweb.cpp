@@ -268,10 +268,15 @@ AlbumRecord FreedbWebFetchRecord(const CddbMatch &match)
 AlbumRecord FreedbWebFindRecord(const QString &artist, const QString &album, const QString &title)
 {
     const bool byTitle = !SimplifyText(title, true).isEmpty();
+    const bool haveAlbum = !SimplifyText(album, true).isEmpty();
     for (const AlbumRecord &cached : recordCache()) {
         if (!IsSimilarName(cached.Artist, artist, false))
             continue;
         if (byTitle) {
+            // Another album of the artist may hold the same title: it does not answer a
+            // file that names a different album.
+            if (haveAlbum && !IsSimilarName(cached.Album, album, false))
+                continue;
             for (const QString &track : cached.Titles) {
                 if (IsSimilarName(track, title, false))
                     return cached;

@@ -196,6 +196,27 @@ TEST_F(FreedbWebTest, LookupFindsTheTrackAndCachesOnlyLongAlbums)
     EXPECT_EQ(server.countRequests("/freedb/"), 2);
 }
 
+TEST_F(FreedbWebTest, ASharedTitleOfAnotherCachedAlbumDoesNotAnswerTheFile)
+{
+    server.route(kSearchPath, 200, page({link("rock", "11111111", "Jim Smith / Harbour Songs")}));
+    server.route("/freedb/rock/11111111", 200, record("Jim Smith / Harbour Songs", 8));
+    ASSERT_EQ(FreedbWebLookupFile("Jim Smith", "Harbour Songs", "Song 3", 0).Album, "Harbour Songs");
+
+    // The second album holds the same titles; the file names it.
+    server.route(kSearchPath, 200, page({link("rock", "22222222", "Jim Smith / Other Shore")}));
+    server.route("/freedb/rock/22222222", 200, record("Jim Smith / Other Shore", 8, "2003"));
+    const TagRecord tag = FreedbWebLookupFile("Jim Smith", "Other Shore", "Song 3", 0);
+    EXPECT_EQ(tag.Album, "Other Shore");
+    EXPECT_EQ(tag.Year, "2003");
+    EXPECT_EQ(server.countRequests("/freedb/rock/22222222"), 1);
+
+    // Files without an album, or of a cached album, are answered from the cache.
+    server.clearRequests();
+    EXPECT_EQ(FreedbWebLookupFile("Jim Smith", "", "Song 4", 0).Album, "Harbour Songs");
+    EXPECT_EQ(FreedbWebLookupFile("Jim Smith", "other shore", "Song 4", 0).Album, "Other Shore");
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST_F(FreedbWebTest, AnAlbumWithoutTheTitleGivesWayToTheNextBest)
 {
     server.route(kSearchPath, 200,
