@@ -173,14 +173,20 @@ const AlbumFolders &albumFoldersOf(const QString &folderPath)
     if (last.Known && last.Path == folderPath)
         return last;
 
-    // "CD 2", "cd2" or "02" as the folder holding the file: a disc of the album above it.
-    QString f = SimplifyText(GetNthParentFolder(folderPath, 1), false);
+    // "CD 2", "cd2", "Disc 2" or "02" as the folder holding the file: a disc of the album
+    // above it.  The simple form drops Cyrillic, Greek or CJK letters, so "Кино (1988)" would
+    // look like a bare number: a name with such letters is an album folder.
+    const QString name = GetNthParentFolder(folderPath, 1);
+    const bool foreignLetters = HasDroppedLetters(name);
+    QString f = SimplifyText(name, false);
+    if (f.startsWith(QLatin1String("disc")) || f.startsWith(QLatin1String("disk")))
+        f.remove(0, 4);
     f.remove(QLatin1String("cd"));
     int upper = 2;
     int album = 1;
     QString disc;
     const bool numeric = numeric::isNumeric(f);
-    if (f.isEmpty() || numeric) {
+    if (!foreignLetters && (f.isEmpty() || numeric)) {
         upper = 3;
         album = 2;
         if (numeric)
