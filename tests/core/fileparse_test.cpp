@@ -372,7 +372,7 @@ TEST_F(FileParse, EmptyAndOddNamesStillGivePieces)
 
 // Untagged folders as collections hold them, three files a folder: what each file ends up
 // with.  Disc folders written out as "Disc"/"Disk", album folders named in letters the simple
-// form drops, and titles that begin with a number after the track.
+// form drops, titles that begin with or are numbers, and an artist named twice in the path.
 TEST_F(FileParse, LayoutsOfRealCollections)
 {
     struct Case
@@ -416,6 +416,16 @@ TEST_F(FileParse, LayoutsOfRealCollections)
          "Nina Sky", "Summer Hits", "Morning Rain", "5", "", ""},
         {"music", {"01-nina_sky-morning_rain", "02-tom_waits-blue_lines", "03-kate_bush-wild"},
          "nina sky", "music", "morning rain", "1", "", ""},
+        // A year as written is the title where the name has nothing else; a folder that holds
+        // only that file says the same.
+        {"Smashing Pumpkins/Mellon Collie", {"05 - 1979", "06 - Zero", "07 - Tonight"},
+         "Smashing Pumpkins", "Mellon Collie", "1979", "5", "", ""},
+        {"Smashing Pumpkins/Mellon Collie", {"1979"}, "Smashing Pumpkins", "Mellon Collie", "1979", "", "", ""},
+        // The album folder repeats the artist the file name and the folder above give.
+        {"Nina Sky/Nina Sky - Deep Water (1999)", {"Nina Sky - 05 - Morning Rain", "Nina Sky - 06 - Blue Lines", "Nina Sky - 07 - Wild"},
+         "Nina Sky", "Deep Water", "Morning Rain", "5", "1999", ""},
+        {"Nina Sky/Nina Sky", {"Nina Sky - 05 - Morning Rain", "Nina Sky - 06 - Blue Lines", "Nina Sky - 07 - Wild"},
+         "Nina Sky", "Nina Sky", "Morning Rain", "5", "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.folder);
@@ -423,6 +433,8 @@ TEST_F(FileParse, LayoutsOfRealCollections)
         Tree tree;
         QString first;
         for (const char *name : c.names) {
+            if (!name)
+                break;
             const QString path = tree.add(QStringLiteral("/%1/%2.mp3").arg(QString::fromUtf8(c.folder), QString::fromUtf8(name)));
             if (first.isEmpty())
                 first = path;
