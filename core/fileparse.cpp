@@ -173,14 +173,20 @@ const AlbumFolders &albumFoldersOf(const QString &folderPath)
     if (last.Known && last.Path == folderPath)
         return last;
 
-    // "CD 2", "cd2" or "02" as the folder holding the file: a disc of the album above it.
-    QString f = SimplifyText(GetNthParentFolder(folderPath, 1), false);
+    // "CD 2", "cd2", "Disc 2" or "02" as the folder holding the file: a disc of the album
+    // above it.  The simple form drops Cyrillic, Greek or CJK letters, so "Кино (1988)" would
+    // look like a bare number: a name with such letters is an album folder.
+    const QString name = GetNthParentFolder(folderPath, 1);
+    const bool foreignLetters = HasDroppedLetters(name);
+    QString f = SimplifyText(name, false);
+    if (f.startsWith(QLatin1String("disc")) || f.startsWith(QLatin1String("disk")))
+        f.remove(0, 4);
     f.remove(QLatin1String("cd"));
     int upper = 2;
     int album = 1;
     QString disc;
     const bool numeric = numeric::isNumeric(f);
-    if (f.isEmpty() || numeric) {
+    if (!foreignLetters && (f.isEmpty() || numeric)) {
         upper = 3;
         album = 2;
         if (numeric)
@@ -519,6 +525,16 @@ void clsMP3File::AssignByPosition()
             title = NthFreeTitlePiece(k);
         if (title < 0)
             title = FindFreePiece(last, 0, -1, 1, ContextTitle);
+        if (title < 0) {
+            // "1979.mp3" or "05 - 1979.mp3": a year as written is all the title the name has.
+            for (int k = 0; k <= last; ++k) {
+                const PathSubset &p = Subsets[k];
+                if (isNamePiece(p) && p.Role == TagItem::Year && FileTitle.contains(p.Text)) {
+                    title = k;
+                    break;
+                }
+            }
+        }
         if (title >= 0)
             Subsets[title].Role = TagItem::Title;
     }
@@ -572,12 +588,18 @@ void clsMP3File::AssignByPosition()
 
     if (!anyWithRole(Subsets, isFolderPiece, TagItem::Album)
         && anyWithRole(Subsets, isFolderPiece, TagItem::Artist)) {
-        const int k = FindFreePiece(0, last, 1, 2, ContextAlbum);
+        const auto folderArtist = std::find_if(Subsets.cbegin(), Subsets.cend(), [](const PathSubset &p) {
+            return isFolderPiece(p) && p.Role == TagItem::Artist;
+        });
+        int k = FindFreePiece(0, last, 1, 2, ContextAlbum);
+        // "Artist/Artist - Album": the album folder repeats the artist before its album.
+        if (k >= 0 && IsSimilarName(Subsets[k].Text, folderArtist->Text, false)) {
+            const int other = FindFreePiece(k + 1, last, 1, 2, ContextAlbum);
+            if (other >= 0 && Subsets[other].AlbumClass == TextClassText)
+                k = other;
+        }
         if (k >= 0) {
             Subsets[k].Role = TagItem::Album;
-            const auto folderArtist = std::find_if(Subsets.cbegin(), Subsets.cend(), [](const PathSubset &p) {
-                return isFolderPiece(p) && p.Role == TagItem::Artist;
-            });
             if (folderArtist->ArtistClass == TextClassJunk || folderArtist->ArtistClass == TextClassEmpty) {
                 markJunk(Subsets[k]);
                 WhyFlags[1] |= 4;

@@ -448,6 +448,17 @@ int artistClass(const QString &text, const TextVerdict &v)
     return knownArtist(numeric::trimBlanks(ascii::lowerUnits(text)), false) ? TextClassText : c;
 }
 
+// A piece of at most two letters or digits ("AC" of "AC-DC", "Би" of "Би-2").  The key drops
+// Cyrillic, Greek or CJK letters, so such a piece ("Кино") is counted as written.
+bool shortPiece(QStringView piece, QStringView key)
+{
+    if (key.size() > 2)
+        return false;
+    if (!HasDroppedLetters(piece))
+        return true;
+    return std::count_if(piece.cbegin(), piece.cend(), [](QChar c) { return c.isLetterOrNumber(); }) <= 2;
+}
+
 } // namespace
 
 int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noiseWords)
@@ -587,6 +598,10 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
                 }
             }
             firstSeen = true;
+        } else if (strictClass == TextClassNumber && !firstSeen) {
+            // "01 - 99 Luftballons": the name's number stands apart already; the number the
+            // next piece begins with is part of its words.
+            leadingDone = true;
         }
         PathSubset s;
         s.Text = p;
@@ -641,7 +656,7 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         bool cut;
         QVarLengthArray<QChar, 128> buffer(piece.size());
         const QStringView key = SimplifyTextInto(piece, false, buffer.data());
-        if (key.size() <= 2 && key != u"u2" && key != u"va" && key != u"cd"
+        if (shortPiece(piece, key) && key != u"u2" && key != u"va" && key != u"cd"
             && !numeric::isNumeric(key)) {
             cut = pieceCuts();
         } else {
@@ -651,7 +666,7 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
             const QStringView next = blanksTrimmed(QStringView(name).mid(k + 1, nextDash - k - 1));
             if (next.isEmpty())
                 cut = true;
-            else if (!numeric::isNumeric(next) && next.size() <= 2)
+            else if (!numeric::isNumeric(next) && next.size() <= 2 && !HasDroppedLetters(next))
                 cut = pieceCuts();
             else // the piece, this dash and the next piece as the name holds them
                 cut = !knownArtist(name.mid(pieceStart, nextDash - pieceStart), true) || pieceCuts();

@@ -405,6 +405,13 @@ QStringView SimplifyTextInto(QStringView text, bool keepSpaces, QChar *buffer)
     return QStringView(d + b, n - b);
 }
 
+bool HasDroppedLetters(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x80 && c.isLetter() && !IsNameChar(c.toLower(), false);
+    });
+}
+
 QString SimplifyText(const QString &text, bool keepSpaces)
 {
     // Written in place: appending one character at a time cost more than the rest.

@@ -26,6 +26,9 @@ QString NormalizeText(const QString &text, bool useList, const NameFormatRecord 
 QString FormatName(const QString &text, bool useDatabase);
 
 QString SimplifyText(const QString &text, bool keepSpaces);
+// Whether SimplifyText drops a letter of the text (Cyrillic, Greek, CJK, accented letters):
+// its simple form then is shorter than the words it stands for, or empty.
+bool HasDroppedLetters(QStringView text);
 // SimplifyText written into buffer (room for text.size() characters); the view is the result.
 // Without blanks (keepSpaces false) every character is simplified on its own and the view
 // starts at buffer, so the keys of two texts written one after the other are the key of both.

@@ -369,3 +369,83 @@ TEST_F(FileParse, EmptyAndOddNamesStillGivePieces)
 }
 
 } // namespace
+
+// Untagged folders as collections hold them, three files a folder: what each file ends up
+// with.  Disc folders written out as "Disc"/"Disk", album folders named in letters the simple
+// form drops, titles that begin with or are numbers, and an artist named twice in the path.
+TEST_F(FileParse, LayoutsOfRealCollections)
+{
+    struct Case
+    {
+        const char *folder;
+        const char *names[3];
+        QString artist, album, title, track, year, disc;  // of the first file
+    } cases[] = {
+        {"Nina Sky - Deep Water (1999)/CD1", {"01. Morning Rain", "02. Blue Lines", "03. Over Again"},
+         "Nina Sky", "Deep Water", "Morning Rain", "1", "1999", "1"},
+        {"Nina Sky/Deep Water/Disc 2", {"03 Morning Rain", "04 Blue Lines", "05 Over Again"},
+         "Nina Sky", "Deep Water", "Morning Rain", "3", "", "2"},
+        {"Nina Sky/Deep Water/disk1", {"03 Morning Rain", "04 Blue Lines", "05 Over Again"},
+         "Nina Sky", "Deep Water", "Morning Rain", "3", "", "1"},
+        {"Nina Sky/[2004] Deep Water", {"01 - Morning Rain", "02 - Blue Lines", "03 - Over Again"},
+         "Nina Sky", "Deep Water", "Morning Rain", "1", "2004", ""},
+        {"Nina Sky/Deep Water", {"101 Morning Rain", "102 Blue Lines", "201 Over Again"},
+         "Nina Sky", "Deep Water", "Morning Rain", "1", "", "1"},
+        // A folder name that only begins like "disc" is an album.
+        {"Nina Sky/Discovery", {"01 - Morning Rain", "02 - Blue Lines", "03 - Over Again"},
+         "Nina Sky", "Discovery", "Morning Rain", "1", "", ""},
+        // Album folders in Cyrillic, Greek and Japanese, with and without a year.
+        {"Кино/Группа крови", {"01 - Группа крови", "02 - Закрой за мной дверь", "03 - Мама анархия"},
+         "Кино", "Группа крови", "Группа крови", "1", "", ""},
+        {"Кино - Группа крови (1988)", {"01. Группа крови", "02. Закрой за мной дверь", "03. Мама анархия"},
+         "Кино", "Группа крови", "Группа крови", "1", "1988", ""},
+        {"Χατζιδάκις/Τα παιδιά του Πειραιά", {"03 - Τα παιδιά", "04 - Χάρτινο φεγγαράκι", "05 - Καημός"},
+         "Χατζιδάκις", "Τα παιδιά του Πειραιά", "Τα παιδιά", "3", "", ""},
+        {"宇多田ヒカル/初恋", {"01 - 初恋", "02 - 真夏の通り雨", "03 - 花束を君に"},
+         "宇多田ヒカル", "初恋", "初恋", "1", "", ""},
+        {"Sezen Aksu/Işık Doğudan Yükselir", {"01 - Şarkı Söylemek Lazım", "02 - İstanbul Hatırası", "03 - Ben"},
+         "Sezen Aksu", "Işık Doğudan Yükselir", "Şarkı Söylemek Lazım", "1", "", ""},
+        // A title that begins with a number keeps it once the name has its track.
+        {"Nena/Nur geträumt", {"01 - 99 Luftballons", "02 - Nur geträumt", "03 - Leuchtturm"},
+         "Nena", "Nur geträumt", "99 Luftballons", "1", "", ""},
+        {"Youssou N'Dour/The Guide", {"03 - 7 Seconds", "04 - Birima", "05 - Mame Bamba"},
+         "Youssou N'Dour", "The Guide", "7 Seconds", "3", "", ""},
+        {"Nina Sky/Deep Water", {"05 - 3 Little Birds", "06 - Blue Lines", "07 - Over Again"},
+         "Nina Sky", "Deep Water", "3 Little Birds", "5", "", ""},
+        {"Various Artists/Summer Hits", {"05 - Nina Sky - Morning Rain", "06 - Tom Waits - Blue Lines", "07 - Kate Bush - Wild"},
+         "Nina Sky", "Summer Hits", "Morning Rain", "5", "", ""},
+        {"music", {"01-nina_sky-morning_rain", "02-tom_waits-blue_lines", "03-kate_bush-wild"},
+         "nina sky", "music", "morning rain", "1", "", ""},
+        // A year as written is the title where the name has nothing else; a folder that holds
+        // only that file says the same.
+        {"Smashing Pumpkins/Mellon Collie", {"05 - 1979", "06 - Zero", "07 - Tonight"},
+         "Smashing Pumpkins", "Mellon Collie", "1979", "5", "", ""},
+        {"Smashing Pumpkins/Mellon Collie", {"1979"}, "Smashing Pumpkins", "Mellon Collie", "1979", "", "", ""},
+        // The album folder repeats the artist the file name and the folder above give.
+        {"Nina Sky/Nina Sky - Deep Water (1999)", {"Nina Sky - 05 - Morning Rain", "Nina Sky - 06 - Blue Lines", "Nina Sky - 07 - Wild"},
+         "Nina Sky", "Deep Water", "Morning Rain", "5", "1999", ""},
+        {"Nina Sky/Nina Sky", {"Nina Sky - 05 - Morning Rain", "Nina Sky - 06 - Blue Lines", "Nina Sky - 07 - Wild"},
+         "Nina Sky", "Nina Sky", "Morning Rain", "5", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        SetUp();
+        Tree tree;
+        QString first;
+        for (const char *name : c.names) {
+            if (!name)
+                break;
+            const QString path = tree.add(QStringLiteral("/%1/%2.mp3").arg(QString::fromUtf8(c.folder), QString::fromUtf8(name)));
+            if (first.isEmpty())
+                first = path;
+        }
+        const clsMP3File f = tree.object(first);
+        SCOPED_TRACE(describe(f).toStdString());
+        EXPECT_EQ(f.GetTagItem(3, TagItem::Artist), c.artist);
+        EXPECT_EQ(f.GetTagItem(3, TagItem::Album), c.album);
+        EXPECT_EQ(f.GetTagItem(3, TagItem::Title), c.title);
+        EXPECT_EQ(f.GetTagItem(3, TagItem::Track), c.track);
+        EXPECT_EQ(f.GetTagItem(3, TagItem::Year), c.year);
+        EXPECT_EQ(f.GetTagItem(3, TagItem::DiscNr), c.disc);
+    }
+}

@@ -183,6 +183,15 @@ TEST_F(NamePieces, SplitIntoSubsetsTable)
         {"Album - 123", 2, 2025, {"Album/-1", "123/-1"}},
         {"", 1, 2025, {"/-1"}},
         {" - ", 1, 2025, {"/-1"}},
+        // A number piece first: the number the next piece begins with is part of its words.
+        {"01 - 99 Luftballons", 1, 2025, {"01/3", "99 Luftballons/-1"}},
+        {"03 - 7 Seconds", 1, 2025, {"03/3", "7 Seconds/-1"}},
+        {"99 Luftballons", 1, 2025, {"1999/4", "Luftballons/-1"}},
+        // Words in letters the simple form drops are not short pieces.
+        {"Кино - Группа крови", 1, 2025, {"Кино/-1", "Группа крови/-1"}},
+        {"Би-2 - Полковник", 1, 2025, {"Би-2/-1", "Полковник/-1"}},
+        {"01 - 初恋", 1, 2025, {"01/3", "初恋/-1"}},
+        {"宇多田 - 初恋", 1, 2025, {"宇多田/-1", "初恋/-1"}},
     };
     for (const Case &c : cases) {
         const auto list = SplitIntoSubsets(c.name, c.source, c.year);
