@@ -504,6 +504,14 @@ TEST(ID3v2Reader, CompressedFramesWithAGroupingByte)
                                                + qCompress(title).mid(4), 0x49);
     EXPECT_EQ(s(readBytes(tag(3, v23) + fakeAudio()).record[ID3v2Slot::TIT2]), "Grouped");
     EXPECT_EQ(s(readBytes(tag(4, v24) + fakeAudio()).record[ID3v2Slot::TIT2]), "Grouped");
+    // Without the data-length indicator the stream is inflated all the same.
+    const QByteArray bare = frame24("TIT2", '\x07' + qCompress(title).mid(4), 0x48);
+    EXPECT_EQ(s(readBytes(tag(4, bare) + fakeAudio()).record[ID3v2Slot::TIT2]), "Grouped");
+    // A stream cut short gives nothing, and the frames after it are read.
+    const QByteArray cut = frame24("TIT2", qCompress(title).mid(4).chopped(5), 0x08);
+    const Read c = readBytes(tag(4, cut + frame24("TPE1", title)) + fakeAudio());
+    EXPECT_EQ(s(c.record[ID3v2Slot::TIT2]), "");
+    EXPECT_EQ(s(c.record[ID3v2Slot::TPE1]), "Grouped");
     // A stream that does not inflate to the size announced gives nothing, as before.
     QByteArray lying = qCompress(title);
     lying[3] = char(lying[3] + 1);
