@@ -575,7 +575,7 @@ qint64 statusKiB(const char *key)
 // memory a read takes stays bounded whatever the stream says.
 TEST(ID3v2Reader, InflatingIsBoundedByTheTagSize)
 {
-    const QByteArray bomb = zerosStream(1024);  // 1 GiB inflated, about 1 MiB stored
+    const QByteArray bomb = zerosStream(2048);  // 2 GiB inflated, about 2 MiB stored
     // The stream itself is sound: a small one of the same make inflates right.
     EXPECT_EQ(qUncompress(be32(3 << 20, false) + zerosStream(3)), QByteArray(3 << 20, '\0'));
     const QByteArray artist = textBody(0, QStringLiteral("Artist"));
@@ -595,8 +595,9 @@ TEST(ID3v2Reader, InflatingIsBoundedByTheTagSize)
     }
     if (!measured || before < 0 || statusKiB("VmHWM:") < 0)
         GTEST_SKIP() << "the peak memory of this process cannot be measured here";
-    // Never more than the largest tag (256 MiB) and change, far below the 1 GiB inflated.
-    EXPECT_LT(statusKiB("VmHWM:") - before, 400 * 1024);
+    // The largest tag (256 MiB) and the growing of its buffer (more under AddressSanitizer,
+    // which keeps freed blocks a while), far below the 2 GiB inflated.
+    EXPECT_LT(statusKiB("VmHWM:") - before, 768 * 1024);
 }
 
 // iTunes keeps its volume and gapless data in comments with a description: the comment is
