@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -32,20 +33,60 @@ int64_t be32At(const Buffer &buf, int64_t i, int64_t limit, bool syncsafe)
     return ReadBE32(buf.data() + i, syncsafe);
 }
 
-// The zlib stream of a compressed frame, inflated to the size its header gives; a null
-// array when it does not inflate to exactly that size.  A size no stream of this length
-// can reach (zlib shrinks by 1032:1 at most), or larger than a whole tag may be, is
-// refused before anything is allocated.
-QByteArray inflate(const char *data, int64_t length, int64_t size)
+// No frame inflates to more than a whole tag may hold.
+constexpr int64_t kLargestTagBody = (int64_t(1) << 28) - 1;
+
+// The zlib stream inflated, or a null array when it is damaged, ends early or would give
+// more than limit bytes.  The output grows with what the stream really gives and stops one
+// byte past the limit, whatever sizes the file claims (qUncompress would grow it without
+// end for a stream that inflates to more than announced).
+QByteArray inflateAtMost(const char *data, int64_t length, int64_t limit)
 {
-    constexpr int64_t kLargestTagBody = (int64_t(1) << 28) - 1;
-    if (size <= 0 || size > length * 1032 + 64 || size > kLargestTagBody)
+    z_stream z{};
+    if (length <= 0 || length > kLargestTagBody || inflateInit(&z) != Z_OK)
         return QByteArray();
-    // qUncompress wants the size in front, big-endian.
-    QByteArray stream(4, '\0');
-    WriteBE32(uint32_t(size), false, reinterpret_cast<unsigned char *>(stream.data()));
-    stream.append(data, qsizetype(length));
-    QByteArray out = qUncompress(stream);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    z.avail_in = uInt(length);
+    QByteArray out;
+    int64_t capacity = std::min(limit + 1, std::max<int64_t>(4 * length, 65536));
+    int64_t have = 0;
+    bool ended = false;
+    try {
+        for (;;) {
+            out.resize(qsizetype(capacity));
+            z.next_out = reinterpret_cast<Bytef *>(out.data() + have);
+            z.avail_out = uInt(capacity - have);
+            const int res = inflate(&z, Z_NO_FLUSH);
+            have = capacity - int64_t(z.avail_out);
+            ended = res == Z_STREAM_END;
+            // Anything else than a full buffer means the stream is damaged or cut short.
+            if (ended || res != Z_OK || z.avail_out != 0 || capacity > limit)
+                break;
+            capacity = std::min(limit + 1, capacity * 2);
+        }
+    } catch (...) {
+        inflateEnd(&z);
+        throw;
+    }
+    inflateEnd(&z);
+    if (!ended || have > limit)
+        return QByteArray();
+    out.resize(qsizetype(have));
+    return out;
+}
+
+// The zlib stream of a compressed frame, inflated to the size its header gives (-1: a
+// frame that gives none, up to the size of a whole tag); a null array when it does not
+// inflate to exactly that size.  A size no stream of this length can reach (zlib shrinks
+// by 1032:1 at most), or larger than a whole tag may be, is refused before anything is
+// allocated.
+QByteArray inflateFrame(const char *data, int64_t length, int64_t size)
+{
+    if (size < 0)
+        return inflateAtMost(data, length, kLargestTagBody);
+    if (size == 0 || size > length * 1032 + 64 || size > kLargestTagBody)
+        return QByteArray();
+    QByteArray out = inflateAtMost(data, length, size);
     return out.size() == size ? out : QByteArray();
 }
 
@@ -174,7 +215,8 @@ struct TagParse
             int64_t d = 0;
             int64_t r = 0;
             bool skipped = false;
-            // Compressed: the size the bytes have once inflated (-1: not compressed).
+            // Compressed, and the size the bytes have once inflated (-1: not given).
+            bool compressed = false;
             int64_t inflatedSize = -1;
             const bool want = collect ? rawId != "SEEK" : wanted(assignId(rawId));
             const uchar8 status = uchar8(h[8]);
@@ -187,6 +229,7 @@ struct TagParse
                 // A compressed frame starts with its inflated size, then come the
                 // encryption method and the grouping byte.
                 if (fmt & 0x80) {
+                    compressed = true;
                     inflatedSize = be32At(buf, p, L - F, false);
                     d = 4;
                 }
@@ -222,17 +265,15 @@ struct TagParse
                     flags.group = byteAt(buf, p, p + z);
                     d = 1;
                 }
-                // Compression needs the data-length indicator: it gives the inflated size.
-                if ((fmt & 0x08) && !(fmt & 0x01)) {
-                    skipped = true;
-                } else {
-                    if (((fmt & 0x02) || tagUnsync) && (want || rawId == "SEEK"))
-                        r = RemoveUnsync(buf.data() + p, z);
-                    if (fmt & 0x01) {
-                        if (fmt & 0x08)
-                            inflatedSize = be32At(buf, p + d, L - F, true);
-                        d += 4;
-                    }
+                if (((fmt & 0x02) || tagUnsync) && (want || rawId == "SEEK"))
+                    r = RemoveUnsync(buf.data() + p, z);
+                // Compression needs the data-length indicator, but old taggers left it out;
+                // such a stream inflates no further than a whole tag.
+                compressed = fmt & 0x08;
+                if (fmt & 0x01) {
+                    if (compressed)
+                        inflatedSize = be32At(buf, p + d, L - F, true);
+                    d += 4;
                 }
             }
             const char *data = buf.data() + p + d;
@@ -248,10 +289,10 @@ struct TagParse
                 skipped = true;
             }
             QByteArray inflated;
-            if (!skipped && inflatedSize >= 0) {
+            if (!skipped && compressed) {
                 // Inflated only when its value or its bytes are wanted.
                 if (want || rawId == "SEEK")
-                    inflated = inflate(data, length, inflatedSize);
+                    inflated = inflateFrame(data, length, inflatedSize);
                 data = inflated.constData();
                 length = inflated.size();
                 skipped = inflated.isNull();

@@ -2,7 +2,7 @@
 set -euo pipefail
 
 VERBENO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-  qtkeychain-qt6-dev libgl-dev)
+  qtkeychain-qt6-dev libgl-dev zlib1g-dev)
 # Test-time tools: real encoders and taggers judge our output.
 VERBENO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils lame sox
   python3 python3-mutagen ffmpeg libtag1-dev id3v2 eyed3 clang libclang-rt-14-dev

@@ -338,12 +338,19 @@ TEST(ID3v2Oracles, CompressedAndUnsynchronisedFramesSurviveARewrite)
                                           + fx::frame23("USLT", zip23(uslt), 0x80)
                                           + fx::frame23("COMM", zip23(comm), 0x80)
                                           + fx::frame23("PRIV", priv), 0, 100);
-    const QByteArray v24 = fx::tag(4, fx::frame24("TIT2", fx::textBody(3, "Old"))
-                                          + fx::frame24("APIC", fx::unsynchronise(zip24(apic)), 0x0B)
-                                          + fx::frame24("TXXX", zip24(txxx), 0x09)
-                                          + fx::frame24("USLT", zip24(uslt), 0x09)
-                                          + fx::frame24("COMM", zip24(comm), 0x09)
-                                          + fx::frame24("PRIV", priv), 0, 100);
+    // Version 2.4 with the data-length indicator, and without it, as the flag needs but old
+    // taggers left out; the picture comes first, as it is stored.
+    const auto squeezed24 = [&](const QByteArray &picture, auto zip, quint8 flags) {
+        return fx::tag(4, fx::frame24("TIT2", fx::textBody(3, "Old")) + picture
+                              + fx::frame24("TXXX", zip(txxx), flags)
+                              + fx::frame24("USLT", zip(uslt), flags)
+                              + fx::frame24("COMM", zip(comm), flags)
+                              + fx::frame24("PRIV", priv), 0, 100);
+    };
+    const QByteArray v24 =
+        squeezed24(fx::frame24("APIC", fx::unsynchronise(zip24(apic)), 0x0B), zip24, 0x09);
+    const auto zipBare = [](const QByteArray &body) { return qCompress(body).mid(4); };
+    const QByteArray v24bare = squeezed24(fx::frame24("APIC", zipBare(apic), 0x08), zipBare, 0x08);
     // The same frames stored plain but unsynchronised: the whole tag (2.3), each frame
     // (2.4, with and without a data-length indicator), and the 2.4 tag flag.
     const QByteArray plain23 = fx::frame23("TIT2", fx::textBody(0, "Old"))
@@ -366,7 +373,7 @@ TEST(ID3v2Oracles, CompressedAndUnsynchronisedFramesSurviveARewrite)
     const QByteArray frameUnsyncDli24 = fx::tag(4, frames24(0x03, true), 0, 100);
     const QByteArray tagUnsync24 = fx::tag(4, frames24(0, false), 0x80, 100);
     const QList<std::pair<const char *, QByteArray>> kinds = {
-        {"v23", v23},           {"v24", v24},
+        {"v23", v23},           {"v24", v24},           {"v24-zlib-no-dli", v24bare},
         {"v23-unsync", unsync23}, {"v24-frame-unsync", frameUnsync24},
         {"v24-frame-unsync-dli", frameUnsyncDli24}, {"v24-tag-unsync", tagUnsync24}};
     TempDir dir;
