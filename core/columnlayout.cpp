@@ -68,12 +68,8 @@ void LoadColumnsFrom(ColumnLayoutHost &host, const QString &path)
     if (!fileops::fileOps().exists(path))
         return;
     QByteArray bytes;
-    bool whole = textitems::readFile(path, bytes);
-    // Every line we write ends with its line end: text after the last one was cut off, and a
-    // width cut short ("30" of "3000") must not be taken for the whole.
-    const qsizetype lineEnd = bytes.lastIndexOf('\n');
-    whole = whole && bytes.size() == lineEnd + 1;
-    bytes.truncate(lineEnd + 1);
+    // A width cut short ("30" of "3000") is not taken for the whole.
+    bool whole = textitems::readLines(path, bytes);
     whole = applyItems(host, bytes) && whole;
     // The widths after the damage are the user's: the file is kept for them rather than
     // replaced at exit.

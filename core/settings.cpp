@@ -429,12 +429,7 @@ OptionsLoad LoadOptionsFrom(const QString &path)
     result.existed = fileops::fileOps().exists(path);
     if (result.existed) {
         QByteArray bytes;
-        const bool readable = textitems::readFile(path, bytes);
-        // Every line we write ends with its line end: text after the last one was cut off,
-        // and a value cut short ("1" of "10") must not be taken for the whole.
-        const qsizetype lineEnd = bytes.lastIndexOf('\n');
-        const bool cut = bytes.size() != lineEnd + 1;
-        bytes.truncate(lineEnd + 1);
+        const bool intact = textitems::readLines(path, bytes);
 
         textitems::Reader in(bytes);
         // With a file, the replacement list is the file's pairs only.
@@ -445,7 +440,7 @@ OptionsLoad LoadOptionsFrom(const QString &path)
         // the user's: the defaults stand, the replacement list's included.
         if (!anyTaken)
             ReplaceList = defaultReplaceList();
-        result.damaged = !readable || cut || !whole || !anyTaken;
+        result.damaged = !intact || !whole || !anyTaken;
         // The wizard is for a start without settings; a file written by hand without [j1]
         // still holds the user's settings.
         FirstStart = false;

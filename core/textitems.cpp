@@ -170,6 +170,15 @@ bool readFile(const QString &path, QByteArray &bytes)
     return true;
 }
 
+bool readLines(const QString &path, QByteArray &bytes)
+{
+    const bool readable = readFile(path, bytes);
+    const qsizetype lineEnd = bytes.lastIndexOf('\n');
+    const bool cut = bytes.size() != lineEnd + 1;
+    bytes.truncate(lineEnd + 1);
+    return readable && !cut;
+}
+
 bool saveFile(const QString &path, const QByteArray &bytes)
 {
     // A file the next start would refuse to read is not written: the old one stays usable.
