@@ -53,9 +53,10 @@ QString GetFileNameOfPath(const QString &path);
 QString GetFileTitle(const QString &path);
 
 // A path given to the program from outside (a playlist line, a drop) as a folder search would
-// list it: without "." and ".." levels or doubled '/' (a final '/' stays).  Kept, such levels would show as
-// folders in the tree, and a naming that keeps a file's folder would take the levels after a
-// ".." for new folders and move the file there.  After a linked folder ".." leads to the link
+// list it: without "." and ".." levels or doubled '/' (a final '/' stays only on a path that
+// needed no tidying).  Kept, such levels would show as folders in the tree, and a naming that
+// keeps a file's folder would take the levels after a ".." for new folders and move the file
+// there.  After a linked folder ".." leads to the link
 // target's parent, so the tidied text counts only where it names the same entry; elsewhere
 // the parent folder's own path on disk is used, and a path that names nothing stays as given.
 QString pathWithoutDotLevels(const QString &path);
@@ -84,9 +85,10 @@ QString ShowOpenFileDialog(QObject *owner, const QString &filter, const QString 
 // name ends in sought, a folder when withSubfolders) are appended to unnamable when it is
 // given, as their paths with U+FFFD for the bytes that could not be read, for the user to be
 // told; folders that cannot be read (no permission, a path longer than the system takes, but
-// not one that is gone) are appended to unreadable when it is given.  After each find the job's count line shows count, a blank and text 18/2/0 (or
-// countText); after every entry the job pumps events and, when aborted, every level stops.
-// Returns the new count (also left in count).
+// not one that is gone) are appended to unreadable when it is given.  After each find the
+// job's count line shows count, a blank and text 18/2/0 (or countText); after every entry the
+// job pumps events and, when aborted, every level stops.  Returns the new count (also left in
+// count).
 int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
                           bool withSubfolders, int32_t &count, core::JobContext &job);
 int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
