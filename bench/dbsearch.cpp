@@ -4,12 +4,10 @@
 #include "bench/benchcommand.h"
 #include "bench/dbgenerator.h"
 
-#include "core/jobcontext.h"
 #include "core/settings.h"
 #include "lookup/internaldb.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -22,20 +20,11 @@ int run(const QStringList &args)
     const internaldb::DbContents contents = benchdb::generate(1, albums, 2);
     QTemporaryDir tmp;
     const QString dir = tmp.path() + u'/';
-    {
-        const internaldb::DbFiles files = internaldb::writeDatabase(contents);
-        QFile index(dir + QStringLiteral("metaindex.dat"));
-        QFile data(dir + QStringLiteral("metadata.dat"));
-        if (!index.open(QIODevice::WriteOnly) || index.write(files.index) != files.index.size()
-            || !data.open(QIODevice::WriteOnly) || data.write(files.data) != files.data.size())
-            return 1;
-    }
+    if (!benchdb::writeFiles(dir, internaldb::writeDatabase(contents)))
+        return 1;
     SetDefaultOptions();
     InternalDB db;
-    db.setFolder(dir);
-    bool abort = false;
-    core::JobContext job(&abort);
-    if (!db.LoadInternalDB(job))
+    if (!benchdb::load(db, dir))
         return 1;
     const QString artist = contents.artists.first().naturalName.isEmpty() ? contents.artists.first().commaName
                                                                           : contents.artists.first().naturalName;
