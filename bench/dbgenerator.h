@@ -2,8 +2,11 @@
 // files; written to a temporary folder at benchmark time and never kept.
 #pragma once
 
+#include "core/jobcontext.h"
 #include "lookup/dbwriter.h"
+#include "lookup/internaldb.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -65,6 +68,24 @@ inline internaldb::DbContents generate(int artists, int releases, int tracks, qu
         c.artists.append(artist);
     }
     return c;
+}
+
+// Writes the two database files into dir (which ends in a slash).
+inline bool writeFiles(const QString &dir, const internaldb::DbFiles &files)
+{
+    QFile index(dir + QStringLiteral("metaindex.dat"));
+    QFile data(dir + QStringLiteral("metadata.dat"));
+    return index.open(QIODevice::WriteOnly) && index.write(files.index) == files.index.size()
+           && data.open(QIODevice::WriteOnly) && data.write(files.data) == files.data.size();
+}
+
+// Loads the database written into dir into db.
+inline bool load(InternalDB &db, const QString &dir)
+{
+    db.setFolder(dir);
+    bool abort = false;
+    core::JobContext job(&abort);
+    return db.LoadInternalDB(job);
 }
 
 } // namespace benchdb

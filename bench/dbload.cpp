@@ -40,14 +40,6 @@ void resetPeak()
         f.write("5");
 }
 
-bool writeFiles(const QString &dir, const internaldb::DbFiles &files)
-{
-    QFile index(dir + QStringLiteral("metaindex.dat"));
-    QFile data(dir + QStringLiteral("metadata.dat"));
-    return index.open(QIODevice::WriteOnly) && index.write(files.index) == files.index.size()
-           && data.open(QIODevice::WriteOnly) && data.write(files.data) == files.data.size();
-}
-
 // In a process of its own, so that the generator's freed memory does not hide the tables.
 int measureMemory(const QString &dir)
 {
@@ -55,10 +47,7 @@ int measureMemory(const QString &dir)
     const long before = statusKB("VmRSS:");
     resetPeak();
     InternalDB db;
-    db.setFolder(dir);
-    bool abort = false;
-    core::JobContext job(&abort);
-    if (!db.LoadInternalDB(job))
+    if (!benchdb::load(db, dir))
         return 1;
     const long after = statusKB("VmRSS:");
     const long peak = statusKB("VmHWM:");
@@ -79,7 +68,7 @@ int run(const QStringList &args)
     const QString dir = tmp.path() + u'/';
     {
         const internaldb::DbFiles files = internaldb::writeDatabase(benchdb::generate(artists, 8, 12));
-        if (!writeFiles(dir, files))
+        if (!benchdb::writeFiles(dir, files))
             return 1;
         std::printf("generated: %d artists, %d releases; metaindex.dat %lld bytes, metadata.dat %lld bytes\n",
                     artists, artists * 8, static_cast<long long>(files.index.size()),

@@ -6,12 +6,10 @@
 #include "bench/benchcommand.h"
 #include "bench/dbgenerator.h"
 
-#include "core/jobcontext.h"
 #include "core/settings.h"
 #include "lookup/internaldb.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -80,14 +78,8 @@ int run(const QStringList &args)
     const internaldb::DbContents contents = benchdb::generate(artists, 8, 12);
     QTemporaryDir tmp;
     const QString dir = tmp.path() + u'/';
-    {
-        const internaldb::DbFiles files = internaldb::writeDatabase(contents);
-        QFile index(dir + QStringLiteral("metaindex.dat"));
-        QFile data(dir + QStringLiteral("metadata.dat"));
-        if (!index.open(QIODevice::WriteOnly) || index.write(files.index) != files.index.size()
-            || !data.open(QIODevice::WriteOnly) || data.write(files.data) != files.data.size())
-            return 1;
-    }
+    if (!benchdb::writeFiles(dir, internaldb::writeDatabase(contents)))
+        return 1;
     SetDefaultOptions();
     UseInternalDB = true;
     MarkSingles = false; // so that a single keeps its title and can be told from the others
@@ -95,10 +87,7 @@ int run(const QStringList &args)
     for (int count : counts) {
         // A fresh database per run: the album cache starts empty, as after a start.
         InternalDB db;
-        db.setFolder(dir);
-        bool abort = false;
-        core::JobContext job(&abort);
-        if (!db.LoadInternalDB(job))
+        if (!benchdb::load(db, dir))
             return 1;
         std::vector<BenchFile> files = makeFiles(contents, count, 4711 + quint32(count));
         auto resolve = [&](int32_t n) -> DBLookupFile * {

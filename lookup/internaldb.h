@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QVector>
@@ -177,6 +178,10 @@ private:
 QString SimplifyKey(const QString &text);
 // The key an artist is filed under: SimplifyText(SplitArticle(name)) without blanks.
 QString ArtistKey(const QString &name);
+
+// Appends index to list unless list holds it already; seen holds list's members, so a long
+// list is not scanned for every index.
+void AddUniqueIndex(QVector<int32_t> &list, QSet<int32_t> &seen, int32_t index);
 
 // The program's one built-in database.
 InternalDB &theInternalDB();

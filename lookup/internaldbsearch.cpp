@@ -18,17 +18,15 @@ constexpr int kNoYear = 32000; // a missing year sorts after every real one
 
 int yearOrLast(int16_t year) { return year == 0 ? kNoYear : year; }
 
-void AddUniqueIndex(QVector<int32_t> &list, int32_t &count, int32_t index)
-{
-    for (int32_t i = 0; i < count; ++i)
-        if (list[i] == index)
-            return;
-    list.resize(count + 1);
-    list[count] = index;
-    ++count;
-}
-
 } // namespace
+
+void AddUniqueIndex(QVector<int32_t> &list, QSet<int32_t> &seen, int32_t index)
+{
+    if (!seen.contains(index)) {
+        seen.insert(index);
+        list.append(index);
+    }
+}
 
 bool InternalDB::cacheArtistAlbums(int32_t artistIndex, int32_t first, int32_t last)
 {
@@ -96,6 +94,7 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
     }
 
     // List mode: types in preference order; within a type the earliest year is best.
+    QSet<int32_t> listed;
     auto listMatches = [&](const std::function<bool(int32_t)> &matches) {
         for (uint8_t type : kReleaseTypeRank) {
             int heldYear = 0;
@@ -108,7 +107,7 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
                     heldYear = y;
                     heldIndex = m_albums[k].CacheIndex;
                 }
-                AddUniqueIndex(result, count, m_albums[k].CacheIndex);
+                AddUniqueIndex(result, listed, m_albums[k].CacheIndex);
             }
             if (best == -1)
                 best = heldIndex;
@@ -122,7 +121,8 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
         listMatches([&](int32_t k) { return IsSimilarName(album, m_albums[k].Title, false); });
     if (!haveTitle && !haveAlbum)
         for (int32_t k = first; k <= last; ++k)
-            AddUniqueIndex(result, count, m_albums[k].CacheIndex);
+            AddUniqueIndex(result, listed, m_albums[k].CacheIndex);
+    count = int32_t(result.size());
     return result;
 }
 

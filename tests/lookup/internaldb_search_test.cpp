@@ -431,3 +431,50 @@ TEST_F(InternalDBSearch, KeptCountsChooseAsAFreshCountWould)
         }
     }
 }
+
+namespace {
+
+// The list's first rule, kept here only as the reference: scan everything listed so far.
+void linearAddUniqueIndex(QVector<int32_t> &list, int32_t &count, int32_t index)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (list[i] == index)
+            return;
+    list.resize(count + 1);
+    list[count] = index;
+    ++count;
+}
+
+} // namespace
+
+TEST(InternalDBUniqueIndex, ListsWhatTheLinearScanListsInTheSameOrder)
+{
+    QVector<QVector<int32_t>> inputs = {
+        {},
+        {7},
+        {3, 3, 3},
+        {5, 4, 3, 2, 1},
+        {1, 2, 1, 3, 2, 4, 0, 0},
+        {9, 0, 9, 0, -1, -1, 9},
+        {2147483647, -2147483647 - 1, 2147483647, 0},
+    };
+    QRandomGenerator rng(20261213);
+    for (int n : {10, 100, 1000}) {
+        QVector<int32_t> in;
+        for (int i = 0; i < n; ++i)
+            in << int32_t(rng.bounded(n / 3 + 1)); // many repeats, scattered
+        inputs << in;
+    }
+    for (const QVector<int32_t> &in : inputs) {
+        QVector<int32_t> want;
+        int32_t wantCount = 0;
+        QVector<int32_t> got;
+        QSet<int32_t> seen;
+        for (int32_t index : in) {
+            linearAddUniqueIndex(want, wantCount, index);
+            AddUniqueIndex(got, seen, index);
+        }
+        EXPECT_EQ(got, want) << "input of " << in.size();
+        EXPECT_EQ(got.size(), wantCount);
+    }
+}
