@@ -40,10 +40,8 @@ int main(int argc, char *argv[])
     if (argc < 2)
         return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!LoadLanguageFileFrom(QCoreApplication::applicationDirPath() + "/speech.dat"))
+    if (!shotkit::startLikeTheProgram())
         return 3;
-    dialogs::setProgramTitle(QStringLiteral("Verbeno"));
-    SetDefaultOptions();
     bool ok = true;
 
     const QString longName = QStringLiteral(

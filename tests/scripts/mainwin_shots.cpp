@@ -149,10 +149,8 @@ int main(int argc, char *argv[])
         return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
     const int count = QString::fromLocal8Bit(argv[2]).toInt();
-    if (!LoadLanguageFileFrom(QCoreApplication::applicationDirPath() + "/speech.dat"))
+    if (!shotkit::startLikeTheProgram())
         return 3;
-    dialogs::setProgramTitle(QStringLiteral("Verbeno"));
-    SetDefaultOptions();
     FirstStart = false;
 
     ShotFiles empty(0);

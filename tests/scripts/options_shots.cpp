@@ -56,10 +56,8 @@ int main(int argc, char *argv[])
     if (argc < 2)
         return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!LoadLanguageFileFrom(QCoreApplication::applicationDirPath() + "/speech.dat"))
+    if (!shotkit::startLikeTheProgram())
         return 3;
-    dialogs::setProgramTitle(QStringLiteral("Verbeno"));
-    SetDefaultOptions();
     FirstStart = false;
     FolderNaming.BaseFolder = QStringLiteral("/home/user/Music/");
     UseReplaceList = true;

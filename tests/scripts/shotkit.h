@@ -1,6 +1,10 @@
-// What the screenshot programs share: letting a shown window settle, and saving what the X
-// server shows of it.
+// What the screenshot programs share: starting as the program does, letting a shown window
+// settle, and saving what the X server shows of it.
 #pragma once
+
+#include "core/langtable.h"
+#include "core/settings.h"
+#include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +15,17 @@
 #include <cstdio>
 
 namespace shotkit {
+
+// The program's texts (from beside the executable), title and default settings; false when
+// the texts are missing.
+inline bool startLikeTheProgram()
+{
+    if (!LoadLanguageFileFrom(QCoreApplication::applicationDirPath() + "/speech.dat"))
+        return false;
+    dialogs::setProgramTitle(QStringLiteral("Verbeno"));
+    SetDefaultOptions();
+    return true;
+}
 
 // Lets the window paint for ms milliseconds.
 inline void settle(int ms)
