@@ -26,7 +26,16 @@ void PicList::paintEvent(QPaintEvent *)
     m_owner->paintList(&p);
 }
 
-void PicList::keyPressEvent(QKeyEvent *event) { m_owner->keyDown(event); }
+void PicList::keyPressEvent(QKeyEvent *event)
+{
+    // Escape belongs to the window the grid sits in (its Cancel button): passed on unused.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    m_owner->keyDown(event);
+}
+
 void PicList::keyReleaseEvent(QKeyEvent *event) { m_owner->keyUp(event); }
 void PicList::mousePressEvent(QMouseEvent *event) { m_owner->mouseDown(event); }
 void PicList::mouseMoveEvent(QMouseEvent *event) { m_owner->mouseMove(event); }

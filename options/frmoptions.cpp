@@ -67,6 +67,13 @@ frmOptions::frmOptions(OptionsFormState &state, OptionsHost host, QWidget *paren
                 if (current && !m_switchingPage)
                     treeNavi_NodeClick(current);
             });
+    // A click on the node already selected changes no selection, yet opens the node and
+    // shows its page all the same.
+    treeNavi->viewport()->installEventFilter(this);
+    connect(treeNavi, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+        if (node && node == m_nodeBeforePress)
+            treeNavi_NodeClick(node);
+    });
     connect(treeNavi, &QTreeWidget::itemDoubleClicked, this, [this] { treeNavi_DblClick(); });
     connectChangeHandlers();
     connectEditorButtons();
@@ -184,6 +191,8 @@ void frmOptions::lblLink_Click()
 
 bool frmOptions::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == treeNavi->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_nodeBeforePress = treeNavi->currentItem();
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == lblVAUseInfo) {

@@ -253,6 +253,7 @@ private:
     OptionsFormState &m_state;
     OptionsHost m_host;
     bool m_switchingPage = false; // a page switch selects its tree node: no second switch
+    QTreeWidgetItem *m_nodeBeforePress = nullptr; // the selected node when the tree was pressed
     bool m_inRules = false;       // the level cascade sets combos whose handlers refresh
     bool m_restored = false;      // Restore put the defaults in force
     std::array<int, 11> m_columnWidths {}; // grid widths of logical columns 2..10 at opening

@@ -8,6 +8,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 using colorref::RGB;
 
 namespace {
@@ -291,5 +294,93 @@ TEST(GridDraw, CellPicturesByAlignment)
         EXPECT_EQ(px(g, c.left - 1, 21), White) << c.align;
         EXPECT_EQ(px(g, c.left + 4, 21), White) << c.align;
         EXPECT_EQ(px(g, c.left, 24), White) << c.align;
+    }
+}
+
+// Captions are drawn: left, centred and right aligned, in the header, an unselected and a
+// selected row, with and without the focus.  Ink (a pixel that differs from the same grid
+// without captions) lies in the third of its cell that the alignment names, in the caption's
+// colour, and nowhere else.
+TEST(GridDraw, CaptionsAreDrawnInTheirCellsByAlignment)
+{
+    constexpr int kWidth = 150, kRows = 2;
+    const qint32 aligns[] = {ALIGN_Left, ALIGN_Center, ALIGN_Right};
+    for (bool focus : {true, false}) {
+        SCOPED_TRACE(focus ? "focused" : "unfocused");
+        APIList blank;
+        APIList g;
+        for (APIList *grid : {&blank, &g}) {
+            grid->resize(500, 120);
+            for (int c = 0; c < 3; ++c)
+                grid->AddColumn("", kWidth, false);
+            for (int r = 0; r < kRows; ++r)
+                grid->AddRow(r);
+            grid->setRowSelected(1, true);
+            if (!focus) {
+                QFocusEvent out(QEvent::FocusOut);
+                QCoreApplication::sendEvent(grid->picList(), &out);
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            APIColumn column = g.GetColumn(c);
+            column.Cell.Caption = QStringLiteral("Wm");
+            column.Cell.Align = aligns[c];
+            g.SetColumn(c, column);
+            for (int r = 0; r < kRows; ++r) {
+                APICell cell = g.GetCell(c, r);
+                cell.Caption = QStringLiteral("Wm");
+                cell.Align = aligns[c];
+                g.SetCell(c, r, cell);
+            }
+        }
+        blank.Repaint();
+        g.Repaint();
+        const QImage &a = blank.listBuffer();
+        const QImage &b = g.listBuffer();
+
+        // Cell (c, band): band 0 is the header (y 0..20), band 1 + r is row r (y1 = 19 + 16 r).
+        struct Ink {
+            int count = 0, left = INT_MAX, right = -1, darkest = 255, lightest = 0;
+        };
+        Ink ink[3][1 + kRows];
+        int stray = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 500; ++x) {
+                if (a.pixel(x, y) == b.pixel(x, y))
+                    continue;
+                const int c = x / (kWidth - 1);
+                const int band = y < 20 ? 0 : (y - 19) / 16 + 1;
+                const int x1 = c * (kWidth - 1);
+                const int y1 = band == 0 ? 0 : 19 + 16 * (band - 1);
+                const int y2 = band == 0 ? 20 : y1 + 16;
+                if (c > 2 || band > kRows || x <= x1 || x >= x1 + kWidth - 1 || y <= y1 || y >= y2) {
+                    ++stray;
+                    continue;
+                }
+                Ink &i = ink[c][band];
+                ++i.count;
+                i.left = std::min(i.left, x - x1);
+                i.right = std::max(i.right, x - x1);
+                const QColor colour(b.pixel(x, y));
+                i.darkest = std::min(i.darkest, std::max({colour.red(), colour.green(), colour.blue()}));
+                i.lightest = std::max(i.lightest, std::min({colour.red(), colour.green(), colour.blue()}));
+            }
+        }
+        EXPECT_EQ(stray, 0);
+        for (int c = 0; c < 3; ++c) {
+            for (int band = 0; band <= kRows; ++band) {
+                const char *where = band == 0 ? "header" : band == 1 ? "unselected row" : "selected row";
+                SCOPED_TRACE(testing::Message() << "column " << c << ", " << where);
+                const Ink &i = ink[c][band];
+                EXPECT_GE(i.count, 10);
+                EXPECT_GE(i.left, c * kWidth / 3);
+                EXPECT_LT(i.right, (c + 1) * kWidth / 3);
+                // Black text, but white on a focused selection.
+                if (band == 2 && focus)
+                    EXPECT_GE(i.lightest, 230);
+                else
+                    EXPECT_LE(i.darkest, 60);
+            }
+        }
     }
 }

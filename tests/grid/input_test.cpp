@@ -1,6 +1,7 @@
 // Keys, clicks, drags, the wheel and drops, driven offscreen.
 #include "grid/apilist.h"
 
+#include <QDialog>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -229,6 +230,31 @@ TEST(GridInput, KeysKeepTheCursorInView)
     EXPECT_EQ(f.g.vScroll()->value(), 0);
     f.key(Qt::Key_End); // not a grid key
     EXPECT_EQ(f.g.cursorRow(), 0);
+}
+
+// Escape is the window's: a dialog whose grid has the focus still answers it with Cancel,
+// while the keys the grid uses stay with the grid.
+TEST(GridInput, EscapeReachesTheWindow)
+{
+    QDialog dialog;
+    auto *g = new APIList(&dialog);
+    g->resize(300, 20 + 16 * 5);
+    g->AddColumn("A", 100, false);
+    for (int r = 0; r < 20; ++r)
+        g->AddRow(r);
+    dialog.show();
+    g->Repaint();
+    g->picList()->setFocus();
+    bool cancel = true;
+    QObject::connect(g, &APIList::QueryDelete, [&cancel](bool &c) { c = cancel; });
+    QTest::mouseClick(g->picList(), Qt::LeftButton, {}, QPoint(50, 28));
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Delete, Qt::Key_Return})
+        QTest::keyClick(g->picList(), key);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(g->cursorRow(), 6);
+    QTest::keyClick(g->picList(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST(GridInput, WheelScrollsThreeRowsPerNotch)

@@ -225,3 +225,47 @@ TEST(DbBuilder, ShippedDatabaseLoadsAndKnowsItsArtists)
     }
     db.CloseInternalDBData();
 }
+
+// Titles of the shipped database as the releases print them, read back from the built
+// files; the en dash is stored as Windows-1252 0x96.
+TEST(DbBuilder, ShippedDatabaseSpellsTitlesAsReleased)
+{
+    dbtest::plainSettings();
+    InternalDB db;
+    db.setFolder(QStringLiteral(VERBENO_BIN_DIR) + u'/');
+    bool abort = false;
+    core::JobContext job(&abort);
+    ASSERT_TRUE(db.LoadInternalDB(job));
+    struct Case {
+        const char *artist, *album;
+        int track; // 0-based
+        const char *title; // UTF-8
+    };
+    const Case cases[] = {
+        {"ABBA", "ABBA Gold: Greatest Hits", 9, "SOS"},
+        {"Metallica", "Kill 'Em All", 4, "(Anesthesia) \u2013 Pulling Teeth"},
+        {"The White Stripes", "Elephant", 13, "Well It's True That We Love One Another"},
+    };
+    db.OpenInternalDBData();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const int32_t a = db.FindArtist(QString::fromUtf8(c.artist), true);
+        ASSERT_NE(a, -1);
+        int32_t first, last;
+        db.GetArtistAlbums(db.artistTable()[a].ArtistNo, first, last);
+        AlbumRecord found;
+        for (int32_t j = first; j >= 0 && j <= last; ++j) {
+            const AlbumRecord rec = db.ReadAlbumTracks(a, j);
+            if (rec.Album == QString::fromUtf8(c.album))
+                found = rec;
+        }
+        ASSERT_TRUE(found.Valid);
+        EXPECT_EQ(found.Titles.value(c.track), QString::fromUtf8(c.title));
+    }
+    db.CloseInternalDBData();
+
+    const QByteArray data = testsupport::readFile(QStringLiteral(VERBENO_BIN_DIR "/metadata.dat"));
+    EXPECT_TRUE(data.contains("(Anesthesia) \x96 Pulling Teeth"));
+    for (const char *gone : {"S.O.S.", "(Anesthesia) Pulling", "\nIt's True That"})
+        EXPECT_FALSE(data.contains(gone)) << gone;
+}

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextDocument>
 #include <QTreeWidget>
 
@@ -91,6 +92,40 @@ TEST_F(OptionsTest, AGroupNodeShowsTheHeadingAndNoPage)
     for (int i = 0; i < m_dialog->treeNavi->topLevelItemCount(); ++i)
         top.append(m_dialog->treeNavi->topLevelItem(i)->data(0, Qt::UserRole).toString());
     EXPECT_EQ(top, QStringList({"_fil", "_txt", "_dbs", "col", "con"}));
+}
+
+// A click on a node opens it and shows its page, also when the node is already selected
+// (the dialog reopened on it, or the user closed it by its arrow).
+TEST_F(OptionsTest, AClickOnTheSelectedNodeOpensItAndShowsItsPage)
+{
+    m_state.SetStartupPage(QStringLiteral("_txt"));
+    frmOptions &dlg = open();
+    QTreeWidgetItem *text = dlg.treeNavi->currentItem();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->data(0, Qt::UserRole).toString(), QStringLiteral("_txt"));
+    EXPECT_FALSE(text->isExpanded());
+    const auto click = [&dlg](QTreeWidgetItem *node) {
+        QTest::mouseClick(dlg.treeNavi->viewport(), Qt::LeftButton, {},
+                          dlg.treeNavi->visualItemRect(node).center());
+    };
+    click(text);
+    EXPECT_TRUE(text->isExpanded());
+    EXPECT_EQ(dlg.shownPage(), QString());
+    EXPECT_FALSE(dlg.lblSubmenu->isHidden());
+
+    // Another page, then the group again, closed by its arrow while selected.
+    QTreeWidgetItem *formatting = text->child(0);
+    ASSERT_EQ(formatting->data(0, Qt::UserRole).toString(), QStringLiteral("for"));
+    click(formatting);
+    EXPECT_EQ(dlg.shownPage(), QStringLiteral("for"));
+    EXPECT_EQ(currentKey(dlg), QStringLiteral("for"));
+    click(text);
+    EXPECT_EQ(dlg.shownPage(), QString());
+    text->setExpanded(false);
+    click(text);
+    EXPECT_TRUE(text->isExpanded());
+    EXPECT_EQ(currentKey(dlg), QStringLiteral("_txt"));
+    EXPECT_FALSE(dlg.lblSubmenu->isHidden());
 }
 
 TEST_F(OptionsTest, ListsCarryTheirCodes)

@@ -9,12 +9,8 @@ OUT="$2"
 source "$(dirname "$0")/screenkit.sh"
 screens_setup "$OUT"
 screens_run "the shots program" "$PROGRAM" "$OUT"
-count=0
-for f in "$OUT"/*.png; do
-  size=$(stat -c %s "$f" 2>/dev/null || echo 0)
-  if [ "$size" -lt 2000 ]; then echo "FAIL: $f is blank"; exit 1; fi
-  count=$((count + 1))
-done
-[ "$count" = 15 ] || { echo "FAIL: $count screenshots instead of 15"; exit 1; }
+shots=("$OUT"/*.png)
+[ "${#shots[@]}" = 15 ] || { echo "FAIL: ${#shots[@]} screenshots instead of 15"; exit 1; }
+screens_not_blank "${shots[@]}"
 screens_no_settings
 echo "screenshots in $OUT"

@@ -1,5 +1,6 @@
 # Sourced by the screenshot scripts: a virtual X display, an empty configuration folder, and
 # the checks every set of screenshots shares.  Sets WORK (removed on exit) and XDG_CONFIG_HOME.
+# Whether a screenshot is blank is judged by screencheck, built beside the shots programs.
 
 source "$(dirname "${BASH_SOURCE[0]}")/xdisplay.sh"
 
@@ -26,20 +27,31 @@ screens_setup() {
 screens_run() {
   local what="$1"
   shift
+  SCREENCHECK="$(dirname "$1")/screencheck"
   on_virtual_display "$@" >"$WORK/out.log" 2>&1
   local status=$?
   cat "$WORK/out.log"
   [ "$status" = 0 ] || { echo "FAIL: $what ended with $status"; exit 1; }
 }
 
+# screens_not_blank FILE...: fails when a file is missing, unreadable or shows a blank window.
+screens_not_blank() {
+  [ -x "${SCREENCHECK:-}" ] || { echo "FAIL: no screencheck beside the shots program"; exit 1; }
+  local f
+  for f in "$@"; do
+    [ -f "$f" ] || { echo "FAIL: $f missing"; exit 1; }
+  done
+  "$SCREENCHECK" "$@" || exit 1
+}
+
 # screens_expect DIR NAME...: fails unless DIR/NAME.png exists for every NAME and is not blank.
 screens_expect() {
-  local dir="$1" f size
+  local dir="$1" f files=()
   shift
   for f in "$@"; do
-    size=$(stat -c %s "$dir/$f.png" 2>/dev/null || echo 0)
-    if [ "$size" -lt 2000 ]; then echo "FAIL: $dir/$f.png missing or blank"; exit 1; fi
+    files+=("$dir/$f.png")
   done
+  screens_not_blank "${files[@]}"
 }
 
 # screens_no_settings: fails when the run wrote options.dat.

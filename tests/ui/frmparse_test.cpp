@@ -294,6 +294,42 @@ TEST_F(ParseTest, CancelHandsNothingBack)
     EXPECT_TRUE(m_dataSrc.isEmpty());
 }
 
+// Escape answers Cancel wherever the focus is, the grid that has it when the window opens
+// included; the close box does the same.
+TEST_F(ParseTest, EscapeAndTheCloseBoxCancelWhereverTheFocusIs)
+{
+    addThreeAndFive();
+    const QList<int> before = FileList[size_t(m_fiveId)]->getSubsetFlags();
+    const char *targets[] = {"opened", "grid", "check box", "OK button", "close box"};
+    for (const char *target : targets) {
+        SCOPED_TRACE(target);
+        m_dataSrc.clear();
+        auto parse = open();
+        parse->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(parse.get()));
+        parse->tBar_ButtonClick("b1");
+        parse->parseList_ColumnClick(1);
+        const QString what = QString::fromLatin1(target);
+        if (what == "grid")
+            parse->parseList->picList()->setFocus();
+        else if (what == "check box")
+            parse->chkSwitch->setFocus();
+        else if (what == "OK button")
+            parse->cmdOK->setFocus();
+        if (what == "close box") {
+            parse->close();
+        } else {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, Qt::Key_Escape);
+        }
+        EXPECT_FALSE(parse->isVisible());
+        EXPECT_EQ(parse->result(), QDialog::Rejected);
+        EXPECT_EQ(FileList[size_t(m_fiveId)]->getSubsetFlags(), before);
+        EXPECT_TRUE(m_dataSrc.isEmpty());
+    }
+}
+
 TEST_F(ParseTest, TheCommandOpensTheWindowModallyOverTheMainWindow)
 {
     addThreeAndFive();
