@@ -342,6 +342,82 @@ int64_t guessedTagEnd(const ByteSource &source, int64_t offset)
     return audio;
 }
 
+// Whether the bytes are a frame id of a written frame: capitals and digits only (an id with
+// zero bytes is padding, anything else garbage).
+bool isWrittenId(const char *id, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const char c = id[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// The offset in the stored bytes of position `at` of the same bytes with unsynchronisation
+// undone (as RemoveUnsync drops them).
+int64_t storedOffset(const Buffer &stored, int64_t at)
+{
+    const int64_t n = int64_t(stored.size());
+    int64_t w = 0;
+    for (int64_t i = 0; i < n; ++i, ++w) {
+        if (w == at)
+            return i;
+        if (uchar8(stored[size_t(i)]) == 0xFF && i + 1 < n && stored[size_t(i + 1)] == 0)
+            ++i;
+    }
+    return n;
+}
+
+// Where the well-formed frames of the tag at the start of the file end, as a file offset:
+// the parser's frame loop over the tag as declared (footer left out), which also ends at an
+// id that is no frame id.  What lies between there and the declared end is padding, or
+// garbage.
+int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared)
+{
+    const int version = uchar8(h[3]);
+    const uchar8 flags = uchar8(h[5]);
+    const int64_t F = (version == 4 && (flags & 0x10)) ? 10 : 0;
+    const int64_t stored = declared - 10 - F;
+    if (version < 2 || version > 4 || stored <= 0)
+        return 10;
+    Buffer raw(size_t(stored), '\0');
+    source.readAt(10, raw.data(), stored);
+    const bool unsync = version <= 3 && (flags & 0x80);
+    Buffer copy;
+    if (unsync)
+        copy = raw;
+    Buffer &buf = unsync ? copy : raw;
+    int64_t L = stored;
+    if (unsync)
+        L -= RemoveUnsync(buf.data(), L);
+    int64_t p = 0;
+    if (version >= 3 && (flags & 0x40))
+        p = version == 3 ? be32At(buf, 0, L, false) + 4 : be32At(buf, 0, L, true);
+    if (p > L)
+        p = 0;
+    const int idLength = version == 2 ? 3 : 4;
+    const int64_t headLength = version == 2 ? 6 : 10;
+    while (p + headLength <= L) {
+        const char *f = buf.data() + p;
+        if (!isWrittenId(f, idLength))
+            break;
+        int64_t z = 0;
+        if (version == 2) {
+            z = (int64_t(uchar8(f[3])) << 16) | (uchar8(f[4]) << 8) | uchar8(f[5]);
+        } else {
+            z = ReadBE32(f + 4, version == 4);
+            const int64_t body = p + headLength;
+            if (z <= L - body && body + z <= L - 4 && !IsFrameID(buf.data() + body + z))
+                z = ReadBE32(f + 4, false);
+        }
+        if (z > L - p - headLength)
+            break;
+        p += headLength + z;
+    }
+    return 10 + (unsync ? storedOffset(raw, p) : p);
+}
+
 // The size the header declares, with header and footer.
 int64_t declaredSize(const char *h)
 {
@@ -378,14 +454,16 @@ int64_t EstablishedID3v2Size(const ByteSource &source)
         // Past the end of the file or into its ID3v1 tag.
         return guessedTagEnd(source, 0);
     }
-    // A size that fits may still be too large: a tag never holds the start of the audio.
-    if (mpeg::findFrame(source, 10, declared, audioEnd) >= 0)
-        return -1;
     if (uchar8(h[3]) > 3 && (h[5] & 0x10)) {
         char footer[3];
         if (source.readAt(declared - 10, footer, 3) != 3 || std::memcmp(footer, "3DI", 3) != 0)
             return -1;
     }
+    // A size that fits may still be too large: a tag never holds the start of the audio.
+    // Bytes that parse as frames are the tag's own, whatever they look like.
+    const int64_t framesEnd = framesEndOf(source, h, declared);
+    if (mpeg::findAudioInTag(source, 10, framesEnd, declared, audioEnd) >= 0)
+        return -1;
     return declared;
 }
 

@@ -22,8 +22,10 @@ int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare);
 // The size of the ID3v2 tag at the start of the file as far as a writer may replace it: 0
 // when there is none, -1 when its end cannot be established.  It never reaches into the
 // MPEG audio or an ID3v1 tag: a declared size that would is given up (-1) when it fits in
-// the file, and replaced by GetID3v2Size's guess when it runs past the end.  A version-2.4
-// footer must stand where the size puts it.
+// the file, and replaced by GetID3v2Size's guess when it runs past the end.  Bytes that
+// parse as the tag's frames are the tag (UTF-16 text looks like MPEG headers); audio is
+// looked for after them, or as a stream that runs on across the declared end
+// (mpeg::findAudioInTag).  A version-2.4 footer must stand where the size puts it.
 int64_t EstablishedID3v2Size(const ByteSource &source);
 
 struct ID3v2ParseResult

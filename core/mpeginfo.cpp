@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 namespace mpeg {
 
@@ -171,9 +173,99 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
         if (p + length == audioEnd)
             return p;
         const unsigned char *n = ahead.at(p + length);
-        // Version, layer and sample rate stay the same from frame to frame.
-        if (frameLength(n) != 0 && (n[1] & 0x1E) == (h[1] & 0x1E)
-            && (n[2] & 0x0C) == (h[2] & 0x0C))
+        if (frameLength(n) != 0 && sameStream(n, h))
+            return p;
+    }
+    return -1;
+}
+
+namespace {
+
+// Follows the frames of one stream from a header, each to the next by its length: whether
+// they run on without a break to `limit` or beyond, where a header of the same stream (or
+// the end of the audio) must stand.  A chain that breaks makes every position it went
+// through one whose chain breaks, so no position is followed twice.
+class ChainFollower
+{
+public:
+    ChainFollower(const ByteSource &source, int64_t limit, int64_t audioEnd)
+        : m_window(source), m_limit(limit), m_audioEnd(audioEnd)
+    {
+    }
+
+    bool reaches(int64_t from)
+    {
+        std::vector<int64_t> visited;
+        unsigned char h[4];
+        std::memcpy(h, m_window.at(from), 4);
+        for (int64_t p = from;;) {
+            if (m_broken.count(p))
+                break;
+            visited.push_back(p);
+            const int64_t length = frameLength(h);
+            if (length == 0)
+                break;
+            p += length;
+            if (p == m_audioEnd)
+                return true;
+            const unsigned char *n = m_window.at(p);
+            if (frameLength(n) == 0 || !sameStream(n, h))
+                break;
+            if (p >= m_limit)
+                return true;
+            std::memcpy(h, n, 4);
+        }
+        m_broken.insert(visited.begin(), visited.end());
+        return false;
+    }
+
+private:
+    Window m_window;
+    int64_t m_limit;
+    int64_t m_audioEnd;
+    std::unordered_set<int64_t> m_broken;
+};
+
+} // namespace
+
+bool sameStream(const unsigned char *a, const unsigned char *b)
+{
+    return (a[1] & 0x1E) == (b[1] & 0x1E) && (a[2] & 0x0C) == (b[2] & 0x0C);
+}
+
+int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
+                       int64_t audioEnd)
+{
+    Window window(source);
+    Window ahead(source);
+    ChainFollower chain(source, end, audioEnd);
+    // The first frame of the audio after the tag, looked for once a header in the tag needs it.
+    bool afterSought = false;
+    bool haveAfter = false;
+    unsigned char after[4] = {};
+    for (int64_t p = std::max<int64_t>(from, 0); p < end; ++p) {
+        const unsigned char *at = window.at(p);
+        if (at[0] != 0xFF || frameLength(at) == 0)
+            continue;
+        unsigned char h[4];
+        std::memcpy(h, at, 4);
+        if (chain.reaches(p))
+            return p;
+        if (p < framesEnd)
+            continue;
+        const int64_t length = frameLength(h);
+        const unsigned char *n = ahead.at(p + length);
+        if (p + length != audioEnd && (frameLength(n) == 0 || !sameStream(n, h)))
+            continue;
+        if (!afterSought) {
+            afterSought = true;
+            const int64_t q = findFrame(source, end, audioEnd, audioEnd);
+            if (q >= 0) {
+                readAt(source, q, reinterpret_cast<char *>(after), 4);
+                haveAfter = true;
+            }
+        }
+        if (!haveAfter || sameStream(h, after))
             return p;
     }
     return -1;
