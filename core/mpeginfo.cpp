@@ -321,10 +321,13 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
 
         int64_t frames = 0;
         int64_t bytes = 0;
+        // LAME writes "Info" in place of "Xing" precisely for constant-bitrate files.
+        bool constant = false;
         const int sideInfo = versionBits == kVersion1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
         char xing[16];
         readAt(device, p + 4 + sideInfo, xing, 16);
         if (std::memcmp(xing, "Xing", 4) == 0 || std::memcmp(xing, "Info", 4) == 0) {
+            constant = std::memcmp(xing, "Info", 4) == 0;
             const unsigned flags = static_cast<unsigned char>(xing[7]);
             if (flags & 1) {
                 frames = be32(xing + 8);
@@ -335,22 +338,29 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
         char vbri[18];
         readAt(device, p + 36, vbri, 18);
         if (std::memcmp(vbri, "VBRI", 4) == 0) {
+            constant = false;
             bytes = be32(vbri + 10);
             frames = be32(vbri + 14);
         }
 
-        // A reserved sample-rate index gives no rate: the VBR figures would divide by zero.
-        if (frames != 0 && bytes != 0 && sampleRate != 0) {
-            record.vbr = true;
+        const int32_t kbps = bitrateKbps(versionBits, layerBits, h[2] >> 4);
+        // A reserved sample-rate index gives no rate: the figures would divide by zero.
+        // An Info header's frame count gives the time, its bitrate is the frame's own.
+        if (frames != 0 && sampleRate != 0 && (bytes != 0 || constant)) {
+            record.vbr = !constant;
             const double fr = static_cast<double>(frames);
             const double exactSeconds = fr / sampleRate * spf;
-            record.bitrate = static_cast<int32_t>(
-                roundEven(static_cast<double>(bytes) / fr / spf / 125.0 * sampleRate));
+            if (constant && kbps != 0)
+                record.bitrate = kbps;
+            else if (bytes != 0)
+                record.bitrate = static_cast<int32_t>(
+                    roundEven(static_cast<double>(bytes) / fr / spf / 125.0 * sampleRate));
+            else
+                record.bitrate = 0;
             record.seconds = roundEven(exactSeconds);
             record.length = roundEven(exactSeconds * 75.0);
         } else {
             record.vbr = false;
-            const int32_t kbps = bitrateKbps(versionBits, layerBits, h[2] >> 4);
             record.bitrate = kbps;
             if (kbps != 0) {
                 const double audio = static_cast<double>(size - p);

@@ -14,7 +14,8 @@ struct MPEGInfoRecord
     bool crc = false;       // protected by a CRC (protection bit 0)
     int32_t bitrate = 0;    // kbit/s
     int32_t sampleRate = 0; // Hz
-    bool vbr = false;       // bitrate and time come from a Xing, Info or VBRI header
+    bool vbr = false;       // bitrate and time come from a Xing or VBRI header (an Info
+                            // header marks a constant bitrate; its frame count gives the time)
     QString channelMode;    // "Stereo", "Joint stereo", "Dual channel", "Mono"
     bool copyright = false;
     bool original = false;
