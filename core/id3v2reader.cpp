@@ -95,7 +95,7 @@ QByteArray inflateAtMost(const char *data, int64_t length, int64_t limit, int64_
     return out;
 }
 
-// What is left of the inflating one read of a file's tags may do.
+// How much more one read of a file's tags may inflate.
 struct InflateBudget
 {
     int64_t left = kMaxInflatedTags;
