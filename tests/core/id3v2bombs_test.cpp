@@ -183,11 +183,9 @@ TEST(ID3v2Bombs, OneFrame)
     const PeakMemory memory;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray before = tag(version(c.form),
-                                      bombFrame(c.form, "TIT2", stream, announced)
-                                          + frame(c.form, "TPE1", textBody(0, QStringLiteral("Artist"))),
-                                      0, 50)
-                                  + fakeAudio();
+        const QByteArray frames = bombFrame(c.form, "TIT2", stream, announced)
+                                  + frame(c.form, "TPE1", textBody(0, QStringLiteral("Artist")));
+        const QByteArray before = tag(version(c.form), frames, 0, 50) + fakeAudio();
         ID3v2Record read;
         ASSERT_TRUE(ReadID3v2(MemoryByteSource(before), read));
         EXPECT_EQ(s(read[ID3v2Slot::TIT2]), "");
@@ -203,8 +201,9 @@ TEST(ID3v2Bombs, OneFrame)
                 EXPECT_EQ(after, before);
                 continue;
             }
-            const QByteArray kept = c.form == Form::V24Bare ? bombFrame(Form::V24Bare, "TIT2", stream, 0)
-                                                            : keptFrame(v, "TIT2", stream, announced);
+            const QByteArray kept = c.form == Form::V24Bare
+                                        ? bombFrame(Form::V24Bare, "TIT2", stream, 0)
+                                        : keptFrame(v, "TIT2", stream, announced);
             EXPECT_TRUE(after.contains(kept));
             EXPECT_TRUE(after.endsWith(fakeAudio()));
             ID3v2Record back;
@@ -246,8 +245,9 @@ TEST(ID3v2Bombs, SixFramesInOneTag)
         // Every bomb is still there, byte for byte, even where a new value was written.
         EXPECT_EQ(occurrences(after, stream), 6);
         for (const char *id : kSixIds) {
-            const QByteArray kept = form == Form::V24Bare ? bombFrame(Form::V24Bare, id, stream, 0)
-                                                          : keptFrame(ID3v2WriteVersion::V24, id, stream, announced);
+            const QByteArray kept = form == Form::V24Bare
+                                        ? bombFrame(Form::V24Bare, id, stream, 0)
+                                        : keptFrame(ID3v2WriteVersion::V24, id, stream, announced);
             EXPECT_TRUE(after.contains(kept)) << id;
         }
         EXPECT_TRUE(after.endsWith(fakeAudio()));

@@ -363,7 +363,8 @@ TEST(MpegInfo, AgreesWithFfprobeOnLameFiles)
     // (LAME's mark of a constant bitrate) or none is not.
     const Case cases[] = {
         {"CBR with Info", false, {"-b", "128", "-m", "s"}, false, "Stereo"},
-        {"CBR with Info after an ID3v2 tag", false, {"-b", "192", "--id3v2-only", "--tt", "T"}, false, "Joint stereo"},
+        {"CBR with Info after an ID3v2 tag", false, {"-b", "192", "--id3v2-only", "--tt", "T"},
+         false, "Joint stereo"},
         {"CBR without Info", false, {"-t", "-b", "160", "-m", "j"}, false, "Joint stereo"},
         {"VBR Xing at 36 after an ID3v2 tag", false, {"-V", "2", "--id3v2-only", "--tt", "T", "--pad-id3v2-size", "3000"}, true, "Joint stereo"},
         {"VBR Xing at 21 (mono)", true, {"-V", "4"}, true, "Mono"},

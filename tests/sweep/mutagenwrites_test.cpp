@@ -83,7 +83,7 @@ QJsonArray specs(int count, const QString &dir)
         if (pick.below(3) != 0)
             frames << frame("TALB", enc(), pick.words(3));
         const QString track = QString::number(1 + pick.below(24));
-        frames << frame("TRCK", enc(), pick.below(3) == 0 ? track + "/" + QString::number(24) : track);
+        frames << frame("TRCK", enc(), pick.below(3) == 0 ? track + QStringLiteral("/24") : track);
         const QString year = QString::number(1950 + pick.below(75));
         if (pick.below(4) != 0)
             frames << frame(version == 3 ? "TYER" : "TDRC", enc(), year);
@@ -171,7 +171,8 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
         TagRecord values = ID3v2ToTagRecord(read);
         values.Title = QStringLiteral("New title %1").arg(i);
         const int version = i % 2 ? ID3v2WriteVersion::V23 : ID3v2WriteVersion::V24;
-        if (!WriteID3v2(path, TagRecordToID3v2(values), version, false, i % 3 == 0, false, &buffer)) {
+        const bool utf16 = i % 3 == 0;
+        if (!WriteID3v2(path, TagRecordToID3v2(values), version, false, utf16, false, &buffer)) {
             refused << QStringLiteral("%1: %2").arg(i).arg(QString::fromUtf8(
                            QJsonDocument(spec["frames"].toArray()).toJson(QJsonDocument::Compact)));
             EXPECT_EQ(readFile(path), before) << "refused but changed: " << path.toStdString();
