@@ -70,6 +70,22 @@ qint64 statusKiB(const char *key)
     return -1;
 }
 
+// AddressSanitizer keeps freed blocks a while (256 MB of them): the peak says nothing then.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryKept = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedMemoryKept = true;
+#else
+constexpr bool kFreedMemoryKept = false;
+#endif
+#else
+constexpr bool kFreedMemoryKept = false;
+#endif
+
+const char kNoPeak[] = "the peak memory of this process cannot be measured here (no /proc, or "
+                       "AddressSanitizer keeping freed blocks)";
+
 // The peak memory of this process from its making on (writing 5 to clear_refs resets it).
 class PeakMemory
 {
@@ -85,7 +101,7 @@ public:
     qint64 growthMiB() const
     {
         const qint64 peak = statusKiB("VmHWM:");
-        if (!m_measured || m_before < 0 || peak < 0)
+        if (!m_measured || m_before < 0 || peak < 0 || kFreedMemoryKept)
             return -1;
         return (peak - m_before) / 1024;
     }
@@ -214,7 +230,7 @@ TEST(ID3v2Bombs, OneFrame)
     }
     const qint64 growth = memory.growthMiB();
     if (growth < 0)
-        GTEST_SKIP() << "the peak memory of this process cannot be measured here";
+        GTEST_SKIP() << kNoPeak;
     EXPECT_LT(growth, kMemoryBoundMiB);
     std::printf("peak memory grew by %lld MiB\n", static_cast<long long>(growth));
 }
@@ -254,7 +270,7 @@ TEST(ID3v2Bombs, SixFramesInOneTag)
     }
     const qint64 growth = memory.growthMiB();
     if (growth < 0)
-        GTEST_SKIP() << "the peak memory of this process cannot be measured here";
+        GTEST_SKIP() << kNoPeak;
     EXPECT_LT(growth, kMemoryBoundMiB);
     std::printf("peak memory grew by %lld MiB\n", static_cast<long long>(growth));
 }
@@ -283,7 +299,7 @@ TEST(ID3v2Bombs, ManyFiles)
     }
     const qint64 growth = memory.growthMiB();
     if (growth < 0)
-        GTEST_SKIP() << "the peak memory of this process cannot be measured here";
+        GTEST_SKIP() << kNoPeak;
     EXPECT_LT(growth, kMemoryBoundMiB);
     std::printf("peak memory grew by %lld MiB\n", static_cast<long long>(growth));
 }
@@ -308,7 +324,7 @@ TEST(ID3v2Bombs, StreamsBeyondWhatTheyAnnounce)
     }
     const qint64 growth = memory.growthMiB();
     if (growth < 0)
-        GTEST_SKIP() << "the peak memory of this process cannot be measured here";
+        GTEST_SKIP() << kNoPeak;
     EXPECT_LT(growth, kMemoryBoundMiB);
     std::printf("peak memory grew by %lld MiB\n", static_cast<long long>(growth));
 }
