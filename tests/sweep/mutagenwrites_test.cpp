@@ -64,10 +64,11 @@ QJsonArray frame(const char *id, int encoding, const QString &text)
 }
 
 // One tag a file: version, padding and frames (id, encoding, text).
-QJsonArray specs(int count, const QString &dir)
+QJsonArray plans(int count, const QString &dir)
 {
     QJsonArray out;
-    // The file of the report: audio right after a version-2.3 tag in UTF-16.
+    // The kind of tag that was refused: audio right after a version-2.3 tag in UTF-16, a
+    // track number and a year behind byte-order marks.
     out << QJsonObject{{"path", dir + "0.mp3"}, {"version", 3}, {"padding", 0},
                        {"frames", QJsonArray{frame("TIT2", 1, "Broken Iron Velvet"),
                                              frame("TPE1", 1, QString::fromUtf8("Motörhead")),
@@ -103,11 +104,11 @@ const char kWriteScript[] = R"PY(
 import json, sys
 from mutagen.id3 import ID3, Frames, COMM
 audio = open(sys.argv[1], 'rb').read()
-for spec in json.load(sys.stdin):
-    with open(spec['path'], 'wb') as f:
+for plan in json.load(sys.stdin):
+    with open(plan['path'], 'wb') as f:
         f.write(audio)
     t = ID3()
-    for fid, enc, text in spec['frames']:
+    for fid, enc, text in plan['frames']:
         if enc == 0:
             try:
                 text.encode('latin-1')
@@ -117,7 +118,7 @@ for spec in json.load(sys.stdin):
             t.add(COMM(encoding=enc, lang='eng', desc='', text=[text]))
         else:
             t.add(Frames[fid](encoding=enc, text=[text]))
-    t.save(spec['path'], v2_version=spec['version'], padding=lambda info: spec['padding'])
+    t.save(plan['path'], v2_version=plan['version'], padding=lambda info: plan['padding'])
 )PY";
 
 int64_t declaredEnd(const QByteArray &bytes)
@@ -140,7 +141,7 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
     if (audio.isEmpty())
         GTEST_SKIP() << "needs sox and lame (installed by ./test)";
     constexpr int kFiles = 1200;
-    const QJsonArray tags = specs(kFiles, dir.path());
+    const QJsonArray tags = plans(kFiles, dir.path());
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"), QString::fromUtf8(kWriteScript), audio});
@@ -158,12 +159,12 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
     QStringList refused, damaged;
     int paddings[3] = {};
     for (int i = 0; i < tags.size(); ++i) {
-        const QJsonObject spec = tags[i].toObject();
-        const QString path = spec["path"].toString();
+        const QJsonObject plan = tags[i].toObject();
+        const QString path = plan["path"].toString();
         const QByteArray before = readFile(path);
         const int64_t end = declaredEnd(before);
         ASSERT_GT(end, 10) << path.toStdString();
-        const int padding = spec["padding"].toInt();
+        const int padding = plan["padding"].toInt();
         ++paddings[padding == 0 ? 0 : padding == 64 ? 1 : 2];
         // The tag job's record: the file's own values with a new title.
         ID3v2Record read;
@@ -174,7 +175,7 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
         const bool utf16 = i % 3 == 0;
         if (!WriteID3v2(path, TagRecordToID3v2(values), version, false, utf16, false, &buffer)) {
             refused << QStringLiteral("%1: %2").arg(i).arg(QString::fromUtf8(
-                           QJsonDocument(spec["frames"].toArray()).toJson(QJsonDocument::Compact)));
+                           QJsonDocument(plan["frames"].toArray()).toJson(QJsonDocument::Compact)));
             EXPECT_EQ(readFile(path), before) << "refused but changed: " << path.toStdString();
             continue;
         }
