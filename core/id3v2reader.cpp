@@ -33,17 +33,36 @@ int64_t be32At(const Buffer &buf, int64_t i, int64_t limit, bool syncsafe)
     return ReadBE32(buf.data() + i, syncsafe);
 }
 
-// No frame inflates to more than a whole tag may hold.
+// 4 bytes at i as a plain unsigned number, all 32 bits (a size kept as stored must say what
+// it said); 0 when they are not all there.
+int64_t uint32At(const Buffer &buf, int64_t i, int64_t limit)
+{
+    if (i < 0 || i + 4 > limit || i + 4 > int64_t(buf.size()))
+        return 0;
+    int64_t v = 0;
+    for (int k = 0; k < 4; ++k)
+        v = (v << 8) | uchar8(buf[size_t(i + k)]);
+    return v;
+}
+
+// The stream of a frame is never longer than a whole tag.
 constexpr int64_t kLargestTagBody = (int64_t(1) << 28) - 1;
+
+// What compressed frames may inflate to: one frame, and all the frames of one read of a
+// file's tags (chained tags together).  No real text or comment comes near a few MB; a zlib
+// stream can claim, and give, a thousand times its own size.
+constexpr int64_t kMaxInflatedFrame = int64_t(4) << 20;
+constexpr int64_t kMaxInflatedTags = int64_t(16) << 20;
 
 // The zlib stream inflated, or a null array when it is damaged, ends early or would give
 // more than limit bytes.  The output grows with what the stream really gives and stops one
 // byte past the limit, whatever sizes the file claims (qUncompress would grow it without
-// end for a stream that inflates to more than announced).
-QByteArray inflateAtMost(const char *data, int64_t length, int64_t limit)
+// end for a stream that inflates to more than announced).  produced: the bytes inflated.
+QByteArray inflateAtMost(const char *data, int64_t length, int64_t limit, int64_t &produced)
 {
+    produced = 0;
     z_stream z{};
-    if (length <= 0 || length > kLargestTagBody || inflateInit(&z) != Z_OK)
+    if (length <= 0 || length > kLargestTagBody || limit < 0 || inflateInit(&z) != Z_OK)
         return QByteArray();
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
     z.avail_in = uInt(length);
@@ -69,26 +88,38 @@ QByteArray inflateAtMost(const char *data, int64_t length, int64_t limit)
         throw;
     }
     inflateEnd(&z);
+    produced = have;
     if (!ended || have > limit)
         return QByteArray();
     out.resize(qsizetype(have));
     return out;
 }
 
-// The zlib stream of a compressed frame, inflated to the size its header gives (-1: a
-// frame that gives none, up to the size of a whole tag); a null array when it does not
-// inflate to exactly that size.  A size no stream of this length can reach (zlib shrinks
-// by 1032:1 at most), or larger than a whole tag may be, is refused before anything is
-// allocated.
-QByteArray inflateFrame(const char *data, int64_t length, int64_t size)
+// How much more one read of a file's tags may inflate.
+struct InflateBudget
 {
-    if (size < 0)
-        return inflateAtMost(data, length, kLargestTagBody);
-    if (size == 0 || size > length * 1032 + 64 || size > kLargestTagBody)
-        return QByteArray();
-    QByteArray out = inflateAtMost(data, length, size);
-    return out.size() == size ? out : QByteArray();
-}
+    int64_t left = kMaxInflatedTags;
+    // Whether the last inflate was refused, or stopped, at the bounds (else it was whole, or
+    // the stream was damaged or not of the size announced).
+    bool tooLarge = false;
+
+    // The zlib stream of a compressed frame, inflated to the size its header gives (-1: a
+    // frame that gives none); a null array when it does not inflate to exactly that size or
+    // would pass the bounds.  A size beyond them is refused before anything is inflated, and
+    // so is one no stream of this length can reach (zlib shrinks by 1032:1 at most).
+    QByteArray inflate(const char *data, int64_t length, int64_t size)
+    {
+        const int64_t limit = std::min(kMaxInflatedFrame, left);
+        tooLarge = size > limit;
+        if (tooLarge || size == 0 || size > length * 1032 + 64)
+            return QByteArray();
+        int64_t produced = 0;
+        QByteArray out = inflateAtMost(data, length, size < 0 ? limit : size, produced);
+        left -= std::min(produced, left);
+        tooLarge = size < 0 && produced > limit;
+        return size < 0 || out.size() == size ? out : QByteArray();
+    }
+};
 
 // The state of one tag's frame loop.
 struct TagParse
@@ -98,6 +129,7 @@ struct TagParse
     int64_t tagOffset;
     int64_t physicalLength;  // body with footer, as stored
     ID3v2ParseResult &result;
+    InflateBudget &budget;
     bool plainComment = false;
 
     // Stores one frame's value by its (mapped) id.
@@ -149,7 +181,24 @@ struct TagParse
             return true;
         if (collect)
             return false;
-        return id == "TDRC" || (id.size() == 4 && ID3v2SlotOf(id.data()) >= 0);
+        return readsValue(id);
+    }
+
+    // Whether a normal read takes the frame's value (id as assignId gives it).
+    static bool readsValue(QByteArrayView id)
+    {
+        return id == "SEEK" || id == "TDRC" || (id.size() == 4 && ID3v2SlotOf(id.data()) >= 0);
+    }
+
+    // Whether a compressed frame is inflated: for its value, or in collect mode when a read
+    // takes its value (so that a rewrite replaces exactly the frames a read saw) or a rewrite
+    // must look into its bytes (the comment's description, the original year cut for
+    // version 2.3).  Any other frame (a picture) is kept as stored.
+    bool inflates(QByteArrayView rawId) const
+    {
+        if (!collect)
+            return wanted(assignId(rawId));
+        return readsValue(assignId(rawId)) || rawId == "TORY";
     }
 
     // The id used for assignment: mapped, except TDOR and TIPL keep their own.
@@ -230,7 +279,7 @@ struct TagParse
                 // encryption method and the grouping byte.
                 if (fmt & 0x80) {
                     compressed = true;
-                    inflatedSize = be32At(buf, p, L - F, false);
+                    inflatedSize = uint32At(buf, p, L - F);
                     d = 4;
                 }
                 if (fmt & 0x40) {
@@ -268,7 +317,7 @@ struct TagParse
                 if (((fmt & 0x02) || tagUnsync) && (want || rawId == "SEEK"))
                     r = RemoveUnsync(buf.data() + p, z);
                 // Compression needs the data-length indicator, but old taggers left it out;
-                // such a stream inflates no further than a whole tag.
+                // such a stream inflates no further than the bounds.
                 compressed = fmt & 0x08;
                 if (fmt & 0x01) {
                     if (compressed)
@@ -290,9 +339,22 @@ struct TagParse
             }
             QByteArray inflated;
             if (!skipped && compressed) {
-                // Inflated only when its value or its bytes are wanted.
-                if (want || rawId == "SEEK")
-                    inflated = inflateFrame(data, length, inflatedSize);
+                const bool inflating = inflates(rawId);
+                if (inflating)
+                    inflated = budget.inflate(data, length, inflatedSize);
+                // Kept as stored, its compression with it: a frame not inflated, or beyond
+                // the bounds.  (One found damaged holds nothing to keep.)  A version-2.3
+                // rewrite needs the inflated size, which a version-2.4 frame may leave out.
+                if (collect && rawId != "SEEK" && (!inflating || budget.tooLarge)) {
+                    if (inflatedSize < 0 && !inflating) {
+                        const QByteArray whole = budget.inflate(data, length, -1);
+                        if (!whole.isNull())
+                            inflatedSize = whole.size();
+                    }
+                    flags.compressed = true;
+                    flags.dataLength = inflatedSize;
+                    keep(rawId, data, length, flags);
+                }
                 data = inflated.constData();
                 length = inflated.size();
                 skipped = inflated.isNull();
@@ -342,6 +404,82 @@ int64_t guessedTagEnd(const ByteSource &source, int64_t offset)
     return audio;
 }
 
+// Whether the bytes are a frame id of a written frame: capitals and digits only (an id with
+// zero bytes is padding, anything else garbage).
+bool isWrittenId(const char *id, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const char c = id[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// The offset in the stored bytes of position `at` of the same bytes with unsynchronisation
+// undone (as RemoveUnsync drops them).
+int64_t storedOffset(const Buffer &stored, int64_t at)
+{
+    const int64_t n = int64_t(stored.size());
+    int64_t w = 0;
+    for (int64_t i = 0; i < n; ++i, ++w) {
+        if (w == at)
+            return i;
+        if (uchar8(stored[size_t(i)]) == 0xFF && i + 1 < n && stored[size_t(i + 1)] == 0)
+            ++i;
+    }
+    return n;
+}
+
+// Where the well-formed frames of the tag at the start of the file end, as a file offset:
+// the parser's frame loop over the tag as declared (footer left out), which also ends at an
+// id that is no frame id.  What lies between there and the declared end is padding, or
+// garbage.
+int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared)
+{
+    const int version = uchar8(h[3]);
+    const uchar8 flags = uchar8(h[5]);
+    const int64_t F = (version == 4 && (flags & 0x10)) ? 10 : 0;
+    const int64_t stored = declared - 10 - F;
+    if (version < 2 || version > 4 || stored <= 0)
+        return 10;
+    Buffer raw(size_t(stored), '\0');
+    source.readAt(10, raw.data(), stored);
+    const bool unsync = version <= 3 && (flags & 0x80);
+    Buffer copy;
+    if (unsync)
+        copy = raw;
+    Buffer &buf = unsync ? copy : raw;
+    int64_t L = stored;
+    if (unsync)
+        L -= RemoveUnsync(buf.data(), L);
+    int64_t p = 0;
+    if (version >= 3 && (flags & 0x40))
+        p = version == 3 ? be32At(buf, 0, L, false) + 4 : be32At(buf, 0, L, true);
+    if (p > L)
+        p = 0;
+    const int idLength = version == 2 ? 3 : 4;
+    const int64_t headLength = version == 2 ? 6 : 10;
+    while (p + headLength <= L) {
+        const char *f = buf.data() + p;
+        if (!isWrittenId(f, idLength))
+            break;
+        int64_t z = 0;
+        if (version == 2) {
+            z = (int64_t(uchar8(f[3])) << 16) | (uchar8(f[4]) << 8) | uchar8(f[5]);
+        } else {
+            z = ReadBE32(f + 4, version == 4);
+            const int64_t body = p + headLength;
+            if (z <= L - body && body + z <= L - 4 && !IsFrameID(buf.data() + body + z))
+                z = ReadBE32(f + 4, false);
+        }
+        if (z > L - p - headLength)
+            break;
+        p += headLength + z;
+    }
+    return 10 + (unsync ? storedOffset(raw, p) : p);
+}
+
 // The size the header declares, with header and footer.
 int64_t declaredSize(const char *h)
 {
@@ -378,19 +516,23 @@ int64_t EstablishedID3v2Size(const ByteSource &source)
         // Past the end of the file or into its ID3v1 tag.
         return guessedTagEnd(source, 0);
     }
-    // A size that fits may still be too large: a tag never holds the start of the audio.
-    if (mpeg::findFrame(source, 10, declared, audioEnd) >= 0)
-        return -1;
     if (uchar8(h[3]) > 3 && (h[5] & 0x10)) {
         char footer[3];
         if (source.readAt(declared - 10, footer, 3) != 3 || std::memcmp(footer, "3DI", 3) != 0)
             return -1;
     }
+    // A size that fits may still be too large: a tag never holds the start of the audio.
+    // Bytes that parse as frames are the tag's own, whatever they look like.
+    const int64_t framesEnd = framesEndOf(source, h, declared);
+    if (mpeg::findAudioInTag(source, 10, framesEnd, declared, audioEnd) >= 0)
+        return -1;
     return declared;
 }
 
-ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Record &record,
-                               KeptFrames *collect)
+namespace {
+
+ID3v2ParseResult parseTag(const ByteSource &source, int64_t offset, ID3v2Record &record,
+                          KeptFrames *collect, InflateBudget &budget)
 {
     ID3v2ParseResult result;
     char h[10];
@@ -433,7 +575,7 @@ ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Re
         record.clear();
     result.found = true;
 
-    TagParse parse{record, collect, offset, physical, result};
+    TagParse parse{record, collect, offset, physical, result, budget};
     if (version == 2)
         parse.loopV2(buf, L, p);
     else
@@ -441,16 +583,26 @@ ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Re
     return result;
 }
 
+} // namespace
+
+ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Record &record,
+                               KeptFrames *collect)
+{
+    InflateBudget budget;
+    return parseTag(source, offset, record, collect, budget);
+}
+
 namespace {
 
 bool readTags(const ByteSource &source, ID3v2Record &record, int *version, bool &found)
 {
+    InflateBudget budget;
     int64_t p = 0;
     for (int count = 0; p >= 0 && count < kMaxChainedTags; ++count) {
         char magic[3];
         if (source.readAt(p, magic, 3) != 3 || std::memcmp(magic, "ID3", 3) != 0)
             break;
-        const ID3v2ParseResult r = ParseID3v2Tag(source, p, record, nullptr);
+        const ID3v2ParseResult r = parseTag(source, p, record, nullptr, budget);
         if (!r.found)
             break;
         if (!found && version)
@@ -473,7 +625,7 @@ bool readTags(const ByteSource &source, ID3v2Record &record, int *version, bool 
         const int64_t n = ReadBE32(footer + 6, true);
         const int64_t at = end - n - 10;
         if (at >= 0) {
-            const ID3v2ParseResult r = ParseID3v2Tag(source, at, record, nullptr);
+            const ID3v2ParseResult r = parseTag(source, at, record, nullptr, budget);
             if (r.found) {
                 if (version)
                     *version = r.version;
@@ -509,12 +661,13 @@ bool ReadID3v2(const QString &path, ID3v2Record &record, int *version)
 void CollectKeptFrames(const ByteSource &source, KeptFrames &frames)
 {
     ID3v2Record scratch;
+    InflateBudget budget;
     int64_t p = 0;
     for (int count = 0; p >= 0 && count < kMaxChainedTags; ++count) {
         char magic[3];
         if (source.readAt(p, magic, 3) != 3 || std::memcmp(magic, "ID3", 3) != 0)
             break;
-        const ID3v2ParseResult r = ParseID3v2Tag(source, p, scratch, &frames);
+        const ID3v2ParseResult r = parseTag(source, p, scratch, &frames, budget);
         if (!r.found)
             break;
         p = r.next;

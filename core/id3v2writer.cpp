@@ -187,8 +187,9 @@ int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version)
     const bool v24 = version == ID3v2WriteVersion::V24;
     const bool encrypted = frame.encryption >= 0;
     const QByteArray id = keptIdFor(frame.id, version);
-    // Encrypted bytes are carried as they are: nothing can be cut from them.
-    QByteArray body = (!v24 && id == "TORY" && !encrypted) ? yearOnlyBody(frame.body) : frame.body;
+    // Encrypted or compressed bytes are carried as they are: nothing can be cut from them.
+    QByteArray body = (!v24 && id == "TORY" && !frame.asStored()) ? yearOnlyBody(frame.body)
+                                                                  : frame.body;
     // The bytes between header and body, in the order each version puts them.
     QByteArray extra;
     unsigned char format = 0;
@@ -198,19 +199,21 @@ int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version)
             format |= 0x40;
             extra += char(frame.group);
         }
+        if (frame.compressed)
+            format |= 0x08;
         if (encrypted) {
-            format |= frame.compressed ? 0x0C : 0x04;
+            format |= 0x04;
             extra += char(frame.encryption);
-            if (frame.dataLength >= 0) {
-                if (frame.dataLength > ID3v2MaxSize)
-                    return -1;
-                format |= 0x01;
-                WriteBE32(uint32_t(frame.dataLength), true, size);
-                extra.append(size, 4);
-            }
+        }
+        if (frame.asStored() && frame.dataLength >= 0) {
+            if (frame.dataLength > ID3v2MaxSize)
+                return -1;
+            format |= 0x01;
+            WriteBE32(uint32_t(frame.dataLength), true, size);
+            extra.append(size, 4);
         }
     } else {
-        if (encrypted) {
+        if (frame.asStored()) {
             // Version 2.3 has room for the decompressed size of a compressed frame only.
             if (frame.compressed != (frame.dataLength >= 0) || frame.dataLength > 0xFFFFFFFFLL)
                 return -1;
@@ -219,8 +222,10 @@ int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version)
                 WriteBE32(uint32_t(frame.dataLength), false, size);
                 extra.append(size, 4);
             }
-            format |= 0x40;
-            extra += char(frame.encryption);
+            if (encrypted) {
+                format |= 0x40;
+                extra += char(frame.encryption);
+            }
         }
         if (frame.group >= 0) {
             format |= 0x20;
@@ -271,18 +276,19 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
     // A new comment replaces the old comments without a description; those with one
     // (iTunes' volume and gapless data) stay, unless the tag had none without, when the
     // comment was read from one of them.
-    // An encrypted frame was never read, so nothing written replaces it.
+    // A frame kept as stored (encrypted, or compressed beyond what may be inflated) was never
+    // read, so nothing written replaces it.
     bool plainComment = false;
     for (const KeptFrame &k : kept)
         plainComment = plainComment
-                       || (k.id == "COMM" && k.encryption < 0
+                       || (k.id == "COMM" && !k.asStored()
                            && !CommentHasDescription(k.body.constData(), k.body.size()));
     for (const KeptFrame &k : kept) {
         const QByteArray id = keptIdFor(k.id, version);
-        const bool describedComment = plainComment && id == "COMM"
+        const bool describedComment = plainComment && id == "COMM" && !k.asStored()
                                       && CommentHasDescription(k.body.constData(), k.body.size());
         // An old year frame of the other kind would shadow the new year in readers.
-        if (k.encryption < 0
+        if (!k.asStored()
             && ((written.contains(id) && !describedComment)
                 || (yearWritten && (id == "TYER" || id == "TDRC"))))
             continue;

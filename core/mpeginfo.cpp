@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 namespace mpeg {
 
@@ -171,9 +173,99 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
         if (p + length == audioEnd)
             return p;
         const unsigned char *n = ahead.at(p + length);
-        // Version, layer and sample rate stay the same from frame to frame.
-        if (frameLength(n) != 0 && (n[1] & 0x1E) == (h[1] & 0x1E)
-            && (n[2] & 0x0C) == (h[2] & 0x0C))
+        if (frameLength(n) != 0 && sameStream(n, h))
+            return p;
+    }
+    return -1;
+}
+
+namespace {
+
+// Follows the frames of one stream from a header, each to the next by its length: whether
+// they run on without a break to `limit` or beyond, where a header of the same stream (or
+// the end of the audio) must stand.  A chain that breaks makes every position it went
+// through one whose chain breaks, so no position is followed twice.
+class ChainFollower
+{
+public:
+    ChainFollower(const ByteSource &source, int64_t limit, int64_t audioEnd)
+        : m_window(source), m_limit(limit), m_audioEnd(audioEnd)
+    {
+    }
+
+    bool reaches(int64_t from)
+    {
+        std::vector<int64_t> visited;
+        unsigned char h[4];
+        std::memcpy(h, m_window.at(from), 4);
+        for (int64_t p = from;;) {
+            if (m_broken.count(p))
+                break;
+            visited.push_back(p);
+            const int64_t length = frameLength(h);
+            if (length == 0)
+                break;
+            p += length;
+            if (p == m_audioEnd)
+                return true;
+            const unsigned char *n = m_window.at(p);
+            if (frameLength(n) == 0 || !sameStream(n, h))
+                break;
+            if (p >= m_limit)
+                return true;
+            std::memcpy(h, n, 4);
+        }
+        m_broken.insert(visited.begin(), visited.end());
+        return false;
+    }
+
+private:
+    Window m_window;
+    int64_t m_limit;
+    int64_t m_audioEnd;
+    std::unordered_set<int64_t> m_broken;
+};
+
+} // namespace
+
+bool sameStream(const unsigned char *a, const unsigned char *b)
+{
+    return (a[1] & 0x1E) == (b[1] & 0x1E) && (a[2] & 0x0C) == (b[2] & 0x0C);
+}
+
+int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
+                       int64_t audioEnd)
+{
+    Window window(source);
+    Window ahead(source);
+    ChainFollower chain(source, end, audioEnd);
+    // The first frame of the audio after the tag, looked for once a header in the tag needs it.
+    bool afterSought = false;
+    bool haveAfter = false;
+    unsigned char after[4] = {};
+    for (int64_t p = std::max<int64_t>(from, 0); p < end; ++p) {
+        const unsigned char *at = window.at(p);
+        if (at[0] != 0xFF || frameLength(at) == 0)
+            continue;
+        unsigned char h[4];
+        std::memcpy(h, at, 4);
+        if (chain.reaches(p))
+            return p;
+        if (p < framesEnd)
+            continue;
+        const int64_t length = frameLength(h);
+        const unsigned char *n = ahead.at(p + length);
+        if (p + length != audioEnd && (frameLength(n) == 0 || !sameStream(n, h)))
+            continue;
+        if (!afterSought) {
+            afterSought = true;
+            const int64_t q = findFrame(source, end, audioEnd, audioEnd);
+            if (q >= 0) {
+                readAt(source, q, reinterpret_cast<char *>(after), 4);
+                haveAfter = true;
+            }
+        }
+        if (!haveAfter || sameStream(h, after))
             return p;
     }
     return -1;
@@ -229,10 +321,13 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
 
         int64_t frames = 0;
         int64_t bytes = 0;
+        // LAME writes "Info" in place of "Xing" precisely for constant-bitrate files.
+        bool constant = false;
         const int sideInfo = versionBits == kVersion1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
         char xing[16];
         readAt(device, p + 4 + sideInfo, xing, 16);
         if (std::memcmp(xing, "Xing", 4) == 0 || std::memcmp(xing, "Info", 4) == 0) {
+            constant = std::memcmp(xing, "Info", 4) == 0;
             const unsigned flags = static_cast<unsigned char>(xing[7]);
             if (flags & 1) {
                 frames = be32(xing + 8);
@@ -243,22 +338,29 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
         char vbri[18];
         readAt(device, p + 36, vbri, 18);
         if (std::memcmp(vbri, "VBRI", 4) == 0) {
+            constant = false;
             bytes = be32(vbri + 10);
             frames = be32(vbri + 14);
         }
 
-        // A reserved sample-rate index gives no rate: the VBR figures would divide by zero.
-        if (frames != 0 && bytes != 0 && sampleRate != 0) {
-            record.vbr = true;
+        const int32_t kbps = bitrateKbps(versionBits, layerBits, h[2] >> 4);
+        // A reserved sample-rate index gives no rate: the figures would divide by zero.
+        // An Info header's frame count gives the time, its bitrate is the frame's own.
+        if (frames != 0 && sampleRate != 0 && (bytes != 0 || constant)) {
+            record.vbr = !constant;
             const double fr = static_cast<double>(frames);
             const double exactSeconds = fr / sampleRate * spf;
-            record.bitrate = static_cast<int32_t>(
-                roundEven(static_cast<double>(bytes) / fr / spf / 125.0 * sampleRate));
+            if (constant && kbps != 0)
+                record.bitrate = kbps;
+            else if (bytes != 0)
+                record.bitrate = static_cast<int32_t>(
+                    roundEven(static_cast<double>(bytes) / fr / spf / 125.0 * sampleRate));
+            else
+                record.bitrate = 0;
             record.seconds = roundEven(exactSeconds);
             record.length = roundEven(exactSeconds * 75.0);
         } else {
             record.vbr = false;
-            const int32_t kbps = bitrateKbps(versionBits, layerBits, h[2] >> 4);
             record.bitrate = kbps;
             if (kbps != 0) {
                 const double audio = static_cast<double>(size - p);

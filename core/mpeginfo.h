@@ -14,7 +14,8 @@ struct MPEGInfoRecord
     bool crc = false;       // protected by a CRC (protection bit 0)
     int32_t bitrate = 0;    // kbit/s
     int32_t sampleRate = 0; // Hz
-    bool vbr = false;       // bitrate and time come from a Xing, Info or VBRI header
+    bool vbr = false;       // bitrate and time come from a Xing or VBRI header (an Info
+                            // header marks a constant bitrate; its frame count gives the time)
     QString channelMode;    // "Stereo", "Joint stereo", "Dual channel", "Mono"
     bool copyright = false;
     bool original = false;
@@ -38,11 +39,26 @@ int32_t samplesPerFrame(int versionBits, int layerBits);
 // bad bitrate).
 int64_t frameLength(const unsigned char *h);
 
+// Whether two frame headers have the same version, layer and sample rate: what stays the same
+// from frame to frame of one stream.
+bool sameStream(const unsigned char *a, const unsigned char *b);
+
 // The first position in [from, to) where MPEG audio begins, or -1.  A header counts only
 // when the next frame follows it (same version, layer and sample rate) or the frame ends
 // exactly at audioEnd (the end of the file or the start of an ID3v1 tag): two bytes that look
 // like a sync inside a picture or a text are not audio.  Reads past the end see zero bytes.
 int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd);
+
+// The first position in [from, end) of a tag's bytes where the audio that follows the tag
+// already begins, or -1: the tag's size takes in the start of the audio.  framesEnd is where
+// the tag's well-formed frames end.  A header counts when frames of its stream follow one
+// another from it without a break up to `end` or beyond (audio runs on across the tag's
+// end), or, only after the frames (in padding or garbage), when the next frame follows it as
+// findFrame asks and it agrees with the audio after the tag (same version, layer and sample
+// rate; any stream when none follows).  Text inside the frames (UTF-16's byte-order mark
+// FF FE before a digit reads as an MPEG-1 layer I header) is thus never taken for audio.
+int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
+                       int64_t audioEnd);
 
 // Where the audio of a file ends: before its ID3v1 tag when it has one, else at its end.
 int64_t audioEndOf(const ByteSource &source);

@@ -115,12 +115,16 @@ struct KeptFrame
     quint8 status = 0;
     // The grouping identity byte, -1 for none.
     int group = -1;
-    // The encryption method byte, -1 when not encrypted.  An encrypted body is the data as
-    // stored (compressed too when compressed is set), and dataLength the decompressed size
-    // (version 2.3) or data-length indicator (version 2.4) it came with, -1 for none.
+    // The encryption method byte, -1 when not encrypted.  An encrypted body, or one kept
+    // compressed (compressed set: a frame not inflated, or beyond what may be inflated), is
+    // the data as stored and was never read; dataLength is the decompressed size (version
+    // 2.3) or data-length indicator (version 2.4) it came with, -1 for none.
     int encryption = -1;
     bool compressed = false;
     qint64 dataLength = -1;
+
+    // The body is the bytes as stored, not the frame's content: nothing may look into it.
+    bool asStored() const { return encryption >= 0 || compressed; }
 };
 using KeptFrames = QList<KeptFrame>;
 

@@ -3,6 +3,7 @@
 // file stays byte for byte; otherwise every byte of audio after the old tag survives.
 #include "core/id3v2reader.h"
 #include "core/id3v2writer.h"
+#include "core/mpeginfo.h"
 
 #include "support/id3fixtures.h"
 #include "support/tempdir.h"
@@ -169,6 +170,64 @@ TEST(ID3v2Damaged, EstablishedSize)
     for (const auto &t : table) {
         SCOPED_TRACE(t.name);
         EXPECT_EQ(EstablishedID3v2Size(MemoryByteSource(t.bytes)), t.size);
+    }
+}
+
+
+// UTF-16 text reads as MPEG-1 layer I headers: the byte-order mark FF FE, then a digit or a
+// letter.  Two of them one frame length apart look like audio that follows itself; they are
+// the tag's own frames all the same.  What stands after the frames, or a stream that runs on
+// across the tag's end, is audio.
+TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
+{
+    const QByteArray audio = fx::fakeAudio(2085);
+    // TRCK "1": its byte-order mark FF FE 31 00 reads as a layer I frame of 104 bytes at
+    // 96 kbit/s.  The album's length puts the title's byte-order mark FF FE 42 ("B") at the
+    // end of that frame.
+    const QByteArray track = fx::frame23("TRCK", fx::textBody(1, QStringLiteral("1")));
+    const int trackMark = 10 + 10 + 1;
+    const int albumChars = (trackMark + 104 - (10 + track.size() + 10 + 3 + 10 + 1)) / 2;
+    const QByteArray album = fx::frame23("TALB", fx::textBody(1, QString(albumChars, u'a')));
+    const QString titleText = QStringLiteral("Broken Iron Velvet");
+    const QByteArray title = fx::frame23("TIT2", fx::textBody(1, titleText));
+    const QByteArray utf16 = fx::tag(3, track + album + title);
+    ASSERT_EQ(utf16.mid(trackMark + 104, 3), QByteArray("\xFF\xFE\x42", 3));
+    const QByteArray file = utf16 + audio;
+    ASSERT_EQ(mpeg::findFrame(MemoryByteSource(file), 10, utf16.size(), file.size()), trackMark);
+
+    // Two layer I headers that follow each other, as garbage after the frames.
+    QByteArray layerOne = QByteArray("\xFF\xFE\x31\x00", 4) + QByteArray(100, 'g');
+    layerOne += layerOne;
+    // The album's frame says it runs 500 bytes on, into the audio, and so does the tag.
+    QByteArray swallowing = fx::tag(3, oldFrames() + audio.left(500));
+    swallowing.replace(swallowing.indexOf("TALB") + 4, 4, fx::be32(7 + 500, false));
+    const struct
+    {
+        const char *name;
+        QByteArray tag;
+        QByteArray after;
+        int64_t size;
+    } table[] = {
+        {"UTF-16 frames, the audio right after", utf16, audio, utf16.size()},
+        {"UTF-16 frames, padding", fx::tag(3, track + album + title, 0, 64), audio,
+         utf16.size() + 64},
+        {"UTF-16 frames, an ID3v1 tag right after", utf16, fx::id3v1("T", "A"), utf16.size()},
+        {"version 2.4, UTF-16 frames",
+         fx::tag(4, fx::frame24("TRCK", fx::textBody(1, QStringLiteral("1")))
+                        + fx::frame24("TALB", fx::textBody(1, QString(albumChars, u'a')))
+                        + fx::frame24("TIT2", fx::textBody(1, titleText))),
+         audio, utf16.size()},
+        // Garbage after the frames: headers there count only as the audio's own stream.
+        {"another stream in the garbage", fx::tag(3, oldFrames() + layerOne), audio,
+         10 + oldFrames().size() + layerOne.size()},
+        {"the audio's stream in the garbage",
+         fx::tag(3, oldFrames() + QByteArray(7, 'g') + audio.left(834)), audio.mid(834), -1},
+        // A frame's size as well as the tag's takes in the start of the audio.
+        {"a frame that runs into the audio", swallowing, audio.mid(500), -1},
+    };
+    for (const auto &t : table) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(EstablishedID3v2Size(MemoryByteSource(t.tag + t.after)), t.size);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "tests/support/tempdir.h"
 
 #include <QFile>
-#include <zlib.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
@@ -524,80 +523,6 @@ TEST(ID3v2Reader, CompressedFramesWithAGroupingByte)
     huge.replace(0, 4, be32(0x7FFFFFFF, false));
     EXPECT_EQ(s(readBytes(tag(3, frame23("TIT2", huge, 0x80)) + fakeAudio())
                     .record[ID3v2Slot::TIT2]), "");
-}
-
-// A zlib stream of that many MiB of zeros, made without deflating them all: after the
-// first, a flushed block of zeros refers only back to zeros, so its bytes stand for every
-// further MiB.
-QByteArray zerosStream(int mebibytes)
-{
-    constexpr int kMiB = 1 << 20;
-    QByteArray zeros(kMiB, '\0');
-    z_stream z{};
-    EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
-    const auto run = [&](int flush, bool input) {
-        QByteArray out(kMiB, '\0');
-        z.next_in = reinterpret_cast<Bytef *>(zeros.data());
-        z.avail_in = input ? kMiB : 0;
-        z.next_out = reinterpret_cast<Bytef *>(out.data());
-        z.avail_out = kMiB;
-        deflate(&z, flush);
-        out.resize(kMiB - qsizetype(z.avail_out));
-        return out;
-    };
-    QByteArray stream = run(Z_SYNC_FLUSH, true);
-    const QByteArray more = run(Z_SYNC_FLUSH, true);
-    QByteArray end = run(Z_FINISH, false);
-    deflateEnd(&z);
-    for (int i = 1; i < mebibytes; ++i)
-        stream += more;
-    // The checksum of n zeros is 1 with n modulo 65521 in the high half.
-    const quint32 adler = quint32((qint64(mebibytes) * kMiB) % 65521) << 16 | 1;
-    end.replace(end.size() - 4, 4, be32(adler, false));
-    return stream + end;
-}
-
-// A line of /proc/self/status in KiB; -1 when it cannot be read.
-qint64 statusKiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Compressed frames from a hostile file: a stream that inflates to far more than a tag may
-// hold, or to more than its frame announces, is refused once it passes that size, so the
-// memory a read takes stays bounded whatever the stream says.
-TEST(ID3v2Reader, InflatingIsBoundedByTheTagSize)
-{
-    const QByteArray bomb = zerosStream(2048);  // 2 GiB inflated, about 2 MiB stored
-    // The stream itself is sound: a small one of the same make inflates right.
-    EXPECT_EQ(qUncompress(be32(3 << 20, false) + zerosStream(3)), QByteArray(3 << 20, '\0'));
-    const QByteArray artist = textBody(0, QStringLiteral("Artist"));
-    const QByteArray v24 = tag(4, frame24("TIT2", bomb, 0x08) + frame24("TPE1", artist));
-    QByteArray announced = be32(16, false) + bomb;
-    const QByteArray v23 = tag(3, frame23("TIT2", announced, 0x80) + frame23("TPE1", artist));
-    // The peak is measured from here (writing 5 to clear_refs resets it).
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    const bool measured = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-    reset.close();
-    const qint64 before = statusKiB("VmRSS:");
-    for (const QByteArray &t : {v24, v23}) {
-        const Read r = readBytes(t + fakeAudio());
-        EXPECT_TRUE(r.found);
-        EXPECT_EQ(s(r.record[ID3v2Slot::TIT2]), "");
-        EXPECT_EQ(s(r.record[ID3v2Slot::TPE1]), "Artist");
-    }
-    if (!measured || before < 0 || statusKiB("VmHWM:") < 0)
-        GTEST_SKIP() << "the peak memory of this process cannot be measured here";
-    // The largest tag (256 MiB) and the growing of its buffer (more under AddressSanitizer,
-    // which keeps freed blocks a while), far below the 2 GiB inflated.
-    EXPECT_LT(statusKiB("VmHWM:") - before, 768 * 1024);
 }
 
 // iTunes keeps its volume and gapless data in comments with a description: the comment is

@@ -87,7 +87,8 @@ TEST(MpegInfo, XingAndInfoPositionsAndFlags)
         {"MPEG-1 mono Xing at 21", 3, 3, 21, "Xing", 3, true},
         {"MPEG-2 stereo Xing at 21", 2, 0, 21, "Xing", 3, true},
         {"MPEG-2.5 mono Xing at 13", 0, 3, 13, "Xing", 3, true},
-        {"Info counts as VBR", 3, 0, 36, "Info", 3, true},
+        {"Info is a constant bitrate", 3, 0, 36, "Info", 3, false},
+        {"Info with frames only", 3, 0, 36, "Info", 1, false},
         {"bytes flag without frames flag: no counts", 3, 0, 36, "Xing", 2, false},
         {"frames without bytes: no VBR", 3, 0, 36, "Xing", 1, false},
         {"wrong place is not seen", 3, 0, 21, "Xing", 3, false},
@@ -102,12 +103,15 @@ TEST(MpegInfo, XingAndInfoPositionsAndFlags)
         putBE32(file, c.offset + 12, 4000000);
         const MPEGInfoRecord r = analyseBytes(file, 0);
         EXPECT_EQ(r.vbr, c.vbr);
-        if (c.vbr) {
-            const int rate = mpeg::sampleRateHz(c.version, 0);
-            const int spf = mpeg::samplesPerFrame(c.version, 1);
+        const int rate = mpeg::sampleRateHz(c.version, 0);
+        const int spf = mpeg::samplesPerFrame(c.version, 1);
+        // An Info header's frame count gives the time all the same.
+        if (c.vbr || std::string(c.magic) == "Info") {
             const double seconds = 1000.0 / rate * spf;
             EXPECT_EQ(r.seconds, numeric::roundHalfEven(seconds));
             EXPECT_EQ(r.length, numeric::roundHalfEven(seconds * 75));
+        }
+        if (c.vbr) {
             EXPECT_EQ(r.bitrate, numeric::roundHalfEven(4000000.0 / 1000 / spf / 125 * rate)); // 612.5 → 612 for MPEG-2.5
         } else {
             EXPECT_EQ(r.bitrate, c.version == 3 ? 128 : 80);
@@ -275,6 +279,22 @@ void expectMatchesProbe(const QString &path, const MPEGInfoRecord &r)
     EXPECT_NEAR(double(r.seconds), p.duration, 0.5 + 2.0 / 75);
 }
 
+// Whether mutagen takes each file's bitrate for variable (BitrateMode.VBR); empty when
+// mutagen cannot be run.
+QList<bool> mutagenVariable(const QStringList &paths)
+{
+    const auto r = tagtools::python(QStringLiteral(
+        "import sys\nfrom mutagen.mp3 import MP3, BitrateMode\n"
+        "for p in sys.argv[1:]:\n"
+        "    print(int(MP3(p).info.bitrate_mode == BitrateMode.VBR))\n"), paths);
+    QList<bool> out;
+    if (!r.ok())
+        return out;
+    for (const QByteArray &line : r.out.trimmed().split('\n'))
+        out << (line == "1");
+    return out;
+}
+
 MPEGInfoRecord analyseFile(const QString &path)
 {
     MPEGInfoRecord r;
@@ -302,6 +322,25 @@ int framesToTheEnd(const QString &path)
     return p == bytes.size() ? frames : -1;
 }
 
+// Turns the first frame of a header-less CBR file of lame (128 kbit/s, 44100 Hz) into a VBRI
+// frame that counts the frames after it, as Fraunhofer's encoder writes one.
+bool toVbri(const QString &path)
+{
+    QByteArray bytes = testsupport::readFile(path);
+    const int frameLength = 417; // 128 kbit/s at 44100 Hz, no padding in the first frame
+    if (!bytes.startsWith("\xFF\xFB\x90") || bytes.size() < 2 * frameLength)
+        return false;
+    const int frames = (bytes.size() - frameLength) / frameLength; // near enough for lame's padding
+    bytes.replace(4, frameLength - 4, QByteArray(frameLength - 4, 0));
+    bytes.replace(36, 4, "VBRI");
+    bytes[41] = 1; // version 1
+    putBE32(bytes, 46, uint32_t(bytes.size() - frameLength));
+    putBE32(bytes, 50, uint32_t(frames));
+    bytes[57] = 1; // table of contents: no entries, scale 1, entries of 2 bytes
+    bytes[59] = 2;
+    return testsupport::writeFile(path, bytes);
+}
+
 TEST(MpegInfo, AgreesWithFfprobeOnLameFiles)
 {
     REQUIRE_TOOL("lame");
@@ -318,24 +357,35 @@ TEST(MpegInfo, AgreesWithFfprobeOnLameFiles)
         QStringList options;
         bool vbr;
         const char *mode;
+        bool vbri = false; // the first frame made a VBRI frame
     };
+    // The VBR flag as mutagen judges it: a Xing or VBRI header is variable, an Info header
+    // (LAME's mark of a constant bitrate) or none is not.
     const Case cases[] = {
-        {"CBR with Info", false, {"-b", "128", "-m", "s"}, true, "Stereo"},
+        {"CBR with Info", false, {"-b", "128", "-m", "s"}, false, "Stereo"},
+        {"CBR with Info after an ID3v2 tag", false, {"-b", "192", "--id3v2-only", "--tt", "T"},
+         false, "Joint stereo"},
         {"CBR without Info", false, {"-t", "-b", "160", "-m", "j"}, false, "Joint stereo"},
         {"VBR Xing at 36 after an ID3v2 tag", false, {"-V", "2", "--id3v2-only", "--tt", "T", "--pad-id3v2-size", "3000"}, true, "Joint stereo"},
         {"VBR Xing at 21 (mono)", true, {"-V", "4"}, true, "Mono"},
         {"MPEG-2 VBR", false, {"-V", "4", "--resample", "22.05"}, true, "Joint stereo"},
         {"MPEG-2 CBR no Info", false, {"-t", "-b", "64", "-m", "s", "--resample", "24"}, false, "Stereo"},
-        {"MPEG-2.5 CBR", false, {"-b", "32", "--resample", "11.025"}, true, "Joint stereo"},
+        {"MPEG-2.5 CBR", false, {"-b", "32", "--resample", "11.025"}, false, "Joint stereo"},
         {"MPEG-2.5 mono no Info", true, {"-t", "-b", "16", "--resample", "8"}, false, "Mono"},
+        {"VBRI", false, {"-t", "-b", "128"}, true, "Joint stereo", true},
     };
     int n = 0;
+    QStringList files;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString mp3 = tagtools::lameEncode(c.mono ? mono : stereo,
                                                  dir.file(QStringLiteral("f%1.mp3").arg(n++)),
                                                  c.options);
         ASSERT_FALSE(mp3.isEmpty());
+        if (c.vbri) {
+            ASSERT_TRUE(toVbri(mp3));
+        }
+        files << mp3;
         const MPEGInfoRecord r = analyseFile(mp3);
         EXPECT_EQ(r.vbr, c.vbr);
         EXPECT_EQ(r.channelMode, QString::fromLatin1(c.mode));
@@ -344,6 +394,12 @@ TEST(MpegInfo, AgreesWithFfprobeOnLameFiles)
         expectMatchesProbe(mp3, r);
         EXPECT_GT(framesToTheEnd(mp3), 10);
     }
+    const QList<bool> variable = mutagenVariable(files);
+    if (variable.isEmpty())
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen to judge the VBR flag";
+    ASSERT_EQ(variable.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(variable[qsizetype(i)], cases[i].vbr) << cases[i].what;
 }
 
 // What counts as MPEG audio when the tag job asks whether a file is worth a tag.
@@ -374,7 +430,7 @@ TEST(MpegInfo, HasMPEGAudioNeedsFramesThatFollowEachOther)
     }
 }
 
-TEST(MpegInfo, AgreesWithFfprobeOnLayerTwoAndHandBuiltVbri)
+TEST(MpegInfo, AgreesWithFfprobeOnLayerTwo)
 {
     REQUIRE_TOOL("lame");
     REQUIRE_TOOL("sox");
@@ -383,39 +439,14 @@ TEST(MpegInfo, AgreesWithFfprobeOnLayerTwoAndHandBuiltVbri)
     const QString wav = tagtools::makeWav(dir.path(), QStringLiteral("s.wav"), 2, 44100, 6);
     ASSERT_FALSE(wav.isEmpty());
 
-    // VBRI: the first frame of a header-less CBR file turned into a VBRI frame that counts
-    // the frames after it.
-    const QString cbr = tagtools::lameEncode(wav, dir.file(QStringLiteral("c.mp3")),
-                                             {"-t", "-b", "128"});
-    ASSERT_FALSE(cbr.isEmpty());
-    QFile f(cbr);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray bytes = f.readAll();
-    f.close();
-    ASSERT_TRUE(bytes.startsWith("\xFF\xFB")) << "lame wrote a tag after all";
-    const int frameLength = 417; // 128 kbit/s at 44100 Hz, no padding in the first frame
-    ASSERT_EQ(uint8_t(bytes[2]) & 2, 0);
-    const int frames = (bytes.size() - frameLength) / frameLength; // near enough for lame's padding
-    bytes.replace(4, frameLength - 4, QByteArray(frameLength - 4, 0));
-    bytes.replace(36, 4, "VBRI");
-    bytes[40] = 0;
-    bytes[41] = 1; // version 1
-    putBE32(bytes, 46, uint32_t(bytes.size() - frameLength));
-    putBE32(bytes, 50, uint32_t(frames));
-    const QString vbri = dir.file(QStringLiteral("vbri.mp3"));
-    ASSERT_TRUE(testsupport::writeFile(vbri, bytes));
-    MPEGInfoRecord r = analyseFile(vbri);
-    EXPECT_TRUE(r.vbr);
-    expectMatchesProbe(vbri, r);
-
     if (!tagtools::haveTool(QStringLiteral("ffmpeg")))
-        return;
+        GTEST_SKIP() << "needs ffmpeg";
     const QString mp2 = dir.file(QStringLiteral("l2.mp3"));
     ASSERT_TRUE(tagtools::run(QStringLiteral("ffmpeg"),
                               {"-v", "error", "-i", wav, "-c:a", "mp2", "-b:a", "192k", "-f",
                                "mp2", mp2})
                     .ok());
-    r = analyseFile(mp2);
+    const MPEGInfoRecord r = analyseFile(mp2);
     EXPECT_FALSE(r.vbr);
     expectMatchesProbe(mp2, r);
     EXPECT_GT(framesToTheEnd(mp2), 10);

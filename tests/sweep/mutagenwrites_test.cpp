@@ -1,0 +1,199 @@
+// Valid tags written by mutagen the way taggers leave files, rewritten by our writer as the
+// tag job does: none may be refused, and every byte after the old tag must survive.  UTF-16
+// text is full of what looks like MPEG-1 layer I headers (the byte-order mark FF FE before a
+// digit or a letter), so the writer must not take a tag's own frames for audio.  The tags are
+// drawn from a fixed seed: the same 1,200 files every run.
+#include "core/id3v2reader.h"
+#include "core/id3v2writer.h"
+
+#include "support/id3fixtures.h"
+#include "support/tempdir.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using testsupport::readFile;
+namespace fx = id3fixtures;
+
+// Digits, letters outside ASCII and other scripts: what collections are made of.
+const char *const kWords[] = {
+    "1", "2", "7", "9", "12", "1984", "2001", "07", "3/12", "100", "Broken", "Iron", "Velvet",
+    "Motörhead", "Björk", "Sigur", "Rós", "Ça", "naïve", "Straße", "İstanbul", "Ελλάδα",
+    "Москва", "Кино", "東京", "北京", "音楽", "שלום", "مرحبا", "서울", "Love", "Night", "Blue",
+    "The", "of", "x", "Ünïcødé", "Œuvre", "Ørsted", "Łódź", "Ñandú", "Zoë", "☃", "€uro",
+    "Live", "Mix", "Part", "II", "Σ", "Я",
+};
+
+// mt19937's output is fixed by the standard (its distributions are not): the same tags on
+// every machine.
+class Pick
+{
+public:
+    explicit Pick(uint32_t seed) : m_rng(seed) {}
+    int below(int n) { return int(m_rng() % uint32_t(n)); }
+    template <class T, size_t N>
+    const T &from(const T (&items)[N])
+    {
+        return items[below(int(N))];
+    }
+    QString words(int most)
+    {
+        QStringList out;
+        const int n = 1 + below(most);
+        for (int i = 0; i < n; ++i)
+            out << QString::fromUtf8(from(kWords));
+        return out.join(u' ');
+    }
+
+private:
+    std::mt19937 m_rng;
+};
+
+QJsonArray frame(const char *id, int encoding, const QString &text)
+{
+    return QJsonArray{QString::fromLatin1(id), encoding, text};
+}
+
+// One tag a file: version, padding and frames (id, encoding, text).
+QJsonArray plans(int count, const QString &dir)
+{
+    QJsonArray out;
+    // The kind of tag that was refused: audio right after a version-2.3 tag in UTF-16, a
+    // track number and a year behind byte-order marks.
+    out << QJsonObject{{"path", dir + "0.mp3"}, {"version", 3}, {"padding", 0},
+                       {"frames", QJsonArray{frame("TIT2", 1, "Broken Iron Velvet"),
+                                             frame("TPE1", 1, QString::fromUtf8("Motörhead")),
+                                             frame("TRCK", 1, "1"), frame("TDRC", 1, "1984")}}};
+    Pick pick(20240532);
+    const int encodings[] = {0, 1, 3};
+    const int paddings[] = {0, 64, 1024};
+    for (int i = 1; i < count; ++i) {
+        const int version = 3 + pick.below(2);
+        const auto enc = [&] { return encodings[pick.below(3)]; };
+        QJsonArray frames;
+        frames << frame("TIT2", enc(), pick.words(4)) << frame("TPE1", enc(), pick.words(3));
+        if (pick.below(3) != 0)
+            frames << frame("TALB", enc(), pick.words(3));
+        const QString track = QString::number(1 + pick.below(24));
+        frames << frame("TRCK", enc(), pick.below(3) == 0 ? track + QStringLiteral("/24") : track);
+        const QString year = QString::number(1950 + pick.below(75));
+        if (pick.below(4) != 0)
+            frames << frame(version == 3 ? "TYER" : "TDRC", enc(), year);
+        if (pick.below(3) == 0)
+            frames << frame("TCON", enc(), pick.below(2) ? QStringLiteral("Rock") : pick.words(2));
+        if (pick.below(4) == 0)
+            frames << frame("COMM", enc(), pick.words(5));
+        out << QJsonObject{{"path", dir + QString::number(i) + ".mp3"}, {"version", version},
+                           {"padding", pick.from(paddings)}, {"frames", frames}};
+    }
+    return out;
+}
+
+// Writes each tag with mutagen in front of the audio.  Text that Latin-1 cannot hold goes in
+// UTF-16, as a tagger would choose; version 2.3 has no UTF-8, mutagen writes UTF-16 there.
+const char kWriteScript[] = R"PY(
+import json, sys
+from mutagen.id3 import ID3, Frames, COMM
+audio = open(sys.argv[1], 'rb').read()
+for plan in json.load(sys.stdin):
+    with open(plan['path'], 'wb') as f:
+        f.write(audio)
+    t = ID3()
+    for fid, enc, text in plan['frames']:
+        if enc == 0:
+            try:
+                text.encode('latin-1')
+            except UnicodeEncodeError:
+                enc = 1
+        if fid == 'COMM':
+            t.add(COMM(encoding=enc, lang='eng', desc='', text=[text]))
+        else:
+            t.add(Frames[fid](encoding=enc, text=[text]))
+    t.save(plan['path'], v2_version=plan['version'], padding=lambda info: plan['padding'])
+)PY";
+
+int64_t declaredEnd(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("ID3") || bytes.size() < 10)
+        return 0;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    return 10 + ((p[6] << 21) | (p[7] << 14) | (p[8] << 7) | p[9]);
+}
+
+QByteArray md5(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
+{
+    testsupport::TempDir dir;
+    const QString audio = fx::makeAudio(dir.path());
+    if (audio.isEmpty())
+        GTEST_SKIP() << "needs sox and lame (installed by ./test)";
+    constexpr int kFiles = 1200;
+    const QJsonArray tags = plans(kFiles, dir.path());
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(kWriteScript), audio});
+    if (!python.waitForStarted())
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+    python.write(QJsonDocument(tags).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(300000));
+    const QByteArray err = python.readAllStandardError();
+    if (err.contains("No module named"))
+        GTEST_SKIP() << "needs mutagen: " << err.toStdString();
+    ASSERT_EQ(python.exitCode(), 0) << err.toStdString();
+
+    TagWriteBuffer buffer(64 * 1024);
+    QStringList refused, damaged;
+    int paddings[3] = {};
+    for (int i = 0; i < tags.size(); ++i) {
+        const QJsonObject plan = tags[i].toObject();
+        const QString path = plan["path"].toString();
+        const QByteArray before = readFile(path);
+        const int64_t end = declaredEnd(before);
+        ASSERT_GT(end, 10) << path.toStdString();
+        const int padding = plan["padding"].toInt();
+        ++paddings[padding == 0 ? 0 : padding == 64 ? 1 : 2];
+        // The tag job's record: the file's own values with a new title.
+        ID3v2Record read;
+        ASSERT_TRUE(ReadID3v2(path, read));
+        TagRecord values = ID3v2ToTagRecord(read);
+        values.Title = QStringLiteral("New title %1").arg(i);
+        const int version = i % 2 ? ID3v2WriteVersion::V23 : ID3v2WriteVersion::V24;
+        const bool utf16 = i % 3 == 0;
+        if (!WriteID3v2(path, TagRecordToID3v2(values), version, false, utf16, false, &buffer)) {
+            refused << QStringLiteral("%1: %2").arg(i).arg(QString::fromUtf8(
+                           QJsonDocument(plan["frames"].toArray()).toJson(QJsonDocument::Compact)));
+            EXPECT_EQ(readFile(path), before) << "refused but changed: " << path.toStdString();
+            continue;
+        }
+        const QByteArray after = readFile(path);
+        const int64_t newEnd = GetID3v2Size(MemoryByteSource(after), 0, false);
+        if (md5(QByteArrayView(after).sliced(newEnd)) != md5(QByteArrayView(before).sliced(end)))
+            damaged << path;
+        ID3v2Record back;
+        ASSERT_TRUE(ReadID3v2(MemoryByteSource(after), back));
+        EXPECT_EQ(back[ID3v2Slot::TIT2], values.Title);
+    }
+    EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused, the first:\n"
+                                   << refused.mid(0, 5).join(u'\n').toStdString();
+    EXPECT_TRUE(damaged.isEmpty()) << damaged.size() << " lost audio bytes, the first: "
+                                   << damaged.value(0).toStdString();
+    // Every padding came up often.
+    for (int n : paddings)
+        EXPECT_GT(n, kFiles / 5);
+}
+
+} // namespace
