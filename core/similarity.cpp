@@ -278,7 +278,8 @@ bool simplifiedReach(QStringView sa, QStringView sb, int threshold)
 }
 
 // GetSimilarity(a, b) >= threshold.
-bool similarityReaches(QStringView a, QStringView b, int threshold)
+// latin: both names are known to hold no letter of another script than Latin.
+bool similarityReaches(QStringView a, QStringView b, int threshold, bool latin = false)
 {
     NameBuffer bufferA(a.size());
     NameBuffer bufferB(b.size());
@@ -289,7 +290,7 @@ bool similarityReaches(QStringView a, QStringView b, int threshold)
             return 0 >= threshold;
         return simplifiedReach(x, y, threshold);
     };
-    const bool beyondLatin = hasLettersBeyondLatin(a) || hasLettersBeyondLatin(b);
+    const bool beyondLatin = !latin && (hasLettersBeyondLatin(a) || hasLettersBeyondLatin(b));
     if (!beyondLatin) {
         const QStringView sa = SimplifyTextInto(a, true, bufferA.data());
         const QStringView sb = SimplifyTextInto(b, true, bufferB.data());
@@ -308,6 +309,7 @@ bool similarityReaches(QStringView a, QStringView b, int threshold)
 struct NameMarks
 {
     bool plain = true;
+    bool latin = true; // no character beyond ASCII and ä ö ü
     bool ampersand = false;
     bool bracket = false;
     bool comma = false;
@@ -322,6 +324,8 @@ NameMarks marksOf(QStringView s)
             || u == 0xE4 || u == 0xF6 || u == 0xFC)
             continue;
         m.plain = false;
+        if (u >= 0x80)
+            m.latin = false;
         if (u == u'&')
             m.ampersand = true;
         else if (u == u'(')
@@ -395,7 +399,7 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
     if (marksA.plain && marksB.plain) {
         const int threshold = similarityThreshold(std::max(a0.size(), b0.size()), strict);
         return scoreReaches(std::min(a0.size(), b0.size()), a0.size() + b0.size(), threshold)
-            && similarityReaches(a0, b0, threshold);
+            && similarityReaches(a0, b0, threshold, true);
     }
     // The names are only read here: every changed form is written on the stack.  A step is
     // skipped where the name lacks the character it looks for, as it would change nothing.
@@ -420,7 +424,8 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
     }
 
     const int threshold = similarityThreshold(std::max(a.size(), b.size()), strict);
-    if (similarityReaches(a, b, threshold))
+    const bool latin = marksA.latin && marksB.latin;
+    if (similarityReaches(a, b, threshold, latin))
         return true;
     NameBuffer swapped;
     const qsizetype commaA = marksA.comma ? a.indexOf(u',') : -1;
@@ -431,7 +436,7 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
         b = swapAtComma(b, commaB, swapped);
     else
         return false;
-    return similarityReaches(a, b, threshold);
+    return similarityReaches(a, b, threshold, latin);
 }
 
 bool IsSimilarKey(QStringView a, QStringView b)
@@ -472,15 +477,20 @@ QStringView blanksTrimmed(QStringView s)
     return s;
 }
 
-void appendFolded(QString &key, char32_t c)
+// Keys are written into stack buffers: the add job asks for those of every track of an album
+// for each of its files.
+using KeyBuffer = QVarLengthArray<QChar, 256>;
+constexpr QChar kAnd[] = {u'a', u'n', u'd'};
+
+void appendFolded(KeyBuffer &key, char32_t c)
 {
     if (c < 0x80) {
         if ((c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z'))
-            key += QChar(char16_t(c));
+            key.append(QChar(char16_t(c)));
         else if (c >= U'A' && c <= U'Z')
-            key += QChar(char16_t(c + 32));
+            key.append(QChar(char16_t(c + 32)));
         else if (c == U'&')
-            key += QLatin1String("and");
+            key.append(kAnd, 3);
         return;
     }
     // Accents come apart from their letters in the compatibility decomposition.
@@ -488,16 +498,15 @@ void appendFolded(QString &key, char32_t c)
         return;
     const char32_t folded = QChar::toCaseFolded(c);
     if (QChar::requiresSurrogates(folded)) {
-        key += QChar(QChar::highSurrogate(folded));
-        key += QChar(QChar::lowSurrogate(folded));
+        key.append(QChar(QChar::highSurrogate(folded)));
+        key.append(QChar(QChar::lowSurrogate(folded)));
     } else {
-        key += QChar(char16_t(folded));
+        key.append(QChar(char16_t(folded)));
     }
 }
 
-} // namespace
-
-QString NameKey(const QString &name)
+// Appends the key of name to key.
+void appendNameKey(QStringView name, KeyBuffer &key)
 {
     QStringView s = blanksTrimmed(name);
     // "Beatles, The" as the comma style writes an artist is "The Beatles".
@@ -510,8 +519,6 @@ QString NameKey(const QString &name)
     if (s.size() > 4 && s.first(3).compare(u"the", Qt::CaseInsensitive) == 0 && !s[3].isLetterOrNumber())
         s = s.mid(4);
 
-    QString key;
-    key.reserve(s.size());
     const bool ascii = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
     const QString decomposed = ascii ? QString() : s.toString().normalized(QString::NormalizationForm_KD);
     const QStringView text = ascii ? s : QStringView(decomposed);
@@ -523,18 +530,39 @@ QString NameKey(const QString &name)
         }
         appendFolded(key, c);
     }
-    return key;
 }
 
-bool IsSameName(const QString &a, const QString &b)
+// Two keys of names: equal names are the same, and names without a letter or digit only where
+// they read alike.
+bool sameKeys(QStringView keyA, QStringView keyB, QStringView a, QStringView b)
 {
-    const QString keyA = NameKey(a);
-    const QString keyB = NameKey(b);
     if (keyA.isEmpty() || keyB.isEmpty()) {
         const QStringView textA = blanksTrimmed(a);
         return keyA.isEmpty() && keyB.isEmpty() && !textA.isEmpty() && textA == blanksTrimmed(b);
     }
     return keyA == keyB;
+}
+
+QStringView viewOf(const KeyBuffer &key)
+{
+    return QStringView(key.constData(), key.size());
+}
+
+} // namespace
+
+QString NameKey(const QString &name)
+{
+    KeyBuffer key;
+    appendNameKey(name, key);
+    return viewOf(key).toString();
+}
+
+bool IsSameName(const QString &a, const QString &b)
+{
+    KeyBuffer keyA, keyB;
+    appendNameKey(a, keyA);
+    appendNameKey(b, keyB);
+    return sameKeys(viewOf(keyA), viewOf(keyB), a, b);
 }
 
 int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)
@@ -548,32 +576,35 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
     numberSure = true;
     // A record whose count and titles disagree is read as far as both go.
     const int count = static_cast<int>(std::min<qsizetype>(album.TrackCount, album.Titles.size()));
-    QStringList keys;
-    keys.reserve(count);
-    for (int i = 0; i < count; ++i)
-        keys << NameKey(album.Titles[i]);
+    // The keys of the titles one after another, track i's from starts[i] to starts[i + 1].
+    KeyBuffer keys;
+    QVarLengthArray<qsizetype, 64> starts;
+    for (int i = 0; i < count; ++i) {
+        starts.append(keys.size());
+        appendNameKey(album.Titles[i], keys);
+    }
+    starts.append(keys.size());
+    const auto keyOf = [&](int i) { return viewOf(keys).mid(starts[i], starts[i + 1] - starts[i]); };
 
     // "Intro (Reprise)" is similar to "Intro" and "Part 10" to "Part 1": the tracks that carry
     // the file's own title come before an earlier one that is merely similar.  All letters
     // count: titles in Cyrillic or Greek are not alike for sharing a "(Live)".
-    QList<int> named;
-    const QString key = NameKey(title);
-    if (!key.isEmpty()) {
-        for (int i = 0; i < count; ++i) {
-            if (keys[i] == key)
-                named << i + 1;
-        }
+    QVarLengthArray<int, 8> named;
+    KeyBuffer titleKey;
+    appendNameKey(title, titleKey);
+    for (int i = 0; i < count; ++i) {
+        if (sameKeys(viewOf(titleKey), keyOf(i), title, album.Titles[i]))
+            named.append(i + 1);
     }
-    if (named.isEmpty()) {
-        for (int i = 0; i < count && named.isEmpty(); ++i) {
-            if (!IsSimilarName(title, album.Titles[i], false))
-                continue;
-            // The first similar track, and any later one of the same name.
-            named << i + 1;
-            for (int j = i + 1; j < count; ++j) {
-                if (!keys[i].isEmpty() && keys[j] == keys[i] && IsSimilarName(title, album.Titles[j], false))
-                    named << j + 1;
-            }
+    for (int i = 0; i < count && named.isEmpty(); ++i) {
+        if (!IsSimilarName(title, album.Titles[i], false))
+            continue;
+        // The first similar track, and any later one of the same name.
+        named.append(i + 1);
+        for (int j = i + 1; j < count; ++j) {
+            if (sameKeys(keyOf(i), keyOf(j), album.Titles[i], album.Titles[j])
+                && IsSimilarName(title, album.Titles[j], false))
+                named.append(j + 1);
         }
     }
     if (named.isEmpty()) {

@@ -59,7 +59,8 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
         return result;
     // Nothing to vote with: no letter or digit in either, in any script (a title in Cyrillic
     // or Greek has an empty simple key, yet votes for the track that carries it).
-    if (mode == 1 && NameKey(album).isEmpty() && NameKey(title).isEmpty())
+    if (mode == 1 && SimplifyKey(album).isEmpty() && SimplifyKey(title).isEmpty() && NameKey(album).isEmpty()
+        && NameKey(title).isEmpty())
         return result;
     const int32_t r = FindArtist(artist, false);
     if (r == -1)
@@ -97,11 +98,11 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
             if (holdsTitle(j))
                 holding << j;
         }
-        const bool namedHolds = std::any_of(holding.cbegin(), holding.cend(), namedAsFile);
-        for (int32_t j : std::as_const(holding)) {
-            if (!namedHolds || namedAsFile(j))
-                AddDBVote(groupKey, j, fileNumber, kTitleScore);
-        }
+        QVector<int32_t> named;
+        if (holding.size() > 1)
+            std::copy_if(holding.cbegin(), holding.cend(), std::back_inserter(named), namedAsFile);
+        for (int32_t j : std::as_const(named.isEmpty() ? holding : named))
+            AddDBVote(groupKey, j, fileNumber, kTitleScore);
         if (holding.isEmpty()) {
             bool named = false;
             for (int32_t j = first; j <= last && !named; ++j)
