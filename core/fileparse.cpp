@@ -3,6 +3,7 @@
 // then the folder's statistics, and last to the position of a piece.
 #include "core/mp3file.h"
 
+#include "core/albumfolders.h"
 #include "core/databasehooks.h"
 #include "core/fileservices.h"
 #include "core/folderstats.h"
@@ -156,51 +157,6 @@ bool namesCompilation(QStringView s)
     return after >= 0 && after < s.size() && ascii::isDigit(s[after]);
 }
 
-// The names of the folder above the album and of the album folder, as the pieces of a
-// path take them.
-struct AlbumFolders
-{
-    bool Known = false;
-    QString Path;
-    QString Upper;
-    QString Album;
-};
-
-const AlbumFolders &albumFoldersOf(const QString &folderPath)
-{
-    // The files come folder by folder and the names depend on the path alone.
-    thread_local AlbumFolders last;
-    if (last.Known && last.Path == folderPath)
-        return last;
-
-    // "CD 2", "cd2", "Disc 2" or "02" as the folder holding the file: a disc of the album
-    // above it.  The simple form drops Cyrillic, Greek or CJK letters, so "Кино (1988)" would
-    // look like a bare number: a name with such letters is an album folder.
-    const QString name = GetNthParentFolder(folderPath, 1);
-    const bool foreignLetters = HasDroppedLetters(name);
-    QString f = SimplifyText(name, false);
-    if (f.startsWith(QLatin1String("disc")) || f.startsWith(QLatin1String("disk")))
-        f.remove(0, 4);
-    f.remove(QLatin1String("cd"));
-    int upper = 2;
-    int album = 1;
-    QString disc;
-    const bool numeric = numeric::isNumeric(f);
-    if (!foreignLetters && (f.isEmpty() || numeric)) {
-        upper = 3;
-        album = 2;
-        if (numeric)
-            disc = ExtractTrackNumber(f);
-    }
-    last.Known = true;
-    last.Path = folderPath;
-    last.Upper = GetNthParentFolder(folderPath, upper);
-    last.Album = GetNthParentFolder(folderPath, album);
-    if (!disc.isEmpty())
-        last.Album += u'-' + disc;
-    return last;
-}
-
 // IsSimilarName(piece, value, false) for a piece of the folders: the files of a folder compare
 // the same folder names with much the same tag values, and the answer depends on the two
 // texts alone.
@@ -306,12 +262,10 @@ void clsMP3File::BuildSubsets()
         }
     }
 
-    const AlbumFolders &folders = albumFoldersOf(FolderPath);
-    const QList<PathSubset> upper = SplitFolderName(folders.Upper, 4);
-    const QList<PathSubset> album = SplitFolderName(folders.Album, 2);
-    Subsets.reserve(Subsets.size() + upper.size() + album.size());
-    Subsets += upper;
-    Subsets += album;
+    const AlbumFolderPieces folders = albumFolderPiecesOf(FolderPath);
+    Subsets.reserve(Subsets.size() + folders.Upper.size() + folders.Album.size());
+    Subsets += folders.Upper;
+    Subsets += folders.Album;
     Subsets.squeeze();
 }
 

@@ -1,5 +1,6 @@
 #include "core/folderstats.h"
 
+#include "core/albumfolders.h"
 #include "core/fileservices.h"
 #include "core/langtable.h"
 #include "core/namepieces.h"
@@ -82,6 +83,41 @@ void MaskEqualChars(QString &s, const QString &t)
     }
 }
 
+namespace {
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c.isSurrogate();
+}
+
+// The part of the shared run [start, end) of a name that is set apart: from a word's start up
+// to the end of the last separator inside the run (a dash that is not a word's hyphen, with
+// the blanks after it), where the name's pieces part anyway.  Where the run holds none, it
+// is kept only up to a number that starts a word right after it (the track in "Artist
+// Album 01 Title").  Anything else would cut a title's first letters or words ("Café
+// Tacvba - S|hadow").  Empty (from = to) when nothing is set apart.
+std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype start, qsizetype end)
+{
+    while (start < end && start > 0 && isWordChar(name[start - 1]) && isWordChar(name[start]))
+        ++start;
+    qsizetype last = -1;
+    for (qsizetype p = start; p < end; ++p) {
+        if (name[p] == u'-' && !IsWordHyphen(name, p))
+            last = p;
+    }
+    if (last >= 0) {
+        qsizetype to = last + 1;
+        while (to < end && name[to] == u' ')
+            ++to;
+        return {start, to};
+    }
+    if (end < name.size() && ascii::isDigit(name[end]) && end > start && !isWordChar(name[end - 1]))
+        return {start, end};
+    return {start, start};
+}
+
+} // namespace
+
 void SeparateCommonText(QStringList &names, qsizetype n)
 {
     n = std::min(n, names.size());
@@ -160,9 +196,11 @@ void SeparateCommonText(QStringList &names, qsizetype n)
                 continue;
             }
             if (runStart >= 0 && k - runStart >= minSharedRun) {
-                names[c] = name.left(runStart) + u'-' + name.mid(runStart, k - runStart) + u'-'
-                    + name.mid(k);
-                break;
+                const auto [from, to] = separableRun(name, runStart, k);
+                if (to > from) {
+                    names[c] = name.left(from) + u'-' + name.mid(from, to - from) + u'-' + name.mid(to);
+                    break;
+                }
             }
             runStart = -1;
         }
@@ -221,10 +259,11 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         t.basis = SplitBasis::current();
     }
     entry.splits.resize(entry.FileCount);
+    const NameSurroundings surroundings = fileNameSurroundings(key);
     for (int i = 0; i < entry.FileCount; ++i) {
         // A clean name is already through ReplaceChars flag 1: the name was, and setting
         // common text apart only adds dashes.
-        entry.splits[i] = SplitIntoSubsets(entry.CleanNames[i], 1, t.basis.year);
+        entry.splits[i] = SplitIntoSubsets(entry.CleanNames[i], 1, t.basis.year, NoiseWords, surroundings);
         for (const PathSubset &s : std::as_const(entry.splits[i])) {
             // One hashing of the text: the index grows when the piece is new.
             const qsizetype known = entry.pieceIndex.size();
@@ -272,7 +311,8 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
             && t.basis.holdsNow())
             return std::exchange(entry.splits[*it], {});
     }
-    return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1);
+    return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1, 0, NoiseWords,
+                            fileNameSurroundings(folderKey));
 }
 
 void ReleaseFolderSplits()

@@ -2,6 +2,7 @@
 
 #include "core/databasehooks.h"
 #include "core/recentanswers.h"
+#include "core/similarity.h"
 #include "core/textnorm.h"
 #include "platform/numeric.h"
 #include "platform/asciichars.h"
@@ -487,8 +488,63 @@ QString SplitLeadingNumber(const QString &text, QString &number)
     return QString();
 }
 
+namespace {
+
+// The character of name that ends at `end` (exclusive) or starts at `start`, as a code point:
+// the halves of a pair are read together.
+char32_t codePointBefore(QStringView name, qsizetype end)
+{
+    if (end <= 0)
+        return 0;
+    const QChar low = name[end - 1];
+    if (low.isLowSurrogate() && end >= 2 && name[end - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(name[end - 2], low);
+    return low.unicode();
+}
+
+char32_t codePointAt(QStringView name, qsizetype start)
+{
+    if (start >= name.size())
+        return 0;
+    const QChar high = name[start];
+    if (high.isHighSurrogate() && start + 1 < name.size() && name[start + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(high, name[start + 1]);
+    return high.unicode();
+}
+
+bool isBracketOpen(QChar c)
+{
+    return c == u'(' || c == u'[' || c == u'{';
+}
+
+// A number at the start of the name set apart by something else than a hyphen ("02. Title",
+// "02 Title", "(02) Title"), with more of the name after it.
+bool hasLeadingNumber(QStringView name)
+{
+    qsizetype k = 0;
+    while (k < name.size() && (name[k] == u' ' || isBracketOpen(name[k])))
+        ++k;
+    const qsizetype digits = k;
+    while (k < name.size() && ascii::isDigit(name[k]))
+        ++k;
+    if (k == digits || k >= name.size() || name[k] == u'-' || QChar::isLetterOrNumber(codePointAt(name, k)))
+        return false;
+    return std::any_of(name.begin() + k, name.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+} // namespace
+
+bool IsWordHyphen(QStringView name, qsizetype at)
+{
+    if (at <= 0 || at + 1 >= name.size() || name[at] != u'-')
+        return false;
+    return QChar::isLetterOrNumber(codePointBefore(name, at))
+        && QChar::isLetterOrNumber(codePointAt(name, at + 1));
+}
+
 QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear,
-                                   const QList<NoiseWord> &noiseWords)
+                                   const QList<NoiseWord> &noiseWords,
+                                   const NameSurroundings &surroundings)
 {
     if (currentYear <= 0)
         currentYear = currentLocalYear();
@@ -613,11 +669,12 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
     };
 
     // Braces and square brackets count as round ones; an opening bracket opens only where a
-    // closing one follows it somewhere.
+    // closing one follows it somewhere.  The dashes outside brackets are the cut candidates.
     qsizetype lastClose = name.size() - 1;
     while (lastClose >= 0 && name[lastClose] != u')' && name[lastClose] != u']'
            && name[lastClose] != u'}')
         --lastClose;
+    QVarLengthArray<qsizetype, 8> dashes;
     bool inBracket = false;
     for (qsizetype k = 0; k < name.size(); ++k) {
         switch (name[k].unicode()) {
@@ -626,19 +683,42 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
         case u'{':
             if (k > 0 && lastClose > k)
                 inBracket = true;
-            continue;
+            break;
         case u')':
         case u']':
         case u'}':
             inBracket = false;
-            continue;
+            break;
         case u'-':
-            if (inBracket)
-                continue;
+            if (!inBracket)
+                dashes.append(k);
             break;
         default:
-            continue;
+            break;
         }
+    }
+
+    // "13 - Voulez-Vous", "02. Tenth Avenue Freeze-Out": where the name can be read another
+    // way, a hyphen inside a word belongs to the word.
+    const bool wordsKeepHyphens = surroundings.LevelsGiveArtistAndAlbum
+        || std::any_of(dashes.cbegin(), dashes.cend(), [&name](qsizetype k) { return !IsWordHyphen(name, k); })
+        || hasLeadingNumber(name);
+    auto joinsWords = [&](qsizetype k) { return wordsKeepHyphens && IsWordHyphen(name, k); };
+    // A hyphen after the leading number, or after a name the other levels give, still cuts.
+    auto endsGivenPiece = [&](QStringView piece) {
+        const QStringView trimmed = blanksTrimmed(piece);
+        if (isDigitString(trimmed))
+            return true;
+        if (surroundings.GivenNames.isEmpty())
+            return false;
+        QString number;
+        const QString rest = numeric::trimBlanks(SplitLeadingNumber(trimmed.toString(), number));
+        return std::any_of(surroundings.GivenNames.cbegin(), surroundings.GivenNames.cend(),
+                           [&rest](const QString &given) { return IsSimilarName(rest, given, true); });
+    };
+
+    for (qsizetype d = 0; d < dashes.size(); ++d) {
+        const qsizetype k = dashes[d];
         // The piece runs from the last cut up to this dash.
         const QStringView piece = QStringView(name).mid(pieceStart, k - pieceStart);
 
@@ -653,6 +733,9 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
             const QString rest = SplitLeadingNumber(whole, number);
             return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
         };
+        // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
+        if (joinsWords(k) && !endsGivenPiece(piece) && (source == 1 || !pieceCuts()))
+            continue;
         bool cut;
         QVarLengthArray<QChar, 128> buffer(piece.size());
         const QStringView key = SimplifyTextInto(piece, false, buffer.data());
@@ -660,7 +743,11 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
             && !numeric::isNumeric(key)) {
             cut = pieceCuts();
         } else {
+            // The next dash, inside brackets too; a hyphen inside a word is part of the next
+            // piece.
             qsizetype nextDash = name.indexOf(u'-', k + 1);
+            while (nextDash >= 0 && joinsWords(nextDash))
+                nextDash = name.indexOf(u'-', nextDash + 1);
             if (nextDash < 0)
                 nextDash = name.size();
             const QStringView next = blanksTrimmed(QStringView(name).mid(k + 1, nextDash - k - 1));
@@ -709,7 +796,7 @@ bool IsJunkText(const QString &text, int context)
 
 QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear)
 {
-    return SplitIntoSubsets(name, source, currentYear, NoiseWords);
+    return SplitIntoSubsets(name, source, currentYear, NoiseWords, {});
 }
 
 namespace {
@@ -717,6 +804,7 @@ namespace {
 struct FolderSplit
 {
     QString Name;
+    NameSurroundings Surroundings;
     int Source = 0;
     int Year = 0;
     QList<NoiseWord> Noise;
@@ -726,7 +814,7 @@ struct FolderSplit
 
 } // namespace
 
-QList<PathSubset> SplitFolderName(const QString &name, int source)
+QList<PathSubset> SplitFolderName(const QString &name, int source, const NameSurroundings &surroundings)
 {
     // Every file of a folder splits the same folder names, and the files come folder by
     // folder.  A split depends on nothing but the name, the year, the noise words and the
@@ -736,7 +824,7 @@ QList<PathSubset> SplitFolderName(const QString &name, int source)
     thread_local size_t nextSlot = 0;
     const int year = currentLocalYear();
     for (const FolderSplit &f : recent) {
-        if (f.Source != source || f.Year != year || f.Name != name
+        if (f.Source != source || f.Year != year || f.Name != name || f.Surroundings != surroundings
             || f.Noise.constData() != NoiseWords.constData() || f.Noise.size() != NoiseWords.size())
             continue;
         const bool same = std::all_of(f.Questions.begin(), f.Questions.end(), [](const ArtistQuestion &q) {
@@ -750,9 +838,10 @@ QList<PathSubset> SplitFolderName(const QString &name, int source)
     nextSlot = (nextSlot + 1) % recent.size();
     f.Questions.clear();
     artistQuestions = &f.Questions;
-    f.Pieces = SplitIntoSubsets(name, source, year, NoiseWords);
+    f.Pieces = SplitIntoSubsets(name, source, year, NoiseWords, surroundings);
     artistQuestions = nullptr;
     f.Name = name;
+    f.Surroundings = surroundings;
     f.Source = source;
     f.Year = year;
     // Holding a copy keeps the list's data shared: a later change to NoiseWords detaches it

@@ -96,6 +96,35 @@ namespace {
 // character beyond those, they are compared once more in a wider form that keeps the letters
 // and digits of every script, case folded (the final sigma is a sigma) and without accents
 // ("Café" stays "Cafe"), with single blanks; punctuation still goes.
+//
+// Names with letters of another script than Latin (Cyrillic, Greek, CJK) are always compared
+// in the wider form, and those letters must be alike by themselves too: "Кино Live" and
+// "Алиса Live 2", or "東京 Tour 2009" and "大阪 Tour 2009", share only their Latin words.
+bool isLetterBeyondLatin(char32_t c)
+{
+    if (c < 0x80 || !QChar::isLetter(c))
+        return false;
+    const QChar::Script script = QChar::script(c);
+    return script != QChar::Script_Latin && script != QChar::Script_Common
+        && script != QChar::Script_Inherited;
+}
+
+bool hasLettersBeyondLatin(QStringView s)
+{
+    for (qsizetype k = 0; k < s.size(); ++k) {
+        char32_t c = s[k].unicode();
+        if (c < 0x80)
+            continue;
+        if (QChar::isHighSurrogate(c) && k + 1 < s.size() && s[k + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[k], s[k + 1]);
+            ++k;
+        }
+        if (isLetterBeyondLatin(c))
+            return true;
+    }
+    return false;
+}
+
 bool dropsLetters(QStringView s)
 {
     return std::any_of(s.begin(), s.end(), [](QChar c) {
@@ -105,8 +134,9 @@ bool dropsLetters(QStringView s)
     });
 }
 
-// The wider form of text, written into buffer (room for text.size() units).
-QStringView widerFormInto(QStringView text, QChar *buffer)
+// The wider form of text, written into buffer (room for text.size() units); with
+// beyondLatinOnly, only its letters of other scripts than Latin, without blanks.
+QStringView widerFormInto(QStringView text, QChar *buffer, bool beyondLatinOnly = false)
 {
     qsizetype n = 0;
     const auto put = [&](char32_t c) {
@@ -128,6 +158,8 @@ QStringView widerFormInto(QStringView text, QChar *buffer)
             c = QChar::surrogateToUcs4(text[k], text[k + 1]);
             ++k;
         }
+        if (beyondLatinOnly && !isLetterBeyondLatin(c))
+            continue;
         if (c < 0x80) {
             if (c == U' ' || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z'))
                 put(c);
@@ -156,30 +188,37 @@ QStringView widerFormInto(QStringView text, QChar *buffer)
 
 } // namespace
 
-int GetSimilarity(const QString &a, const QString &b)
+namespace {
+
+int scoreOf(QStringView sa, QStringView sb)
 {
-    const QString sa = SimplifyText(comparedPart(a), true);
-    const QString sb = SimplifyText(comparedPart(b), true);
-    if (sa == sb) {
-        if (!dropsLetters(comparedPart(QStringView(a))) && !dropsLetters(comparedPart(QStringView(b))))
-            return 100;
-        QString bufferA(comparedPart(a).size(), Qt::Uninitialized);
-        QString bufferB(comparedPart(b).size(), Qt::Uninitialized);
-        const QStringView wa = widerFormInto(comparedPart(QStringView(a)), bufferA.data());
-        const QStringView wb = widerFormInto(comparedPart(QStringView(b)), bufferB.data());
-        if (wa == wb)
-            return 100;
-        if (wa.isEmpty() || wb.isEmpty())
-            return 0;
-        const int common = CountCommonChars(wa, wb, 0, wa.size() - 1, 0, wb.size() - 1);
-        const double ratio = 2.0 * common / static_cast<double>(wa.size() + wb.size()) * 100.0;
-        return static_cast<int>(numeric::roundHalfEven(ratio));
-    }
+    if (sa == sb)
+        return 100;
     if (sa.isEmpty() || sb.isEmpty())
         return 0;
     const int common = CountCommonChars(sa, sb, 0, sa.size() - 1, 0, sb.size() - 1);
     const double ratio = 2.0 * common / static_cast<double>(sa.size() + sb.size()) * 100.0;
     return static_cast<int>(numeric::roundHalfEven(ratio));
+}
+
+} // namespace
+
+int GetSimilarity(const QString &a, const QString &b)
+{
+    const QStringView pa = comparedPart(QStringView(a));
+    const QStringView pb = comparedPart(QStringView(b));
+    const QString sa = SimplifyText(comparedPart(a), true);
+    const QString sb = SimplifyText(comparedPart(b), true);
+    const bool beyondLatin = hasLettersBeyondLatin(pa) || hasLettersBeyondLatin(pb);
+    if (!beyondLatin && (sa != sb || (!dropsLetters(pa) && !dropsLetters(pb))))
+        return scoreOf(sa, sb);
+    QString bufferA(pa.size(), Qt::Uninitialized);
+    QString bufferB(pb.size(), Qt::Uninitialized);
+    const int wider = scoreOf(widerFormInto(pa, bufferA.data()), widerFormInto(pb, bufferB.data()));
+    if (!beyondLatin)
+        return wider;
+    return std::min(wider, scoreOf(widerFormInto(pa, bufferA.data(), true),
+                                   widerFormInto(pb, bufferB.data(), true)));
 }
 
 namespace {
@@ -239,26 +278,29 @@ bool simplifiedReach(QStringView sa, QStringView sb, int threshold)
 }
 
 // GetSimilarity(a, b) >= threshold.
-bool similarityReaches(QStringView a, QStringView b, int threshold)
+// latin: both names are known to hold no letter of another script than Latin.
+bool similarityReaches(QStringView a, QStringView b, int threshold, bool latin = false)
 {
     NameBuffer bufferA(a.size());
     NameBuffer bufferB(b.size());
-    const QStringView sa = SimplifyTextInto(a, true, bufferA.data());
-    const QStringView sb = SimplifyTextInto(b, true, bufferB.data());
-    if (sa == sb) {
-        if (!dropsLetters(a) && !dropsLetters(b))
+    const auto reach = [threshold](QStringView x, QStringView y) {
+        if (x == y)
             return 100 >= threshold;
-        const QStringView wa = widerFormInto(a, bufferA.data());
-        const QStringView wb = widerFormInto(b, bufferB.data());
-        if (wa == wb)
-            return 100 >= threshold;
-        if (wa.isEmpty() || wb.isEmpty())
+        if (x.isEmpty() || y.isEmpty())
             return 0 >= threshold;
-        return simplifiedReach(wa, wb, threshold);
+        return simplifiedReach(x, y, threshold);
+    };
+    const bool beyondLatin = !latin && (hasLettersBeyondLatin(a) || hasLettersBeyondLatin(b));
+    if (!beyondLatin) {
+        const QStringView sa = SimplifyTextInto(a, true, bufferA.data());
+        const QStringView sb = SimplifyTextInto(b, true, bufferB.data());
+        if (sa != sb || (!dropsLetters(a) && !dropsLetters(b)))
+            return reach(sa, sb);
     }
-    if (sa.isEmpty() || sb.isEmpty())
-        return 0 >= threshold;
-    return simplifiedReach(sa, sb, threshold);
+    if (!reach(widerFormInto(a, bufferA.data()), widerFormInto(b, bufferB.data())))
+        return false;
+    return !beyondLatin
+        || reach(widerFormInto(a, bufferA.data(), true), widerFormInto(b, bufferB.data(), true));
 }
 
 // What IsSimilarName looks for in a name, found in one pass.  A plain name holds only ASCII
@@ -267,6 +309,7 @@ bool similarityReaches(QStringView a, QStringView b, int threshold)
 struct NameMarks
 {
     bool plain = true;
+    bool latin = true; // no character beyond ASCII and ä ö ü
     bool ampersand = false;
     bool bracket = false;
     bool comma = false;
@@ -281,6 +324,8 @@ NameMarks marksOf(QStringView s)
             || u == 0xE4 || u == 0xF6 || u == 0xFC)
             continue;
         m.plain = false;
+        if (u >= 0x80)
+            m.latin = false;
         if (u == u'&')
             m.ampersand = true;
         else if (u == u'(')
@@ -354,7 +399,7 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
     if (marksA.plain && marksB.plain) {
         const int threshold = similarityThreshold(std::max(a0.size(), b0.size()), strict);
         return scoreReaches(std::min(a0.size(), b0.size()), a0.size() + b0.size(), threshold)
-            && similarityReaches(a0, b0, threshold);
+            && similarityReaches(a0, b0, threshold, true);
     }
     // The names are only read here: every changed form is written on the stack.  A step is
     // skipped where the name lacks the character it looks for, as it would change nothing.
@@ -379,7 +424,8 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
     }
 
     const int threshold = similarityThreshold(std::max(a.size(), b.size()), strict);
-    if (similarityReaches(a, b, threshold))
+    const bool latin = marksA.latin && marksB.latin;
+    if (similarityReaches(a, b, threshold, latin))
         return true;
     NameBuffer swapped;
     const qsizetype commaA = marksA.comma ? a.indexOf(u',') : -1;
@@ -390,7 +436,7 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
         b = swapAtComma(b, commaB, swapped);
     else
         return false;
-    return similarityReaches(a, b, threshold);
+    return similarityReaches(a, b, threshold, latin);
 }
 
 bool IsSimilarKey(QStringView a, QStringView b)
@@ -403,26 +449,177 @@ bool IsSimilarKey(QStringView a, QStringView b)
     return simplifiedReach(comparedPart(a), comparedPart(b), similarityThreshold(0, true));
 }
 
+namespace {
+
+bool isArticle(QStringView word)
+{
+    static const char16_t *const articles[] = {u"the", u"der", u"die", u"das"};
+    if (word.size() != 3)
+        return false;
+    return std::any_of(std::begin(articles), std::end(articles), [word](const char16_t *a) {
+        for (int k = 0; k < 3; ++k) {
+            char16_t u = word[k].unicode();
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + 32);
+            if (u != a[k])
+                return false;
+        }
+        return true;
+    });
+}
+
+QStringView blanksTrimmed(QStringView s)
+{
+    while (!s.isEmpty() && s.front() == u' ')
+        s = s.mid(1);
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
+
+// Keys are written into stack buffers: the add job asks for those of every track of an album
+// for each of its files.
+using KeyBuffer = QVarLengthArray<QChar, 256>;
+constexpr QChar kAnd[] = {u'a', u'n', u'd'};
+
+void appendFolded(KeyBuffer &key, char32_t c)
+{
+    if (c < 0x80) {
+        if ((c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z'))
+            key.append(QChar(char16_t(c)));
+        else if (c >= U'A' && c <= U'Z')
+            key.append(QChar(char16_t(c + 32)));
+        else if (c == U'&')
+            key.append(kAnd, 3);
+        return;
+    }
+    // Accents come apart from their letters in the compatibility decomposition.
+    if (QChar::isMark(c) || !QChar::isLetterOrNumber(c))
+        return;
+    const char32_t folded = QChar::toCaseFolded(c);
+    if (QChar::requiresSurrogates(folded)) {
+        key.append(QChar(QChar::highSurrogate(folded)));
+        key.append(QChar(QChar::lowSurrogate(folded)));
+    } else {
+        key.append(QChar(char16_t(folded)));
+    }
+}
+
+// Appends the key of name to key.
+void appendNameKey(QStringView name, KeyBuffer &key)
+{
+    QStringView s = blanksTrimmed(name);
+    // "Beatles, The" as the comma style writes an artist is "The Beatles".
+    QString moved;
+    const qsizetype comma = s.lastIndexOf(u',');
+    if (comma > 0 && isArticle(blanksTrimmed(s.mid(comma + 1)))) {
+        moved = blanksTrimmed(s.mid(comma + 1)).toString() + u' ' + s.first(comma).toString();
+        s = moved;
+    }
+    if (s.size() > 4 && s.first(3).compare(u"the", Qt::CaseInsensitive) == 0 && !s[3].isLetterOrNumber())
+        s = s.mid(4);
+
+    const bool ascii = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString decomposed = ascii ? QString() : s.toString().normalized(QString::NormalizationForm_KD);
+    const QStringView text = ascii ? s : QStringView(decomposed);
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        char32_t c = text[k].unicode();
+        if (QChar::isHighSurrogate(c) && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[k], text[k + 1]);
+            ++k;
+        }
+        appendFolded(key, c);
+    }
+}
+
+// Two keys of names: equal names are the same, and names without a letter or digit only where
+// they read alike.
+bool sameKeys(QStringView keyA, QStringView keyB, QStringView a, QStringView b)
+{
+    if (keyA.isEmpty() || keyB.isEmpty()) {
+        const QStringView textA = blanksTrimmed(a);
+        return keyA.isEmpty() && keyB.isEmpty() && !textA.isEmpty() && textA == blanksTrimmed(b);
+    }
+    return keyA == keyB;
+}
+
+QStringView viewOf(const KeyBuffer &key)
+{
+    return QStringView(key.constData(), key.size());
+}
+
+} // namespace
+
+QString NameKey(const QString &name)
+{
+    KeyBuffer key;
+    appendNameKey(name, key);
+    return viewOf(key).toString();
+}
+
+bool IsSameName(const QString &a, const QString &b)
+{
+    KeyBuffer keyA, keyB;
+    appendNameKey(a, keyA);
+    appendNameKey(b, keyB);
+    return sameKeys(viewOf(keyA), viewOf(keyB), a, b);
+}
+
 int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)
 {
+    bool numberSure = true;
+    return FindAlbumTrack(album, title, trackNo, numberSure);
+}
+
+int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, bool &numberSure)
+{
+    numberSure = true;
     // A record whose count and titles disagree is read as far as both go.
     const int count = static_cast<int>(std::min<qsizetype>(album.TrackCount, album.Titles.size()));
-    // "Intro (Reprise)" is similar to "Intro" and "Part 10" to "Part 1": the track that
-    // carries the file's own title comes before an earlier one that is merely similar.
-    const QString simple = SimplifyText(title, true);
-    if (!simple.isEmpty()) {
-        for (int i = 0; i < count; ++i) {
-            if (SimplifyText(album.Titles[i], true) == simple)
-                return i + 1;
+    // The keys of the titles one after another, track i's from starts[i] to starts[i + 1].
+    KeyBuffer keys;
+    QVarLengthArray<qsizetype, 64> starts;
+    for (int i = 0; i < count; ++i) {
+        starts.append(keys.size());
+        appendNameKey(album.Titles[i], keys);
+    }
+    starts.append(keys.size());
+    const auto keyOf = [&](int i) { return viewOf(keys).mid(starts[i], starts[i + 1] - starts[i]); };
+
+    // "Intro (Reprise)" is similar to "Intro" and "Part 10" to "Part 1": the tracks that carry
+    // the file's own title come before an earlier one that is merely similar.  All letters
+    // count: titles in Cyrillic or Greek are not alike for sharing a "(Live)".
+    QVarLengthArray<int, 8> named;
+    KeyBuffer titleKey;
+    appendNameKey(title, titleKey);
+    for (int i = 0; i < count; ++i) {
+        if (sameKeys(viewOf(titleKey), keyOf(i), title, album.Titles[i]))
+            named.append(i + 1);
+    }
+    for (int i = 0; i < count && named.isEmpty(); ++i) {
+        if (!IsSimilarName(title, album.Titles[i], false))
+            continue;
+        // The first similar track, and any later one of the same name.
+        named.append(i + 1);
+        for (int j = i + 1; j < count; ++j) {
+            if (sameKeys(keyOf(i), keyOf(j), album.Titles[i], album.Titles[j])
+                && IsSimilarName(title, album.Titles[j], false))
+                named.append(j + 1);
         }
     }
-    for (int i = 0; i < count; ++i) {
-        if (IsSimilarName(title, album.Titles[i], false))
-            return i + 1;
+    if (named.isEmpty()) {
+        if (ClassifyText(title, ContextStrict) != TextClassText && trackNo >= 1 && trackNo <= count)
+            return trackNo;
+        return 0;
     }
-    if (ClassifyText(title, ContextStrict) != TextClassText && trackNo >= 1 && trackNo <= count)
+    // A title the album holds twice: the file's own number tells which; it is never replaced
+    // by the number of the other.
+    if (named.size() == 1)
+        return named.first();
+    if (named.contains(trackNo))
         return trackNo;
-    return 0;
+    numberSure = false;
+    return named.first();
 }
 
 TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo, int kind)
@@ -430,7 +627,8 @@ TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo
     TagRecord tag;
     if (!album.Valid)
         return tag;
-    const int n = FindAlbumTrack(album, title, trackNo);
+    bool numberSure = true;
+    const int n = FindAlbumTrack(album, title, trackNo, numberSure);
     if (n == 0)
         return tag;
     if ((kind == LookupKind::MusicBrainz || kind == LookupKind::BuiltIn)
@@ -439,7 +637,8 @@ TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo
     tag.Artist = album.Artist;
     tag.Album = album.Album;
     tag.Title = album.Titles[n - 1];
-    tag.Track = FormatTrackNumber(QString::number(n), TrackNumberForm);
+    if (numberSure)
+        tag.Track = FormatTrackNumber(QString::number(n), TrackNumberForm);
     tag.Year = album.Year;
     tag.Genre = album.Genre;
     return tag;

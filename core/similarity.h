@@ -37,10 +37,25 @@ bool IsSimilarName(const QString &a, const QString &b, bool strict);
 // only what none of its steps changes; the database compares its keys with it.
 bool IsSimilarKey(QStringView a, QStringView b);
 
-// The 1-based number of the album's track that the file is, or 0.
+// The letters and digits of a name in every script, case and accents folded, without blanks
+// and punctuation, "&" read as "and", a leading "The" left out and an article written behind a
+// comma ("Beatles, The", "Ärzte, Die") put in front: "AC/DC" gives "acdc", "Sigur Rós"
+// "sigurros", "Кино" "кино".  Two names whose keys are equal are the same name.
+QString NameKey(const QString &name);
+// True when two names are the same on all their letters, in any script: their NameKeys are
+// equal.  Names without a letter or digit are the same only where they read alike.
+bool IsSameName(const QString &a, const QString &b);
+
+// The 1-based number of the album's track that the file is, or 0.  Where the file's title
+// names several tracks alike ("Intro" twice), the one of the file's own number trackNo wins;
+// where that number is none of them, numberSure becomes false and the first is returned (its
+// title is the file's, its number is not known).
 int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo);
+int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, bool &numberSure);
 
 // The file's tag from an album; empty when no track was found.  For a single from
 // MusicBrainz or the built-in database with MarkSingles on, the album's own Album text
-// becomes "(single)", so later files taken from the same record see it too.
+// becomes "(single)", so later files taken from the same record see it too.  Where the track
+// number is not sure (FindAlbumTrack), the tag has a title and no track, so the file keeps
+// its own number, or shows that it has none.
 TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo, int kind);

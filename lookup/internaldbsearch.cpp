@@ -57,8 +57,10 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
     best = -1;
     if (m_artists.isEmpty())
         return result;
-    if (mode == 1 && SimplifyKey(album).isEmpty()
-        && SimplifyKey(title).isEmpty())
+    // Nothing to vote with: no letter or digit in either, in any script (a title in Cyrillic
+    // or Greek has an empty simple key, yet votes for the track that carries it).
+    if (mode == 1 && SimplifyKey(album).isEmpty() && SimplifyKey(title).isEmpty() && NameKey(album).isEmpty()
+        && NameKey(title).isEmpty())
         return result;
     const int32_t r = FindArtist(artist, false);
     if (r == -1)
@@ -77,25 +79,49 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
         return false;
     };
 
+    // "Led Zeppelin III" is similar to "Led Zeppelin II" and to "Led Zeppelin": where an album
+    // carries the file's album name on all its letters, the others of a similar name are not
+    // the file's.
+    const bool haveAlbum = !numeric::trimBlanks(album).isEmpty();
+    const QString albumKey = haveAlbum ? NameKey(album) : QString();
+    auto namedAsFile = [&](int32_t j) {
+        if (!haveAlbum)
+            return false;
+        return albumKey.isEmpty() ? IsSameName(album, m_albums[j].Title) : NameKey(m_albums[j].Title) == albumKey;
+    };
+
     if (mode == 1) {
-        bool titleMatched = false;
+        // Titles vote first; an album that holds the title and carries the file's album name
+        // takes the vote alone (a single beside the album it was taken from).
+        QVector<int32_t> holding;
         for (int32_t j = first; j <= last; ++j) {
-            if (holdsTitle(j)) {
-                AddDBVote(groupKey, j, fileNumber, kTitleScore);
-                titleMatched = true;
-            }
+            if (holdsTitle(j))
+                holding << j;
         }
-        if (!titleMatched) {
-            for (int32_t j = first; j <= last; ++j)
-                if (IsSimilarName(album, m_loaded[m_albums[j].CacheIndex].Album, false))
+        QVector<int32_t> named;
+        if (holding.size() > 1)
+            std::copy_if(holding.cbegin(), holding.cend(), std::back_inserter(named), namedAsFile);
+        for (int32_t j : std::as_const(named.isEmpty() ? holding : named))
+            AddDBVote(groupKey, j, fileNumber, kTitleScore);
+        if (holding.isEmpty()) {
+            bool named = false;
+            for (int32_t j = first; j <= last && !named; ++j)
+                named = namedAsFile(j);
+            for (int32_t j = first; j <= last; ++j) {
+                if (named ? namedAsFile(j) : IsSimilarName(album, m_loaded[m_albums[j].CacheIndex].Album, false))
                     AddDBVote(groupKey, j, fileNumber, kAlbumScore);
+            }
         }
         return result;
     }
 
-    // List mode: types in preference order; within a type the earliest year is best.
+    // List mode: types in preference order; within a type the earliest year is best.  Where
+    // a matching album carries the album name asked for, only such an album can be best.
     QSet<int32_t> listed;
     auto listMatches = [&](const std::function<bool(int32_t)> &matches) {
+        bool named = false;
+        for (int32_t k = first; k <= last && !named; ++k)
+            named = matches(k) && namedAsFile(k);
         for (uint8_t type : kReleaseTypeRank) {
             int heldYear = 0;
             int32_t heldIndex = -1;
@@ -103,7 +129,7 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
                 if (m_albums[k].Type != type || !matches(k))
                     continue;
                 const int y = yearOrLast(m_albums[k].Year);
-                if (y < heldYear || heldYear == 0) {
+                if ((y < heldYear || heldYear == 0) && (!named || namedAsFile(k))) {
                     heldYear = y;
                     heldIndex = m_albums[k].CacheIndex;
                 }
@@ -114,7 +140,6 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
         }
     };
     const bool haveTitle = !numeric::trimBlanks(title).isEmpty();
-    const bool haveAlbum = !numeric::trimBlanks(album).isEmpty();
     if (haveTitle)
         listMatches(holdsTitle);
     if (haveAlbum)

@@ -109,10 +109,38 @@ TEST_F(FolderStats, SeparateCommonTextTable)
          {"abcdefghi1", "abcdefghi2", "abcdefghi3", "abcdefghi4", "abcdefghi5", "abcdefghi6"},
          {"abcdefghi1", "abcdefghi2", "abcdefghi3", "abcdefghi4", "abcdefghi5", "abcdefghi6"}},
         {"ten are enough, case kept",
+         {"ABCDEFGHIJ 1", "abcdefghij 2", "abcdefghij 3", "abcdefghij 4", "abcdefghij 5",
+          "abcdefghij 6"},
+         {"-ABCDEFGHIJ -1", "-abcdefghij -2", "-abcdefghij -3", "-abcdefghij -4", "-abcdefghij -5",
+          "-abcdefghij -6"}},
+        // A run is set apart up to the end of its last separator: never inside a word, and
+        // never with the first letters or words of the titles.
+        {"a run ending inside a word is not set apart",
          {"ABCDEFGHIJ1", "abcdefghij2", "abcdefghij3", "abcdefghij4", "abcdefghij5",
           "abcdefghij6"},
-         {"-ABCDEFGHIJ-1", "-abcdefghij-2", "-abcdefghij-3", "-abcdefghij-4", "-abcdefghij-5",
-          "-abcdefghij-6"}},
+         {"ABCDEFGHIJ1", "abcdefghij2", "abcdefghij3", "abcdefghij4", "abcdefghij5",
+          "abcdefghij6"}},
+        {"titles sharing a first letter keep it",
+         {"01 Caf\u00e9 Tacvba - Shadow Electric", "02 Caf\u00e9 Tacvba - Salt Lines", "03 Caf\u00e9 Tacvba - Sun Wire",
+          "04 Caf\u00e9 Tacvba - Stone Rooms", "05 Caf\u00e9 Tacvba - Silver Arc", "06 Caf\u00e9 Tacvba - Some Hour"},
+         {"01- Caf\u00e9 Tacvba - -Shadow Electric", "02- Caf\u00e9 Tacvba - -Salt Lines",
+          "03- Caf\u00e9 Tacvba - -Sun Wire", "04- Caf\u00e9 Tacvba - -Stone Rooms",
+          "05- Caf\u00e9 Tacvba - -Silver Arc", "06- Caf\u00e9 Tacvba - -Some Hour"}},
+        {"titles sharing a first word keep it",
+         {"Nightjars - Love Song One", "Nightjars - Love Song Two", "Nightjars - Love Song Three",
+          "Nightjars - Love Song Four", "Nightjars - Love Song Five", "Nightjars - Love Song Six"},
+         {"-Nightjars - -Love Song One", "-Nightjars - -Love Song Two", "-Nightjars - -Love Song Three",
+          "-Nightjars - -Love Song Four", "-Nightjars - -Love Song Five", "-Nightjars - -Love Song Six"}},
+        {"a hyphen inside a word is no separator",
+         {"Jay-Z Greatest Hits Alpha", "Jay-Z Greatest Hits Bravo", "Jay-Z Greatest Hits Charlie",
+          "Jay-Z Greatest Hits Delta", "Jay-Z Greatest Hits Echo", "Jay-Z Greatest Hits Foxtrot"},
+         {"Jay-Z Greatest Hits Alpha", "Jay-Z Greatest Hits Bravo", "Jay-Z Greatest Hits Charlie",
+          "Jay-Z Greatest Hits Delta", "Jay-Z Greatest Hits Echo", "Jay-Z Greatest Hits Foxtrot"}},
+        {"a run may start inside a word only at its next word",
+         {"Xo Artist Name Here - Alpha", "Yo Artist Name Here - Bravo", "Zo Artist Name Here - Charlie",
+          "Wo Artist Name Here - Delta", "Vo Artist Name Here - Echo", "Uo Artist Name Here - Foxtrot"},
+         {"Xo- Artist Name Here - -Alpha", "Yo- Artist Name Here - -Bravo", "Zo- Artist Name Here - -Charlie",
+          "Wo- Artist Name Here - -Delta", "Vo- Artist Name Here - -Echo", "Uo- Artist Name Here - -Foxtrot"}},
         // The same digit at position 5 or later is not shared: track numbers break the run.
         {"a digit at position five or later",
          {"1234567890123 x", "1234567890123 y", "1234567890123 z", "1234567890123 w",
@@ -123,14 +151,14 @@ TEST_F(FolderStats, SeparateCommonTextTable)
          {"Best Of Collection - One", "Best Of Collection - Two", "Best Of Collection",
           "Best Of Collection - Three", "Best Of Collection - Four Five Six", "Best Of Coll",
           "Best Of Collection - Seven"},
-         {"-Best Of Collection- - One", "-Best Of Collection- - Two", "Best Of Collection",
-          "-Best Of Collection- - Three", "-Best Of Collection- - Four Five Six", "Best Of Coll",
-          "-Best Of Collection- - Seven"}},
+         {"Best Of Collection - One", "Best Of Collection - Two", "Best Of Collection",
+          "Best Of Collection - Three", "Best Of Collection - Four Five Six", "Best Of Coll",
+          "Best Of Collection - Seven"}},
         {"letters beyond ASCII compare lower-cased",
-         {"ÄBCDÉFGHÎJ1", "äbcdéfghîj2", "äbcdéfghîj3", "äbcdéfghîj4", "äbcdéfghîj5",
-          "äbcdéfghîj6"},
-         {"-ÄBCDÉFGHÎJ-1", "-äbcdéfghîj-2", "-äbcdéfghîj-3", "-äbcdéfghîj-4", "-äbcdéfghîj-5",
-          "-äbcdéfghîj-6"}},
+         {"ÄBCDÉFGHÎJ 1", "äbcdéfghîj 2", "äbcdéfghîj 3", "äbcdéfghîj 4", "äbcdéfghîj 5",
+          "äbcdéfghîj 6"},
+         {"-ÄBCDÉFGHÎJ -1", "-äbcdéfghîj -2", "-äbcdéfghîj -3", "-äbcdéfghîj -4", "-äbcdéfghîj -5",
+          "-äbcdéfghîj -6"}},
         // Lower-cased "İ" is two units long; the cuts must still fall where the names share.
         {"a letter whose lower case is longer",
          {"İbrahim Tatlıses - Aramam", "İbrahim Tatlıses - Mavi Mavi", "İbrahim Tatlıses - Haram",
@@ -143,9 +171,16 @@ TEST_F(FolderStats, SeparateCommonTextTable)
          {"Best Of The Year \U0001F600 a", "Best Of The Year \U0001F601 b",
           "Best Of The Year \U0001F602 c", "Best Of The Year \U0001F603 d",
           "Best Of The Year \U0001F604 e", "Best Of The Year \U0001F605 f"},
-         {"-Best Of The Year -\U0001F600 a", "-Best Of The Year -\U0001F601 b",
-          "-Best Of The Year -\U0001F602 c", "-Best Of The Year -\U0001F603 d",
-          "-Best Of The Year -\U0001F604 e", "-Best Of The Year -\U0001F605 f"}},
+         {"Best Of The Year \U0001F600 a", "Best Of The Year \U0001F601 b",
+          "Best Of The Year \U0001F602 c", "Best Of The Year \U0001F603 d",
+          "Best Of The Year \U0001F604 e", "Best Of The Year \U0001F605 f"}},
+        {"a character of two units after a separator",
+         {"Best Of The Year - \U0001F600 a", "Best Of The Year - \U0001F601 b",
+          "Best Of The Year - \U0001F602 c", "Best Of The Year - \U0001F603 d",
+          "Best Of The Year - \U0001F604 e", "Best Of The Year - \U0001F605 f"},
+         {"-Best Of The Year - -\U0001F600 a", "-Best Of The Year - -\U0001F601 b",
+          "-Best Of The Year - -\U0001F602 c", "-Best Of The Year - -\U0001F603 d",
+          "-Best Of The Year - -\U0001F604 e", "-Best Of The Year - -\U0001F605 f"}},
         {"empty names are skipped", {"", "", "", "", "", ""}, {"", "", "", "", "", ""}},
     };
     for (Case &c : cases) {
@@ -304,7 +339,7 @@ TEST_F(FolderStats, LargeFoldersKeepTheirNames)
     QFile::remove(dir.path() + titles[50] + ".mp3");
     AddFolderStats(dir.path() + titles[0] + ".mp3", job);
     EXPECT_EQ(folderStatsList()[0].FileCount, 50);
-    EXPECT_TRUE(folderStatsList()[0].CleanNames[0].startsWith("-Summer Party Mix - Song -"));
+    EXPECT_TRUE(folderStatsList()[0].CleanNames[0].startsWith("-Summer Party Mix - -Song "));
 }
 
 TEST_F(FolderStats, CancelKeepsTheCountsMadeSoFar)

@@ -202,6 +202,67 @@ TEST_F(NamePieces, SplitIntoSubsetsTable)
     }
 }
 
+// A hyphen with a letter or digit on both sides is part of a word wherever the name can be
+// read another way; only a name with no other structure is cut there.
+TEST_F(NamePieces, HyphensInsideWords)
+{
+    struct Case
+    {
+        const char *name;
+        int source;
+        bool levelsGive;
+        QStringList given;
+        QStringList pieces;
+    } cases[] = {
+        // A separator of its own.
+        {"13 - Voulez-Vous", 1, false, {}, {"13/3", "Voulez-Vous/-1"}},
+        {"06 - V-2 Schneider", 1, false, {}, {"06/3", "V-2 Schneider/-1"}},
+        {"07 - Leopard-Skin Pill-Box Hat", 1, false, {}, {"07/3", "Leopard-Skin Pill-Box Hat/-1"}},
+        {"03 - Drive-In Saturday", 1, false, {}, {"03/3", "Drive-In Saturday/-1"}},
+        {"08 - Ce matin-là", 1, false, {}, {"08/3", "Ce matin-là/-1"}},
+        {"03 - A-Punk", 1, false, {}, {"03/3", "A-Punk/-1"}},
+        {"03 - D-7", 1, false, {}, {"03/3", "D-7/-1"}},
+        {"04 - Ob-La-Di, Ob-La-Da", 1, false, {}, {"04/3", "Ob-La-Di, Ob-La-Da/-1"}},
+        {"02 - Svefn-g-englar", 1, false, {}, {"02/3", "Svefn-g-englar/-1"}},
+        {"Sleater-Kinney - Dig Me Out", 1, false, {}, {"Sleater-Kinney/-1", "Dig Me Out/-1"}},
+        {"01 - Sleater-Kinney - Words and Guitars", 1, false, {},
+         {"01/3", "Sleater-Kinney/-1", "Words and Guitars/-1"}},
+        {"Bruce Springsteen - Born to Run (1975)", 2, false, {}, {"Bruce Springsteen/-1", "Born to Run (1975)/-1"}},
+        {"Кино - Звезда-по-имени-Солнце", 1, false, {}, {"Кино/-1", "Звезда-по-имени-Солнце/-1"}},
+        // A leading number set apart.
+        {"02. Tenth Avenue Freeze-Out", 1, false, {}, {"02/3", "Tenth Avenue Freeze-Out/-1"}},
+        {"(09) Heart-Shaped Box", 1, false, {}, {"09/3", "Heart-Shaped Box/-1"}},
+        // The folders give the artist and album.
+        {"Suzy-Hang-Around", 1, true, {"ABBA", "Waterloo"}, {"Suzy-Hang-Around/-1"}},
+        // ... but a hyphen after the leading number or after a name they give still cuts.
+        {"01-pink floyd-in the flesh", 1, true, {"Pink Floyd", "The Wall"},
+         {"01/3", "pink floyd/-1", "in the flesh/-1"}},
+        {"01 - ABBA-Waterloo", 1, false, {"ABBA"}, {"01/3", "ABBA/-1", "Waterloo/-1"}},
+        // No other structure: the dashes cut as before.
+        {"Suzy-Hang-Around", 1, false, {}, {"Suzy/-1", "Hang/-1", "Around/-1"}},
+        {"Artist-Title", 1, false, {}, {"Artist/-1", "Title/-1"}},
+        {"01-artist-title", 1, false, {}, {"01/3", "artist/-1", "title/-1"}},
+        {"Pink Floyd-The Wall-1979", 2, false, {}, {"Pink Floyd/-1", "The Wall/-1", "1979/4"}},
+        // A folder below a known artist keeps the album's hyphens.
+        {"Trans-Europe Express", 2, true, {"Kraftwerk"}, {"Trans-Europe Express/-1"}},
+        {"Pink Floyd-The Wall", 2, true, {"Pink Floyd"}, {"Pink Floyd/-1", "The Wall/-1"}},
+    };
+    for (const Case &c : cases) {
+        NameSurroundings around;
+        around.LevelsGiveArtistAndAlbum = c.levelsGive;
+        around.GivenNames = c.given;
+        const auto list = SplitIntoSubsets(c.name, c.source, 2025, NoiseWords, around);
+        EXPECT_EQ(describe(list), c.pieces) << c.name << " -> " << describe(list).join(" | ").toStdString();
+    }
+    EXPECT_TRUE(IsWordHyphen(u"Voulez-Vous", 6));
+    EXPECT_TRUE(IsWordHyphen(u"V-2", 1));
+    EXPECT_TRUE(IsWordHyphen(QString::fromUtf16(u"\U00020000-\U00020001"), 2));
+    EXPECT_FALSE(IsWordHyphen(u"A - B", 2));
+    EXPECT_FALSE(IsWordHyphen(u"-A", 0));
+    EXPECT_FALSE(IsWordHyphen(u"A-", 1));
+    EXPECT_FALSE(IsWordHyphen(u"(A)-B", 3));
+}
+
 TEST_F(NamePieces, SplitIntoSubsetsClasses)
 {
     const auto empty = SplitIntoSubsets("", 2, 2025);

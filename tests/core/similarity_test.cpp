@@ -287,6 +287,148 @@ TEST_F(Similarity, FindAlbumTrackPrefersTheTrackOfTheSameTitle)
     }
 }
 
+// Titles in other scripts are one track's title only on all their letters: a shared "(Live)"
+// is not enough to be that track, nor the same or a similar name.
+TEST_F(Similarity, TitlesInOtherScriptsFindTheirOwnTrack)
+{
+    const QString live[] = {QString::fromUtf16(u"\u0417\u0432\u0435\u0437\u0434\u0430 (Live)"),
+                            QString::fromUtf16(u"\u041a\u0443\u043a\u0443\u0448\u043a\u0430 (Live)"),
+                            QString::fromUtf16(u"\u041c\u0430\u043c\u0430 (Live)")};
+    const QString greek[] = {QString::fromUtf16(u"\u039f\u03b9 \u0394\u03c1\u03cc\u03bc\u03bf\u03b9 (Live)"),
+                             QString::fromUtf16(u"\u0397 \u0398\u03ac\u03bb\u03b1\u03c3\u03c3\u03b1 (Live)")};
+    const QString cjk[] = {QString::fromUtf16(u"\u6771\u4eac (Live)"), QString::fromUtf16(u"\u5927\u962a (Live)"),
+                           QString::fromUtf16(u"\u6771\u4eac 2")};
+    for (const auto &titles : {QStringList(std::begin(live), std::end(live)),
+                               QStringList(std::begin(greek), std::end(greek)),
+                               QStringList(std::begin(cjk), std::end(cjk))}) {
+        AlbumRecord album;
+        album.Valid = true;
+        album.Titles = titles;
+        album.TrackCount = int(titles.size());
+        for (int i = 0; i < titles.size(); ++i) {
+            EXPECT_EQ(FindAlbumTrack(album, titles[i], 0), i + 1) << titles[i].toStdString();
+            // Case and accents do not count, the letters do.
+            EXPECT_EQ(FindAlbumTrack(album, titles[i].toUpper(), 0), i + 1) << titles[i].toStdString();
+        }
+    }
+    // Names whose letters beyond Latin differ are not similar for their Latin words.
+    const char16_t *pairs[][2] = {
+        {u"\u041a\u0438\u043d\u043e Live", u"\u0410\u043b\u0438\u0441\u0430 Live 2"},
+        {u"\u0417\u0432\u0435\u0437\u0434\u0430 (Live)", u"\u041a\u0443\u043a\u0443\u0448\u043a\u0430 (Live)"},
+        {u"\u6771\u4eac Tour 2009", u"\u5927\u962a Tour 2009"},
+        {u"\u039f\u03b9 \u0394\u03c1\u03cc\u03bc\u03bf\u03b9 Remix", u"\u0397 \u0398\u03ac\u03bb\u03b1\u03c3\u03c3\u03b1 Remix"},
+    };
+    for (const auto &p : pairs) {
+        const QString a = QString::fromUtf16(p[0]);
+        const QString b = QString::fromUtf16(p[1]);
+        EXPECT_FALSE(IsSimilarName(a, b, false)) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_FALSE(IsSameName(a, b)) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_LT(GetSimilarity(a, b), 70) << a.toStdString() << " / " << b.toStdString();
+    }
+    // The same name in another spelling stays similar.
+    EXPECT_TRUE(IsSimilarName(QString::fromUtf16(u"\u041a\u0438\u043d\u043e Live"),
+                              QString::fromUtf16(u"\u041a\u0418\u041d\u041e - Live!"), true));
+}
+
+// Equal on all letters in any script: case and accents folded, punctuation and blanks left
+// out, "&" as "and", a leading "The" and an article behind a comma not counted.
+TEST_F(Similarity, IsSameNameTable)
+{
+    struct Case
+    {
+        const char16_t *a, *b;
+        bool same;
+    } cases[] = {
+        {u"Led Zeppelin III", u"led zeppelin iii", true},
+        {u"Led Zeppelin III", u"Led Zeppelin II", false},
+        {u"Led Zeppelin III", u"Led Zeppelin", false},
+        {u"AC/DC", u"ac-dc", true},
+        {u"The Beatles", u"Beatles", true},
+        {u"Beatles, The", u"The Beatles", true},
+        {u"\u00c4rzte, Die", u"Die \u00c4rzte", true},
+        {u"Die \u00c4rzte", u"\u00c4rzte", false},
+        {u"Live or Die", u"Live or", false},
+        {u"Theatre", u"atre", false},
+        {u"Simon & Garfunkel", u"Simon and Garfunkel", true},
+        {u"Sigur R\u00f3s", u"Sigur Ros", true},
+        {u"Hasta Ma\u00f1ana", u"Hasta Manana", true},
+        {u"Caf\u00e9", u"Caf", false},
+        {u"In the Flesh?", u"In The Flesh", true},
+        {u"Intro", u"Intro (Reprise)", false},
+        {u"Part 1", u"Part 10", false},
+        {u"\uff21\uff22\uff23", u"ABC", true}, // full-width letters
+        {u"\u041a\u0438\u043d\u043e", u"\u041a\u0418\u041d\u041e!", true},
+        {u"\u041a\u0438\u043d\u043e", u"\u0410\u043b\u0438\u0441\u0430", false},
+        {u"\u041a\u0438\u043d\u043e", u"Kino", false},
+        {u"\u039f\u0394\u03a5\u03a3\u03a3\u0395\u0391\u03a3", u"\u03bf\u03b4\u03c5\u03c3\u03c3\u03b5\u03b1\u03c2", true},
+        {u"\u0386\u03bb\u03bc\u03c0\u03bf\u03c5\u03bc", u"\u03b1\u03bb\u03bc\u03c0\u03bf\u03c5\u03bc", true},
+        {u"\u6771\u4eac\u4e8b\u5909", u"\u6771\u4eac\u4e8b\u5909 ", true},
+        {u"\u6771\u4eac\u4e8b\u5909", u"\u6771\u4eac", false},
+        {u"\U00020000\U00020001", u"\U00020000\U00020002", false},
+        {u"\u0130stanbul", u"istanbul", true},
+        {u"!!!", u"!!!", true},
+        {u"!!!", u"???", false},
+        {u"", u"", false},
+        {u"  ", u"", false},
+    };
+    for (const Case &c : cases) {
+        const QString a = QString::fromUtf16(c.a);
+        const QString b = QString::fromUtf16(c.b);
+        EXPECT_EQ(IsSameName(a, b), c.same) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(IsSameName(b, a), c.same) << b.toStdString() << " / " << a.toStdString();
+    }
+    EXPECT_EQ(NameKey("The Beatles"), "beatles");
+    EXPECT_EQ(NameKey(QString::fromUtf16(u"Sigur R\u00f3s")), "sigurros");
+    EXPECT_EQ(NameKey(QString::fromUtf16(u"\u041a\u0418\u041d\u041e")), QString::fromUtf16(u"\u043a\u0438\u043d\u043e"));
+}
+
+// A title the album holds twice is the track of the file's own number; where the file's
+// number is none of them, the number is not sure and the tag carries the title alone.
+TEST_F(Similarity, RepeatedTitlesKeepTheFilesOwnNumber)
+{
+    struct Case
+    {
+        QStringList titles;
+        QString title;
+        int trackNo;
+        int expected;
+        bool sure;
+    };
+    const QStringList wall = {"In the Flesh?", "The Thin Ice", "Another Brick in the Wall, Part 1",
+                              "Mother", "In the Flesh", "Run Like Hell"};
+    const Case cases[] = {
+        {{"Intro", "Song", "Intro", "Finale"}, "Intro", 1, 1, true},
+        {{"Intro", "Song", "Intro", "Finale"}, "Intro", 3, 3, true},
+        {{"Intro", "Song", "Intro", "Finale"}, "intro", 3, 3, true},
+        {{"Intro", "Song", "Intro", "Finale"}, "Intro", 0, 1, false},
+        {{"Intro", "Song", "Intro", "Finale"}, "Intro", 4, 1, false},
+        {{"Intro", "Song", "Intro", "Finale"}, "Song", 3, 2, true},
+        {{"Autumn", "Spring", "Winter", "Summer", "Winter"}, "Winter", 5, 5, true},
+        {wall, "In the Flesh", 5, 5, true},
+        {wall, "In the Flesh", 1, 1, true},
+        {wall, "In the Flesh?", 5, 5, true},
+        // Merely similar to both: the file's own number still tells.
+        {{"Intro", "Song", "Intro", "Finale"}, "Intro (Live)", 3, 3, true},
+        {{"Intro", "Song", "Intro", "Finale"}, "Intro (Live)", 0, 1, false},
+    };
+    for (const Case &c : cases) {
+        AlbumRecord album;
+        album.Valid = true;
+        album.Artist = "Other Band";
+        album.Album = "Other Record";
+        album.Titles = c.titles;
+        album.TrackCount = int(c.titles.size());
+        bool sure = !c.sure;
+        EXPECT_EQ(FindAlbumTrack(album, c.title, c.trackNo, sure), c.expected)
+            << c.title.toStdString() << " " << c.trackNo;
+        EXPECT_EQ(sure, c.sure) << c.title.toStdString() << " " << c.trackNo;
+        const TagRecord tag = GetAlbumTrackTag(album, c.title, c.trackNo, LookupKind::Cddb);
+        EXPECT_EQ(tag.Title, c.titles[c.expected - 1]) << c.title.toStdString();
+        EXPECT_EQ(tag.Track, c.sure ? FormatTrackNumber(QString::number(c.expected), TrackNumberForm) : QString())
+            << c.title.toStdString() << " " << c.trackNo;
+    }
+}
+
 TEST_F(Similarity, GetAlbumTrackTag)
 {
     AlbumRecord album = twelveTracks();

@@ -97,6 +97,70 @@ TEST_F(InternalDBSearch, AnArtistIsReadOnceAndServedFromTheCache)
     EXPECT_EQ(albumAt(best), QStringLiteral("Harbour Lights"));
 }
 
+// "Led Zeppelin III" is similar to "Led Zeppelin" and "Led Zeppelin II": an album of the very
+// name asked for is the one marked best, and the only one voted for by album name.
+TEST(InternalDBSearchNames, AnAlbumOfTheNameAskedForIsBest)
+{
+    dbtest::LoadedDB f(QByteArray(
+        "header: 20261212\n"
+        "artist: Led Zeppelin\n"
+        "release: 1969 | album | Led Zeppelin\n  Good Times Bad Times\n  Black Mountain Side\n"
+        "release: 1969 | album | Led Zeppelin II\n  Whole Lotta Love\n  Ramble On\n"
+        "release: 1970 | album | Led Zeppelin III\n  Immigrant Song\n  Friends\n"
+        "release: 1971 | album | Led Zeppelin IV\n  Black Dog\n  Going to California\n"
+        "release: 1971 | single | Black Dog\n  Black Dog\n  Misty Mountain Hop\n"));
+    f.db.OpenInternalDBData();
+    const auto albumAt = [&](int32_t i) { return i < 0 ? QStringLiteral("-") : f.db.GetLoadedAlbum(i).Album; };
+    struct Case
+    {
+        const char *album, *title, *best;
+        int listed;
+    } cases[] = {
+        {"Led Zeppelin III", "", "Led Zeppelin III", 4},
+        {"led zeppelin ii", "", "Led Zeppelin II", 4},
+        {"Led Zeppelin", "", "Led Zeppelin", 4},
+        // No album of that very name: the first of the similar ones, as before.
+        {"Led Zeppelin 3", "", "Led Zeppelin", 4},
+        // The title's best stands; among the albums holding it, the one of the name asked for.
+        {"Led Zeppelin III", "Immigrant Song", "Led Zeppelin III", 4},
+        {"Black Dog", "Black Dog", "Black Dog", 2},
+        {"", "Black Dog", "Led Zeppelin IV", 2},
+    };
+    for (const Case &c : cases) {
+        int32_t count = 0, best = -1;
+        const auto list = f.db.SearchInternalDB(QStringLiteral("Led Zeppelin"), QString::fromUtf8(c.album),
+                                                QString::fromUtf8(c.title), 0, count, best, QString(), 0);
+        EXPECT_EQ(albumAt(best), QString::fromUtf8(c.best)) << c.album << " / " << c.title;
+        EXPECT_EQ(count, c.listed) << c.album << " / " << c.title;
+    }
+
+    // The votes: by album name only for the album of that name; by title, among the albums
+    // holding the title, only for the one of the file's album name when there is one.
+    struct Vote
+    {
+        const char *album, *title;
+        QStringList voted;
+    } votes[] = {
+        {"Led Zeppelin III", "", {"Led Zeppelin III"}},
+        {"Led Zeppelin 3", "", {"Led Zeppelin", "Led Zeppelin II", "Led Zeppelin III", "Led Zeppelin IV"}},
+        {"Led Zeppelin III", "Whole Lotta Love", {"Led Zeppelin II"}},
+        {"Black Dog", "Black Dog", {"Black Dog"}},
+        {"Led Zeppelin IV", "Black Dog", {"Led Zeppelin IV"}},
+        {"Misc", "Black Dog", {"Led Zeppelin IV", "Black Dog"}},
+    };
+    for (const Vote &v : votes) {
+        f.db.ResetDBVotes();
+        f.db.AddDBLookupFile(QStringLiteral("Led Zeppelin"), QString::fromUtf8(v.album), QString::fromUtf8(v.title),
+                             QStringLiteral("/f/"), 0);
+        QStringList voted;
+        for (const DBVoteGroup &g : f.db.voteTable())
+            for (const DBVote &vote : g.Votes)
+                voted << f.db.albumTable()[vote.AlbumIndex].Title;
+        EXPECT_EQ(voted, v.voted) << v.album << " / " << v.title;
+    }
+    f.db.CloseInternalDBData();
+}
+
 TEST_F(InternalDBSearch, LoadedAlbumsComeOutInTheCurrentNameFormat)
 {
     int32_t count, best;

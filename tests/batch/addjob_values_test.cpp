@@ -1,0 +1,485 @@
+// Each file keeps its own values through the add job.  With the built-in database (compiled
+// from a small source, which holds Windows-1252 names only): a title the album holds twice,
+// hyphens inside titles and artists, a folder whose titles share a first letter or word, and
+// albums of similar names.  With the MusicBrainz and CDDB clients against a local server: a
+// title the album holds twice and titles in Cyrillic, Greek and CJK letters.
+#include "jobkit.h"
+
+#include "batch/addjob.h"
+#include "core/fileservices.h"
+#include "lookup/cddbclient.h"
+#include "lookup/dbsource.h"
+#include "lookup/mbclient.h"
+#include "lookup/onlinehosts.h"
+
+using namespace jobkit;
+
+namespace {
+
+// An untagged file, or one with an ID3v2 tag when any value is given.
+struct FileSpec
+{
+    const char *path;
+    Tag tag {};
+};
+
+// What the grid shows for the file afterwards; the doubt words of artist, album, title and
+// track as fennick-bench prints them.
+struct Expected
+{
+    const char *path;
+    const char *artist, *album, *title, *track, *doubt;
+};
+
+const char *kDatabase = R"(header: 20261212
+
+artist: Other Band
+release: 2001 | album | Other Record
+  Intro
+  Song
+  Intro
+  Finale
+  Winter
+  Spring
+  Winter
+
+artist: Pink Floyd
+release: 1979 | album | The Wall
+  In the Flesh?
+  The Thin Ice
+  Another Brick in the Wall, Part 1
+  Mother
+  In the Flesh
+  Run Like Hell
+
+artist: Led Zeppelin
+release: 1969 | album | Led Zeppelin
+  Good Times Bad Times
+  Babe I'm Gonna Leave You
+  You Shook Me
+release: 1969 | album | Led Zeppelin II
+  Whole Lotta Love
+  What Is and What Should Never Be
+  The Lemon Song
+release: 1970 | album | Led Zeppelin III
+  Immigrant Song
+  Friends
+  Celebration Day
+release: 1971 | album | Led Zeppelin IV
+  Black Dog
+  Rock and Roll
+  Misty Mountain Hop
+release: 1971 | single | Black Dog
+  Black Dog
+  Misty Mountain Hop
+
+artist: ABBA
+release: 1979 | album | Voulez-Vous
+  As Good as New
+  Voulez-Vous
+  I Have a Dream
+
+artist: Bruce Springsteen
+release: 1975 | album | Born to Run
+  Thunder Road
+  Tenth Avenue Freeze-Out
+  Night
+
+artist: Kraftwerk
+release: 1977 | album | Trans-Europe Express
+  Europe Endless
+  The Hall of Mirrors
+  Trans-Europe Express
+)";
+
+class AddJobValues : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SetDefaultOptions();
+        m_defaultCaseRule = CaseRule;
+        // Values as the sources spell them.
+        CaseRule = {2, 2, false};
+        NameFormat.ArtistStyle = 0;
+        MarkSingles = false;
+        UseInternalDB = true;
+        AutoOnlineLookup = false;
+        ConfirmAutoLookup = false;
+        PreviewAfterAdd = false;
+        AutoSizeColumns = false;
+        ResetFileList();
+        resetDatabaseHooks();
+        AbortFlag = false;
+        LookupConnFailed = false;
+    }
+    void TearDown() override
+    {
+        theInternalDB().unload();
+        theInternalDB().setFolder(QString());
+        resetDatabaseHooks();
+        ResetFileList();
+        SetDefaultOptions();
+        AbortFlag = false;
+    }
+
+    void loadDatabase()
+    {
+        internaldb::DbContents contents;
+        QString error;
+        ASSERT_TRUE(internaldb::parseDbSource(QByteArray(kDatabase), ArtistKey, contents, &error))
+            << qPrintable(error);
+        const internaldb::DbFiles db = internaldb::writeDatabase(contents);
+        ASSERT_TRUE(testsupport::writeFile(m_dbDir.file("metaindex.dat"), db.index));
+        ASSERT_TRUE(testsupport::writeFile(m_dbDir.file("metadata.dat"), db.data));
+        theInternalDB().setFolder(m_dbDir.path());
+        core::JobContext job;
+        ASSERT_TRUE(LoadInternalDB(job, {}));
+    }
+
+    void write(const FileSpec &spec)
+    {
+        const QString path = m_dir.file(m_scenario + QString::fromUtf8(spec.path));
+        const Tag &t = spec.tag;
+        const bool tagged = !t.artist.isEmpty() || !t.album.isEmpty() || !t.title.isEmpty() || !t.track.isEmpty();
+        ASSERT_TRUE(tagged ? writeMp3(path, t) : testsupport::writeFile(path, id3fixtures::fakeAudio(1200)))
+            << spec.path;
+    }
+
+    // The add job over every file of the folder, as the search job lists them.
+    void addAll()
+    {
+        QStringList paths;
+        int32_t found = 0;
+        core::JobContext search;
+        SearchFolderFiles(m_dir.file(m_scenario), QStringLiteral(".mp3"), paths, true, found, search);
+        Host host;
+        AbortFlag = false;
+        host.Job.ProgressAdd(paths, qint32(paths.size()));
+        batch::RunAddJob(host, files, batch::programDatabase(), window);
+    }
+
+    const clsMP3File *listed(const QString &relative) const
+    {
+        for (qint32 i = 0; i < FileCount; ++i) {
+            const clsMP3File *f = FileList[size_t(i)].get();
+            if (f && f->srcFile == m_dir.file(m_scenario + relative))
+                return f;
+        }
+        return nullptr;
+    }
+
+    void expectValues(const Expected &e, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+    {
+        const QString path = QString::fromUtf8(e.path);
+        const clsMP3File *f = listed(path);
+        ASSERT_NE(f, nullptr) << e.path;
+        const auto value = [f](int item) { return f->GetTagItem(TagSource::FormattedResult, item); };
+        QStringList doubt;
+        for (int item = 0; item < 4; ++item)
+            doubt << QString::number(f->GetWhyUnknown(item));
+        const QStringList got{value(TagItem::Artist), value(TagItem::Album), value(TagItem::Title),
+                              value(TagItem::Track), doubt.join(u',')};
+        const QStringList want{QString::fromUtf8(e.artist), QString::fromUtf8(e.album),
+                               QString::fromUtf8(e.title), QString::fromUtf8(e.track),
+                               QString::fromUtf8(e.doubt)};
+        bool same = true;
+        for (qsizetype k = 0; k < want.size(); ++k)
+            same = same && got[k].compare(want[k], cs) == 0;
+        EXPECT_TRUE(same) << e.path << "\n  got  " << got.join(" | ").toStdString() << "\n  want "
+                          << want.join(" | ").toStdString();
+    }
+
+    testsupport::TempDir m_dir;
+    QString m_scenario; // the folder below m_dir that the files go to, "" or ending in '/'
+    testsupport::TempDir m_dbDir;
+    CaseRuleRecord m_defaultCaseRule;
+    batch::ProgramFileList files;
+    Window window;
+    testsupport::ScriptedDialogs dialogs;
+    dialogs::ScopedDialogs scoped{dialogs};
+};
+
+TEST_F(AddJobValues, BuiltInDatabaseGivesEachFileItsOwnValues)
+{
+    loadDatabase();
+    const FileSpec specs[] = {
+        // A title the album holds twice: the file's own number tells which.
+        {"Other Band/Other Record/01 Other Band - Intro.mp3"},
+        {"Other Band/Other Record/02 Other Band - Song.mp3"},
+        {"Other Band/Other Record/03 Other Band - Intro.mp3"},
+        {"Other Band/Other Record/04 Other Band - Finale.mp3"},
+        {"Other Band/Other Record/winter.mp3", {"Other Band", "Other Record", "Winter", "7"}},
+        {"Other Band/Other Record/intro.mp3", {"Other Band", "Other Record", "Intro", ""}},
+        {"Pink Floyd/The Wall/01 - In the Flesh?.mp3"},
+        {"Pink Floyd/The Wall/02 - The Thin Ice.mp3"},
+        {"Pink Floyd/The Wall/04 - Mother.mp3"},
+        {"Pink Floyd/The Wall/05 - In the Flesh.mp3"},
+        // Hyphens inside titles.
+        {"ABBA/Voulez-Vous/01 - As Good as New.mp3"},
+        {"ABBA/Voulez-Vous/02 - Voulez-Vous.mp3"},
+        {"ABBA/Voulez-Vous/03 - I Have a Dream.mp3"},
+        {"Bruce Springsteen - Born to Run (1975)/01. Thunder Road.mp3"},
+        {"Bruce Springsteen - Born to Run (1975)/02. Tenth Avenue Freeze-Out.mp3"},
+        {"Bruce Springsteen - Born to Run (1975)/03. Night.mp3"},
+        {"Kraftwerk/Trans-Europe Express/01 - Europe Endless.mp3"},
+        {"Kraftwerk/Trans-Europe Express/03 - Trans-Europe Express.mp3"},
+        // Albums of similar names, the files without titles; a single beside its album.
+        {"Led Zeppelin/Led Zeppelin II/01.mp3"},
+        {"Led Zeppelin/Led Zeppelin II/02.mp3"},
+        {"Led Zeppelin/Led Zeppelin III/01.mp3"},
+        {"Led Zeppelin/Led Zeppelin III/03.mp3"},
+        {"Led Zeppelin/Led Zeppelin IV/02.mp3"},
+        {"Led Zeppelin/Black Dog/01 - Black Dog.mp3"},
+        {"Led Zeppelin/Black Dog/02 - Misty Mountain Hop.mp3"},
+    };
+    for (const FileSpec &s : specs)
+        write(s);
+    addAll();
+
+    const Expected expected[] = {
+        {"Other Band/Other Record/01 Other Band - Intro.mp3", "Other Band", "Other Record", "Intro", "01", "0,0,0,0"},
+        {"Other Band/Other Record/02 Other Band - Song.mp3", "Other Band", "Other Record", "Song", "02", "0,0,0,0"},
+        {"Other Band/Other Record/03 Other Band - Intro.mp3", "Other Band", "Other Record", "Intro", "03", "0,0,0,0"},
+        {"Other Band/Other Record/04 Other Band - Finale.mp3", "Other Band", "Other Record", "Finale", "04", "0,0,0,0"},
+        {"Other Band/Other Record/winter.mp3", "Other Band", "Other Record", "Winter", "07", "0,0,0,0"},
+        // Which of the two it is nothing tells: the track stays empty, and says so.
+        {"Other Band/Other Record/intro.mp3", "Other Band", "Other Record", "Intro", "", "0,0,0,16"},
+        {"Pink Floyd/The Wall/01 - In the Flesh?.mp3", "Pink Floyd", "The Wall", "In the Flesh?", "01", "0,0,0,0"},
+        {"Pink Floyd/The Wall/05 - In the Flesh.mp3", "Pink Floyd", "The Wall", "In the Flesh", "05", "0,0,0,0"},
+        {"ABBA/Voulez-Vous/02 - Voulez-Vous.mp3", "ABBA", "Voulez-Vous", "Voulez-Vous", "02", "0,0,0,0"},
+        {"Bruce Springsteen - Born to Run (1975)/02. Tenth Avenue Freeze-Out.mp3", "Bruce Springsteen",
+         "Born to Run", "Tenth Avenue Freeze-Out", "02", "0,0,0,0"},
+        {"Kraftwerk/Trans-Europe Express/01 - Europe Endless.mp3", "Kraftwerk", "Trans-Europe Express",
+         "Europe Endless", "01", "0,0,0,0"},
+        {"Kraftwerk/Trans-Europe Express/03 - Trans-Europe Express.mp3", "Kraftwerk", "Trans-Europe Express",
+         "Trans-Europe Express", "03", "0,0,0,0"},
+        // The database takes "Led Zeppelin II" for a spelling of an artist too (bit 1).
+        {"Led Zeppelin/Led Zeppelin II/01.mp3", "Led Zeppelin", "Led Zeppelin II", "Whole Lotta Love", "01", "1,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin II/02.mp3", "Led Zeppelin", "Led Zeppelin II", "What Is and What Should Never Be",
+         "02", "1,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin III/01.mp3", "Led Zeppelin", "Led Zeppelin III", "Immigrant Song", "01", "0,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin III/03.mp3", "Led Zeppelin", "Led Zeppelin III", "Celebration Day", "03", "0,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin IV/02.mp3", "Led Zeppelin", "Led Zeppelin IV", "Rock and Roll", "02", "1,0,0,0"},
+        {"Led Zeppelin/Black Dog/01 - Black Dog.mp3", "Led Zeppelin", "Black Dog", "Black Dog", "01", "0,0,0,0"},
+        {"Led Zeppelin/Black Dog/02 - Misty Mountain Hop.mp3", "Led Zeppelin", "Black Dog", "Misty Mountain Hop", "02",
+         "0,0,0,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e);
+}
+
+// The names alone, the database knowing none of them: a shared first letter or word stays in
+// the titles, and a hyphen stays inside its artist's or title's name.
+TEST_F(AddJobValues, NamesKeepTheirLettersAndWords)
+{
+    loadDatabase();
+    const char *cafe[] = {"Shadow Electric", "Salt Lines", "Sun Wire", "Stone Rooms", "Silver Arc", "Some Hour",
+                          "Blue Hollow", "Glass Door", "Open Field", "Paper Kite", "River Mouth", "Tin Roof",
+                          "Under Lights"};
+    for (int n = 0; n < 13; ++n)
+        write({qPrintable(QStringLiteral("Café Tacvba - Blue Hollow Glass/%1 Café Tacvba - %2.mp3")
+                              .arg(n + 1, 2, 10, QChar(u'0'))
+                              .arg(QString::fromUtf8(cafe[n])))});
+    const char *love[] = {"Love Song", "Love Me Now", "Love Is Blue", "Love Letters", "Love Street", "Love Train"};
+    for (int n = 0; n < 6; ++n)
+        write({qPrintable(QStringLiteral("Nightjars/Night Songs/%1 - Nightjars - %2.mp3")
+                              .arg(n + 1, 2, 10, QChar(u'0'))
+                              .arg(QString::fromUtf8(love[n])))});
+    const FileSpec specs[] = {
+        {"Hoven-Drone/Quiet Tide/01 - Salt Water.mp3"},
+        {"Hoven-Drone/Quiet Tide/02 - Low-Lying Fog.mp3"},
+        {"Mixed Tape/Side A/01 - Hoven-Drone - Salt Water.mp3"},
+        {"Mixed Tape/Side A/02 - Nils Berg - Freeze-Out.mp3"},
+    };
+    for (const FileSpec &s : specs)
+        write(s);
+    addAll();
+
+    const Expected expected[] = {
+        {"Café Tacvba - Blue Hollow Glass/01 Café Tacvba - Shadow Electric.mp3", "Café Tacvba", "Blue Hollow Glass",
+         "Shadow Electric", "01", "0,0,0,0"},
+        {"Café Tacvba - Blue Hollow Glass/06 Café Tacvba - Some Hour.mp3", "Café Tacvba", "Blue Hollow Glass",
+         "Some Hour", "06", "0,0,0,0"},
+        {"Café Tacvba - Blue Hollow Glass/07 Café Tacvba - Blue Hollow.mp3", "Café Tacvba", "Blue Hollow Glass",
+         "Blue Hollow", "07", "0,0,0,0"},
+        {"Nightjars/Night Songs/01 - Nightjars - Love Song.mp3", "Nightjars", "Night Songs", "Love Song", "01",
+         "0,0,0,0"},
+        {"Nightjars/Night Songs/03 - Nightjars - Love Is Blue.mp3", "Nightjars", "Night Songs", "Love Is Blue", "03",
+         "0,0,0,0"},
+        // Artist and album from the folders by their place alone (bit 4), as without hyphens.
+        {"Hoven-Drone/Quiet Tide/01 - Salt Water.mp3", "Hoven-Drone", "Quiet Tide", "Salt Water", "01", "4,4,0,0"},
+        {"Hoven-Drone/Quiet Tide/02 - Low-Lying Fog.mp3", "Hoven-Drone", "Quiet Tide", "Low-Lying Fog", "02",
+         "4,4,0,0"},
+        {"Mixed Tape/Side A/01 - Hoven-Drone - Salt Water.mp3", "Hoven-Drone", "Side A", "Salt Water", "01",
+         "0,4,0,0"},
+        {"Mixed Tape/Side A/02 - Nils Berg - Freeze-Out.mp3", "Nils Berg", "Side A", "Freeze-Out", "02", "0,4,0,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e);
+}
+
+// The online phase with the MusicBrainz or the CDDB client: a title the album holds twice and
+// titles in Cyrillic letters, each file its own track.
+class AddJobOnlineValues : public AddJobValues
+{
+protected:
+    void SetUp() override
+    {
+        AddJobValues::SetUp();
+        ASSERT_TRUE(server.isListening());
+        // The default case rule: MusicBrainz answers in lower case.
+        CaseRule = m_defaultCaseRule;
+        UseInternalDB = false;
+        AutoOnlineLookup = true;
+        ConfirmAutoLookup = false;
+        ConnectionMode = 1;
+        Freedb2Server = server.hostPort();
+        m_savedHosts = onlineHosts();
+        onlineHosts().musicBrainz = server.hostPort();
+        onlineHosts().musicBrainzScheme = QStringLiteral("http");
+        client.Initialize(1, QString(), QString(), QString(), QString());
+        InternetClient = &client;
+        clearCddbCache();
+        clearMbCaches();
+    }
+    void TearDown() override
+    {
+        InternetClient = nullptr;
+        onlineHosts() = m_savedHosts;
+        clearCddbCache();
+        clearMbCaches();
+        AddJobValues::TearDown();
+    }
+    // The album as both services answer it.
+    struct Album
+    {
+        QString id, artist, title, disc;
+        QStringList tracks;
+    };
+    void serve(const Album &a)
+    {
+        const QString head = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><metadata xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\" "
+            "xmlns:ns2=\"http://musicbrainz.org/ns/ext#-2.0\">");
+        const QString credit = QStringLiteral("<artist-credit><name-credit><artist id=\"a1\"><name>%1</name>"
+                                              "</artist></name-credit></artist-credit>")
+                                   .arg(a.artist);
+        QString recordings;
+        QString tracks;
+        for (qsizetype n = 0; n < a.tracks.size(); ++n) {
+            recordings += QStringLiteral("<recording id=\"r%1\" ns2:score=\"100\"><title>%2</title>%3"
+                                         "<release-list><release id=\"%4\"><title>%5</title><status>Official</status>"
+                                         "<release-group type=\"Album\"><primary-type>Album</primary-type>"
+                                         "</release-group></release></release-list></recording>")
+                              .arg(n)
+                              .arg(a.tracks[n], credit, a.id, a.title);
+            tracks += QStringLiteral("<track id=\"t%1\"><position>%2</position><number>%2</number><title>%3</title>"
+                                     "<recording id=\"r%1\"><title>%3</title></recording></track>")
+                          .arg(n)
+                          .arg(n + 1)
+                          .arg(a.tracks[n]);
+        }
+        server.route(QStringLiteral("/ws/2/recording/"), 200,
+                     (head + QStringLiteral("<recording-list count=\"%1\" offset=\"0\">").arg(a.tracks.size())
+                      + recordings + QStringLiteral("</recording-list></metadata>"))
+                         .toUtf8());
+        server.route(QStringLiteral("/ws/2/release/") + a.id, 200,
+                     (head + QStringLiteral("<release id=\"%1\"><title>%2</title><status>Official</status>%3"
+                                            "<release-group type=\"Album\"><primary-type>Album</primary-type>"
+                                            "</release-group><date>2001</date><medium-list count=\"1\"><medium>"
+                                            "<position>1</position><track-list count=\"%4\">")
+                                 .arg(a.id, a.title, credit)
+                                 .arg(a.tracks.size())
+                      + tracks + QStringLiteral("</track-list></medium></medium-list></release></metadata>"))
+                         .toUtf8());
+        server.route(QStringLiteral("/~cddb/cddb.cgi"), 200,
+                     QStringLiteral("200 misc %1 %2 / %3\r\n").arg(a.disc, a.artist, a.title).toUtf8());
+        QString record = QStringLiteral("# xmcd\r\nDISCID=%1\r\nDTITLE=%2 / %3\r\nDYEAR=2001\r\n")
+                             .arg(a.disc, a.artist, a.title);
+        for (qsizetype n = 0; n < a.tracks.size(); ++n)
+            record += QStringLiteral("TTITLE%1=%2\r\n").arg(n).arg(a.tracks[n]);
+        server.route(QStringLiteral("/freedb/misc/") + a.disc, 200, (record + QStringLiteral(".\r\n")).toUtf8());
+    }
+
+    testsupport::HttpTestServer server;
+    clsInternet client;
+
+private:
+    OnlineHosts m_savedHosts;
+};
+
+TEST_F(AddJobOnlineValues, EachFileTakesItsOwnTrack)
+{
+    const Album otherRecord{"11111111-2222-4333-8444-555555555501", "Other Band", "Other Record", "0a0b0c07",
+                            {"Intro", "Song", "Intro", "Finale", "Winter", "Spring", "Winter"}};
+    const Album concert{"11111111-2222-4333-8444-555555555502", "Kino", "Концерт", "0a0b0c03",
+                        {"Звезда (Live)", "Кукушка (Live)", "Мама (Live)"}};
+    const Album journey{"11111111-2222-4333-8444-555555555503", "Haris Alexiou", "Ταξίδι", "0a0b0c13",
+                        {"Οι Δρόμοι (Live)", "Η Θάλασσα (Live)", "Το Τραίνο (Live)"}};
+    const Album tokyo{"11111111-2222-4333-8444-555555555504", "Kyu Sakamoto", "東京", "0a0b0c23",
+                      {"東京 (Live)", "大阪 (Live)", "京都 (Live)"}};
+    struct Scenario
+    {
+        int source; // AutoOnlineSource: 0 MusicBrainz, 1 CDDB
+        const Album *album;
+        std::vector<FileSpec> files;
+        std::vector<Expected> expected;
+    };
+    const Scenario scenarios[] = {
+        {0, &otherRecord,
+         {{"Other Band/Other Record/01 Other Band - Intro.mp3"},
+          {"Other Band/Other Record/02 Other Band - Song.mp3"},
+          {"Other Band/Other Record/03 Other Band - Intro.mp3"},
+          {"Other Band/Other Record/04 Other Band - Finale.mp3"},
+          {"Other Band/Other Record/winter.mp3", {"Other Band", "Other Record", "Winter", "9"}}},
+         {{"Other Band/Other Record/01 Other Band - Intro.mp3", "Other Band", "Other Record", "Intro", "01", "0,0,0,0"},
+          {"Other Band/Other Record/02 Other Band - Song.mp3", "Other Band", "Other Record", "Song", "02", "0,0,0,0"},
+          {"Other Band/Other Record/03 Other Band - Intro.mp3", "Other Band", "Other Record", "Intro", "03", "0,0,0,0"},
+          {"Other Band/Other Record/04 Other Band - Finale.mp3", "Other Band", "Other Record", "Finale", "04",
+           "0,0,0,0"},
+          // Track 9 is none of the two "Winter": the file keeps its own number.
+          {"Other Band/Other Record/winter.mp3", "Other Band", "Other Record", "Winter", "09", "0,0,0,0"}}},
+        {0, &concert,
+         {{"Kino/Концерт/Звезда (Live).mp3"}, {"Kino/Концерт/Кукушка (Live).mp3"}, {"Kino/Концерт/Мама (Live).mp3"}},
+         {{"Kino/Концерт/Звезда (Live).mp3", "Kino", "Концерт", "Звезда (Live)", "01", "0,0,0,0"},
+          {"Kino/Концерт/Кукушка (Live).mp3", "Kino", "Концерт", "Кукушка (Live)", "02", "0,0,0,0"},
+          {"Kino/Концерт/Мама (Live).mp3", "Kino", "Концерт", "Мама (Live)", "03", "0,0,0,0"}}},
+        {0, &journey,
+         {{"Haris Alexiou/Ταξίδι/Οι Δρόμοι (Live).mp3"}, {"Haris Alexiou/Ταξίδι/Η Θάλασσα (Live).mp3"},
+          {"Haris Alexiou/Ταξίδι/Το Τραίνο (Live).mp3"}},
+         {{"Haris Alexiou/Ταξίδι/Οι Δρόμοι (Live).mp3", "Haris Alexiou", "Ταξίδι", "Οι Δρόμοι (Live)", "01",
+           "0,0,0,0"},
+          {"Haris Alexiou/Ταξίδι/Η Θάλασσα (Live).mp3", "Haris Alexiou", "Ταξίδι", "Η Θάλασσα (Live)", "02",
+           "0,0,0,0"},
+          {"Haris Alexiou/Ταξίδι/Το Τραίνο (Live).mp3", "Haris Alexiou", "Ταξίδι", "Το Τραίνο (Live)", "03",
+           "0,0,0,0"}}},
+        {0, &tokyo,
+         {{"Kyu Sakamoto/東京/東京 (Live).mp3"}, {"Kyu Sakamoto/東京/大阪 (Live).mp3"}, {"Kyu Sakamoto/東京/京都 (Live).mp3"}},
+         {{"Kyu Sakamoto/東京/東京 (Live).mp3", "Kyu Sakamoto", "東京", "東京 (Live)", "01", "0,0,0,0"},
+          {"Kyu Sakamoto/東京/大阪 (Live).mp3", "Kyu Sakamoto", "東京", "大阪 (Live)", "02", "0,0,0,0"},
+          {"Kyu Sakamoto/東京/京都 (Live).mp3", "Kyu Sakamoto", "東京", "京都 (Live)", "03", "0,0,0,0"}}},
+    };
+    int run = 0;
+    for (int source : {0, 1}) {
+        for (const Scenario &s : scenarios) {
+            SCOPED_TRACE(source == 0 ? "MusicBrainz" : "CDDB");
+            SCOPED_TRACE(s.album->title.toStdString());
+            ResetFileList();
+            clearCddbCache();
+            clearMbCaches();
+            AutoOnlineSource = source;
+            m_scenario = QStringLiteral("run%1/").arg(++run);
+            serve(*s.album);
+            for (const FileSpec &f : s.files)
+                write(f);
+            addAll();
+            EXPECT_FALSE(LookupConnFailed);
+            for (const Expected &e : s.expected)
+                expectValues(e, Qt::CaseInsensitive);
+        }
+    }
+}
+
+} // namespace
