@@ -2,7 +2,7 @@
 
 #include "core/databasehooks.h"
 #include "core/fileservices.h"
-#include "core/mp3file.h"
+#include "core/namekinds.h"
 #include "core/textnorm.h"
 #include "platform/numeric.h"
 

@@ -3,6 +3,7 @@
 // Only ProcessOffline touches the disk, and only to read the two tags.
 #pragma once
 
+#include "core/namekinds.h"
 #include "core/namepieces.h"
 #include "core/tagrecord.h"
 
@@ -152,5 +153,3 @@ bool isJunkTagValue(const QString &value, int item);
 // formatted tag.  A window that shows values before it gives them shows them through this.
 TagRecord FormattedTagRecord(const TagRecord &result, bool bNoFormat);
 
-bool IsVariousArtists(const QString &text);
-bool IsCompilationName(const QString &text);
