@@ -779,6 +779,15 @@ TEST(Settings, ANameThatHoldsNoRegularFileIsNotReadAndIsSetAside)
         EXPECT_TRUE(QFileInfo(path).isFile());
         EXPECT_FALSE(LoadOptionsFrom(path).damaged);
     }
+
+    // A link to a regular file (settings kept with the user's other dotfiles) is read as ever.
+    TempDir dir;
+    ASSERT_TRUE(writeFile(dir.file("kept/options.dat"), "\"[a2]\"\r\n1\r\n"));
+    ASSERT_TRUE(QFile::link(dir.file("kept/options.dat"), dir.file("options.dat")));
+    const OptionsLoad load = LoadOptionsFrom(dir.file("options.dat"));
+    EXPECT_FALSE(load.damaged);
+    EXPECT_EQ(NameFormat.ArtistStyle, 1);
+    EXPECT_TRUE(QFileInfo(dir.file("options.dat")).isSymLink());
 }
 
 namespace {
