@@ -175,8 +175,19 @@ void FileJob::describe(TagJobFailure &failure) const
 bool FileJob::run(TagJobFailure &failure)
 {
     try {
-        if (worthTagging() && place() && writeTags())
-            return true;
+        const QString found = m_files.srcFile(m_index);
+        if (worthTagging() && place()) {
+            // A copy or tag write that was stopped (a crash, a kill) left its temporary file,
+            // a whole copy of the audio, beside the file's name.  Nothing else would remove it
+            // when the file needs no new copy or rewrite there; one that a running copy holds
+            // stays.
+            fileops::FileOps &ops = fileops::fileOps();
+            ops.removeStaleTemporaryOf(found);
+            if (m_files.srcFile(m_index) != found)
+                ops.removeStaleTemporaryOf(m_files.srcFile(m_index));
+            if (writeTags())
+                return true;
+        }
     } catch (...) {
         // A step that throws is a failure of this file, never a success.
         if (!m_failed)

@@ -49,9 +49,9 @@ bool applyItems(ColumnLayoutHost &host, const QByteArray &bytes)
 
 } // namespace
 
-void LoadColumns(ColumnLayoutHost &host)
+ColumnsLoad LoadColumns(ColumnLayoutHost &host)
 {
-    LoadColumnsFrom(host, paths::configFile(QStringLiteral("columns.dat")));
+    return LoadColumnsFrom(host, paths::configFile(QStringLiteral("columns.dat")));
 }
 
 bool SaveColumns(const ColumnLayoutHost &host)
@@ -61,20 +61,26 @@ bool SaveColumns(const ColumnLayoutHost &host)
     return SaveColumnsTo(host, paths::configFile(QStringLiteral("columns.dat")));
 }
 
-void LoadColumnsFrom(ColumnLayoutHost &host, const QString &path)
+ColumnsLoad LoadColumnsFrom(ColumnLayoutHost &host, const QString &path)
 {
     g_keepInPlace.clear();
+    ColumnsLoad result;
     // lstat: a link or anything else under the name is a file the user had there.
     if (!fileops::fileOps().exists(path))
-        return;
+        return result;
     QByteArray bytes;
     // A width cut short ("30" of "3000") is not taken for the whole.
-    bool whole = textitems::readLines(path, bytes);
+    bool whole = textitems::readLines(path, bytes, &result.notRegular);
     whole = applyItems(host, bytes) && whole;
+    result.damaged = !whole;
     // The widths after the damage are the user's: the file is kept for them rather than
     // replaced at exit.
-    if (!whole && textitems::setAside(path).isEmpty())
-        g_keepInPlace = path;
+    if (result.damaged) {
+        result.setAsideAs = textitems::setAside(path);
+        if (result.setAsideAs.isEmpty())
+            g_keepInPlace = path;
+    }
+    return result;
 }
 
 bool SaveColumnsTo(const ColumnLayoutHost &host, const QString &path)

@@ -22,12 +22,20 @@ public:
     virtual int screenWidth() const = 0;
 };
 
+// What loading found.  A damaged file is set aside as columns.dat.bad (.bad.2, ...); where
+// that fails, it stays and no save of this run replaces it.  Something under the name that is
+// no regular file (a named pipe, a folder, a device) is not read and counts as damaged.
+struct ColumnsLoad {
+    bool damaged = false;
+    bool notRegular = false;
+    QString setAsideAs;  // "" when nothing was set aside
+};
+
 // Applies columns.dat of the configuration folder; a missing or damaged file changes
-// nothing beyond what was applied before the fault.  A damaged file is set aside as
-// columns.dat.bad (.bad.2, ...); where that fails, no save of this run replaces it.
-void LoadColumns(ColumnLayoutHost &host);
+// nothing beyond what was applied before the fault.
+ColumnsLoad LoadColumns(ColumnLayoutHost &host);
 // Writes columns.dat; false when it could not be written (the old file then stays whole).
 bool SaveColumns(const ColumnLayoutHost &host);
 
-void LoadColumnsFrom(ColumnLayoutHost &host, const QString &path);
+ColumnsLoad LoadColumnsFrom(ColumnLayoutHost &host, const QString &path);
 bool SaveColumnsTo(const ColumnLayoutHost &host, const QString &path);

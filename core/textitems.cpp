@@ -16,6 +16,10 @@
 #include <limits>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace textitems {
 
 namespace {
@@ -155,13 +159,39 @@ void Writer::writeDouble(double value)
     m_bytes += "\r\n";
 }
 
-bool readFile(const QString &path, QByteArray &bytes)
+bool readFile(const QString &path, QByteArray &bytes, bool *notRegular)
 {
     bytes.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumFileSize)
+    if (notRegular)
+        *notRegular = false;
+    // A named pipe would hold the open until some program writes to it, and a device may act
+    // on being opened: only a regular file is opened at all (the name followed, as the read
+    // would).  The open does not wait either, should a pipe take the file's place in between.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (notRegular)
+            *notRegular = true;
         return false;
-    // One byte more than allowed: a device, or a file that grew since, shows its excess too.
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        if (notRegular)
+            *notRegular = known;
+        ::close(fd);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    if (file.size() > kMaximumFileSize)
+        return false;
+    // One byte more than allowed: a file that grew since its size was taken shows its excess.
     bytes = file.read(kMaximumFileSize + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > kMaximumFileSize) {
         bytes.clear();
@@ -170,9 +200,9 @@ bool readFile(const QString &path, QByteArray &bytes)
     return true;
 }
 
-bool readLines(const QString &path, QByteArray &bytes)
+bool readLines(const QString &path, QByteArray &bytes, bool *notRegular)
 {
-    const bool readable = readFile(path, bytes);
+    const bool readable = readFile(path, bytes, notRegular);
     const qsizetype lineEnd = bytes.lastIndexOf('\n');
     const bool cut = bytes.size() != lineEnd + 1;
     bytes.truncate(lineEnd + 1);

@@ -54,13 +54,14 @@ private:
 // under the name) and is not read into memory.
 constexpr qint64 kMaximumFileSize = 4 << 20;
 
-// Reads the file whole; false when it cannot be read or holds more than kMaximumFileSize
-// bytes (bytes then empty).
-bool readFile(const QString &path, QByteArray &bytes);
+// Reads the file whole; false when it cannot be read, is no regular file or holds more than
+// kMaximumFileSize bytes (bytes then empty).  What is no regular file (a named pipe, a folder,
+// a device, also behind a link) is never opened; notRegular, when given, tells that case.
+bool readFile(const QString &path, QByteArray &bytes, bool *notRegular = nullptr);
 // readFile for a file of lines: every line written ends with its line end, so text after the
 // last one was cut off (a value cut short, "1" of "10", must not be taken for the whole) and
 // is dropped.  False when the file cannot be read or such text was dropped.
-bool readLines(const QString &path, QByteArray &bytes);
+bool readLines(const QString &path, QByteArray &bytes, bool *notRegular = nullptr);
 
 // Replaces the file whole, or leaves the old one untouched when anything fails or the bytes
 // are more than readFile takes (they would be damage at the next start).  The file

@@ -351,6 +351,15 @@ int FileOps::createTemporary(const QString &target, QString &temporary, mode_t m
     return -1;
 }
 
+bool FileOps::removeStaleTemporaryOf(const QString &target)
+{
+    const QString temporary = temporaryNameFor(target);
+    FileStat st;
+    if (!lstat(temporary, st))
+        return lastError() == ENOENT;
+    return removeStaleTemporary(temporary);
+}
+
 bool FileOps::removeStaleTemporary(const QString &temporary)
 {
     // Only a regular file under our own name is ours to remove, and only while no running

@@ -85,6 +85,11 @@ public:
     // was stopped (ours by its name, no longer locked by anyone), is removed first.  -1 when
     // the file cannot be made, EEXIST when another run is writing it right now.
     int createTemporary(const QString &target, QString &temporary, mode_t mode);
+    // Removes the temporary file of target when a stopped run left it (the same test as
+    // createTemporary's: a regular file under our name that nobody holds locked).  One that a
+    // running copy or tag write holds, or anything else under the name, stays.  True when no
+    // such name is left afterwards.
+    bool removeStaleTemporaryOf(const QString &target);
     // Moves a file: a rename where possible, otherwise (another file system) copy, fsync and
     // only then delete the original.  Never replaces the target; on failure nothing changed.
     bool move(const QString &from, const QString &to);

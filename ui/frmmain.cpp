@@ -11,6 +11,7 @@
 #include "platform/numeric.h"
 #include "platform/paths.h"
 #include "ui/mainfiles.h"
+#include "ui/startup.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -340,7 +341,11 @@ void frmMain::buildGrid()
     m_mp3List->setShowToolTips(true);
     m_mp3List->AllocateAllRows();
     UpdateCols(true);
-    LoadColumns(*this);
+    // A damaged layout is set aside without a word (the widths are the window's own again);
+    // something that is no file at all under the name is told, as it is for options.dat.
+    const ColumnsLoad columns = LoadColumns(*this);
+    if (columns.notRegular)
+        tellDamagedSettingsFile(paths::configFile(QStringLiteral("columns.dat")), columns.setAsideAs);
     m_mp3List->Repaint();
 }
 

@@ -11,19 +11,13 @@
 #include "ui/programfiles.h"
 #include "ui/programjobs.h"
 
-namespace {
-
-// Told once, at the start that found the damage: which file holds the settings as they were.
-void tellDamagedOptions(const OptionsLoad &options)
+void tellDamagedSettingsFile(const QString &path, const QString &setAsideAs, QWidget *parent)
 {
-    const bool kept = !options.setAsideAs.isEmpty();
-    const QString file = kept ? options.setAsideAs : paths::configFile(QStringLiteral("options.dat"));
+    const bool kept = !setAsideAs.isEmpty();
     dialogs::dialogs().message(GetLangText(18, 5, 0) + u'\n' + GetLangText(18, 5, kept ? 1 : 2)
-                                   + u'\n' + file,
-                               dialogs::Exclamation, dialogs::OkOnly);
+                                   + u'\n' + (kept ? setAsideAs : path),
+                               dialogs::Exclamation, dialogs::OkOnly, QString(), parent);
 }
-
-} // namespace
 
 int Main(frmMain *&window, const StartupHooks &hooks)
 {
@@ -39,7 +33,7 @@ int Main(frmMain *&window, const StartupHooks &hooks)
 
     const OptionsLoad options = LoadOptions();
     if (options.damaged)
-        tellDamagedOptions(options);
+        tellDamagedSettingsFile(paths::configFile(QStringLiteral("options.dat")), options.setAsideAs);
 
     // On a first start the main window opens the wizard once it is drawn.
     frmMain::setWizardOpener(hooks.openWizard ? hooks.openWizard : [](frmMain &main) {

@@ -2,9 +2,12 @@
 // main window.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class frmMain;
+class QWidget;
 
 struct StartupHooks {
     // Loads the text table; the program's speech.dat unless a test says otherwise.
@@ -22,3 +25,8 @@ inline constexpr const char *kSpeechMissingMessage =
 // Runs the start-up.  Returns 0 with the main window shown (window points at it); any other
 // value is the exit code of a start that had to end, with nothing shown or written.
 int Main(frmMain *&window, const StartupHooks &hooks = {});
+
+// Tells, once at the start that found it, that a settings file could not be read whole and
+// which file now holds it: the name it was set aside as, or path where it had to stay.
+void tellDamagedSettingsFile(const QString &path, const QString &setAsideAs,
+                             QWidget *parent = nullptr);

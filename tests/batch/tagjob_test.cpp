@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -911,6 +913,80 @@ TEST(TagJob, AStoppedMoveToAnotherFileSystemLeavesNoShortFile)
         }
     }
     EXPECT_GT(stops, 20);
+}
+
+// A stopped tag write leaves its temporary file (a whole copy of the audio) beside the file,
+// which already stands under its final name and may even hold its new tags, so the next run
+// neither copies nor rewrites anything there.  The run removes it all the same when nobody
+// holds it, beside the name it finds the file under and beside the one it gives it, whatever
+// else it does; one that a running copy holds (its lock), or that is no regular file, stays.
+TEST(TagJob, AStaleTemporaryFileBesideTheFileIsRemovedWhenTheJobReachesIt)
+{
+    enum class Left { Stale, Held, Link };
+    struct Case {
+        const char *name;
+        bool atSource;  // beside the name the job finds the file under (else its final one)
+        bool tagsAlreadyThere;
+        Left left;
+    } cases[] = {
+        {"final name, tags already written", false, true, Left::Stale},
+        {"final name, tags to write", false, false, Left::Stale},
+        {"source name, file moved away", true, false, Left::Stale},
+        {"held by a running copy", false, true, Left::Held},
+        {"held, at the source name", true, false, Left::Held},
+        {"a link under the name", false, true, Left::Link},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox t;
+        t.add2("a.mp3", "Song", 1);
+        const QString final = t.base + "Artist/Song.mp3";
+        if (!c.atSource) {
+            // The file already went where it belongs, by an earlier run or by hand.
+            if (c.tagsAlreadyThere) {
+                t.run();
+                ASSERT_TRUE(QFileInfo::exists(final));
+                t.files.entries = t.files.releasedEntries;
+                t.files.entries[0].deleted = false;
+            } else {
+                QDir().mkpath(t.base + "Artist");
+                ASSERT_TRUE(QFile::rename(t.src + "a.mp3", final));
+                t.files.entries[0].src = final;
+            }
+        }
+        const QString beside = fileops::temporaryNameFor(c.atSource ? t.src + "a.mp3" : final);
+        const QByteArray leftBytes = "<<half of a copy>>" + audio(1);
+        int held = -1;
+        if (c.left == Left::Link) {
+            ASSERT_TRUE(QFile::link(t.src + "elsewhere", beside));
+        } else {
+            ASSERT_TRUE(writeFile(beside, leftBytes));
+            if (c.left == Left::Held) {
+                held = ::open(QFile::encodeName(beside).constData(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(held, 0);
+                ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            }
+        }
+
+        t.run();
+        EXPECT_TRUE(t.view.rows.isEmpty());
+        const QByteArray bytes = readFile(final);
+        EXPECT_TRUE(bytes.contains(audio(1)));
+        EXPECT_TRUE(hasID3v2(bytes, 3));
+        switch (c.left) {
+        case Left::Stale:
+            EXPECT_FALSE(QFileInfo::exists(beside));
+            break;
+        case Left::Held:
+            EXPECT_EQ(readFile(beside), leftBytes);
+            break;
+        case Left::Link:
+            EXPECT_TRUE(QFileInfo(beside).isSymLink());
+            break;
+        }
+        if (held >= 0)
+            ::close(held);
+    }
 }
 
 // --- names the file system refuses -------------------------------------------------------------

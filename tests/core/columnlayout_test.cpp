@@ -1,12 +1,16 @@
 #include "core/columnlayout.h"
 
 #include "tests/support/faultyfileops.h"
+#include "tests/support/fifounblocker.h"
 #include "tests/support/tempdir.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 using testsupport::readFile;
 using testsupport::TempDir;
@@ -181,7 +185,10 @@ TEST(ColumnLayout, ADamagedFileIsSetAsideNotSavedOver)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeFile(path, c.file));
         FakeHost host;
-        LoadColumnsFrom(host, path);
+        const ColumnsLoad load = LoadColumnsFrom(host, path);
+        EXPECT_TRUE(load.damaged);
+        EXPECT_FALSE(load.notRegular);
+        EXPECT_EQ(load.setAsideAs, path + ".bad");
         EXPECT_EQ(host.widths[2], 50);
         EXPECT_EQ(host.tree, c.tree);
         EXPECT_FALSE(QFileInfo::exists(path));
@@ -229,4 +236,46 @@ TEST(ColumnLayout, ADamagedFileThatCannotBeSetAsideIsNotSavedOver)
     ASSERT_TRUE(writeFile(path, lines({"2", "70"})));
     LoadColumnsFrom(host, path);
     EXPECT_TRUE(SaveColumnsTo(host, path));
+}
+
+// A named pipe, a folder or a link to a device under the name is never read (a pipe would hold
+// the start in open): the widths stay as the window set them, the thing is set aside as it is,
+// and the save at exit writes a regular file.
+TEST(ColumnLayout, ANameThatHoldsNoRegularFileIsNotReadAndIsSetAside)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        mode_t setAsideType;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const QString &p) { return testsupport::makeFifo(p); }, S_IFIFO},
+        {"a folder", [](const QString &p) { return QDir().mkdir(p); }, S_IFDIR},
+        {"a link to a device", [](const QString &p) { return QFile::link("/dev/zero", p); },
+         S_IFLNK},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString path = dir.file("columns.dat");
+        ASSERT_TRUE(c.make(path));
+        FakeHost host;
+        ColumnsLoad load;
+        {
+            testsupport::FifoUnblocker unblocker({path});
+            load = LoadColumnsFrom(host, path);
+            EXPECT_FALSE(unblocker.fired()) << "the load waited in open";
+        }
+        EXPECT_TRUE(load.damaged);
+        EXPECT_TRUE(load.notRegular);
+        EXPECT_EQ(load.setAsideAs, path + ".bad");
+        EXPECT_EQ(host.widths, FakeHost().widths);
+        EXPECT_EQ(host.tree, 2500);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path + ".bad").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.setAsideType);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        ASSERT_TRUE(SaveColumnsTo(host, path));
+        EXPECT_TRUE(QFileInfo(path).isFile());
+    }
 }

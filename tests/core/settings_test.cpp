@@ -2,13 +2,16 @@
 
 #include "platform/ansi.h"
 #include "tests/support/faultyfileops.h"
+#include "tests/support/fifounblocker.h"
 #include "tests/support/tempdir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -723,6 +726,68 @@ TEST(Settings, ASetAsideFileIsNeverReplaced)
     EXPECT_FALSE(load.damaged);
     EXPECT_TRUE(load.setAsideAs.isEmpty());
     EXPECT_TRUE(SaveOptionsTo(path));
+}
+
+// Something under the name that is no regular file: a named pipe (whose open waits until some
+// program writes to it), a folder, a link to a pipe or to a device.  It is never read: the
+// start goes on at once with every default, as after a damaged file, the thing is set aside
+// as it is, and the save at exit writes a regular file in its place.
+TEST(Settings, ANameThatHoldsNoRegularFileIsNotReadAndIsSetAside)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(const TempDir &, const QString &)> make;
+        mode_t setAsideType;  // what options.dat.bad is afterwards (by lstat)
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const TempDir &, const QString &p) { return testsupport::makeFifo(p); },
+         S_IFIFO},
+        {"a folder", [](const TempDir &, const QString &p) { return QDir().mkdir(p); }, S_IFDIR},
+        {"a link to a named pipe",
+         [](const TempDir &d, const QString &p) {
+             return testsupport::makeFifo(d.file("pipe")) && QFile::link(d.file("pipe"), p);
+         },
+         S_IFLNK},
+        {"a link to a device",
+         [](const TempDir &, const QString &p) { return QFile::link("/dev/null", p); }, S_IFLNK},
+    };
+    SetDefaultOptions();
+    FirstStart = false;
+    const QStringList defaults = snapshot();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString path = dir.file("options.dat");
+        ASSERT_TRUE(c.make(dir, path));
+        setEverythingElse();
+        OptionsLoad load;
+        {
+            testsupport::FifoUnblocker unblocker({path, dir.file("pipe")});
+            load = LoadOptionsFrom(path);
+            EXPECT_FALSE(unblocker.fired()) << "the load waited in open";
+        }
+        EXPECT_TRUE(load.existed);
+        EXPECT_TRUE(load.damaged);
+        EXPECT_EQ(snapshot(), defaults);
+        EXPECT_EQ(load.setAsideAs, path + ".bad");
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path + ".bad").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.setAsideType);
+        EXPECT_FALSE(QFileInfo::exists(path));
+
+        ASSERT_TRUE(SaveOptionsTo(path));
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_FALSE(LoadOptionsFrom(path).damaged);
+    }
+
+    // A link to a regular file (settings kept with the user's other dotfiles) is read as ever.
+    TempDir dir;
+    ASSERT_TRUE(writeFile(dir.file("kept/options.dat"), "\"[a2]\"\r\n1\r\n"));
+    ASSERT_TRUE(QFile::link(dir.file("kept/options.dat"), dir.file("options.dat")));
+    const OptionsLoad load = LoadOptionsFrom(dir.file("options.dat"));
+    EXPECT_FALSE(load.damaged);
+    EXPECT_EQ(NameFormat.ArtistStyle, 1);
+    EXPECT_TRUE(QFileInfo(dir.file("options.dat")).isSymLink());
 }
 
 namespace {

@@ -133,7 +133,8 @@ TEST_F(InternetTest, NestedRequestRefusedWhileFirstGetsItsBody)
     QString nested = "unset";
     bool busyInside = false;
     qint64 nestedMs = -1;
-    QTimer::singleShot(100, &client, [&] {
+    // From the wait loop, once the server holds the slow request and before it answers.
+    server.onceRequested(1, "/slow", &client, [&] {
         busyInside = client.DoingRequest();
         QElapsedTimer t;
         t.start();
@@ -181,13 +182,16 @@ TEST_F(InternetTest, ReinitialiseDuringAWaitEndsThatRequest)
     server.route("/slow", slow);
     server.route("/fresh", 200, "fresh");
     QString inner = "unset";
-    QTimer::singleShot(100, &client, [&] {
+    bool waiting = false;
+    server.onceRequested(1, "/slow", &client, [&] {
+        waiting = client.DoingRequest();
         client.Initialize(1, QString(), QString(), QString(), QString());
         inner = client.Request(server.url("/fresh"), false, 5);
     });
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(client.Request(server.url("/slow"), false, 5), "");
+    EXPECT_TRUE(waiting);
     EXPECT_EQ(inner, "fresh");
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_FALSE(client.DoingRequest());

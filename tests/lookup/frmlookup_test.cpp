@@ -368,7 +368,8 @@ TEST_F(LookupWindowTest, NoOtherAlbumCanBeChosenWhileAFetchWaits)
     server.route("/freedb/folk/7a0b1c0e", 200, kSecondRecord);
     auto dlg = open();
     bool locked = false;
-    QTimer::singleShot(200, dlg.get(), [&] {
+    // Once the server holds the fetch, from the loop the window waits in.
+    server.onceRequested(1, "/freedb/rock/7a0b1c0d", dlg.get(), [&] {
         locked = dlg->isWaiting() && !dlg->cmbFound->isEnabled() && !dlg->cmdSearch->isEnabled();
         // The user's tries to pick the other album or to search again come to nothing.
         QTest::keyClick(dlg->cmbFound, Qt::Key_Down);

@@ -138,9 +138,18 @@ def run(tmp, other):
             assert len(paths) >= 1 and all(path.startswith(base) for path in paths), paths
         assert os.listdir(src) == [], os.listdir(src)
         # The copy the killed run was making is gone (the second run made that file anew); the
-        # temporary of a tag rewrite it was making stays until that file is written again.
+        # temporary of a tag rewrite it was making lies beside a file that had already left
+        # the source folder, so that run did not reach it.
         stale = [name for _, _, names in os.walk(base) for name in names if is_temporary(name)]
         assert len(stale) <= 1, stale
+        # A run over the tagged files reaches every name, and removes what nobody holds even
+        # where the file already has its name and tags.
+        subprocess.run([bench, 'tag', base, base], check=True, stdout=subprocess.DEVNULL)
+        stale = [name for _, _, names in os.walk(base) for name in names if is_temporary(name)]
+        assert stale == [], stale
+        seen = census([base], wanted)
+        for digest, paths in seen.items():
+            assert len(paths) >= 1, paths
         shutil.rmtree(os.path.dirname(src))
         shutil.rmtree(base)
     print('ok: a whole run takes %.0f ms; %d of 10 kills fell in the middle of the work'

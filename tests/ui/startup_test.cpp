@@ -8,12 +8,14 @@
 #include "lookup/clsinternet.h"
 #include "lookup/internaldb.h"
 #include "lookup/onlinelookup.h"
+#include "tests/support/fifounblocker.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempdir.h"
 #include "ui/frmmain.h"
 #include "ui/frmwizard.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QCheckBox>
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 using testsupport::readFile;
 using testsupport::ScriptedDialogs;
@@ -192,6 +195,43 @@ TEST_F(StartupTest, DamagedSettingsAreSetAsideAndToldOnceAndTheRestIsKept)
     EXPECT_EQ(FolderNaming.BaseFolder, "/srv/music/");
     EXPECT_EQ(readFile(config("options.dat.bad")), damaged);
     window->close();
+}
+
+// A named pipe in place of a settings file once held the start in open until some program
+// wrote to it.  Neither is read: the start goes on at once, each pipe is set aside as it is,
+// and the user is told which file it was; the close then writes regular files.
+TEST_F(StartupTest, NamedPipesInPlaceOfTheSettingsFilesAreSetAsideAndTold)
+{
+    QDir().mkpath(config(QString()));
+    ASSERT_TRUE(testsupport::makeFifo(config("options.dat")));
+    ASSERT_TRUE(testsupport::makeFifo(config("columns.dat")));
+    g_wizardOpens = 0;
+    StartupHooks hooks = quietStart();
+    hooks.loadInternalDatabase = [] {};
+    frmMain *raw = nullptr;
+    {
+        testsupport::FifoUnblocker unblocker({config("options.dat"), config("columns.dat")});
+        ASSERT_EQ(Main(raw, hooks), 0);
+        EXPECT_FALSE(unblocker.fired()) << "the start waited in open";
+    }
+    std::unique_ptr<frmMain> window(raw);
+
+    const QString setAside = GetLangText(18, 5, 0) + u'\n' + GetLangText(18, 5, 1) + u'\n';
+    ASSERT_EQ(m_boxes.shown().size(), 2);
+    EXPECT_EQ(m_boxes.shown()[0].text, setAside + config("options.dat.bad"));
+    EXPECT_EQ(m_boxes.shown()[1].text, setAside + config("columns.dat.bad"));
+    EXPECT_EQ(m_boxes.shown()[1].icon, dialogs::Exclamation);
+    EXPECT_EQ(g_wizardOpens, 0);  // a file was there
+    for (const char *name : {"options.dat.bad", "columns.dat.bad"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(config(name)).constData(), &st), 0) << name;
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+    }
+    ASSERT_TRUE(window->close());
+    window.reset();
+    EXPECT_TRUE(QFileInfo(config("options.dat")).isFile());
+    EXPECT_TRUE(QFileInfo(config("columns.dat")).isFile());
+    EXPECT_EQ(m_boxes.shown().size(), 2);
 }
 
 TEST_F(StartupTest, NoDatabaseLoadWhenSwitchedOff)
