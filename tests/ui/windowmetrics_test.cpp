@@ -3,6 +3,7 @@
 // no two controls of one container overlap, none leaves its container, and every window but
 // the about box has the program's background.
 #include "batch/previewfiles.h"
+#include "batch/progressjob.h"
 #include "batch/ui/frmfailed.h"
 #include "batch/ui/frmpreview.h"
 #include "batch/ui/frmprogress.h"
@@ -338,6 +339,21 @@ TEST_P(WindowMetricsTest, JobWindows)
     {
         frmProgress progress;
         EXPECT_NO_FAULTS(progress);
+    }
+    {
+        // The add job's layout, checked while a stand-in job runs.
+        const batch::JobFunction add = batch::jobFunction(batch::ModeAdd);
+        frmProgress progress;
+        QStringList faults;
+        batch::registerJob(batch::ModeAdd, [&](batch::JobHost &host) {
+            faults = shownFaults(progress);
+            host.unload();
+        });
+        progress.Job.ProgressMode = batch::ModeAdd;
+        progress.Job.JobPending = true;
+        progress.Show();
+        batch::registerJob(batch::ModeAdd, add);
+        EXPECT_TRUE(faults.isEmpty()) << GetParam() << " pt:\n" << qPrintable(faults.join(u'\n'));
     }
     {
         frmFailed::instance().AddEntry(QStringLiteral("a.mp3"), QStringLiteral("tag failed"));
