@@ -4,6 +4,7 @@
 #include "lookup/clsinternet.h"
 #include "lookup/onlinehosts.h"
 #include "platform/dialogs.h"
+#include "platform/gui/windowlook.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -22,15 +23,12 @@ frmOptions::frmOptions(OptionsFormState &state, OptionsHost host, QWidget *paren
     setObjectName(QStringLiteral("frmOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    windowlook::setBackground(this);
 
     treeNavi = new QTreeWidget(this);
     treeNavi->setObjectName(QStringLiteral("treeNavi"));
     treeNavi->setHeaderHidden(true);
-    treeNavi->setGeometry(twips(120), twips(180), twips(2655), twips(5000));
+    treeNavi->setGeometry(windowlook::rect(120, 180, 2655, 5000));
     // A double-click opens the node and never closes it.
     treeNavi->setExpandsOnDoubleClick(false);
 
@@ -53,9 +51,9 @@ frmOptions::frmOptions(OptionsFormState &state, OptionsHost host, QWidget *paren
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdRestore = new QPushButton(this);
     cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
-    cmdOK->setGeometry(twips(5040), 0, twips(1395), twips(435));
-    cmdCancel->setGeometry(twips(6540), 0, twips(1395), twips(435));
-    cmdRestore->setGeometry(twips(8040), 0, twips(1755), twips(435));
+    cmdOK->setGeometry(windowlook::rect(5040, 0, 1395, 435));
+    cmdCancel->setGeometry(windowlook::rect(6540, 0, 1395, 435));
+    cmdRestore->setGeometry(windowlook::rect(8040, 0, 1755, 435));
     for (QPushButton *b : {cmdOK, cmdCancel, cmdRestore})
         b->setAutoDefault(false);
 
@@ -100,11 +98,11 @@ void frmOptions::Form_Load()
     lblSubmenu->adjustSize();
     // The window's client area: the frames' right edge and the buttons' bottom, with the
     // margins the tree keeps on the left and the top.
-    setFixedSize(twips(10000 + 135), twips(5580 + 435 + 120));
+    setFixedSize(windowlook::size(10000 + 135, 5580 + 435 + 120));
     m_state.IsFilling = false;
     m_state.TagsChanged = false;
     buildTree();
-    const int top = treeNavi->y() + treeNavi->height() + twips(400);
+    const int top = treeNavi->y() + treeNavi->height() + windowlook::y(400);
     for (QPushButton *b : {cmdOK, cmdCancel, cmdRestore})
         b->move(b->x(), top);
     OptionsToControls();
@@ -136,14 +134,14 @@ void frmOptions::ShowOptionsPage(const QString &key)
     bool matched = false;
     for (QGroupBox *frame : fraProp) {
         if (frame->property("Tag").toString() == key) {
-            frame->move(twips(3000), twips(120));
+            frame->move(windowlook::x(3000), windowlook::y(120));
             frame->show();
             matched = true;
         } else {
             frame->hide();
         }
     }
-    lblSubmenu->move(twips(3000), twips(120));
+    lblSubmenu->move(windowlook::x(3000), windowlook::y(120));
     lblSubmenu->setVisible(!matched);
     RefreshOptionsPage(key);
     m_state.StartPage = key;

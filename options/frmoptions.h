@@ -206,9 +206,6 @@ public:
     QComboBox *cmbAutoOnlineDB = nullptr;
     QCheckBox *chkDisplayNote = nullptr;
 
-    // Geometry: twips at 15 to the pixel.
-    static constexpr int twips(int t) { return (t + 7) / 15; }
-
 protected:
     void reject() override;
     void done(int result) override;

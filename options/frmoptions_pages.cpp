@@ -5,6 +5,7 @@
 #include "options/optionsline.h"
 
 #include "core/langtable.h"
+#include "platform/gui/windowlook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,11 +265,6 @@ const NodeSpec kNodes[] = {
     {"aut", 18, "_dbs"},  {"col", 16, nullptr},   {"con", 17, nullptr},
 };
 
-constexpr int px(int twips)
-{
-    return frmOptions::twips(twips);
-}
-
 QPixmap plusPicture()
 {
     QPixmap pixmap(16, 16);
@@ -340,7 +336,7 @@ void frmOptions::buildPages()
         auto *frame = new QGroupBox(this);
         frame->setObjectName(QStringLiteral("fraProp(%1)").arg(i));
         frame->setProperty("Tag", QString::fromLatin1(kPageKeys[size_t(i)]));
-        frame->setGeometry(px(3000), px(120), px(7000), px(5055));
+        frame->setGeometry(windowlook::rect(3000, 120, 7000, 5055));
         frame->setFont(bold);
         frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: rgb(0, 0, 192); }"));
         frame->hide();
@@ -390,7 +386,8 @@ void frmOptions::buildPages()
             static_cast<QPushButton *>(w)->setAutoDefault(false);
             break;
         case Line:
-            w = new OptionsLine(parent, QPoint(px(s.x), px(s.y)), QPoint(px(s.w), px(s.h)));
+            w = new OptionsLine(parent, QPoint(windowlook::x(s.x), windowlook::y(s.y)),
+                                QPoint(windowlook::x(s.w), windowlook::y(s.h)));
             break;
         case Picture:
             w = new QLabel(parent);
@@ -399,7 +396,7 @@ void frmOptions::buildPages()
         w->setObjectName(QString::fromLatin1(s.name));
         w->setFont(s.kind == BoldLabel ? bold : normal);
         if (s.kind != Line)
-            w->setGeometry(px(s.x), px(s.y), px(s.w), px(s.h));
+            w->setGeometry(windowlook::rect(s.x, s.y, s.w, s.h));
         made.insert(w->objectName(), w);
     }
 
@@ -572,7 +569,7 @@ void frmOptions::fillPageTexts()
     for (const BesideSpec &b : kBeside) {
         auto *label = findChild<QLabel *>(QString::fromLatin1(b.label));
         auto *control = findChild<QWidget *>(QString::fromLatin1(b.control));
-        control->move(label->x() + label->width() + px(b.gap), control->y());
+        control->move(label->x() + label->width() + windowlook::x(b.gap), control->y());
     }
 
     // The fixed first level of the various-artists folders stands before the level lists;
@@ -602,9 +599,46 @@ void frmOptions::fillPageTexts()
     fillList(cmbVATagMissing, 12, {{14, 0}, {15, 0}});
     // Code 0 is what the add job reads as MusicBrainz, code 2 as the CDDB server.
     fillList(cmbAutoOnlineDB, 18, {{4, 0}, {7, 2}});
+    // A list is never narrower than its longest entry.
+    for (QGroupBox *frame : fraProp) {
+        for (QComboBox *combo : frame->findChildren<QComboBox *>())
+            windowlook::fitComboToItems(combo);
+    }
 
     keepControlsInsideFrames();
 }
+
+namespace {
+
+// Controls that grew to hold their text (and a few that overlap by a few twips as designed)
+// would cover the row below: each control that overlaps one above it moves down, with every
+// control at or below its top, so the page keeps its order.  Two lines may cross.
+void pushOverlapsDown(QWidget *frame)
+{
+    QList<QWidget *> controls = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(controls.begin(), controls.end(), [](const QWidget *a, const QWidget *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QWidget *lower = controls[i];
+        const bool lowerIsLine = qobject_cast<OptionsLine *>(lower) != nullptr;
+        for (qsizetype j = 0; j < i; ++j) {
+            const QWidget *upper = controls[j];
+            if (upper->y() >= lower->y() || (lowerIsLine && qobject_cast<const OptionsLine *>(upper)))
+                continue;
+            if (!upper->geometry().intersects(lower->geometry()))
+                continue;
+            const int top = lower->y();
+            const int by = upper->geometry().bottom() + 1 - top;
+            for (qsizetype k = i; k < controls.size(); ++k) {
+                if (controls[k]->y() >= top)
+                    controls[k]->move(controls[k]->x(), controls[k]->y() + by);
+            }
+        }
+    }
+}
+
+} // namespace
 
 void frmOptions::keepControlsInsideFrames()
 {
@@ -625,6 +659,7 @@ void frmOptions::keepControlsInsideFrames()
                     label->resize(label->width(), needed);
             }
         }
+        pushOverlapsDown(frame);
         const int right = frame->width() - margin;
         const int bottom = frame->height() - margin;
         for (QWidget *w : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {

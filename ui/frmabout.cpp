@@ -1,6 +1,7 @@
 #include "ui/frmabout.h"
 
 #include "core/langtable.h"
+#include "platform/gui/windowlook.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,7 +26,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(txtInfo);
     layout->addWidget(cmdClose, 0, Qt::AlignRight);
-    resize(440, 330);
+    resize(windowlook::size(6600, 4950));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
     // Form_Load.

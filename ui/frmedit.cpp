@@ -6,6 +6,7 @@
 #include "core/tagrecord.h"
 #include "grid/apilist.h"
 #include "platform/gui/plainlabels.h"
+#include "platform/gui/windowlook.h"
 #include "ui/editfields.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 
 namespace {
 
+// The layout is designed in pixels at 15 twips each, and grows with the font as every window's.
 constexpr int kWidth = 520;
 constexpr int kRowHeight = 26;
 constexpr int kCommentHeight = 3 * kRowHeight;
@@ -41,6 +43,11 @@ constexpr FieldSpec kFields[13] = {
     {"lblOrigArtist", 14, 0}, {"lblCopyright", 15, 0}, {"lblLink", 16, 0},
     {"lblEncoder", 17, 0},
 };
+
+QRect designRect(int left, int top, int width, int height)
+{
+    return windowlook::rect(left * 15, top * 15, width * 15, height * 15);
+}
 
 QColor colourOf(int bgr)
 {
@@ -76,6 +83,7 @@ frmEdit::frmEdit(APIList *grid, std::function<void()> updateSelectedRows, QWidge
     : QDialog(parent), m_grid(grid), m_updateSelectedRows(std::move(updateSelectedRows))
 {
     setObjectName(QStringLiteral("frmEdit"));
+    windowlook::setBackground(this);
     buildControls();
     plainlabels::makePlain(this);
     Form_Load();
@@ -86,37 +94,37 @@ void frmEdit::buildControls()
 {
     fraMode = new QGroupBox(this);
     fraMode->setObjectName(QStringLiteral("fraMode"));
-    fraMode->setGeometry(8, 4, kWidth - 16, 64);
+    fraMode->setGeometry(designRect(8, 4, kWidth - 16, 64));
     lblInfo = new QLabel(fraMode);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    lblInfo->setGeometry(10, 12, 250, 18);
+    lblInfo->setGeometry(designRect(10, 12, 250, 18));
     for (int i = 0; i < 2; ++i) {
         optEditMode[size_t(i)] = new QRadioButton(fraMode);
         optEditMode[size_t(i)]->setObjectName(QStringLiteral("optEditMode(%1)").arg(i));
-        optEditMode[size_t(i)]->setGeometry(10 + i * 170, 36, 165, 20);
+        optEditMode[size_t(i)]->setGeometry(designRect(10 + i * 170, 36, 165, 20));
     }
     lblCurrent = new QLabel(fraMode);
     lblCurrent->setObjectName(QStringLiteral("lblCurrent"));
-    lblCurrent->setGeometry(270, 12, 220, 18);
+    lblCurrent->setGeometry(designRect(270, 12, 220, 18));
     cmdPrev = new QPushButton(QStringLiteral("<"), fraMode);
     cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
-    cmdPrev->setGeometry(kWidth - 16 - 100, 34, 40, 24);
+    cmdPrev->setGeometry(designRect(kWidth - 16 - 100, 34, 40, 24));
     cmdNext = new QPushButton(QStringLiteral(">"), fraMode);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    cmdNext->setGeometry(kWidth - 16 - 52, 34, 40, 24);
+    cmdNext->setGeometry(designRect(kWidth - 16 - 52, 34, 40, 24));
 
     const int inputTop = 74;
     const int inputHeight = 12 * kRowHeight + kCommentHeight + 24;
     fraInput = new QGroupBox(this);
     fraInput->setObjectName(QStringLiteral("fraInput"));
-    fraInput->setGeometry(8, inputTop, kWidth - 16, inputHeight);
+    fraInput->setGeometry(designRect(8, inputTop, kWidth - 16, inputHeight));
     int y = 12;
     for (int n = 0; n < 13; ++n) {
         const FieldSpec &spec = kFields[n];
         const int height = n == 7 ? kCommentHeight - 4 : kRowHeight - 4;
         auto *label = new QLabel(fraInput);
         label->setObjectName(QString::fromLatin1(spec.label));
-        label->setGeometry(10, y + 2, 120, 18);
+        label->setGeometry(designRect(10, y + 2, 120, 18));
         lblTag[size_t(n)] = label;
         QWidget *control = nullptr;
         if (n == 6) {
@@ -146,13 +154,13 @@ void frmEdit::buildControls()
             control->setObjectName(QStringLiteral("txtTag(%1)").arg(n));
             txtTag[size_t(n)] = control;
         }
-        control->setGeometry(136, y, kWidth - 16 - 136 - 34, height);
+        control->setGeometry(designRect(136, y, kWidth - 16 - 136 - 34, height));
         control->setProperty("Tag", QStringLiteral("ok"));
         control->setAutoFillBackground(true);
         auto *pic = new QLabel(fraInput);
         pic->setObjectName(QStringLiteral("picEdit(%1)").arg(n));
         pic->setPixmap(unlockPicture());
-        pic->setGeometry(kWidth - 16 - 28, y + 3, 16, 16);
+        pic->setGeometry(designRect(kWidth - 16 - 28, y + 3, 16, 16));
         pic->installEventFilter(this);
         pic->hide();
         picEdit[size_t(n)] = pic;
@@ -162,17 +170,17 @@ void frmEdit::buildControls()
     const int buttonsTop = inputTop + inputHeight + 8;
     chkReformat = new QCheckBox(this);
     chkReformat->setObjectName(QStringLiteral("chkReformat"));
-    chkReformat->setGeometry(10, buttonsTop + 2, 280, 20);
+    chkReformat->setGeometry(designRect(10, buttonsTop + 2, 280, 20));
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(kWidth - 196, buttonsTop, 90, 26);
+    cmdOK->setGeometry(designRect(kWidth - 196, buttonsTop, 90, 26));
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(kWidth - 100, buttonsTop, 90, 26);
+    cmdCancel->setGeometry(designRect(kWidth - 100, buttonsTop, 90, 26));
     // Return belongs to the fields (a comment takes line breaks); only Escape has a button.
     for (QPushButton *b : {cmdPrev, cmdNext, cmdOK, cmdCancel})
         b->setAutoDefault(false);
-    setFixedSize(kWidth, buttonsTop + 36);
+    setFixedSize(designRect(0, 0, kWidth, buttonsTop + 36).size());
 
     connect(cmdOK, &QPushButton::clicked, this, &frmEdit::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEdit::cmdCancel_Click);

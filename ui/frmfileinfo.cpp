@@ -3,6 +3,7 @@
 #include "core/fileservices.h"
 #include "core/langtable.h"
 #include "core/mpeginfo.h"
+#include "platform/gui/windowlook.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,6 +52,7 @@ QString tagVersion(int tag, int state)
 frmFileInfo::frmFileInfo(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFileInfo"));
+    windowlook::setBackground(this);
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     lblCurPath = plainLabel(this, QStringLiteral("lblCurPath"));
@@ -97,8 +99,8 @@ frmFileInfo::frmFileInfo(QWidget *parent) : QDialog(parent)
     buttons->addWidget(cmdOK);
     layout->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    setMinimumWidth(420);
-    setMaximumWidth(640);
+    setMinimumWidth(windowlook::x(6300));
+    setMaximumWidth(windowlook::x(9600));
 
     // Form_Load.
     setWindowTitle(GetLangText(7, 0, 0));

@@ -8,6 +8,7 @@
 #include "lookup/clsinternet.h"
 #include "platform/dialogs.h"
 #include "platform/gui/plainlabels.h"
+#include "platform/gui/windowlook.h"
 #include "platform/numeric.h"
 #include "platform/paths.h"
 #include "ui/mainfiles.h"
@@ -34,7 +35,6 @@ static void initMainWindowResources()
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kTreeLeft = 60;
 constexpr int kListTop = 2760;
 constexpr int kPanelTop = 720;
@@ -42,13 +42,7 @@ constexpr int kPanelHeight = 1635;
 constexpr int kValueLeft = 1380;
 constexpr int kMinimumSize = 6000;
 constexpr int kPlaceholderWidth = 400;
-const QColor kBackground(224, 224, 224); // &HE0E0E0
 const QColor kCaptionColour(0, 0, 192);  // &HC00000
-
-int px(double twips)
-{
-    return static_cast<int>(numeric::roundHalfEven(twips / kTwipsPerPixel));
-}
 
 // Toolbar in its order; an empty key is a placeholder.  "c6" stands before "c5".
 struct ToolbarEntry {
@@ -102,17 +96,14 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackground);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    windowlook::setBackground(this);
     loadImages();
     buildControls();
     plainlabels::makePlain(this);
     buildMenus();
     connectCommands();
     // The designed client area: 11955 by 9030 twips below the menu bar.
-    resize(px(11955), px(9030) + menuBar()->sizeHint().height());
+    resize(windowlook::x(11955), windowlook::y(9030) + menuBar()->sizeHint().height());
 }
 
 frmMain::~frmMain()
@@ -184,20 +175,20 @@ void frmMain::buildControls()
         frame->setObjectName(QString::fromLatin1(frameNames[f]));
         frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: %1; }")
                                  .arg(kCaptionColour.name()));
-        frame->setGeometry(px(frameLefts[f]), px(kPanelTop), px(3880), px(kPanelHeight));
+        frame->setGeometry(windowlook::rect(frameLefts[f], kPanelTop, 3880, kPanelHeight));
         m_frames[f] = frame;
         for (int i = 0; i < 4; ++i) {
             const int top = 420 + 300 * i;
             auto *pic = new QLabel(frame);
             pic->setObjectName(QStringLiteral("Picture%1").arg(f * 4 + i + 1));
             pic->setPixmap(QPixmap(QStringLiteral(":/mainwin/icons/pn_%1.png").arg(panelImages[i])));
-            pic->setGeometry(px(180), px(top - 30), px(240), px(240));
+            pic->setGeometry(windowlook::rect(180, top - 30, 240, 240));
             auto *caption = new QLabel(frame);
             caption->setObjectName(QStringLiteral("%1(%2)").arg(captionNames[i]).arg(f));
-            caption->setGeometry(px(540), px(top), px(kValueLeft - 540 - 60), px(270));
+            caption->setGeometry(windowlook::rect(540, top, kValueLeft - 540 - 60, 270));
             auto *value = new QLabel(frame);
             value->setObjectName(QStringLiteral("%1(%2)").arg(valueNames[f]).arg(i));
-            value->setGeometry(px(kValueLeft), px(top), px(3880 - kValueLeft - 150), px(270));
+            value->setGeometry(windowlook::rect(kValueLeft, top, 3880 - kValueLeft - 150, 270));
             // A value with line breaks shows its first line alone, as the grid does; centred,
             // its lines would be squeezed into the height of one.  The line stands where a
             // centred one stood.
@@ -310,7 +301,7 @@ void frmMain::buildToolbar()
     for (const ToolbarEntry &e : kToolbar) {
         if (!*e.key) {
             auto *gap = new QWidget(m_tBar);
-            gap->setFixedWidth(px(kPlaceholderWidth));
+            gap->setFixedWidth(windowlook::x(kPlaceholderWidth));
             m_toolbarOrder.append(m_tBar->addWidget(gap));
             continue;
         }
@@ -383,7 +374,7 @@ void frmMain::tBar_MouseMove(int x)
     const QWidget *w = m_tBar->widgetForAction(found);
     m_lblToolTip->setText(QLatin1Char(' ') + found->toolTip() + QLatin1Char(' '));
     m_lblToolTip->adjustSize();
-    m_lblToolTip->move(m_tBar->x() + w->x(), px(480));
+    m_lblToolTip->move(m_tBar->x() + w->x(), windowlook::y(480));
     m_lblToolTip->raise();
     m_lblToolTip->show();
 }
@@ -396,7 +387,8 @@ void frmMain::Timer_Timer(QPoint cursor)
 
     const QPoint treeTopLeft = m_treeNavi->mapToGlobal(QPoint(0, 0));
     const int left = treeTopLeft.x() + m_treeNavi->width();
-    const int right = left + int(m_gridLeft - kTreeLeft - m_treeWidth) / kTwipsPerPixel;
+    // Whole pixels of the gap (the twips per pixel follow the font).
+    const int right = left + int((m_gridLeft - kTreeLeft - m_treeWidth) * windowlook::scaleX() / 15);
     const int top = treeTopLeft.y();
     const int bottom = top + m_treeNavi->height();
     const bool over = cursor.x() >= left && cursor.x() <= right && cursor.y() >= top &&
@@ -423,7 +415,7 @@ void frmMain::Form_MouseMove(Qt::MouseButtons buttons, QPoint cursor)
 {
     if (buttons != Qt::LeftButton || !m_draggingSplitter)
         return;
-    const int d = (cursor.x() - m_lastCursorPos.x()) * kTwipsPerPixel;
+    const int d = int(numeric::roundHalfEven(windowlook::twipsX(cursor.x() - m_lastCursorPos.x())));
     if (m_treeWidth < 2000 && d < 0)
         return;
     if (d > 0 && (m_treeWidth > 7000 || m_gridWidth < 6000))
@@ -473,19 +465,19 @@ void frmMain::Form_Resize()
     if (m_resizing || isMinimized())
         return;
     m_resizing = true;
-    if (width() * kTwipsPerPixel < kMinimumSize || height() * kTwipsPerPixel < kMinimumSize)
-        resize(std::max(width(), kMinimumSize / kTwipsPerPixel),
-               std::max(height(), kMinimumSize / kTwipsPerPixel));
+    if (windowlook::twipsX(width()) < kMinimumSize || windowlook::twipsY(height()) < kMinimumSize)
+        resize(std::max(width(), windowlook::xAtLeast(kMinimumSize)),
+               std::max(height(), windowlook::yAtLeast(kMinimumSize)));
     m_resizing = false;
     if (!m_mp3List)
         return;
-    const int scaleWidth = m_client->width() * kTwipsPerPixel;
-    const int scaleHeight = m_client->height() * kTwipsPerPixel;
+    const int scaleWidth = int(numeric::roundHalfEven(windowlook::twipsX(m_client->width())));
+    const int scaleHeight = int(numeric::roundHalfEven(windowlook::twipsY(m_client->height())));
     const int w = static_cast<int>(numeric::roundHalfEven((scaleWidth - 240) / 3.0));
     for (int f = 0; f < 3; ++f) {
-        m_frames[f]->setGeometry(px(60 + f * (w + 60)), px(kPanelTop), px(w), px(kPanelHeight));
+        m_frames[f]->setGeometry(windowlook::rect(60 + f * (w + 60), kPanelTop, w, kPanelHeight));
         for (QLabel *value : m_values[f])
-            value->resize(std::max(0, px(w - kValueLeft - 150)), value->height());
+            value->resize(std::max(0, windowlook::x(w - kValueLeft - 150)), value->height());
     }
     m_gridWidth = scaleWidth - m_gridLeft - 60;
     m_gridHeight = scaleHeight - kListTop - 150;
@@ -496,11 +488,11 @@ void frmMain::placeControls()
 {
     m_tBar->setGeometry(0, 0, m_client->width(), m_tBar->sizeHint().height());
     m_lblShow->adjustSize();
-    m_lblShow->move(px(60), px(2520));
-    m_treeNavi->setGeometry(px(kTreeLeft), px(kListTop), px(m_treeWidth),
-                            std::max(0, px(m_gridHeight)));
-    m_mp3List->setGeometry(px(m_gridLeft), px(kListTop), std::max(0, px(m_gridWidth)),
-                           std::max(0, px(m_gridHeight)));
+    m_lblShow->move(windowlook::x(60), windowlook::y(2520));
+    m_treeNavi->setGeometry(windowlook::x(kTreeLeft), windowlook::y(kListTop), windowlook::x(m_treeWidth),
+                            std::max(0, windowlook::y(m_gridHeight)));
+    m_mp3List->setGeometry(windowlook::x(m_gridLeft), windowlook::y(kListTop),
+                           std::max(0, windowlook::x(m_gridWidth)), std::max(0, windowlook::y(m_gridHeight)));
 }
 
 void frmMain::setTreeWidth(double width)
@@ -524,7 +516,7 @@ void frmMain::setGridWidth(int width)
 int frmMain::screenWidth() const
 {
     const QScreen *s = screen();
-    return s ? s->geometry().width() * kTwipsPerPixel : 0;
+    return s ? int(numeric::roundHalfEven(windowlook::twipsX(s->geometry().width()))) : 0;
 }
 
 bool frmMain::Form_QueryUnload()

@@ -6,6 +6,7 @@
 #include "grid/apilist.h"
 #include "platform/asciichars.h"
 #include "platform/dialogs.h"
+#include "platform/gui/windowlook.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,13 +25,13 @@ static void initParseResources()
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kGridLeft = 8;
 constexpr qint32 kGreyCell = 0xC8C8C8;
 constexpr int kIconIndent = 16;
-constexpr int kSpacerWidth = 800 / kTwipsPerPixel;
-constexpr int kButtonBand = 800 / kTwipsPerPixel;
-constexpr int kMargin = 180 / kTwipsPerPixel;
+// Twips of the design.
+constexpr int kSpacerWidth = 800;
+constexpr int kButtonBand = 800;
+constexpr int kMargin = 180;
 
 // The tools in their toolbar order: key, caption index in (11,1), tool code.
 struct ToolButton {
@@ -75,9 +76,25 @@ frmParse::frmParse(APIList *mp3List, MainCalls calls, QWidget *parent)
 {
     initParseResources();
     setObjectName(QStringLiteral("frmParse"));
+    windowlook::setBackground(this);
     setModal(true);
     buildControls();
     Form_Load();
+}
+
+// A large font on a small screen must not push the smallest size past the screen.
+int frmParse::minWidth()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    const int designed = windowlook::x(10000);
+    return s ? std::min(designed, s->availableGeometry().width()) : designed;
+}
+
+int frmParse::minHeight()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    const int designed = windowlook::y(6000);
+    return s ? std::min(designed, s->availableGeometry().height()) : designed;
 }
 
 void frmParse::buildControls()
@@ -92,7 +109,7 @@ void frmParse::buildControls()
         if (b.tool == -1) {
             auto *spacer = new QWidget(tBar);
             spacer->setObjectName(QStringLiteral("spacer"));
-            spacer->setFixedWidth(kSpacerWidth);
+            spacer->setFixedWidth(windowlook::x(kSpacerWidth));
             tBar->addWidget(spacer);
         }
         QAction *action =
@@ -122,8 +139,8 @@ void frmParse::buildControls()
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(cmdOK, &QPushButton::clicked, this, &frmParse::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmParse::cmdCancel_Click);
-    setMinimumSize(kMinWidth, kMinHeight);
-    resize(kMinWidth, kMinHeight);
+    setMinimumSize(minWidth(), minHeight());
+    resize(minWidth(), minHeight());
 }
 
 void frmParse::Form_Load()
@@ -214,10 +231,10 @@ void frmParse::fitWidth()
         sum += parseList->GetColumn(i).Width;
     }
     // Room for the grid's frame and scroll bar, as 1000 twips gave it.
-    int w = 2 * kGridLeft + sum + 1000 / kTwipsPerPixel;
+    int w = 2 * kGridLeft + sum + windowlook::x(1000);
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    w = std::clamp(w, kMinWidth, std::max(kMinWidth, area.width()));
+    w = std::clamp(w, minWidth(), std::max(minWidth(), area.width()));
     resize(w, height());
     move(area.x() + (area.width() - w) / 2, area.y() + (area.height() - height()) / 2);
 }
@@ -233,18 +250,22 @@ void frmParse::placeControls()
     const int w = width();
     const int h = height();
     tBar->setGeometry(0, 0, w, tBar->sizeHint().height());
-    const int infoTop = tBar->height() + 4;
-    lblInfo->setGeometry(kGridLeft, infoTop, w - 2 * kGridLeft, 18);
-    const int gridTop = infoTop + 22;
+    const int infoTop = tBar->height() + windowlook::y(60);
+    lblInfo->setGeometry(kGridLeft, infoTop, w - 2 * kGridLeft, windowlook::y(270));
+    const int gridTop = infoTop + windowlook::y(330);
+    const int band = windowlook::y(kButtonBand);
     parseList->setGeometry(kGridLeft, gridTop, std::max(0, w - 2 * kGridLeft),
-                           std::max(0, h - gridTop - kButtonBand));
-    const QSize button(90, 26);
-    cmdCancel->setGeometry(w - button.width() - kMargin, h - button.height() - kMargin,
+                           std::max(0, h - gridTop - band));
+    const QSize button = windowlook::size(1350, 390);
+    const int marginX = windowlook::x(kMargin);
+    cmdCancel->setGeometry(w - button.width() - marginX, h - button.height() - windowlook::y(kMargin),
                            button.width(), button.height());
-    cmdOK->setGeometry(cmdCancel->x() - button.width() - kMargin, cmdCancel->y(), button.width(),
+    cmdOK->setGeometry(cmdCancel->x() - button.width() - marginX, cmdCancel->y(), button.width(),
                        button.height());
-    chkSwitch->setGeometry(kGridLeft, cmdOK->y() - 4,
-                           std::max(0, cmdOK->x() - kGridLeft - 250 / kTwipsPerPixel), 30);
+    // The check box stands in the band beside the buttons, centred on them.
+    const int boxHeight = std::max(chkSwitch->sizeHint().height(), button.height());
+    chkSwitch->setGeometry(kGridLeft, cmdOK->y() + (button.height() - boxHeight) / 2,
+                           std::max(0, cmdOK->x() - kGridLeft - windowlook::x(250)), boxHeight);
 }
 
 void frmParse::tBar_ButtonClick(const QString &key)

@@ -55,9 +55,10 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-    // The window's smallest size: 10000 by 6000 twips.
-    static constexpr int kMinWidth = 667;
-    static constexpr int kMinHeight = 400;
+    // The window's smallest size: 10000 by 6000 twips, in pixels for the font in use, and
+    // never more than the screen holds.
+    static int minWidth();
+    static int minHeight();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -3,6 +3,7 @@
 #include "core/filelist.h"
 #include "core/langtable.h"
 #include "grid/apilist.h"
+#include "platform/gui/windowlook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@ frmToggleVA::frmToggleVA(APIList *grid, std::function<void()> updateSelectedRows
     : QDialog(parent), m_grid(grid), m_updateSelectedRows(std::move(updateSelectedRows))
 {
     setObjectName(QStringLiteral("frmToggleVA"));
+    windowlook::setBackground(this);
     setModal(true);
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
@@ -48,7 +50,7 @@ frmToggleVA::frmToggleVA(APIList *grid, std::function<void()> updateSelectedRows
     optVAMode[0]->setChecked(true);
     cmdOK->setText(GetLangText(15, 0, 4));
     cmdCancel->setText(GetLangText(15, 0, 5));
-    setMinimumWidth(380);
+    setMinimumWidth(windowlook::x(5700));
 }
 
 void frmToggleVA::cmdOK_Click()

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "platform/dialogs.h"
 #include "platform/gui/combo.h"
+#include "platform/gui/windowlook.h"
 #include "ui/frmmain.h"
 #include "options/settingsrules.h"
 
@@ -28,8 +29,9 @@ static void initWizardResources()
 
 namespace {
 
-constexpr int kWidth = 600;
-constexpr int kHeight = 420;
+// Twips of the design.
+constexpr int kWidth = 9000;
+constexpr int kHeight = 6300;
 
 // The items of a folder level: artist, album, year, disc number, genre.
 constexpr int kFolderItems[5] = {0, 1, 4, 5, 6};
@@ -81,6 +83,7 @@ frmWizard::frmWizard(frmMain *main) : QDialog(main), m_main(main)
 {
     initWizardResources();
     setObjectName(QStringLiteral("frmWizard"));
+    windowlook::setBackground(this);
     setModal(true);
     buildControls();
     Form_Load();
@@ -117,7 +120,7 @@ void frmWizard::buildControls()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages, 1);
     layout->addWidget(fraButtons);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(windowlook::size(kWidth, kHeight));
 }
 
 QFrame *frmWizard::buildWelcome()

@@ -3,17 +3,18 @@
 #include "core/langtable.h"
 #include "grid/apilist.h"
 #include "platform/gui/plainlabels.h"
+#include "platform/gui/windowlook.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSizeGrip>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
 constexpr int kReasonWidth = 400;
 
 QPointer<frmFailed> &loaded()
@@ -31,14 +32,15 @@ frmFailed::frmFailed(QWidget *parent)
       lstFailed(Gridlet::CreateAPIList(this))
 {
     setObjectName(QStringLiteral("frmFailed"));
+    windowlook::setBackground(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     lstFailed->setObjectName(QStringLiteral("lstFailed"));
 
     // The designed size is the smallest; a larger window gives the list the room, so that
     // long names and reasons can be read.
-    setMinimumSize(px(9720), px(6300));
-    resize(px(9720), px(6300));
+    setMinimumSize(windowlook::size(9720, 6300));
+    resize(windowlook::size(9720, 6300));
     setSizeGripEnabled(true);
     lblInfo->setWordWrap(true);
     cmdOK->setDefault(true);
@@ -54,15 +56,20 @@ void frmFailed::placeControls()
 {
     const int w = width();
     const int h = height();
-    const int margin = px(120);
-    lblInfo->setGeometry(margin, margin, w - 2 * margin, px(480));
-    cmdOK->setGeometry(w - margin - px(1320), h - px(600), px(1320), px(420));
-    const int listTop = px(660);
-    lstFailed->setGeometry(margin, listTop, w - 2 * margin, h - px(600) - px(180) - listTop);
+    const int margin = windowlook::x(120);
+    lblInfo->setGeometry(margin, windowlook::y(120), w - 2 * margin, windowlook::y(480));
+    // The button keeps clear of the size grip in the corner.
+    const QSizeGrip *grip = findChild<QSizeGrip *>();
+    const int right = std::max(margin, grip ? grip->sizeHint().width() + 2 : 0);
+    cmdOK->setGeometry(w - right - windowlook::x(1320), h - windowlook::y(600), windowlook::x(1320),
+                       windowlook::y(420));
+    const int listTop = windowlook::y(660);
+    lstFailed->setGeometry(margin, listTop, w - 2 * margin,
+                           h - windowlook::y(600) - windowlook::y(180) - listTop);
     // The reason column takes what the file column leaves, never less than designed.
     if (lstFailed->ColumnCount() == 2) {
         APIColumn reason = lstFailed->GetColumn(1);
-        const int rest = lstFailed->width() - lstFailed->GetColumn(0).Width - px(360);
+        const int rest = lstFailed->width() - lstFailed->GetColumn(0).Width - windowlook::x(360);
         reason.Width = std::max(kReasonWidth, rest);
         lstFailed->SetColumn(1, reason);
         lstFailed->Repaint();

@@ -5,6 +5,7 @@
 #include "grid/apilist.h"
 #include "platform/dialogs.h"
 #include "platform/gui/plainlabels.h"
+#include "platform/gui/windowlook.h"
 #include "platform/numeric.h"
 
 #include <QCheckBox>
@@ -30,19 +31,17 @@ static void initBatchResources()
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
-// Pixels that hold at least the given twips.
-constexpr int pxAtLeast(int twips) { return (twips + 14) / 15; }
+// Twips of a control's geometry, as the resize rules reckon.
+int twLeft(const QWidget *w) { return int(numeric::roundHalfEven(windowlook::twipsX(w->x()))); }
+int twTop(const QWidget *w) { return int(numeric::roundHalfEven(windowlook::twipsY(w->y()))); }
+int twWidth(const QWidget *w) { return int(numeric::roundHalfEven(windowlook::twipsX(w->width()))); }
+int twHeight(const QWidget *w) { return int(numeric::roundHalfEven(windowlook::twipsY(w->height()))); }
+void moveTw(QWidget *w, int l, int t) { w->move(windowlook::x(l), windowlook::y(t)); }
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(px(left), px(top), px(width), px(height));
+    w->setGeometry(windowlook::rect(left, top, width, height));
 }
-int twLeft(const QWidget *w) { return frmPreview::twips(w->x()); }
-int twTop(const QWidget *w) { return frmPreview::twips(w->y()); }
-int twWidth(const QWidget *w) { return frmPreview::twips(w->width()); }
-int twHeight(const QWidget *w) { return frmPreview::twips(w->height()); }
-void moveTw(QWidget *w, int l, int t) { w->move(px(l), px(t)); }
 
 constexpr int minWidth = 10905;
 constexpr int minHeight = 7000;
@@ -72,6 +71,7 @@ frmPreview::frmPreview(const PreviewFiles &files, QWidget *parent)
 {
     initBatchResources();
     setObjectName(QStringLiteral("frmPreview"));
+    windowlook::setBackground(this);
     const std::pair<QWidget *, const char *> names[] = {
         {treePrev, "treePrev"}, {treeNow, "treeNow"}, {lblHeading, "lblHeading"},
         {lblProgress, "lblProgress"}, {lblOldStruct, "lblOldStruct"},
@@ -230,9 +230,9 @@ bool frmPreview::ShowPreviewTrees()
     const QSize screen = m_screen.isValid() ? m_screen
                          : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
                                                             : QSize(1024, 768);
-    const double w = numeric::roundHalfEven((screen.width() - 100) * 15.0);
-    const double h = numeric::roundHalfEven((screen.height() - 100) * 15.0);
-    resize(px(int(std::min(w, 15000.0))), px(int(std::min(h, 10500.0))));
+    const double w = numeric::roundHalfEven(windowlook::twipsX(screen.width() - 100));
+    const double h = numeric::roundHalfEven(windowlook::twipsY(screen.height() - 100));
+    resize(windowlook::size(std::min(w, 15000.0), std::min(h, 10500.0)));
     QPointer<frmPreview> self(this);
     setWindowModality(Qt::ApplicationModal);
     cmdProceed->setEnabled(false);
@@ -304,19 +304,19 @@ void frmPreview::Form_Resize()
         return;
     m_inResize = true;
     if (twWidth(this) < minWidth)
-        resize(pxAtLeast(minWidth), QDialog::height());
+        resize(windowlook::xAtLeast(minWidth), QDialog::height());
     if (twHeight(this) < minHeight)
-        resize(QDialog::width(), pxAtLeast(minHeight));
+        resize(QDialog::width(), windowlook::yAtLeast(minHeight));
     m_inResize = false;
 
     const int innerW = twWidth(this);
     const int innerH = twHeight(this);
     const int L = twLeft(treePrev);
     moveTw(lblHeading, innerW / 2 - twWidth(lblHeading) / 2, twTop(lblHeading));
-    lblProgress->resize(px(innerW - 315), lblProgress->height());
+    lblProgress->resize(windowlook::x(innerW - 315), lblProgress->height());
     const int treeW = (innerW - 4 * L) / 2;
     const int treeH = innerH - (PreviewMode != 0 ? 2400 : 3000);
-    treePrev->resize(px(treeW), px(treeH));
+    treePrev->resize(windowlook::size(treeW, treeH));
     moveTw(treeNow, 3 * L + twWidth(treePrev), twTop(treeNow));
     moveTw(lblNewStruct, twLeft(treeNow), twTop(lblNewStruct));
     treeNow->resize(treePrev->size());

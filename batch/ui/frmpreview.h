@@ -66,9 +66,6 @@ public:
     QPushButton *cmdProceed;
     QPushButton *cmdClose;
 
-    // Twips of a control's geometry, at 15 per pixel.
-    static int twips(int pixels) { return pixels * 15; }
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -1,6 +1,7 @@
 #include "batch/ui/frmprogress.h"
 
 #include "core/langtable.h"
+#include "platform/gui/windowlook.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,10 +13,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
+#include <algorithm>
 
-// Twips at 15 per pixel.
-constexpr int px(int twips) { return twips / 15; }
+namespace {
 
 // The heights of the layout table count the title bar and borders, which the window manager
 // adds around our client area.
@@ -56,6 +56,7 @@ frmProgress::frmProgress(QWidget *parent)
       cmdProgressCancel(new QPushButton(this))
 {
     setObjectName(QStringLiteral("frmProgress"));
+    windowlook::setBackground(this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblFound->setObjectName(QStringLiteral("lblFound"));
     progBar->setObjectName(QStringLiteral("progBar"));
@@ -66,26 +67,26 @@ frmProgress::frmProgress(QWidget *parent)
 
     // Two lines, the count and the file: a path is shortened to fit (fittedStatus), never
     // wrapped or cut off, and shown as it is written, never as markup.
-    lblProgress->setGeometry(px(120), px(90), px(formWidth - 240), px(480));
+    lblProgress->setGeometry(windowlook::rect(120, 90, formWidth - 240, 480));
     lblProgress->setTextFormat(Qt::PlainText);
     lblFound->setTextFormat(Qt::PlainText);
-    lblFound->setGeometry(px(120), px(foundTop), px(formWidth - 240), px(300));
-    progBar->setGeometry(px(120), px(foundTop), px(formWidth - 240), px(300));
+    lblFound->setGeometry(windowlook::rect(120, foundTop, formWidth - 240, 300));
+    progBar->setGeometry(windowlook::rect(120, foundTop, formWidth - 240, 300));
     progBar->setRange(0, 100);
     progBar->setTextVisible(false);
-    frameAdd->setGeometry(px(120), px(foundTop), px(formWidth - 240), px(3840));
+    frameAdd->setGeometry(windowlook::rect(120, foundTop, formWidth - 240, 3840));
     frameAdd->setFrameShape(QFrame::StyledPanel);
     for (int i = 0; i < 5; ++i) {
         lblX[i] = new QLabel(frameAdd);
         lblX[i]->setObjectName(QStringLiteral("lblX(%1)").arg(i));
-        lblX[i]->setGeometry(px(120), px(120 + i * 740), px(formWidth - 480), px(270));
+        lblX[i]->setGeometry(windowlook::rect(120, 120 + i * 740, formWidth - 480, 270));
         addBar[i] = new QProgressBar(frameAdd);
         addBar[i]->setObjectName(QStringLiteral("addBar%1").arg(i + 1));
-        addBar[i]->setGeometry(px(120), px(400 + i * 740), px(formWidth - 480), px(270));
+        addBar[i]->setGeometry(windowlook::rect(120, 400 + i * 740, formWidth - 480, 270));
         addBar[i]->setRange(0, 100);
         addBar[i]->setTextVisible(false);
     }
-    cmdProgressCancel->setGeometry(px((formWidth - cancelWidth) / 2), px(1150), px(cancelWidth), px(420));
+    cmdProgressCancel->setGeometry(windowlook::rect((formWidth - cancelWidth) / 2, 1150, cancelWidth, 420));
     connect(cmdProgressCancel, &QPushButton::clicked, this, [this] { cmdProgressCancel_Click(); });
 
     layoutForMode(batch::ModeSearch);
@@ -152,12 +153,14 @@ void frmProgress::layoutForMode(int mode)
     lblFound->setVisible(search);
     const int cancelTop = add ? 4640 : 1150;
     const int height = add ? 5640 : 2050;
-    cmdProgressCancel->move(cmdProgressCancel->x(), px(cancelTop));
+    cmdProgressCancel->move(cmdProgressCancel->x(), windowlook::y(cancelTop));
     if (mode == batch::ModeAutoRetag)
         cmdProgressCancel->setEnabled(false);
     else if (mode != batch::ModeSearch && mode != batch::ModeAdd)
         cmdProgressCancel->setEnabled(true);
-    setFixedSize(px(formWidth), px(height - frameTwips));
+    // The designed heights guess the frame's share; the button keeps a margin below it.
+    const int bottom = cmdProgressCancel->geometry().bottom() + 1 + windowlook::y(120);
+    setFixedSize(windowlook::x(formWidth), std::max(windowlook::y(height - frameTwips), bottom));
 }
 
 void frmProgress::Form_Activate()

@@ -6,13 +6,13 @@
 #include "lookup/autolookupresults.h"
 #include "lookup/ui/lookuprows.h"
 #include "platform/numeric.h"
+#include "platform/gui/windowlook.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
 constexpr int kRowHeight = 18;
 
 struct ColumnSpec
@@ -55,12 +55,13 @@ frmAutoLookup::frmAutoLookup(const AutoLookupResults &results,
     lblInfo->setTextFormat(Qt::PlainText);
     lblInfo->setWordWrap(true);
 
+    windowlook::setBackground(this);
     // Wide enough for the visible columns without a scroll bar.
-    setFixedSize(px(12000), px(6600));
-    lblInfo->setGeometry(px(120), px(120), px(11760), px(480));
-    lstPreview->setGeometry(px(120), px(660), px(11760), px(5160));
-    cmdOK->setGeometry(px(9000), px(6000), px(1320), px(420));
-    cmdCancel->setGeometry(px(10560), px(6000), px(1320), px(420));
+    setFixedSize(windowlook::size(12000, 6600));
+    lblInfo->setGeometry(windowlook::rect(120, 120, 11760, 480));
+    lstPreview->setGeometry(windowlook::rect(120, 660, 11760, 5160));
+    cmdOK->setGeometry(windowlook::rect(9000, 6000, 1320, 420));
+    cmdCancel->setGeometry(windowlook::rect(10560, 6000, 1320, 420));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -78,7 +79,7 @@ void frmAutoLookup::Form_Load(const AutoLookupResults &results)
 
     lstPreview->setRowHeight(kRowHeight);
     for (int c = 0; c < 7; ++c)
-        lstPreview->AddColumn(GetLangText(1, 1, c), kColumns[c].width, kColumns[c].fixed);
+        addPreviewColumn(*lstPreview, GetLangText(1, 1, c), kColumns[c].width, kColumns[c].fixed);
     APIColumn genre = lstPreview->GetColumn(kGenreColumn);
     genre.Visible = false;
     lstPreview->SetColumn(kGenreColumn, genre);

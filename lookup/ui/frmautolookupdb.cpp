@@ -2,6 +2,7 @@
 
 #include "core/langtable.h"
 #include "core/settings.h"
+#include "platform/gui/windowlook.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -9,8 +10,6 @@
 #include <QRadioButton>
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
-
 // The lookup source code of each option.
 constexpr int kSourceOf[3] = {3, 2, 1};
 } // namespace
@@ -29,21 +28,22 @@ frmAutoLookupDB::frmAutoLookupDB(QWidget *parent)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     lblPleaseChoose->setTextFormat(Qt::PlainText);
 
-    setFixedSize(px(6000), px(3180));
-    lblPleaseChoose->setGeometry(px(180), px(150), px(5640), px(300));
+    windowlook::setBackground(this);
+    setFixedSize(windowlook::size(6000, 3180));
+    lblPleaseChoose->setGeometry(windowlook::rect(180, 150, 5640, 300));
     const int tops[3] = {540, 1380, 1800};
     for (int i = 0; i < 3; ++i) {
         optDB[size_t(i)] = new QRadioButton(this);
         optDB[size_t(i)]->setObjectName(QStringLiteral("optDB(%1)").arg(i));
-        optDB[size_t(i)]->setGeometry(px(300), px(tops[i]), px(5520), px(330));
+        optDB[size_t(i)]->setGeometry(windowlook::rect(300, tops[i], 5520, 330));
         connect(optDB[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 optDB_Click(i);
         });
     }
-    chkOfficial->setGeometry(px(660), px(930), px(5160), px(330));
-    cmdOK->setGeometry(px(3000), px(2520), px(1320), px(420));
-    cmdCancel->setGeometry(px(4500), px(2520), px(1320), px(420));
+    chkOfficial->setGeometry(windowlook::rect(660, 930, 5160, 330));
+    cmdOK->setGeometry(windowlook::rect(3000, 2520, 1320, 420));
+    cmdCancel->setGeometry(windowlook::rect(4500, 2520, 1320, 420));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

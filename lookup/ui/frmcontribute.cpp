@@ -4,16 +4,13 @@
 #include "lookup/clsinternet.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/gui/windowlook.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-
-namespace {
-constexpr int px(int twips) { return twips / 15; }
-} // namespace
 
 frmContribute::frmContribute(QWidget *parent, const QString &path, QRandomGenerator *random)
     : QDialog(parent),
@@ -28,24 +25,25 @@ frmContribute::frmContribute(QWidget *parent, const QString &path, QRandomGenera
     progBar->setObjectName(QStringLiteral("progBar"));
     cmdSend->setObjectName(QStringLiteral("cmdSend"));
 
-    setFixedSize(px(7200), px(4020));
+    windowlook::setBackground(this);
+    setFixedSize(windowlook::size(7200, 4020));
     QFont heading = lblHeading->font();
     heading.setBold(true);
     lblHeading->setFont(heading);
     lblHeading->setTextFormat(Qt::PlainText);
-    lblHeading->setGeometry(px(240), px(180), px(6720), px(360));
+    lblHeading->setGeometry(windowlook::rect(240, 180, 6720, 360));
     for (int i = 0; i < 4; ++i) {
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("lblInfo%1").arg(i + 1));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setGeometry(px(240), px(660 + i * 540), px(6720), px(480));
+        label->setGeometry(windowlook::rect(240, 660 + i * 540, 6720, 480));
         lblInfo[size_t(i)] = label;
     }
     progBar->setRange(0, 100);
-    progBar->setGeometry(px(240), px(3360), px(4800), px(360));
+    progBar->setGeometry(windowlook::rect(240, 3360, 4800, 360));
     progBar->hide();
-    cmdSend->setGeometry(px(5640), px(3330), px(1320), px(420));
+    cmdSend->setGeometry(windowlook::rect(5640, 3330, 1320, 420));
     cmdSend->setDefault(true);
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
     Form_Load();

@@ -2,17 +2,13 @@
 
 #include "core/langtable.h"
 #include "lookup/onlinelookup.h"
+#include "platform/gui/windowlook.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-
-namespace {
-// Twips at 15 per pixel.
-constexpr int px(int twips) { return twips / 15; }
-} // namespace
 
 frmFDBFuzzy::frmFDBFuzzy(QWidget *parent)
     : QDialog(parent),
@@ -27,16 +23,13 @@ frmFDBFuzzy::frmFDBFuzzy(QWidget *parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
-    setFixedSize(px(7200), px(3900));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(pal);
-    lblInfo->setGeometry(px(120), px(120), px(6960), px(480));
+    setFixedSize(windowlook::size(7200, 3900));
+    windowlook::setBackground(this);
+    lblInfo->setGeometry(windowlook::rect(120, 120, 6960, 480));
     lblInfo->setWordWrap(true);
-    lstFuzzy->setGeometry(px(120), px(660), px(6960), px(2460));
-    cmdOK->setGeometry(px(4320), px(3240), px(1320), px(420));
-    cmdCancel->setGeometry(px(5760), px(3240), px(1320), px(420));
+    lstFuzzy->setGeometry(windowlook::rect(120, 660, 6960, 2460));
+    cmdOK->setGeometry(windowlook::rect(4320, 3240, 1320, 420));
+    cmdCancel->setGeometry(windowlook::rect(5760, 3240, 1320, 420));
     cmdOK->setDefault(true);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -14,6 +14,7 @@
 #include "lookup/ui/lookuprows.h"
 #include "platform/dialogs.h"
 #include "platform/numeric.h"
+#include "platform/gui/windowlook.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,8 +27,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int px(int twips) { return twips / 15; }
 
 constexpr int kSourceBuiltIn = 0;
 constexpr int kSourceMusicBrainz = 1;
@@ -56,7 +55,7 @@ QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h = 30
     auto *l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::PlainText);
-    l->setGeometry(px(x), px(y), px(w), px(h));
+    l->setGeometry(windowlook::rect(x, y, w, h));
     return l;
 }
 
@@ -64,7 +63,7 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, int x, int y, int w)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(px(x), px(y), px(w), px(330));
+    e->setGeometry(windowlook::rect(x, y, w, 330));
     return e;
 }
 
@@ -74,6 +73,7 @@ frmLookup::frmLookup(APIList *grid, std::function<void()> updateSelectedRows, QW
     : QDialog(parent), m_grid(grid), m_updateSelectedRows(std::move(updateSelectedRows))
 {
     setObjectName(QStringLiteral("frmLookup"));
+    windowlook::setBackground(this);
     buildControls();
     Form_Load();
 }
@@ -87,7 +87,7 @@ void frmLookup::buildControls()
 {
     fraSearch = new QGroupBox(this);
     fraSearch->setObjectName(QStringLiteral("fraSearch"));
-    fraSearch->setGeometry(px(120), px(60), px(kWidth - 240), px(2040));
+    fraSearch->setGeometry(windowlook::rect(120, 60, kWidth - 240, 2040));
     lblSearchInfo = label(fraSearch, "lblSearchInfo", 120, 270, kWidth - 480);
     lblArtist = label(fraSearch, "lblArtist", 120, 660, 900);
     txtArtist = lineEdit(fraSearch, "txtArtist", 1080, 630, 4320);
@@ -99,44 +99,45 @@ void frmLookup::buildControls()
     cmbDB = new QComboBox(fraSearch);
     cmbDB->setObjectName(QStringLiteral("cmbDB"));
     // Placed just right of its label, whatever the label's width.
-    cmbDB->setGeometry(lblMusicDB->x() + lblMusicDB->width() + px(150), px(1050), px(2280), px(330));
+    cmbDB->setGeometry(lblMusicDB->x() + lblMusicDB->width() + windowlook::x(150), windowlook::y(1050),
+                       windowlook::x(2280), windowlook::y(330));
     cmdSearch = new QPushButton(fraSearch);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setGeometry(px(kWidth - 240 - 120 - 1320), px(1020), px(1320), px(390));
+    cmdSearch->setGeometry(windowlook::rect(kWidth - 240 - 120 - 1320, 1020, 1320, 390));
     lblFound = label(fraSearch, "lblFound", 120, 1560, 900);
     cmbFound = new QComboBox(fraSearch);
     cmbFound->setObjectName(QStringLiteral("cmbFound"));
-    cmbFound->setGeometry(px(1080), px(1530), px(kWidth - 240 - 1080 - 120), px(330));
+    cmbFound->setGeometry(windowlook::rect(1080, 1530, kWidth - 240 - 1080 - 120, 330));
     cmbFound->installEventFilter(this);
 
     fraInfo = new QGroupBox(this);
     fraInfo->setObjectName(QStringLiteral("fraInfo"));
-    fraInfo->setGeometry(px(120), px(2160), px(kWidth - 240), px(1560));
+    fraInfo->setGeometry(windowlook::rect(120, 2160, kWidth - 240, 1560));
     txtResult = new QPlainTextEdit(fraInfo);
     txtResult->setObjectName(QStringLiteral("txtResult"));
     txtResult->setReadOnly(true);
-    txtResult->setGeometry(px(120), px(270), px(kWidth - 480), px(1170));
+    txtResult->setGeometry(windowlook::rect(120, 270, kWidth - 480, 1170));
 
     lblInfo = label(this, "lblInfo", 120, 3810, kWidth - 240 - 2880);
     lstPreview = Gridlet::CreateAPIList(this);
     lstPreview->setObjectName(QStringLiteral("lstPreview"));
-    lstPreview->setGeometry(px(120), px(4200), px(kWidth - 240), px(2400));
+    lstPreview->setGeometry(windowlook::rect(120, 4200, kWidth - 240, 2400));
     lblCurrent = label(this, "lblCurrent", 120, 6720, 900);
     cmbCurrent = new QComboBox(this);
     cmbCurrent->setObjectName(QStringLiteral("cmbCurrent"));
-    cmbCurrent->setGeometry(px(1080), px(6690), px(4200), px(330));
+    cmbCurrent->setGeometry(windowlook::rect(1080, 6690, 4200, 330));
 
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(px(kWidth - 120 - 2760), px(kButtonsTop), px(1320), px(420));
+    cmdOK->setGeometry(windowlook::rect(kWidth - 120 - 2760, kButtonsTop, 1320, 420));
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(px(kWidth - 120 - 1320), px(kButtonsTop), px(1320), px(420));
+    cmdCancel->setGeometry(windowlook::rect(kWidth - 120 - 1320, kButtonsTop, 1320, 420));
     // Return searches from the text boxes; OK is a click.
     for (QPushButton *b : {cmdSearch, cmdOK, cmdCancel})
         b->setAutoDefault(false);
     cmdSearch->setDefault(true);
-    setFixedSize(px(kWidth), px(kHeight));
+    setFixedSize(windowlook::size(kWidth, kHeight));
 
     m_cancelPump = new QTimer(this);
     m_cancelPump->setInterval(20);
@@ -173,6 +174,7 @@ void frmLookup::Form_Load()
     {
         const QSignalBlocker block(cmbDB);
         cmbDB->addItems({GetLangText(8, 0, 8), GetLangText(8, 0, 9), GetLangText(8, 2, 2)});
+        windowlook::fitComboToItems(cmbDB);
     }
     txtResult->clear();
     {
@@ -184,7 +186,7 @@ void frmLookup::Form_Load()
 
     lstPreview->setRowHeight(kRowHeight);
     for (const ColumnSpec &c : kColumns)
-        lstPreview->AddColumn(GetLangText(8, 1, c.text), c.width, c.fixed);
+        addPreviewColumn(*lstPreview, GetLangText(8, 1, c.text), c.width, c.fixed);
 
     QString common[3] = {MergeStartMarker(), MergeStartMarker(), MergeStartMarker()};
     const qint32 rows = m_grid ? m_grid->RowCount() : 0;
@@ -205,9 +207,9 @@ void frmLookup::Form_Load()
         lblCurrent->hide();
         cmbCurrent->hide();
         lstPreview->hide();
-        cmdOK->move(cmdOK->x(), px(kShortButtonsTop));
-        cmdCancel->move(cmdCancel->x(), px(kShortButtonsTop));
-        setFixedSize(px(kWidth), px(kShortHeight));
+        cmdOK->move(cmdOK->x(), windowlook::y(kShortButtonsTop));
+        cmdCancel->move(cmdCancel->x(), windowlook::y(kShortButtonsTop));
+        setFixedSize(windowlook::size(kWidth, kShortHeight));
     } else {
         lblInfo->clear();
         lstPreview->Repaint();

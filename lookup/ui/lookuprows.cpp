@@ -2,7 +2,10 @@
 
 #include "core/filelist.h"
 #include "core/fileservices.h"
+#include "grid/apidraw.h"
 #include "grid/apilist.h"
+
+#include <algorithm>
 
 clsMP3File *listedFile(qint32 index)
 {
@@ -22,4 +25,13 @@ qint32 addFileRow(APIList &grid, const clsMP3File &file)
         grid.SetRow(r, row);
     }
     return r;
+}
+
+void addPreviewColumn(APIList &grid, const QString &caption, qint32 width, bool fixed)
+{
+    // The header is drawn in the grid's font, 6 pixels in from each side.
+    APIDC dc;
+    dc.selectObject(grid.gridFont());
+    const qint32 needed = APITextExtent(&dc, caption).width() + 12;
+    grid.AddColumn(caption, std::max(width, needed), fixed);
 }

@@ -1,6 +1,7 @@
 #include "batch/ui/frmprogress.h"
 
 #include "core/langtable.h"
+#include "platform/gui/windowlook.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -428,7 +429,7 @@ TEST_F(ProgressTexts, LayoutFollowsTheMode)
             bar = w.progBar->isVisible();
             frame = w.frameAdd->isVisible();
             found = w.lblFound->isVisible();
-            cancelTop = w.cmdProgressCancel->y() * 15;
+            cancelTop = w.cmdProgressCancel->y();
             height = w.height();
             host.unload();
         });
@@ -438,7 +439,7 @@ TEST_F(ProgressTexts, LayoutFollowsTheMode)
         EXPECT_EQ(bar, c.bar);
         EXPECT_EQ(frame, c.frame);
         EXPECT_EQ(found, c.found);
-        EXPECT_EQ(cancelTop, c.cancelTop / 15 * 15);
+        EXPECT_EQ(cancelTop, windowlook::y(c.cancelTop));
         EXPECT_EQ(height > 300, c.mode == batch::ModeAdd);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Progress"));
     }

@@ -6,6 +6,7 @@
 #include "core/mp3file.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
+#include "platform/gui/windowlook.h"
 #include "support/id3fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/tempdir.h"
@@ -231,7 +232,7 @@ TEST_F(Preview, AfterAddingOnlyCloseAndTheInformation)
     EXPECT_FALSE(answer);
     EXPECT_FALSE(proceedVisible);
     EXPECT_TRUE(infoVisible);
-    EXPECT_EQ(oldTop, 1800 / 15);
+    EXPECT_EQ(oldTop, windowlook::y(1800));
     // The range takes deleted entries too.
     EXPECT_EQ(before, QStringList({"u", "  in", "    b.mp3", "    c.mp3"}));
     EXPECT_FALSE(PreviewAfterAdd);
@@ -269,27 +270,28 @@ TEST_F(Preview, SizeFollowsTheScreenWithinTheCapsAndTheMinimumHolds)
         QSize screen;
         int width, height; // twips
     };
-    const Case cases[] = {{{1024, 768}, 13860, 10020}, {{1920, 1200}, 15000, 10500}};
+    // The screen less 100 pixels, in twips of the font in use, within 15000 by 10500.
+    auto fit = [](double twips, double cap) { return int(std::min(std::nearbyint(twips), cap)); };
+    const Case cases[] = {
+        {{1024, 768}, fit(windowlook::twipsX(1024 - 100), 15000), fit(windowlook::twipsY(768 - 100), 10500)},
+        {{1920, 1200}, 15000, 10500}};
     for (const Case &c : cases) {
         frmPreview w(files);
         w.setScreenSize(c.screen);
         QSize got, snapped;
         int treeWidth = 0, closeRight = 0;
         run(w, [&] { return w.LoadFromAll(1); }, [&](frmPreview &win) {
-            got = win.size() * 15;
+            got = win.size();
             treeWidth = win.treePrev->width();
             closeRight = win.width() - win.cmdClose->geometry().right();
             win.resize(300, 200);
-            snapped = win.size() * 15;
+            snapped = win.size();
             win.close();
         });
-        EXPECT_EQ(got, QSize(c.width, c.height));
-        EXPECT_EQ(treeWidth, (c.width - 4 * 120) / 2 / 15);
-        EXPECT_NEAR(closeRight, 120 / 15, 1);
-        EXPECT_GE(snapped.width(), 10905);
-        EXPECT_GE(snapped.height(), 7000);
-        EXPECT_LT(snapped.width(), 10905 + 15);
-        EXPECT_LT(snapped.height(), 7000 + 15);
+        EXPECT_EQ(got, windowlook::size(c.width, c.height));
+        EXPECT_NEAR(treeWidth, windowlook::x((c.width - 4 * 120) / 2), 1);
+        EXPECT_NEAR(closeRight, windowlook::x(120), 1);
+        EXPECT_EQ(snapped, QSize(windowlook::xAtLeast(10905), windowlook::yAtLeast(7000)));
     }
 }
 

@@ -1,5 +1,6 @@
 // The manual lookup window offscreen, by its controls' names: the built-in database from the
 // test fixture, CDDB and MusicBrainz on a local server, message boxes answered by script.
+#include "platform/gui/windowlook.h"
 #include "tests/lookup/internaldb_fixture.h"
 #include "tests/lookup/onlinefixture.h"
 
@@ -133,7 +134,7 @@ TEST_F(LookupWindowTest, WithoutFilesOnlyTheSearchPartShows)
     auto dlg = open();
     EXPECT_EQ(dlg->lblInfo->text(), GetLangText(8, 1, 6));
     EXPECT_FALSE(dlg->lstPreview->isVisible());
-    EXPECT_EQ(dlg->height(), 4680 / 15);
+    EXPECT_EQ(dlg->height(), windowlook::y(4680));
     search(*dlg, 0, "The Lanterns", "", "");
     EXPECT_GT(dlg->FoundCount(), 1);  // every album of the artist
     QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);

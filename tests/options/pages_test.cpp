@@ -3,6 +3,7 @@
 #include "tests/options/optionsfixture.h"
 
 #include "lookup/onlinehosts.h"
+#include "platform/gui/windowlook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,10 +47,10 @@ TEST_F(OptionsTest, OpensOnTheTagPageThenOnThePageLastShown)
     EXPECT_EQ(dlg.windowTitle(), GetLangText(10, 0, 0));
     EXPECT_EQ(dlg.shownPage(), QStringLiteral("tag"));
     EXPECT_EQ(currentKey(dlg), QStringLiteral("tag"));
-    EXPECT_EQ(dlg.fraProp[3]->pos(), QPoint(200, 8));
+    EXPECT_EQ(dlg.fraProp[3]->pos(), QPoint(windowlook::x(3000), windowlook::y(120)));
     EXPECT_TRUE(dlg.lblSubmenu->isHidden());
     for (QPushButton *b : {dlg.cmdOK, dlg.cmdCancel, dlg.cmdRestore})
-        EXPECT_EQ(b->y(), frmOptions::twips(5580));
+        EXPECT_EQ(b->y(), windowlook::y(5580));
     for (size_t i = 0; i < 14; ++i) {
         EXPECT_EQ(dlg.fraProp[i]->property("Tag").toString(),
                   QString::fromLatin1(frmOptions::kPageKeys[i]));
@@ -81,7 +82,7 @@ TEST_F(OptionsTest, AGroupNodeShowsTheHeadingAndNoPage)
     EXPECT_TRUE(text->isExpanded());
     EXPECT_EQ(dlg.shownPage(), QString());
     EXPECT_FALSE(dlg.lblSubmenu->isHidden());
-    EXPECT_EQ(dlg.lblSubmenu->pos(), QPoint(200, 8));
+    EXPECT_EQ(dlg.lblSubmenu->pos(), QPoint(windowlook::x(3000), windowlook::y(120)));
     EXPECT_EQ(dlg.lblSubmenu->text(), GetLangText(10, 17, 0));
     // A group node is remembered like a page.
     dlg.cmdCancel_Click();

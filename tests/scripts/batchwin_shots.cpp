@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "platform/dialogs.h"
 #include "tests/scripts/shotkit.h"
+#include "tests/scripts/shotfont.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -37,6 +38,7 @@ struct LongFiles : PreviewFiles
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    shotfont::applyPointSize();
     if (argc < 2)
         return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);

@@ -20,6 +20,7 @@
 #include "ui/frmedit.h"
 #include "ui/frmmain.h"
 #include "ui/startup.h"
+#include "tests/scripts/shotfont.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,6 +105,7 @@ void clickToolbar(frmMain &w, const char *key)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    shotfont::applyPointSize();
     if (argc < 2) {
         std::fprintf(stderr, "usage: commands_journey OUTDIR\n");
         return 2;

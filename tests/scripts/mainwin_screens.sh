@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the main window under a virtual X display: empty, with a few hundred files
 # listed, and at its smallest size; once over a fixture list (OUTDIR) and once with generated
-# MP3 files searched and added by the jobs (OUTDIR/jobs).  They stay there for anyone to look at.
+# MP3 files searched and added by the jobs (OUTDIR/jobs); at 9, 10 and 11 pt, each in its own
+# folder (OUTDIR/9pt, OUTDIR/9pt/jobs, ...).  They stay there for anyone to look at.
 #   mainwin_screens.sh SHOTS_PROGRAM OUTDIR [FILECOUNT]
 set -uo pipefail
 PROGRAM="$1"
@@ -10,11 +11,15 @@ COUNT="${3:-300}"
 source "$(dirname "$0")/screenkit.sh"
 screens_setup "$OUT" "$OUT/jobs"
 
-for run in fixture jobs; do
-  if [ "$run" = jobs ]; then dir="$OUT/jobs"; extra=--jobs; else dir="$OUT"; extra=; fi
-  screens_run "the shots program ($run)" "$PROGRAM" "$dir" "$COUNT" $extra
-  screens_expect "$dir" empty listed narrow
+for pt in $SCREENS_POINT_SIZES; do
+  for run in fixture jobs; do
+    if [ "$run" = jobs ]; then dir="$OUT/${pt}pt/jobs"; extra=--jobs; else dir="$OUT/${pt}pt"; extra=; fi
+    mkdir -p "$dir"
+    rm -f "$dir"/*.png
+    SHOTS_POINT_SIZE="$pt" screens_run "the shots program ($run, $pt pt)" "$PROGRAM" "$dir" "$COUNT" $extra
+    screens_expect "$dir" empty listed narrow
+  done
+  grep -q "$COUNT files found, $COUNT listed" "$WORK/out.log" || { echo "FAIL: the jobs did not list every file"; exit 1; }
+  screens_no_settings
 done
-grep -q "$COUNT files found, $COUNT listed" "$WORK/out.log" || { echo "FAIL: the jobs did not list every file"; exit 1; }
-screens_no_settings
 echo "screenshots in $OUT"

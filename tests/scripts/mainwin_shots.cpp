@@ -19,6 +19,7 @@
 #include "ui/frmmain.h"
 #include "ui/mainfiles.h"
 #include "ui/programfiles.h"
+#include "tests/scripts/shotfont.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -145,6 +146,7 @@ bool writeCollection(const QString &root, int count)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    shotfont::applyPointSize();
     if (argc < 3)
         return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);

@@ -14,6 +14,7 @@
 #include "tests/scripts/shotkit.h"
 #include "tests/support/httptestserver.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/scripts/shotfont.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +54,7 @@ bool use(frmOptions &dialog, const QString &key, testsupport::ScriptedDialogs &b
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    shotfont::applyPointSize();
     if (argc < 2)
         return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);

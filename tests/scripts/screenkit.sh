@@ -4,31 +4,51 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/xdisplay.sh"
 
-# screens_setup OUTDIR...: skips (77) without Xvfb; makes each OUTDIR and empties it of PNGs.
+# The windows are shot on a virtual X display (xcb) unless SCREENS_PLATFORM says offscreen,
+# where Qt draws without any display.  Either way at each of SCREENS_POINT_SIZES (9, 10 and
+# 11 pt unless set), into a folder per size: OUTDIR/9pt, OUTDIR/10pt, ...
+SCREENS_PLATFORM="${SCREENS_PLATFORM:-xcb}"
+SCREENS_POINT_SIZES="${SCREENS_POINT_SIZES:-9 10 11}"
+
+# screens_setup OUTDIR...: skips (77) without Xvfb on xcb; makes each OUTDIR and empties it of
+# PNGs, its size folders too.
 screens_setup() {
-  if ! have_virtual_display; then
+  if [ "$SCREENS_PLATFORM" != offscreen ] && ! have_virtual_display; then
     echo "Xvfb missing (./test installs it)"
     exit 77
   fi
-  local dir
+  local dir pt
   for dir in "$@"; do
     mkdir -p "$dir"
     rm -f "$dir"/*.png
+    for pt in $SCREENS_POINT_SIZES; do
+      rm -f "$dir/${pt}pt"/*.png
+    done
   done
   WORK="$(mktemp -d)"
   trap 'rm -rf "$WORK"' EXIT
   export XDG_CONFIG_HOME="$WORK/config"
-  export QT_QPA_PLATFORM=xcb
+  export QT_QPA_PLATFORM="$SCREENS_PLATFORM"
   unset DBUS_SESSION_BUS_ADDRESS
 }
 
-# screens_run WHAT PROGRAM ARGS...: runs PROGRAM on a virtual screen, shows its output, and
-# fails the script when it does not end with 0.
+# screens_fresh_config: an empty configuration folder for the next run.
+screens_fresh_config() {
+  rm -rf "$XDG_CONFIG_HOME"
+}
+
+# screens_run WHAT PROGRAM ARGS...: runs PROGRAM (on a virtual screen for xcb), at the point
+# size SHOTS_POINT_SIZE when set, shows its output, and fails the script when it does not end
+# with 0.
 screens_run() {
   local what="$1"
   shift
   SCREENCHECK="$(dirname "$1")/screencheck"
-  on_virtual_display "$@" >"$WORK/out.log" 2>&1
+  if [ "$SCREENS_PLATFORM" = offscreen ]; then
+    "$@" >"$WORK/out.log" 2>&1
+  else
+    on_virtual_display "$@" >"$WORK/out.log" 2>&1
+  fi
   local status=$?
   cat "$WORK/out.log"
   [ "$status" = 0 ] || { echo "FAIL: $what ended with $status"; exit 1; }

@@ -6,8 +6,12 @@
 // writes the settings.  The choosers and message boxes answer from a script.
 //   windows_shots OUTDIR DESTFOLDER
 #include "core/filelist.h"
+#include "batch/progressjob.h"
+#include "batch/ui/frmprogress.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
+#include "lookup/ui/frmcontribute.h"
+#include "lookup/ui/frmfdbfuzzy.h"
 #include "support/id3fixtures.h"
 #include "scriptkit.h"
 #include "support/scripteddialogs.h"
@@ -18,6 +22,7 @@
 #include "ui/frmtoggleva.h"
 #include "ui/frmwizard.h"
 #include "ui/startup.h"
+#include "tests/scripts/shotfont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +71,7 @@ void whenModal(std::function<void(W &)> act)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    shotfont::applyPointSize();
     if (argc < 3) {
         std::fprintf(stderr, "usage: windows_shots OUTDIR DESTFOLDER\n");
         return 2;
@@ -147,6 +153,36 @@ int main(int argc, char *argv[])
         w.cmdOK->click();
     });
     window->mnuFileInfo_Click();
+
+    // The windows no command of this walk opens: the contribution, the CDDB match choice and
+    // the progress window of an add.
+    {
+        frmContribute contribute(window.get(), root + "cb.dat");
+        contribute.show();
+        shot(contribute, "contribute");
+    }
+    {
+        frmFDBFuzzy choice(window.get());
+        whenModal<frmFDBFuzzy>([](frmFDBFuzzy &w) {
+            shot(w, "cddb-choice");
+            w.close(); // as Cancel
+        });
+        choice.SelectItem({QStringLiteral("rock / 8a0b4c0d: Band / First Album"),
+                           QStringLiteral("misc / 8a0b4c0e: Band / First Album (Live)")});
+    }
+    {
+        // The add job is lent to a stand-in that shoots the window as it runs.
+        const batch::JobFunction add = batch::jobFunction(batch::ModeAdd);
+        frmProgress progress(window.get());
+        batch::registerJob(batch::ModeAdd, [&progress](batch::JobHost &host) {
+            shot(progress, "progress-add");
+            host.unload();
+        });
+        progress.Job.ProgressMode = batch::ModeAdd;
+        progress.Job.JobPending = true;
+        progress.Show();
+        batch::registerJob(batch::ModeAdd, add);
+    }
 
     // A normal close: the files are still listed, so the user is asked and says yes.
     boxes.setNextAnswer(dialogs::Yes);

@@ -76,11 +76,13 @@ TEST_F(FrmEditTest, OneFileHidesTheModeFrameAndEditsEveryField)
 {
     const int id = addFile({"Artist", "Album", "Song", "3", "1999", "Rock", "c"});
     auto dlg = open();
-    const int fullHeight = 74 - 4; // the distance between the two frames' tops
+    const frmEdit full(nullptr, {});
+    // The distance between the two frames' tops.
+    const int fullHeight = full.fraInput->y() - full.fraMode->y();
     EXPECT_TRUE(dlg->fraMode->isHidden());
     EXPECT_EQ(dlg->fraInput->y(), dlg->fraMode->y());
-    EXPECT_EQ(dlg->cmdOK->y() + fullHeight, frmEdit(nullptr, {}).cmdOK->y());
-    EXPECT_EQ(dlg->height() + fullHeight, frmEdit(nullptr, {}).height());
+    EXPECT_EQ(dlg->cmdOK->y() + fullHeight, full.cmdOK->y());
+    EXPECT_EQ(dlg->height() + fullHeight, full.height());
     for (int k = 0; k < 13; ++k) {
         EXPECT_EQ(dlg->fieldTag(k), "ok") << k;
         EXPECT_FALSE(dlg->fieldLocked(k)) << k;

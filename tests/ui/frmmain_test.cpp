@@ -1,6 +1,7 @@
 #include "tests/ui/mainfixture.h"
 
 #include "batch/ui/treewidgetcontrol.h"
+#include "platform/gui/windowlook.h"
 #include "tests/support/faultyfileops.h"
 
 #include <QAction>
@@ -295,10 +296,12 @@ TEST_F(MainWindowTest, ColumnWidthsAndTreeWidthComeBackThroughColumnsDat)
     frmMain &w = open();
     w.setColumnWidth(3, 77);
     w.setColumnWidth(10, 333);
-    // The splitter moved right by 30 pixels.
-    w.setTreeWidth(w.treeWidth() + 450);
-    w.setGridLeft(w.gridLeft() + 450);
-    w.setGridWidth(w.gridWidth() - 450);
+    // The splitter moved right by 150 twips; the screen keeps more than 6000 beside the tree,
+    // so the width is taken back.
+    w.setTreeWidth(w.treeWidth() + 150);
+    w.setGridLeft(w.gridLeft() + 150);
+    w.setGridWidth(w.gridWidth() - 150);
+    ASSERT_GT(w.screenWidth() - w.treeWidth(), 6000);
     const double tree = w.treeWidth();
     const int treePixels = w.treeNavi()->width();
     ASSERT_TRUE(w.close());
@@ -313,7 +316,7 @@ TEST_F(MainWindowTest, ColumnWidthsAndTreeWidthComeBackThroughColumnsDat)
     EXPECT_EQ(width, 150);
     EXPECT_EQ(m_window->treeWidth(), tree);
     EXPECT_EQ(m_window->treeNavi()->width(), treePixels);
-    EXPECT_EQ(m_window->mp3List()->x(), int(std::nearbyint(m_window->gridLeft() / 15.0)));
+    EXPECT_EQ(m_window->mp3List()->x(), windowlook::x(m_window->gridLeft()));
 }
 
 // Widths in a damaged columns.dat that the grid cannot add up and scroll through are not
@@ -343,21 +346,22 @@ TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels)
     frmMain &w = open();
     w.show();
     w.resize(300, 200);
-    EXPECT_EQ(w.width(), 400);
-    EXPECT_EQ(w.height(), 400);
-    w.resize(700, 600);
+    // 6000 twips at the twips per pixel of the font in use.
+    EXPECT_EQ(w.width(), windowlook::xAtLeast(6000));
+    EXPECT_EQ(w.height(), windowlook::yAtLeast(6000));
+    w.resize(900, 700);
     const QWidget *client = w.centralWidget();
-    const int scaleWidth = client->width() * 15;
+    const double scaleWidth = std::nearbyint(windowlook::twipsX(client->width()));
     const int panel = int(std::nearbyint((scaleWidth - 240) / 3.0));
     const auto *v2 = w.findChild<QGroupBox *>("fraIDv2");
     const auto *fn = w.findChild<QGroupBox *>("fraFName");
-    EXPECT_EQ(v2->x(), 4);
-    EXPECT_NEAR(v2->width(), panel / 15.0, 1);
-    EXPECT_NEAR(fn->x(), (2 * panel + 180) / 15.0, 1);
+    EXPECT_EQ(v2->x(), windowlook::x(60));
+    EXPECT_NEAR(v2->width(), windowlook::x(panel), 1);
+    EXPECT_NEAR(fn->x(), windowlook::x(2 * panel + 180), 1);
     const auto *value = w.findChild<QLabel *>("lblfn(0)");
-    EXPECT_NEAR(value->x() + value->width(), fn->width() - 10, 1);
+    EXPECT_NEAR(value->x() + value->width(), fn->width() - windowlook::x(150), 1);
     EXPECT_EQ(w.mp3List()->height(), w.treeNavi()->height());
-    EXPECT_NEAR(w.mp3List()->x() + w.mp3List()->width(), client->width() - 4, 1);
+    EXPECT_NEAR(w.mp3List()->x() + w.mp3List()->width(), client->width() - windowlook::x(60), 1);
 }
 
 TEST_F(MainWindowTest, SplitterDragStopsAtItsLimits)
@@ -376,14 +380,16 @@ TEST_F(MainWindowTest, SplitterDragStopsAtItsLimits)
     ASSERT_TRUE(w.overSplitter());
     w.Form_MouseDown(Qt::LeftButton, QPoint(100, 0));
     w.Form_MouseMove(Qt::LeftButton, QPoint(110, 0));
-    EXPECT_EQ(w.treeWidth(), tree0 + 150);
-    EXPECT_EQ(w.gridLeft(), grid0 + 150);
+    // Ten pixels in twips of the design, as the font makes them.
+    const int step = int(std::nearbyint(windowlook::twipsX(10)));
+    EXPECT_EQ(w.treeWidth(), tree0 + step);
+    EXPECT_EQ(w.gridLeft(), grid0 + step);
     // Left until the tree is under 2000 twips: one step may overshoot, then nothing.
     int x = 110;
     for (int i = 0; i < 20; ++i)
         w.Form_MouseMove(Qt::LeftButton, QPoint(x -= 20, 0));
     EXPECT_LT(w.treeWidth(), 2000);
-    EXPECT_GE(w.treeWidth(), 2000 - 300);
+    EXPECT_GE(w.treeWidth(), 2000 - std::nearbyint(windowlook::twipsX(20)));
     const double narrow = w.treeWidth();
     w.Form_MouseMove(Qt::LeftButton, QPoint(x - 20, 0));
     EXPECT_EQ(w.treeWidth(), narrow);

@@ -109,9 +109,9 @@ TEST_F(ParseTest, DifferingPartCountsGiveFiveColumnsAMessageAndGreyCells)
     // Sized to the screen at most, and never below its smallest size.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(parse->width(), screen.width());
-    EXPECT_GE(parse->width(), frmParse::kMinWidth);
+    EXPECT_GE(parse->width(), frmParse::minWidth());
     parse->resize(100, 100);
-    EXPECT_EQ(parse->size(), QSize(frmParse::kMinWidth, frmParse::kMinHeight));
+    EXPECT_EQ(parse->size(), QSize(frmParse::minWidth(), frmParse::minHeight()));
 }
 
 TEST_F(ParseTest, TheToolbarAndClicksBeforeAToolIsChosen)
