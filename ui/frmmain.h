@@ -182,6 +182,8 @@ private:
     // The grid cell of logical column c in a row.
     static APICell &cellOf(APIRow &row, int logical);
     QString fileFolder(int n) const;
+    // The grid holds one row for each file the whole list ("All files") shows, and no other.
+    bool gridShowsWholeList() const;
     int fixedColumnWidth(int logical) const;
 
     MainFiles *m_files = nullptr;

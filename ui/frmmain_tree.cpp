@@ -140,8 +140,45 @@ void frmMain::ShowListAfterAdd()
     // The add put its rows below whatever the grid showed; the highlight must name what the
     // grid holds, so unless the whole list was shown it is shown now.
     QTreeWidgetItem *current = m_treeNavi->currentItem();
-    if (!current || TreeWidgetControl::keyOf(current) != QLatin1String("a") || !current->isSelected())
-        DisplayWholeList();
+    if (current && TreeWidgetControl::keyOf(current) == QLatin1String("a") && current->isSelected())
+        return;
+    // The grid may hold the whole list already without its node highlighted: a tree that
+    // never had the focus has no current node (on a real display, until the user clicks it),
+    // and an add to an empty grid leaves every row the whole list shows, just built.
+    // Building them again would stall the window for a noticeable moment at tens of thousands
+    // of files, so only the highlight moves.
+    if (gridShowsWholeList()) {
+        ++m_ownTreeChange;
+        const auto done = qScopeGuard([this] { --m_ownTreeChange; });
+        m_tree->selectAndShow(QStringLiteral("a"));
+        return;
+    }
+    DisplayWholeList();
+}
+
+bool frmMain::gridShowsWholeList() const
+{
+    if (!m_files)
+        return m_mp3List->RowCount() == 0;
+    // Every live file of the whole list has one row, and no row is anything else.
+    const int fileCount = m_files->count();
+    QList<bool> shown(fileCount, false);
+    const int rows = m_mp3List->RowCount();
+    for (int r = 0; r < rows; ++r) {
+        const int id = m_mp3List->RowID(r);
+        if (id < 0 || id >= fileCount || shown[id])
+            return false;
+        shown[id] = true;
+    }
+    int listed = 0;
+    for (int n : m_files->tagIndex()) {
+        if (n < 0 || n >= fileCount || m_files->isDeleted(n))
+            continue;
+        if (!shown[n])
+            return false;
+        ++listed;
+    }
+    return listed == rows;
 }
 
 void frmMain::DisplayCurrentList()

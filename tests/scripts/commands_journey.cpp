@@ -18,7 +18,9 @@
 #include "scriptkit.h"
 #include "support/scripteddialogs.h"
 #include "ui/frmedit.h"
+#include "tests/ui/countingfiles.h"
 #include "ui/frmmain.h"
+#include "ui/programfiles.h"
 #include "ui/startup.h"
 #include "tests/scripts/shotfont.h"
 
@@ -135,11 +137,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the window was not exposed in time; the screenshots may be blank\n");
     shot("01-empty");
 
-    // 1: a folder tree through the toolbar.
+    // 1: a folder tree through the toolbar.  The tree of a window that has not had the focus
+    // has no current node; the rows the add built are still built only once.
+    CountingFiles counting(programFiles());
+    window->setFiles(&counting);
     boxes.setNextFolder(root + "in");
     clickToolbar(*window, "a4");
     settle();
     check(eventually([&] { return FileCount == 3 && window->mp3List()->RowCount() == 3; }), "three files listed");
+    check(counting.newNameCount() == 3, "each added file's row built once");
+    window->setFiles(&programFiles());
     shot("02-folder-tree-added");
 
     // 2: two files edited together in the merged view.

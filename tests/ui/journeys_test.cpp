@@ -26,6 +26,7 @@
 #include "ui/programfiles.h"
 #include "ui/programjobs.h"
 #include "windowsfixture.h"
+#include "tests/ui/countingfiles.h"
 #include "tests/ui/optionswatcher.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include "batch/ui/treewidgetcontrol.h"
 #include <QSet>
 #include <QTest>
@@ -886,6 +888,52 @@ TEST_F(Journey, AfterAnAddTheGridShowsTheHighlightedNode)
             listed.insert(piece.toInt());
     }
     EXPECT_EQ(shownSet(grid()), listed) << key.toStdString();
+}
+
+// An add builds each new file's row once, and no other row, when the grid already holds the
+// whole list afterwards: the tree had the whole list highlighted, or nothing at all, as in a
+// window that never had the focus (a real display without a window manager).  Only the
+// highlight moves to "All files".
+TEST_F(Journey, AnAddBuildsEachNewRowOnce)
+{
+    CountingFiles counting(programFiles());
+    m_window->setFiles(&counting);
+    const auto restore = qScopeGuard([this] { m_window->setFiles(&programFiles()); });
+    QTreeWidget *tree = m_window->treeNavi();
+    ASSERT_EQ(tree->currentItem(), nullptr);
+
+    makeTree();
+    mp3("more/Third/01 Four.mp3", "Third", "Four", 1);
+    mp3("more/Third/02 Five.mp3", "Third", "Five", 2);
+    const struct {
+        const char *folder;
+        int filesAfter;
+        int newRows;
+    } adds[] = {
+        {"in", 3, 3},   // nothing highlighted, nothing listed
+        {"more", 5, 2}, // the whole list highlighted
+    };
+    for (const auto &add : adds) {
+        SCOPED_TRACE(add.folder);
+        const int before = FileCount;
+        counting.reset();
+        ProgramWindowTest::addTree(add.folder);
+        ASSERT_EQ(FileCount, add.filesAfter);
+        QHash<int, int> once;
+        for (int n = before; n < FileCount; ++n)
+            once.insert(n, 1);
+        EXPECT_EQ(counting.newNames(), once);
+        EXPECT_EQ(counting.newNameCount(), add.newRows);
+        const QTreeWidgetItem *current = tree->currentItem();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(TreeWidgetControl::keyOf(current), "a");
+        EXPECT_TRUE(current->isSelected());
+        EXPECT_EQ(grid().RowCount(), FileCount);
+        QSet<int> all;
+        for (int n = 0; n < FileCount; ++n)
+            all.insert(n);
+        EXPECT_EQ(shownSet(grid()), all);
+    }
 }
 
 } // namespace
