@@ -217,6 +217,7 @@ AlbumRecord mbRecordOfRelease(const MbMatch &match, const MbReleaseText &release
     for (const QString &title : release.tracks)
         record.Titles.append(FormatName(lowerUnits(title), false));
     record.TrackCount = int(record.Titles.size());
+    record.MediumTrackCounts = release.mediumTrackCounts;
     record.Valid = true;
     return record;
 }
@@ -283,10 +284,11 @@ AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QSt
     return record;
 }
 
-TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track)
+TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track,
+                       int disc)
 {
     AlbumRecord record = MbFindRelease(artist, album, title);
-    return GetAlbumTrackTag(record, title, track, kSourceMusicBrainz);
+    return GetAlbumTrackTag(record, title, track, kSourceMusicBrainz, disc);
 }
 
 void clearMbCaches()

@@ -19,7 +19,10 @@ struct MbMatch
     int Status = 0;      // 1 official, 2 other
 };
 
-TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track);
+// disc is the file's disc number (0 when not known): on a release of several media it picks
+// the medium whose tracks the file is matched with.
+TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track,
+                       int disc = 0);
 AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title);
 // count and best are written only when the server answered; callers start them at 0.
 QList<MbMatch> MbSearchReleases(const QString &artist, const QString &album, const QString &title,

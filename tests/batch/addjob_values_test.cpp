@@ -12,6 +12,9 @@
 #include "lookup/mbclient.h"
 #include "lookup/onlinehosts.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 using namespace jobkit;
 
 namespace {
@@ -142,7 +145,8 @@ protected:
     {
         const QString path = m_dir.file(m_scenario + QString::fromUtf8(spec.path));
         const Tag &t = spec.tag;
-        const bool tagged = !t.artist.isEmpty() || !t.album.isEmpty() || !t.title.isEmpty() || !t.track.isEmpty();
+        const bool tagged = !t.artist.isEmpty() || !t.album.isEmpty() || !t.title.isEmpty() || !t.track.isEmpty()
+                            || !t.disc.isEmpty();
         ASSERT_TRUE(tagged ? writeMp3(path, t) : testsupport::writeFile(path, id3fixtures::fakeAudio(1200)))
             << spec.path;
     }
@@ -352,55 +356,181 @@ protected:
         clearMbCaches();
         AddJobValues::TearDown();
     }
-    // The album as both services answer it.
+    // An album as both services answer it.  A search finds it by its title or by one of
+    // askedAs (a folder's own spelling); media gives the tracks of each disc (none: one).
     struct Album
     {
         QString id, artist, title, disc;
         QStringList tracks;
+        QStringList askedAs {};
+        QList<int> media {};
     };
-    void serve(const Album &a)
+    // The albums the server knows; each search is answered by the album it asks for.
+    void serve(const QList<Album> &albums)
     {
-        const QString head = QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><metadata xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\" "
-            "xmlns:ns2=\"http://musicbrainz.org/ns/ext#-2.0\">");
-        const QString credit = QStringLiteral("<artist-credit><name-credit><artist id=\"a1\"><name>%1</name>"
-                                              "</artist></name-credit></artist-credit>")
-                                   .arg(a.artist);
+        m_albums = albums;
+        server.setResponder([this](const testsupport::RecordedRequest &request, testsupport::HttpRoute &reply) {
+            reply.status = 200;
+            if (request.path == u"/ws/2/recording/" || request.path == u"/ws/2/release/") {
+                const Album *a = searched(request);
+                reply.body = a ? (request.path == u"/ws/2/recording/" ? recordingSearch(*a) : releaseSearch(*a))
+                               : (head() + QStringLiteral("<release-list count=\"0\"/></metadata>")).toUtf8();
+                return true;
+            }
+            if (request.path == u"/~cddb/cddb.cgi") {
+                const Album *a = searched(request);
+                reply.body = a ? QStringLiteral("200 misc %1 %2 / %3\r\n").arg(a->disc, a->artist, a->title).toUtf8()
+                               : QByteArray("202 No match found\r\n");
+                return true;
+            }
+            for (const Album &a : std::as_const(m_albums)) {
+                if (request.path == QStringLiteral("/ws/2/release/") + a.id) {
+                    reply.body = releaseFetch(a);
+                    return true;
+                }
+                if (request.path == QStringLiteral("/freedb/misc/") + a.disc) {
+                    reply.body = cddbRecord(a);
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+    void serve(const Album &a) { serve(QList<Album>{a}); }
+
+    // The album a search request asks for by its title (or a spelling of it); null for a
+    // request that is no search or names none.
+    const Album *searched(const testsupport::RecordedRequest &request) const
+    {
+        QString asked;
+        if (request.path == u"/ws/2/recording/" || request.path == u"/ws/2/release/") {
+            // query=recording:"<title>" AND artist:"<artist>" AND release:"<album>", the album
+            // or the title left out where the file has none.
+            const QString query = QUrlQuery(request.query).queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
+            const auto phrase = [&query](const char *field) {
+                const QString marker = QLatin1StringView(field) + QStringLiteral(":\"");
+                const qsizetype at = query.indexOf(marker);
+                if (at < 0)
+                    return QString();
+                const qsizetype from = at + marker.size();
+                return query.mid(from, query.indexOf(u'"', from) - from);
+            };
+            asked = phrase("release");
+            if (asked.isEmpty()) {
+                // A recording of the artist: the first album that holds it.
+                for (const Album &a : m_albums) {
+                    if (phrase("artist").compare(a.artist, Qt::CaseInsensitive) != 0)
+                        continue;
+                    for (const QString &t : a.tracks) {
+                        if (!t.isEmpty() && phrase("recording").compare(t, Qt::CaseInsensitive) == 0)
+                            return &a;
+                    }
+                }
+                return nullptr;
+            }
+        } else if (request.path == u"/~cddb/cddb.cgi") {
+            // cmd=cddb+album+<artist>+/+<album>&..., each value percent-encoded.
+            const QString cmd = request.query.section(u'&', 0, 0);
+            asked = QUrl::fromPercentEncoding(cmd.section(QStringLiteral("+/+"), 1).toLatin1());
+        } else {
+            return nullptr;
+        }
+        for (const Album &a : m_albums) {
+            if (asked.compare(a.title, Qt::CaseInsensitive) == 0)
+                return &a;
+            for (const QString &other : a.askedAs) {
+                if (asked.compare(other, Qt::CaseInsensitive) == 0)
+                    return &a;
+            }
+        }
+        return nullptr;
+    }
+
+    // Requests the server had for an album: its searches (by either service) and its fetches.
+    int searchesFor(const Album &a) const
+    {
+        int n = 0;
+        for (const testsupport::RecordedRequest &r : server.requests()) {
+            const Album *asked = searched(r);
+            n += asked && asked->id == a.id;
+        }
+        return n;
+    }
+    int fetchesOf(const Album &a) const
+    {
+        return server.countRequests(QStringLiteral("/ws/2/release/") + a.id)
+               + server.countRequests(QStringLiteral("/freedb/misc/") + a.disc);
+    }
+
+    static QString head()
+    {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><metadata "
+                              "xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\" "
+                              "xmlns:ns2=\"http://musicbrainz.org/ns/ext#-2.0\">");
+    }
+    static QString credit(const Album &a)
+    {
+        return QStringLiteral("<artist-credit><name-credit><artist id=\"a1\"><name>%1</name>"
+                              "</artist></name-credit></artist-credit>")
+            .arg(a.artist);
+    }
+    static QString officialAlbum()
+    {
+        return QStringLiteral("<status>Official</status><release-group type=\"Album\">"
+                              "<primary-type>Album</primary-type></release-group>");
+    }
+    static QByteArray recordingSearch(const Album &a)
+    {
         QString recordings;
-        QString tracks;
         for (qsizetype n = 0; n < a.tracks.size(); ++n) {
             recordings += QStringLiteral("<recording id=\"r%1\" ns2:score=\"100\"><title>%2</title>%3"
-                                         "<release-list><release id=\"%4\"><title>%5</title><status>Official</status>"
-                                         "<release-group type=\"Album\"><primary-type>Album</primary-type>"
-                                         "</release-group></release></release-list></recording>")
+                                         "<release-list><release id=\"%4\"><title>%5</title>%6</release>"
+                                         "</release-list></recording>")
                               .arg(n)
-                              .arg(a.tracks[n], credit, a.id, a.title);
-            tracks += QStringLiteral("<track id=\"t%1\"><position>%2</position><number>%2</number><title>%3</title>"
-                                     "<recording id=\"r%1\"><title>%3</title></recording></track>")
-                          .arg(n)
-                          .arg(n + 1)
-                          .arg(a.tracks[n]);
+                              .arg(a.tracks[n], credit(a), a.id, a.title, officialAlbum());
         }
-        server.route(QStringLiteral("/ws/2/recording/"), 200,
-                     (head + QStringLiteral("<recording-list count=\"%1\" offset=\"0\">").arg(a.tracks.size())
-                      + recordings + QStringLiteral("</recording-list></metadata>"))
-                         .toUtf8());
-        server.route(QStringLiteral("/ws/2/release/") + a.id, 200,
-                     (head + QStringLiteral("<release id=\"%1\"><title>%2</title><status>Official</status>%3"
-                                            "<release-group type=\"Album\"><primary-type>Album</primary-type>"
-                                            "</release-group><date>2001</date><medium-list count=\"1\"><medium>"
-                                            "<position>1</position><track-list count=\"%4\">")
-                                 .arg(a.id, a.title, credit)
-                                 .arg(a.tracks.size())
-                      + tracks + QStringLiteral("</track-list></medium></medium-list></release></metadata>"))
-                         .toUtf8());
-        server.route(QStringLiteral("/~cddb/cddb.cgi"), 200,
-                     QStringLiteral("200 misc %1 %2 / %3\r\n").arg(a.disc, a.artist, a.title).toUtf8());
+        return (head() + QStringLiteral("<recording-list count=\"%1\" offset=\"0\">").arg(a.tracks.size())
+                + recordings + QStringLiteral("</recording-list></metadata>"))
+            .toUtf8();
+    }
+    static QByteArray releaseSearch(const Album &a)
+    {
+        return (head()
+                + QStringLiteral("<release-list count=\"1\" offset=\"0\"><release id=\"%1\" ns2:score=\"100\">"
+                                 "<title>%2</title>%3%4<date>2001</date></release></release-list></metadata>")
+                      .arg(a.id, a.title, officialAlbum(), credit(a)))
+            .toUtf8();
+    }
+    static QByteArray releaseFetch(const Album &a)
+    {
+        const QList<int> media = a.media.isEmpty() ? QList<int>{int(a.tracks.size())} : a.media;
+        QString list;
+        qsizetype n = 0;
+        for (qsizetype m = 0; m < media.size(); ++m) {
+            list += QStringLiteral("<medium><position>%1</position><track-list count=\"%2\">").arg(m + 1).arg(media[m]);
+            for (int p = 1; p <= media[m] && n < a.tracks.size(); ++p, ++n) {
+                list += QStringLiteral("<track id=\"t%1\"><position>%2</position><number>%2</number><title>%3</title>"
+                                       "<recording id=\"r%1\"><title>%3</title></recording></track>")
+                            .arg(n)
+                            .arg(p)
+                            .arg(a.tracks[n]);
+            }
+            list += QStringLiteral("</track-list></medium>");
+        }
+        return (head()
+                + QStringLiteral("<release id=\"%1\"><title>%2</title>%3%4<date>2001</date><medium-list count=\"%5\">")
+                      .arg(a.id, a.title, officialAlbum(), credit(a))
+                      .arg(media.size())
+                + list + QStringLiteral("</medium-list></release></metadata>"))
+            .toUtf8();
+    }
+    static QByteArray cddbRecord(const Album &a)
+    {
         QString record = QStringLiteral("# xmcd\r\nDISCID=%1\r\nDTITLE=%2 / %3\r\nDYEAR=2001\r\n")
                              .arg(a.disc, a.artist, a.title);
         for (qsizetype n = 0; n < a.tracks.size(); ++n)
             record += QStringLiteral("TTITLE%1=%2\r\n").arg(n).arg(a.tracks[n]);
-        server.route(QStringLiteral("/freedb/misc/") + a.disc, 200, (record + QStringLiteral(".\r\n")).toUtf8());
+        return (record + QStringLiteral(".\r\n")).toUtf8();
     }
 
     testsupport::HttpTestServer server;
@@ -408,6 +538,7 @@ protected:
 
 private:
     OnlineHosts m_savedHosts;
+    QList<Album> m_albums;
 };
 
 TEST_F(AddJobOnlineValues, EachFileTakesItsOwnTrack)
@@ -480,6 +611,53 @@ TEST_F(AddJobOnlineValues, EachFileTakesItsOwnTrack)
                 expectValues(e, Qt::CaseInsensitive);
         }
     }
+}
+
+// A release of two media: the files of a "CD2" folder, or with disc 2 in their tag, take the
+// second medium's tracks.  Where the disc is not known a number alone names a track of each
+// medium: the title stays empty and says so; a title names its track, numbered on its medium.
+TEST_F(AddJobOnlineValues, TheFilesDiscPicksTheMediumOfARelease)
+{
+    const Album blueHours{"11111111-2222-4333-8444-555555555521", "Nils and the Nightjars", "Blue Hours",
+                          "0a0b0c21", {"Morning Light", "Salt Tide", "Harbour Wall", "Night Ferry", "Low Beacon"},
+                          {}, {3, 2}};
+    AutoOnlineSource = 0;
+    serve(blueHours);
+    const FileSpec specs[] = {
+        {"Nils and the Nightjars/Blue Hours/CD1/01.mp3"},
+        {"Nils and the Nightjars/Blue Hours/CD1/03.mp3"},
+        {"Nils and the Nightjars/Blue Hours/CD2/01.mp3"},
+        {"Nils and the Nightjars/Blue Hours/CD2/02.mp3"},
+        {"Nils and the Nightjars/Blue Hours/Disc 2/01.mp3"},
+        {"Nils and the Nightjars/Blue Hours/02.mp3",
+         {"Nils and the Nightjars", "Blue Hours", "", "2", "2"}},
+        {"Nils and the Nightjars/Blue Hours/03.mp3"},
+        {"Nils and the Nightjars/Blue Hours/Low Beacon.mp3"},
+    };
+    for (const FileSpec &s : specs)
+        write(s);
+    addAll();
+    EXPECT_FALSE(LookupConnFailed);
+    const Expected expected[] = {
+        {"Nils and the Nightjars/Blue Hours/CD1/01.mp3", "Nils and the Nightjars", "Blue Hours", "Morning Light", "01",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/CD1/03.mp3", "Nils and the Nightjars", "Blue Hours", "Harbour Wall", "03",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/CD2/01.mp3", "Nils and the Nightjars", "Blue Hours", "Night Ferry", "01",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/CD2/02.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon", "02",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/Disc 2/01.mp3", "Nils and the Nightjars", "Blue Hours", "Night Ferry",
+         "01", "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/02.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon", "02",
+         "0,0,0,0"},
+        // No disc: the lookup gives nothing, the title stays empty (16) as the names left it.
+        {"Nils and the Nightjars/Blue Hours/03.mp3", "Nils and the Nightjars", "Blue Hours", "", "03", "4,4,16,0"},
+        {"Nils and the Nightjars/Blue Hours/Low Beacon.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon",
+         "02", "0,0,0,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e, Qt::CaseInsensitive);
 }
 
 } // namespace
