@@ -2,7 +2,8 @@
 // from a small source, which holds Windows-1252 names only): a title the album holds twice,
 // hyphens inside titles and artists, a folder whose titles share a first letter or word, and
 // albums of similar names.  With the MusicBrainz and CDDB clients against a local server: a
-// title the album holds twice and titles in Cyrillic, Greek and CJK letters.
+// title the album holds twice, titles in Cyrillic, Greek and CJK letters, releases of similar
+// names all fetched in one add, and a release of two media.
 #include "jobkit.h"
 
 #include "batch/addjob.h"
@@ -609,6 +610,104 @@ TEST_F(AddJobOnlineValues, EachFileTakesItsOwnTrack)
             EXPECT_FALSE(LookupConnFailed);
             for (const Expected &e : s.expected)
                 expectValues(e, Qt::CaseInsensitive);
+        }
+    }
+}
+
+// Releases whose names differ by a number, a word or letters of another script, all fetched
+// in one add: a cached release answers only the files of the release it is.  Files of one
+// folder share its search ("(Remastered)" is searched once, and then answers the rest), so
+// later files of an album come from the cache.
+TEST_F(AddJobOnlineValues, SimilarReleasesEachAnswerTheirOwnFiles)
+{
+    const QList<Album> albums = {
+        {"11111111-2222-4333-8444-555555555511", "Harbour Lantern Ensemble 0", "Amber of Harbour", "0a0b0c11",
+         {"Lantern Light", "Lantern Rope", "Lantern Hook"}, {"Amber of Harbour (Remastered)"}},
+        {"11111111-2222-4333-8444-555555555512", "Harbour Velvet Ensemble 5", "Velvet of Harbour", "0a0b0c12",
+         {"Velvet Morning", "Velvet Noon"}},
+        {"11111111-2222-4333-8444-555555555513", "Led Zeppelin", "Led Zeppelin II", "0a0b0c13",
+         {"Whole Lotta Love", "What Is and What Should Never Be", "The Lemon Song"}},
+        {"11111111-2222-4333-8444-555555555514", "Led Zeppelin", "Led Zeppelin III", "0a0b0c14",
+         {"Immigrant Song", "Friends", "Celebration Day"}},
+        {"11111111-2222-4333-8444-555555555515", "Kino", "Группа крови", "0a0b0c15",
+         {"Intro", "Группа крови", "Закрой за мной дверь"}},
+        {"11111111-2222-4333-8444-555555555516", "Kino", "Звезда по имени Солнце", "0a0b0c16",
+         {"Intro", "Звезда по имени Солнце", "Место для шага вперёд"}},
+        {"11111111-2222-4333-8444-555555555517", "Haris Alexiou", "Εκδρομή", "0a0b0c17", {"Intro", "Η Θάλασσα"}},
+        {"11111111-2222-4333-8444-555555555518", "Haris Alexiou", "Ταξίδι", "0a0b0c18", {"Intro", "Οι Δρόμοι"}},
+        {"11111111-2222-4333-8444-555555555519", "Kyu Sakamoto", "大阪", "0a0b0c19", {"Intro", "大阪"}},
+        {"11111111-2222-4333-8444-555555555520", "Kyu Sakamoto", "東京", "0a0b0c20", {"Intro", "東京"}},
+    };
+    // Files named by their folders alone, or tagged where the album has no Latin letter (the
+    // name analysis sends a folder's album only when nothing else names the release).
+    const std::vector<FileSpec> files = {
+        {"Harbour Lantern Ensemble 0/Amber of Harbour/01.mp3"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour/02.mp3"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/01.mp3"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/02.mp3"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/03.mp3"},
+        {"Harbour Velvet Ensemble 5/Velvet of Harbour/01.mp3"},
+        {"Harbour Velvet Ensemble 5/Velvet of Harbour/02.mp3"},
+        {"Led Zeppelin/Led Zeppelin II/01.mp3"},
+        {"Led Zeppelin/Led Zeppelin II/03.mp3"},
+        {"Led Zeppelin/Led Zeppelin III/01.mp3"},
+        {"Led Zeppelin/Led Zeppelin III/02.mp3"},
+        {"Kino/Группа крови/a.mp3", {"Kino", "Группа крови", "Intro", "1"}},
+        {"Kino/Группа крови/b.mp3", {"Kino", "Группа крови", "Группа крови", "2"}},
+        {"Kino/Звезда по имени Солнце/a.mp3", {"Kino", "Звезда по имени Солнце", "Intro", "1"}},
+        {"Kino/Звезда по имени Солнце/b.mp3", {"Kino", "Звезда по имени Солнце", "Звезда по имени Солнце", "2"}},
+        {"Haris Alexiou/Εκδρομή/a.mp3", {"Haris Alexiou", "Εκδρομή", "Intro", "1"}},
+        {"Haris Alexiou/Ταξίδι/a.mp3", {"Haris Alexiou", "Ταξίδι", "Intro", "1"}},
+        {"Haris Alexiou/Ταξίδι/b.mp3", {"Haris Alexiou", "Ταξίδι", "Οι Δρόμοι", "2"}},
+        {"Kyu Sakamoto/大阪/a.mp3", {"Kyu Sakamoto", "大阪", "Intro", "1"}},
+        {"Kyu Sakamoto/東京/a.mp3", {"Kyu Sakamoto", "東京", "Intro", "1"}},
+    };
+    const std::vector<Expected> expected = {
+        {"Harbour Lantern Ensemble 0/Amber of Harbour/01.mp3", "Harbour Lantern Ensemble 0", "Amber of Harbour",
+         "Lantern Light", "01", "0,0,0,0"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour/02.mp3", "Harbour Lantern Ensemble 0", "Amber of Harbour",
+         "Lantern Rope", "02", "0,0,0,0"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/03.mp3", "Harbour Lantern Ensemble 0",
+         "Amber of Harbour", "Lantern Hook", "03", "0,0,0,0"},
+        {"Harbour Velvet Ensemble 5/Velvet of Harbour/01.mp3", "Harbour Velvet Ensemble 5", "Velvet of Harbour",
+         "Velvet Morning", "01", "0,0,0,0"},
+        {"Harbour Velvet Ensemble 5/Velvet of Harbour/02.mp3", "Harbour Velvet Ensemble 5", "Velvet of Harbour",
+         "Velvet Noon", "02", "0,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin II/03.mp3", "Led Zeppelin", "Led Zeppelin II", "The Lemon Song", "03", "0,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin III/01.mp3", "Led Zeppelin", "Led Zeppelin III", "Immigrant Song", "01",
+         "0,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin III/02.mp3", "Led Zeppelin", "Led Zeppelin III", "Friends", "02", "0,0,0,0"},
+        {"Kino/Группа крови/a.mp3", "Kino", "Группа крови", "Intro", "01", "0,0,0,0"},
+        {"Kino/Звезда по имени Солнце/a.mp3", "Kino", "Звезда по имени Солнце", "Intro", "01", "0,0,0,0"},
+        {"Kino/Звезда по имени Солнце/b.mp3", "Kino", "Звезда по имени Солнце", "Звезда по имени Солнце", "02",
+         "0,0,0,0"},
+        {"Haris Alexiou/Ταξίδι/a.mp3", "Haris Alexiou", "Ταξίδι", "Intro", "01", "0,0,0,0"},
+        {"Haris Alexiou/Ταξίδι/b.mp3", "Haris Alexiou", "Ταξίδι", "Οι Δρόμοι", "02", "0,0,0,0"},
+        {"Kyu Sakamoto/東京/a.mp3", "Kyu Sakamoto", "東京", "Intro", "01", "0,0,0,0"},
+    };
+    // The folders that ask for each album: one search each, whatever the number of files.
+    const int folders[] = {2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    int run = 0;
+    for (int source : {0, 1}) {
+        SCOPED_TRACE(source == 0 ? "MusicBrainz" : "CDDB");
+        ResetFileList();
+        clearCddbCache();
+        clearMbCaches();
+        server.clearRequests();
+        AutoOnlineSource = source;
+        m_scenario = QStringLiteral("similar%1/").arg(++run);
+        serve(albums);
+        for (const FileSpec &f : files)
+            write(f);
+        addAll();
+        EXPECT_FALSE(LookupConnFailed);
+        for (const Expected &e : expected)
+            expectValues(e, Qt::CaseInsensitive);
+        for (qsizetype i = 0; i < albums.size(); ++i) {
+            SCOPED_TRACE(albums[i].title.toStdString());
+            EXPECT_EQ(searchesFor(albums[i]), folders[i]);
+            // MusicBrainz fetches a release once; the CDDB server's cache keeps a record per search.
+            EXPECT_EQ(fetchesOf(albums[i]), source == 0 ? 1 : folders[i]);
         }
     }
 }
