@@ -305,8 +305,14 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
                 }
                 ++m;
             }
-            if (host.aborted() || LookupConnFailed)
+            if (host.aborted())
                 break;
+            if (LookupConnFailed) {
+                // The phase ends for want of a connection: told once, as the lookup command
+                // tells it; the add goes on.
+                dialogs::dialogs().message(GetLangText(13, 1, 13), dialogs::Critical);
+                break;
+            }
             host.setProgress(ProgressBar::AddBar5, core::percentDone(m, k), QString());
             host.pumpEvents();
             if (host.aborted())

@@ -26,12 +26,13 @@ void MP3DBLookupFile::SetAutoIntDBLookup(const QString &artist, const QString &a
 namespace batch {
 
 TagRecord programLookupSource(int useDB, const QString &artist, const QString &album,
-                              const QString &title, int trackNr)
+                              const QString &title, int trackNr, int discNr)
 {
+    // Only MusicBrainz knows a release's media; a CDDB record is one disc.
     switch (useDB) {
     case 0: return FreedbWebLookupFile(artist, album, title, trackNr);
     case 1: return CddbLookupFile(artist, album, title, trackNr);
-    case 2: return MbLookupFile(artist, album, title, trackNr);
+    case 2: return MbLookupFile(artist, album, title, trackNr, discNr);
     default: return TagRecord();
     }
 }

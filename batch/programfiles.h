@@ -63,9 +63,8 @@ private:
     std::vector<std::unique_ptr<DBFile>> m_dbFiles;
 };
 
-// useDB 1 asks the CDDB server, 2 MusicBrainz; the freedb web site has no client and finds
-// nothing.
+// useDB 0 asks the freedb web site, 1 the CDDB server, 2 MusicBrainz (with the file's disc).
 TagRecord programLookupSource(int useDB, const QString &artist, const QString &album,
-                              const QString &title, int trackNr);
+                              const QString &title, int trackNr, int discNr);
 
 } // namespace batch

@@ -2,6 +2,7 @@
 // tag by matching the file's title to a track; the lookups fill it.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,9 @@ struct AlbumRecord
     int AlbumNo = 0;     // the built-in database's 1-based album number
     int ReleaseFlags = 0;
     int Status = 0;      // 1 official release, 2 other
+    // Tracks of each medium (disc) in order, their titles one medium after another in Titles;
+    // empty where the source knows the album as one list (CDDB, the built-in database).
+    QList<int> MediumTrackCounts;
 
     bool operator==(const AlbumRecord &) const = default;
 };

@@ -5,6 +5,20 @@
 #include "core/settings.h"
 #include "platform/numeric.h"
 
+namespace {
+
+// The disc of a disc-number value: "2", "02" or "2/3" (of a set); 0 for anything else.
+int discNumber(const QString &value)
+{
+    const QString number = numeric::trimBlanks(value.section(u'/', 0, 0));
+    if (!numeric::isNumeric(number) || number.contains(u'.'))
+        return 0;
+    const int32_t n = numeric::ToLong(number);
+    return n >= 1 && n <= 999 ? int(n) : 0;
+}
+
+} // namespace
+
 QList<QStringList> clsMP3File::GetQuestStrings(int useDB, bool bCareAboutVA, int &questCnt)
 {
     UpdateItemStates();
@@ -55,11 +69,12 @@ void clsMP3File::GetDatabaseLookup(QString &outArtist, QString &outAlbum, QStrin
 {
     int count = 0;
     const QList<QStringList> queries = GetQuestStrings(useDB, true, count);
+    const int disc = discNumber(ResultTag.DiscNr);
     TagRecord found;
     for (const QStringList &q : queries) {
         if (!source)
             break;
-        const TagRecord answer = source(useDB, q[0], q[1], q[2], numeric::ToLong(q[3]));
+        const TagRecord answer = source(useDB, q[0], q[1], q[2], numeric::ToLong(q[3]), disc);
         if (core::AbortFlag)
             return;
         if (!answer.Artist.isEmpty()) {

@@ -17,11 +17,12 @@
 class ByteSource;
 class FolderNamer;
 
-// One online source answering one query: artist, album, title and track number; the file's
-// tag from the album found, with an empty artist when nothing was found.  The caller wires
-// useDB 0, 1 and 2 to the freedb web, CDDB and MusicBrainz clients.
+// One online source answering one query: artist, album, title, track number and the file's
+// disc number (0 when not known); the file's tag from the album found, with an empty artist
+// when nothing was found.  The caller wires useDB 0, 1 and 2 to the freedb web, CDDB and
+// MusicBrainz clients.
 using LookupSourceFn = std::function<TagRecord(int useDB, const QString &artist, const QString &album,
-                                               const QString &title, int trackNr)>;
+                                               const QString &title, int trackNr, int discNr)>;
 
 class clsMP3File
 {

@@ -565,15 +565,14 @@ bool IsSameName(const QString &a, const QString &b)
     return sameKeys(viewOf(keyA), viewOf(keyB), a, b);
 }
 
-int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)
-{
-    bool numberSure = true;
-    return FindAlbumTrack(album, title, trackNo, numberSure);
-}
+namespace {
 
-int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, bool &numberSure)
+using TrackList = QVarLengthArray<int, 8>;
+
+// The 1-based numbers of the album's tracks that the title names: those of the file's own
+// title when there are any, else the first similar one and every later one of its name.
+TrackList namedTracks(const AlbumRecord &album, const QString &title)
 {
-    numberSure = true;
     // A record whose count and titles disagree is read as far as both go.
     const int count = static_cast<int>(std::min<qsizetype>(album.TrackCount, album.Titles.size()));
     // The keys of the titles one after another, track i's from starts[i] to starts[i + 1].
@@ -589,7 +588,7 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
     // "Intro (Reprise)" is similar to "Intro" and "Part 10" to "Part 1": the tracks that carry
     // the file's own title come before an earlier one that is merely similar.  All letters
     // count: titles in Cyrillic or Greek are not alike for sharing a "(Live)".
-    QVarLengthArray<int, 8> named;
+    TrackList named;
     KeyBuffer titleKey;
     appendNameKey(title, titleKey);
     for (int i = 0; i < count; ++i) {
@@ -607,6 +606,77 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
                 named.append(j + 1);
         }
     }
+    return named;
+}
+
+// Where the album's media lie in its track list: the first track of each (0-based) and the end.
+QVarLengthArray<int, 8> mediumStarts(const AlbumRecord &album)
+{
+    const int count = static_cast<int>(std::min<qsizetype>(album.TrackCount, album.Titles.size()));
+    QVarLengthArray<int, 8> starts;
+    int at = 0;
+    for (const int n : album.MediumTrackCounts) {
+        starts.append(at);
+        at = std::min(count, at + std::max(n, 0));
+    }
+    starts.append(at);
+    return starts;
+}
+
+// True when more than one medium holds tracks: a track number alone then names a track of
+// each of them.
+bool hasSeveralMedia(const AlbumRecord &album)
+{
+    return std::count_if(album.MediumTrackCounts.begin(), album.MediumTrackCounts.end(),
+                         [](int n) { return n > 0; })
+           > 1;
+}
+
+// The track of a release of several media for a file whose disc is not known: only its title
+// names it.  position is the track's number on its medium.
+int findOnAnyMedium(const AlbumRecord &album, const QString &title, int trackNo, bool &numberSure,
+                    int &position)
+{
+    numberSure = true;
+    position = 0;
+    const TrackList named = namedTracks(album, title);
+    if (named.isEmpty())
+        return 0;
+    const QVarLengthArray<int, 8> starts = mediumStarts(album);
+    const auto positionOf = [&](int n) {
+        int m = 0;
+        while (m + 2 < starts.size() && n > starts[m + 1])
+            ++m;
+        return n - starts[m];
+    };
+    if (named.size() == 1) {
+        position = positionOf(named.first());
+        return named.first();
+    }
+    // A title the release holds twice: the file's own number tells which, on whatever medium.
+    for (const int n : named) {
+        if (positionOf(n) == trackNo) {
+            position = trackNo;
+            return n;
+        }
+    }
+    numberSure = false;
+    return named.first();
+}
+
+} // namespace
+
+int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)
+{
+    bool numberSure = true;
+    return FindAlbumTrack(album, title, trackNo, numberSure);
+}
+
+int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, bool &numberSure)
+{
+    numberSure = true;
+    const int count = static_cast<int>(std::min<qsizetype>(album.TrackCount, album.Titles.size()));
+    const TrackList named = namedTracks(album, title);
     if (named.isEmpty()) {
         if (ClassifyText(title, ContextStrict) != TextClassText && trackNo >= 1 && trackNo <= count)
             return trackNo;
@@ -622,13 +692,28 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
     return named.first();
 }
 
-TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo, int kind)
+TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo, int kind, int discNo)
 {
     TagRecord tag;
     if (!album.Valid)
         return tag;
     bool numberSure = true;
-    const int n = FindAlbumTrack(album, title, trackNo, numberSure);
+    int n = 0;        // 1-based in the album's whole track list
+    int position = 0; // the track's number on its medium
+    const QVarLengthArray<int, 8> starts = mediumStarts(album);
+    if (!hasSeveralMedia(album)) {
+        n = position = FindAlbumTrack(album, title, trackNo, numberSure);
+    } else if (discNo >= 1 && discNo < starts.size()) {
+        // The file's disc is known: its medium's tracks alone, numbered from 1.
+        AlbumRecord medium;
+        const int first = starts[discNo - 1];
+        medium.Titles = album.Titles.mid(first, starts[discNo] - first);
+        medium.TrackCount = int(medium.Titles.size());
+        position = FindAlbumTrack(medium, title, trackNo, numberSure);
+        n = position > 0 ? first + position : 0;
+    } else {
+        n = findOnAnyMedium(album, title, trackNo, numberSure, position);
+    }
     if (n == 0)
         return tag;
     if ((kind == LookupKind::MusicBrainz || kind == LookupKind::BuiltIn)
@@ -638,7 +723,7 @@ TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo
     tag.Album = album.Album;
     tag.Title = album.Titles[n - 1];
     if (numberSure)
-        tag.Track = FormatTrackNumber(QString::number(n), TrackNumberForm);
+        tag.Track = FormatTrackNumber(QString::number(position), TrackNumberForm);
     tag.Year = album.Year;
     tag.Genre = album.Genre;
     return tag;

@@ -58,4 +58,9 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
 // becomes "(single)", so later files taken from the same record see it too.  Where the track
 // number is not sure (FindAlbumTrack), the tag has a title and no track, so the file keeps
 // its own number, or shows that it has none.
-TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo, int kind);
+// For a release of several media, discNo (1-based; 0 when the file's disc is not known) picks
+// the medium whose tracks the file's title and number are matched with; with no known disc
+// only a title names a track, since a number alone names one on each medium.  The track
+// number given is the track's number on its medium.
+TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo, int kind,
+                           int discNo = 0);

@@ -26,9 +26,24 @@ struct FailedSearch
     QString title;
 };
 
-QList<AlbumRecord> &recordCache()
+// The artist and album of a file's search, lower-cased and trimmed.
+struct SearchKey
 {
-    static QList<AlbumRecord> cache;
+    QString artist;
+    QString album;
+    bool operator==(const SearchKey &) const = default;
+};
+
+// A fetched album and the searches that found it.
+struct CachedRecord
+{
+    AlbumRecord record;
+    QList<SearchKey> foundBy;
+};
+
+QList<CachedRecord> &recordCache()
+{
+    static QList<CachedRecord> cache;
     return cache;
 }
 
@@ -245,9 +260,9 @@ QList<CddbMatch> FreedbWebSearch(const QString &artist, const QString &album, co
 
 AlbumRecord FreedbWebFetchRecord(const CddbMatch &match)
 {
-    for (const AlbumRecord &cached : recordCache()) {
-        if (cached.Match.Category == match.Category && cached.Match.DiscID == match.DiscID)
-            return cached;
+    for (const CachedRecord &cached : recordCache()) {
+        if (cached.record.Match.Category == match.Category && cached.record.Match.DiscID == match.DiscID)
+            return cached.record;
     }
     if (!isCddbCategory(match.Category) || !isCddbDiscId(match.DiscID))
         return AlbumRecord();
@@ -267,22 +282,25 @@ AlbumRecord FreedbWebFetchRecord(const CddbMatch &match)
 
 AlbumRecord FreedbWebFindRecord(const QString &artist, const QString &album, const QString &title)
 {
-    const bool byTitle = !SimplifyText(title, true).isEmpty();
-    const bool haveAlbum = !SimplifyText(album, true).isEmpty();
-    for (const AlbumRecord &cached : recordCache()) {
-        if (!IsSimilarName(cached.Artist, artist, false))
+    const bool byTitle = !SimplifyText(title, true).isEmpty() || !NameKey(title).isEmpty();
+    const bool haveAlbum = !lowerTrimmed(album).isEmpty();
+    const SearchKey asked{lowerTrimmed(artist), lowerTrimmed(album)};
+    // A cached album answers only the files of that album: those that name its artist and
+    // album on all their letters, and those that ask the very search that found it.  Another
+    // album of a similar name, or of the same artist holding the same title, is searched for.
+    for (const CachedRecord &cached : recordCache()) {
+        const AlbumRecord &record = cached.record;
+        if (!byTitle && !haveAlbum)
+            break;
+        const bool named = (IsSameName(record.Artist, artist) && IsSameName(record.Album, album))
+                           || cached.foundBy.contains(asked);
+        if (!named)
             continue;
-        if (byTitle) {
-            // Another album of the artist may hold the same title: it does not answer a
-            // file that names a different album.
-            if (haveAlbum && !IsSimilarName(cached.Album, album, false))
-                continue;
-            for (const QString &track : cached.Titles) {
-                if (IsSimilarName(track, title, false))
-                    return cached;
-            }
-        } else if (IsSimilarName(cached.Album, album, false)) {
-            return cached;
+        if (!byTitle)
+            return record;
+        for (const QString &track : record.Titles) {
+            if (IsSimilarName(track, title, false) || IsSameName(track, title))
+                return record;
         }
     }
 
@@ -304,11 +322,17 @@ AlbumRecord FreedbWebFindRecord(const QString &artist, const QString &album, con
         record = FreedbWebFetchRecord(matches.at(best));
     }
     if (record.Valid && record.TrackCount >= kCachedMinTracks) {
-        bool known = false;
-        for (const AlbumRecord &cached : recordCache())
-            known = known || cached.Match == record.Match;
-        if (!known)
-            recordCache().append(record);
+        CachedRecord *known = nullptr;
+        for (CachedRecord &cached : recordCache()) {
+            if (cached.record.Match == record.Match)
+                known = &cached;
+        }
+        if (!known) {
+            recordCache().append({record, {}});
+            known = &recordCache().last();
+        }
+        if (!known->foundBy.contains(asked))
+            known->foundBy.append(asked);
     }
     return record;
 }

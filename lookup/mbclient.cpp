@@ -21,9 +21,23 @@ struct FailedQuery
     bool operator==(const FailedQuery &) const = default;
 };
 
-QList<AlbumRecord> &releaseCache()
+// The artist and album of a search, as it was sent.
+struct SearchKey
 {
-    static QList<AlbumRecord> cache;
+    QString artist, album;
+    bool operator==(const SearchKey &) const = default;
+};
+
+// A fetched release and the searches that found it.
+struct CachedRelease
+{
+    AlbumRecord record;
+    QList<SearchKey> foundBy;
+};
+
+QList<CachedRelease> &releaseCache()
+{
+    static QList<CachedRelease> cache;
     return cache;
 }
 
@@ -217,15 +231,16 @@ AlbumRecord mbRecordOfRelease(const MbMatch &match, const MbReleaseText &release
     for (const QString &title : release.tracks)
         record.Titles.append(FormatName(lowerUnits(title), false));
     record.TrackCount = int(record.Titles.size());
+    record.MediumTrackCounts = release.mediumTrackCounts;
     record.Valid = true;
     return record;
 }
 
 AlbumRecord MbFetchRelease(const MbMatch &match)
 {
-    for (const AlbumRecord &cached : releaseCache()) {
-        if (cached.Match.MatchText == match.ReleaseID)
-            return cached;
+    for (const CachedRelease &cached : releaseCache()) {
+        if (cached.record.Match.MatchText == match.ReleaseID)
+            return cached.record;
     }
     // The id comes from the server: only its UUID form may become part of a path.
     if (!isMbReleaseId(match.ReleaseID))
@@ -243,29 +258,32 @@ AlbumRecord MbFetchRelease(const MbMatch &match)
         return AlbumRecord();
 
     const AlbumRecord record = mbRecordOfRelease(match, release);
-    releaseCache().append(record);
+    releaseCache().append({record, {}});
     return record;
 }
 
 AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title)
 {
-    const bool byTitle = !SimplifyText(title, false).isEmpty();
-    const bool haveAlbum = !SimplifyText(album, false).isEmpty();
-    for (const AlbumRecord &cached : releaseCache()) {
-        if (!IsSimilarName(cached.Artist, artist, false) || cached.ReleaseFlags != ReleaseFlag::Album
-            || cached.Status != 1)
+    const bool byTitle = !SimplifyText(title, false).isEmpty() || !NameKey(title).isEmpty();
+    const bool haveAlbum = !lowerTrimmed(album).isEmpty();
+    const SearchKey asked{lowerTrimmed(artist), lowerTrimmed(album)};
+    // A cached release answers only the files of that release: those that name its artist and
+    // album on all their letters, and those that ask the very search that found it ("Abbey
+    // Road (Remastered)" is one search for all its files).  A similar name ("Led Zeppelin II"
+    // and "III") is another release; the service is asked.  A file with neither names nothing.
+    for (const CachedRelease &cached : releaseCache()) {
+        const AlbumRecord &record = cached.record;
+        if ((!byTitle && !haveAlbum) || record.ReleaseFlags != ReleaseFlag::Album || record.Status != 1)
             continue;
-        if (byTitle) {
-            // Two albums of an artist share titles ("Intro", a song again live): a file that
-            // names another album is not answered by this one.
-            if (haveAlbum && !IsSimilarName(cached.Album, album, false))
-                continue;
-            for (const QString &t : cached.Titles) {
-                if (IsSimilarName(t, title, false))
-                    return cached;
-            }
-        } else if (IsSimilarName(cached.Album, album, false)) {
-            return cached;
+        const bool named = (IsSameName(record.Artist, artist) && IsSameName(record.Album, album))
+                           || cached.foundBy.contains(asked);
+        if (!named)
+            continue;
+        if (!byTitle)
+            return record;
+        for (const QString &t : record.Titles) {
+            if (IsSimilarName(t, title, false) || IsSameName(t, title))
+                return record;
         }
     }
 
@@ -277,16 +295,21 @@ AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QSt
     AlbumRecord record = MbFetchRelease(matches.at(best));
     if (!record.Valid)
         return record;
+    for (CachedRelease &cached : releaseCache()) {
+        if (cached.record.Match.MatchText == record.Match.MatchText && !cached.foundBy.contains(asked))
+            cached.foundBy.append(asked);
+    }
     record.Artist = FormatArtistName(record.Artist, NameFormat.ArtistStyle);
     if (record.ReleaseFlags == ReleaseFlag::Single)
         record.Album = QStringLiteral("(Single)");
     return record;
 }
 
-TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track)
+TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track,
+                       int disc)
 {
     AlbumRecord record = MbFindRelease(artist, album, title);
-    return GetAlbumTrackTag(record, title, track, kSourceMusicBrainz);
+    return GetAlbumTrackTag(record, title, track, kSourceMusicBrainz, disc);
 }
 
 void clearMbCaches()

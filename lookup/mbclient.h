@@ -19,7 +19,13 @@ struct MbMatch
     int Status = 0;      // 1 official, 2 other
 };
 
-TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track);
+// disc is the file's disc number (0 when not known): on a release of several media it picks
+// the medium whose tracks the file is matched with.
+TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track,
+                       int disc = 0);
+// A cached release answers only a file that names its artist and album on all their letters,
+// or that asks the very artist and album of a search that found it; otherwise the service is
+// asked.
 AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title);
 // count and best are written only when the server answered; callers start them at 0.
 QList<MbMatch> MbSearchReleases(const QString &artist, const QString &album, const QString &title,

@@ -151,8 +151,9 @@ Medium readMedium(QXmlStreamReader &r)
     return medium;
 }
 
-// The track titles of all media, the media in their order and each one's tracks in theirs.
-QStringList readMediumList(QXmlStreamReader &r)
+// The track titles of all media, the media in their order and each one's tracks in theirs;
+// counts gets the number of tracks of each medium.
+QStringList readMediumList(QXmlStreamReader &r, QList<int> &counts)
 {
     QList<Medium> media;
     readChildren(r, [&] {
@@ -164,7 +165,9 @@ QStringList readMediumList(QXmlStreamReader &r)
     const auto byPosition = [](const auto &a, const auto &b) { return a.position < b.position; };
     std::stable_sort(media.begin(), media.end(), byPosition);
     QStringList titles;
+    counts.clear();
     for (Medium &m : media) {
+        counts.append(int(m.tracks.size()));
         std::stable_sort(m.tracks.begin(), m.tracks.end(), byPosition);
         for (const Positioned &t : std::as_const(m.tracks))
             titles.append(t.title);
@@ -172,8 +175,9 @@ QStringList readMediumList(QXmlStreamReader &r)
     return titles;
 }
 
-// One release element; its media only when tracks is given (a fetch).
-MbReleaseEntry readRelease(QXmlStreamReader &r, QStringList *tracks)
+// One release element; its media only when tracks is given (a fetch), with the number of
+// tracks of each medium in counts.
+MbReleaseEntry readRelease(QXmlStreamReader &r, QStringList *tracks, QList<int> *counts = nullptr)
 {
     MbReleaseEntry release;
     release.id = attribute(r, "id");
@@ -189,8 +193,8 @@ MbReleaseEntry readRelease(QXmlStreamReader &r, QStringList *tracks)
             release.date = elementText(r);
         else if (isElement(r, u"artist-credit"))
             release.artist = readArtistCredit(r);
-        else if (tracks && isElement(r, u"medium-list"))
-            *tracks = readMediumList(r);
+        else if (tracks && counts && isElement(r, u"medium-list"))
+            *tracks = readMediumList(r, *counts);
         else
             return false;
         return true;
@@ -290,7 +294,7 @@ bool parseMbReleaseReply(const QString &xml, MbReleaseText &out)
     readChildren(r, [&] {
         if (found || !isElement(r, u"release"))
             return false;
-        const MbReleaseEntry release = readRelease(r, &out.tracks);
+        const MbReleaseEntry release = readRelease(r, &out.tracks, &out.mediumTrackCounts);
         out.id = release.id;
         out.type = release.type;
         out.date = release.date;

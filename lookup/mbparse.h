@@ -42,6 +42,7 @@ struct MbReleaseText
     QString type;          // as MbReleaseEntry::type
     QString date;
     QStringList tracks;    // track titles, counted through the media in their order
+    QList<int> mediumTrackCounts;  // tracks of each medium, in that order
 };
 
 // A fetched release with its media and tracks; false when the reply holds no release.

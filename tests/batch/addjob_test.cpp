@@ -367,6 +367,8 @@ TEST_F(AddJob, OnlinePhaseQuestionsAndRetries)
     EXPECT_TRUE(online.asked[3].startsWith("Alpha|"));
     EXPECT_EQ(FileList[3]->DataSource, 0);
     EXPECT_EQ(window.rows.size(), 6);
+    // The phase ended for want of a connection: said once, as the lookup command says it.
+    EXPECT_EQ(dialogs.texts(), QStringList{"no connection"});
     expectListSound();
 }
 
@@ -409,6 +411,8 @@ TEST_F(AddJob, CancelDuringAnOnlineRequestEndsTheRequest)
     EXPECT_FALSE(AbortFlag);
     EXPECT_EQ(FileCount, 6);
     EXPECT_EQ(window.rows.size(), 6);
+    // The user ended it: no word of a lost connection.
+    EXPECT_FALSE(dialogs.texts().contains("no connection"));
     expectListSound();
 }
 

@@ -2,7 +2,8 @@
 // from a small source, which holds Windows-1252 names only): a title the album holds twice,
 // hyphens inside titles and artists, a folder whose titles share a first letter or word, and
 // albums of similar names.  With the MusicBrainz and CDDB clients against a local server: a
-// title the album holds twice and titles in Cyrillic, Greek and CJK letters.
+// title the album holds twice, titles in Cyrillic, Greek and CJK letters, releases of similar
+// names all fetched in one add, and a release of two media.
 #include "jobkit.h"
 
 #include "batch/addjob.h"
@@ -11,6 +12,9 @@
 #include "lookup/dbsource.h"
 #include "lookup/mbclient.h"
 #include "lookup/onlinehosts.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace jobkit;
 
@@ -142,7 +146,8 @@ protected:
     {
         const QString path = m_dir.file(m_scenario + QString::fromUtf8(spec.path));
         const Tag &t = spec.tag;
-        const bool tagged = !t.artist.isEmpty() || !t.album.isEmpty() || !t.title.isEmpty() || !t.track.isEmpty();
+        const bool tagged = !t.artist.isEmpty() || !t.album.isEmpty() || !t.title.isEmpty() || !t.track.isEmpty()
+                            || !t.disc.isEmpty();
         ASSERT_TRUE(tagged ? writeMp3(path, t) : testsupport::writeFile(path, id3fixtures::fakeAudio(1200)))
             << spec.path;
     }
@@ -352,55 +357,181 @@ protected:
         clearMbCaches();
         AddJobValues::TearDown();
     }
-    // The album as both services answer it.
+    // An album as both services answer it.  A search finds it by its title or by one of
+    // askedAs (a folder's own spelling); media gives the tracks of each disc (none: one).
     struct Album
     {
         QString id, artist, title, disc;
         QStringList tracks;
+        QStringList askedAs {};
+        QList<int> media {};
     };
-    void serve(const Album &a)
+    // The albums the server knows; each search is answered by the album it asks for.
+    void serve(const QList<Album> &albums)
     {
-        const QString head = QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><metadata xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\" "
-            "xmlns:ns2=\"http://musicbrainz.org/ns/ext#-2.0\">");
-        const QString credit = QStringLiteral("<artist-credit><name-credit><artist id=\"a1\"><name>%1</name>"
-                                              "</artist></name-credit></artist-credit>")
-                                   .arg(a.artist);
+        m_albums = albums;
+        server.setResponder([this](const testsupport::RecordedRequest &request, testsupport::HttpRoute &reply) {
+            reply.status = 200;
+            if (request.path == u"/ws/2/recording/" || request.path == u"/ws/2/release/") {
+                const Album *a = searched(request);
+                reply.body = a ? (request.path == u"/ws/2/recording/" ? recordingSearch(*a) : releaseSearch(*a))
+                               : (head() + QStringLiteral("<release-list count=\"0\"/></metadata>")).toUtf8();
+                return true;
+            }
+            if (request.path == u"/~cddb/cddb.cgi") {
+                const Album *a = searched(request);
+                reply.body = a ? QStringLiteral("200 misc %1 %2 / %3\r\n").arg(a->disc, a->artist, a->title).toUtf8()
+                               : QByteArray("202 No match found\r\n");
+                return true;
+            }
+            for (const Album &a : std::as_const(m_albums)) {
+                if (request.path == QStringLiteral("/ws/2/release/") + a.id) {
+                    reply.body = releaseFetch(a);
+                    return true;
+                }
+                if (request.path == QStringLiteral("/freedb/misc/") + a.disc) {
+                    reply.body = cddbRecord(a);
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+    void serve(const Album &a) { serve(QList<Album>{a}); }
+
+    // The album a search request asks for by its title (or a spelling of it); null for a
+    // request that is no search or names none.
+    const Album *searched(const testsupport::RecordedRequest &request) const
+    {
+        QString asked;
+        if (request.path == u"/ws/2/recording/" || request.path == u"/ws/2/release/") {
+            // query=recording:"<title>" AND artist:"<artist>" AND release:"<album>", the album
+            // or the title left out where the file has none.
+            const QString query = QUrlQuery(request.query).queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
+            const auto phrase = [&query](const char *field) {
+                const QString marker = QLatin1StringView(field) + QStringLiteral(":\"");
+                const qsizetype at = query.indexOf(marker);
+                if (at < 0)
+                    return QString();
+                const qsizetype from = at + marker.size();
+                return query.mid(from, query.indexOf(u'"', from) - from);
+            };
+            asked = phrase("release");
+            if (asked.isEmpty()) {
+                // A recording of the artist: the first album that holds it.
+                for (const Album &a : m_albums) {
+                    if (phrase("artist").compare(a.artist, Qt::CaseInsensitive) != 0)
+                        continue;
+                    for (const QString &t : a.tracks) {
+                        if (!t.isEmpty() && phrase("recording").compare(t, Qt::CaseInsensitive) == 0)
+                            return &a;
+                    }
+                }
+                return nullptr;
+            }
+        } else if (request.path == u"/~cddb/cddb.cgi") {
+            // cmd=cddb+album+<artist>+/+<album>&..., each value percent-encoded.
+            const QString cmd = request.query.section(u'&', 0, 0);
+            asked = QUrl::fromPercentEncoding(cmd.section(QStringLiteral("+/+"), 1).toLatin1());
+        } else {
+            return nullptr;
+        }
+        for (const Album &a : m_albums) {
+            if (asked.compare(a.title, Qt::CaseInsensitive) == 0)
+                return &a;
+            for (const QString &other : a.askedAs) {
+                if (asked.compare(other, Qt::CaseInsensitive) == 0)
+                    return &a;
+            }
+        }
+        return nullptr;
+    }
+
+    // Requests the server had for an album: its searches (by either service) and its fetches.
+    int searchesFor(const Album &a) const
+    {
+        int n = 0;
+        for (const testsupport::RecordedRequest &r : server.requests()) {
+            const Album *asked = searched(r);
+            n += asked && asked->id == a.id;
+        }
+        return n;
+    }
+    int fetchesOf(const Album &a) const
+    {
+        return server.countRequests(QStringLiteral("/ws/2/release/") + a.id)
+               + server.countRequests(QStringLiteral("/freedb/misc/") + a.disc);
+    }
+
+    static QString head()
+    {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><metadata "
+                              "xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\" "
+                              "xmlns:ns2=\"http://musicbrainz.org/ns/ext#-2.0\">");
+    }
+    static QString credit(const Album &a)
+    {
+        return QStringLiteral("<artist-credit><name-credit><artist id=\"a1\"><name>%1</name>"
+                              "</artist></name-credit></artist-credit>")
+            .arg(a.artist);
+    }
+    static QString officialAlbum()
+    {
+        return QStringLiteral("<status>Official</status><release-group type=\"Album\">"
+                              "<primary-type>Album</primary-type></release-group>");
+    }
+    static QByteArray recordingSearch(const Album &a)
+    {
         QString recordings;
-        QString tracks;
         for (qsizetype n = 0; n < a.tracks.size(); ++n) {
             recordings += QStringLiteral("<recording id=\"r%1\" ns2:score=\"100\"><title>%2</title>%3"
-                                         "<release-list><release id=\"%4\"><title>%5</title><status>Official</status>"
-                                         "<release-group type=\"Album\"><primary-type>Album</primary-type>"
-                                         "</release-group></release></release-list></recording>")
+                                         "<release-list><release id=\"%4\"><title>%5</title>%6</release>"
+                                         "</release-list></recording>")
                               .arg(n)
-                              .arg(a.tracks[n], credit, a.id, a.title);
-            tracks += QStringLiteral("<track id=\"t%1\"><position>%2</position><number>%2</number><title>%3</title>"
-                                     "<recording id=\"r%1\"><title>%3</title></recording></track>")
-                          .arg(n)
-                          .arg(n + 1)
-                          .arg(a.tracks[n]);
+                              .arg(a.tracks[n], credit(a), a.id, a.title, officialAlbum());
         }
-        server.route(QStringLiteral("/ws/2/recording/"), 200,
-                     (head + QStringLiteral("<recording-list count=\"%1\" offset=\"0\">").arg(a.tracks.size())
-                      + recordings + QStringLiteral("</recording-list></metadata>"))
-                         .toUtf8());
-        server.route(QStringLiteral("/ws/2/release/") + a.id, 200,
-                     (head + QStringLiteral("<release id=\"%1\"><title>%2</title><status>Official</status>%3"
-                                            "<release-group type=\"Album\"><primary-type>Album</primary-type>"
-                                            "</release-group><date>2001</date><medium-list count=\"1\"><medium>"
-                                            "<position>1</position><track-list count=\"%4\">")
-                                 .arg(a.id, a.title, credit)
-                                 .arg(a.tracks.size())
-                      + tracks + QStringLiteral("</track-list></medium></medium-list></release></metadata>"))
-                         .toUtf8());
-        server.route(QStringLiteral("/~cddb/cddb.cgi"), 200,
-                     QStringLiteral("200 misc %1 %2 / %3\r\n").arg(a.disc, a.artist, a.title).toUtf8());
+        return (head() + QStringLiteral("<recording-list count=\"%1\" offset=\"0\">").arg(a.tracks.size())
+                + recordings + QStringLiteral("</recording-list></metadata>"))
+            .toUtf8();
+    }
+    static QByteArray releaseSearch(const Album &a)
+    {
+        return (head()
+                + QStringLiteral("<release-list count=\"1\" offset=\"0\"><release id=\"%1\" ns2:score=\"100\">"
+                                 "<title>%2</title>%3%4<date>2001</date></release></release-list></metadata>")
+                      .arg(a.id, a.title, officialAlbum(), credit(a)))
+            .toUtf8();
+    }
+    static QByteArray releaseFetch(const Album &a)
+    {
+        const QList<int> media = a.media.isEmpty() ? QList<int>{int(a.tracks.size())} : a.media;
+        QString list;
+        qsizetype n = 0;
+        for (qsizetype m = 0; m < media.size(); ++m) {
+            list += QStringLiteral("<medium><position>%1</position><track-list count=\"%2\">").arg(m + 1).arg(media[m]);
+            for (int p = 1; p <= media[m] && n < a.tracks.size(); ++p, ++n) {
+                list += QStringLiteral("<track id=\"t%1\"><position>%2</position><number>%2</number><title>%3</title>"
+                                       "<recording id=\"r%1\"><title>%3</title></recording></track>")
+                            .arg(n)
+                            .arg(p)
+                            .arg(a.tracks[n]);
+            }
+            list += QStringLiteral("</track-list></medium>");
+        }
+        return (head()
+                + QStringLiteral("<release id=\"%1\"><title>%2</title>%3%4<date>2001</date><medium-list count=\"%5\">")
+                      .arg(a.id, a.title, officialAlbum(), credit(a))
+                      .arg(media.size())
+                + list + QStringLiteral("</medium-list></release></metadata>"))
+            .toUtf8();
+    }
+    static QByteArray cddbRecord(const Album &a)
+    {
         QString record = QStringLiteral("# xmcd\r\nDISCID=%1\r\nDTITLE=%2 / %3\r\nDYEAR=2001\r\n")
                              .arg(a.disc, a.artist, a.title);
         for (qsizetype n = 0; n < a.tracks.size(); ++n)
             record += QStringLiteral("TTITLE%1=%2\r\n").arg(n).arg(a.tracks[n]);
-        server.route(QStringLiteral("/freedb/misc/") + a.disc, 200, (record + QStringLiteral(".\r\n")).toUtf8());
+        return (record + QStringLiteral(".\r\n")).toUtf8();
     }
 
     testsupport::HttpTestServer server;
@@ -408,6 +539,7 @@ protected:
 
 private:
     OnlineHosts m_savedHosts;
+    QList<Album> m_albums;
 };
 
 TEST_F(AddJobOnlineValues, EachFileTakesItsOwnTrack)
@@ -480,6 +612,151 @@ TEST_F(AddJobOnlineValues, EachFileTakesItsOwnTrack)
                 expectValues(e, Qt::CaseInsensitive);
         }
     }
+}
+
+// Releases whose names differ by a number, a word or letters of another script, all fetched
+// in one add: a cached release answers only the files of the release it is.  Files of one
+// folder share its search ("(Remastered)" is searched once, and then answers the rest), so
+// later files of an album come from the cache.
+TEST_F(AddJobOnlineValues, SimilarReleasesEachAnswerTheirOwnFiles)
+{
+    const QList<Album> albums = {
+        {"11111111-2222-4333-8444-555555555511", "Harbour Lantern Ensemble 0", "Amber of Harbour", "0a0b0c11",
+         {"Lantern Light", "Lantern Rope", "Lantern Hook"}, {"Amber of Harbour (Remastered)"}},
+        {"11111111-2222-4333-8444-555555555512", "Harbour Velvet Ensemble 5", "Velvet of Harbour", "0a0b0c12",
+         {"Velvet Morning", "Velvet Noon"}},
+        {"11111111-2222-4333-8444-555555555513", "Led Zeppelin", "Led Zeppelin II", "0a0b0c13",
+         {"Whole Lotta Love", "What Is and What Should Never Be", "The Lemon Song"}},
+        {"11111111-2222-4333-8444-555555555514", "Led Zeppelin", "Led Zeppelin III", "0a0b0c14",
+         {"Immigrant Song", "Friends", "Celebration Day"}},
+        {"11111111-2222-4333-8444-555555555515", "Kino", "Группа крови", "0a0b0c15",
+         {"Intro", "Группа крови", "Закрой за мной дверь"}},
+        {"11111111-2222-4333-8444-555555555516", "Kino", "Звезда по имени Солнце", "0a0b0c16",
+         {"Intro", "Звезда по имени Солнце", "Место для шага вперёд"}},
+        {"11111111-2222-4333-8444-555555555517", "Haris Alexiou", "Εκδρομή", "0a0b0c17", {"Intro", "Η Θάλασσα"}},
+        {"11111111-2222-4333-8444-555555555518", "Haris Alexiou", "Ταξίδι", "0a0b0c18", {"Intro", "Οι Δρόμοι"}},
+        {"11111111-2222-4333-8444-555555555519", "Kyu Sakamoto", "大阪", "0a0b0c19", {"Intro", "大阪"}},
+        {"11111111-2222-4333-8444-555555555520", "Kyu Sakamoto", "東京", "0a0b0c20", {"Intro", "東京"}},
+    };
+    // Files named by their folders alone, or tagged where the album has no Latin letter (the
+    // name analysis sends a folder's album only when nothing else names the release).
+    const std::vector<FileSpec> files = {
+        {"Harbour Lantern Ensemble 0/Amber of Harbour/01.mp3"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour/02.mp3"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/01.mp3"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/02.mp3"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/03.mp3"},
+        {"Harbour Velvet Ensemble 5/Velvet of Harbour/01.mp3"},
+        {"Harbour Velvet Ensemble 5/Velvet of Harbour/02.mp3"},
+        {"Led Zeppelin/Led Zeppelin II/01.mp3"},
+        {"Led Zeppelin/Led Zeppelin II/03.mp3"},
+        {"Led Zeppelin/Led Zeppelin III/01.mp3"},
+        {"Led Zeppelin/Led Zeppelin III/02.mp3"},
+        {"Kino/Группа крови/a.mp3", {"Kino", "Группа крови", "Intro", "1"}},
+        {"Kino/Группа крови/b.mp3", {"Kino", "Группа крови", "Группа крови", "2"}},
+        {"Kino/Звезда по имени Солнце/a.mp3", {"Kino", "Звезда по имени Солнце", "Intro", "1"}},
+        {"Kino/Звезда по имени Солнце/b.mp3", {"Kino", "Звезда по имени Солнце", "Звезда по имени Солнце", "2"}},
+        {"Haris Alexiou/Εκδρομή/a.mp3", {"Haris Alexiou", "Εκδρομή", "Intro", "1"}},
+        {"Haris Alexiou/Ταξίδι/a.mp3", {"Haris Alexiou", "Ταξίδι", "Intro", "1"}},
+        {"Haris Alexiou/Ταξίδι/b.mp3", {"Haris Alexiou", "Ταξίδι", "Οι Δρόμοι", "2"}},
+        {"Kyu Sakamoto/大阪/a.mp3", {"Kyu Sakamoto", "大阪", "Intro", "1"}},
+        {"Kyu Sakamoto/東京/a.mp3", {"Kyu Sakamoto", "東京", "Intro", "1"}},
+    };
+    const std::vector<Expected> expected = {
+        {"Harbour Lantern Ensemble 0/Amber of Harbour/01.mp3", "Harbour Lantern Ensemble 0", "Amber of Harbour",
+         "Lantern Light", "01", "0,0,0,0"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour/02.mp3", "Harbour Lantern Ensemble 0", "Amber of Harbour",
+         "Lantern Rope", "02", "0,0,0,0"},
+        {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/03.mp3", "Harbour Lantern Ensemble 0",
+         "Amber of Harbour", "Lantern Hook", "03", "0,0,0,0"},
+        {"Harbour Velvet Ensemble 5/Velvet of Harbour/01.mp3", "Harbour Velvet Ensemble 5", "Velvet of Harbour",
+         "Velvet Morning", "01", "0,0,0,0"},
+        {"Harbour Velvet Ensemble 5/Velvet of Harbour/02.mp3", "Harbour Velvet Ensemble 5", "Velvet of Harbour",
+         "Velvet Noon", "02", "0,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin II/03.mp3", "Led Zeppelin", "Led Zeppelin II", "The Lemon Song", "03", "0,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin III/01.mp3", "Led Zeppelin", "Led Zeppelin III", "Immigrant Song", "01",
+         "0,0,0,0"},
+        {"Led Zeppelin/Led Zeppelin III/02.mp3", "Led Zeppelin", "Led Zeppelin III", "Friends", "02", "0,0,0,0"},
+        {"Kino/Группа крови/a.mp3", "Kino", "Группа крови", "Intro", "01", "0,0,0,0"},
+        {"Kino/Звезда по имени Солнце/a.mp3", "Kino", "Звезда по имени Солнце", "Intro", "01", "0,0,0,0"},
+        {"Kino/Звезда по имени Солнце/b.mp3", "Kino", "Звезда по имени Солнце", "Звезда по имени Солнце", "02",
+         "0,0,0,0"},
+        {"Haris Alexiou/Ταξίδι/a.mp3", "Haris Alexiou", "Ταξίδι", "Intro", "01", "0,0,0,0"},
+        {"Haris Alexiou/Ταξίδι/b.mp3", "Haris Alexiou", "Ταξίδι", "Οι Δρόμοι", "02", "0,0,0,0"},
+        {"Kyu Sakamoto/東京/a.mp3", "Kyu Sakamoto", "東京", "Intro", "01", "0,0,0,0"},
+    };
+    // The folders that ask for each album: one search each, whatever the number of files.
+    const int folders[] = {2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    int run = 0;
+    for (int source : {0, 1}) {
+        SCOPED_TRACE(source == 0 ? "MusicBrainz" : "CDDB");
+        ResetFileList();
+        clearCddbCache();
+        clearMbCaches();
+        server.clearRequests();
+        AutoOnlineSource = source;
+        m_scenario = QStringLiteral("similar%1/").arg(++run);
+        serve(albums);
+        for (const FileSpec &f : files)
+            write(f);
+        addAll();
+        EXPECT_FALSE(LookupConnFailed);
+        for (const Expected &e : expected)
+            expectValues(e, Qt::CaseInsensitive);
+        for (qsizetype i = 0; i < albums.size(); ++i) {
+            SCOPED_TRACE(albums[i].title.toStdString());
+            EXPECT_EQ(searchesFor(albums[i]), folders[i]);
+            // MusicBrainz fetches a release once; the CDDB server's cache keeps a record per search.
+            EXPECT_EQ(fetchesOf(albums[i]), source == 0 ? 1 : folders[i]);
+        }
+    }
+}
+
+// A release of two media: the files of a "CD2" folder, or with disc 2 in their tag, take the
+// second medium's tracks.  Where the disc is not known a number alone names a track of each
+// medium: the title stays empty and says so; a title names its track, numbered on its medium.
+TEST_F(AddJobOnlineValues, TheFilesDiscPicksTheMediumOfARelease)
+{
+    const Album blueHours{"11111111-2222-4333-8444-555555555521", "Nils and the Nightjars", "Blue Hours",
+                          "0a0b0c21", {"Morning Light", "Salt Tide", "Harbour Wall", "Night Ferry", "Low Beacon"},
+                          {}, {3, 2}};
+    AutoOnlineSource = 0;
+    serve(blueHours);
+    const FileSpec specs[] = {
+        {"Nils and the Nightjars/Blue Hours/CD1/01.mp3"},
+        {"Nils and the Nightjars/Blue Hours/CD1/03.mp3"},
+        {"Nils and the Nightjars/Blue Hours/CD2/01.mp3"},
+        {"Nils and the Nightjars/Blue Hours/CD2/02.mp3"},
+        {"Nils and the Nightjars/Blue Hours/Disc 2/01.mp3"},
+        {"Nils and the Nightjars/Blue Hours/02.mp3",
+         {"Nils and the Nightjars", "Blue Hours", "", "2", "2"}},
+        {"Nils and the Nightjars/Blue Hours/03.mp3"},
+        {"Nils and the Nightjars/Blue Hours/Low Beacon.mp3"},
+    };
+    for (const FileSpec &s : specs)
+        write(s);
+    addAll();
+    EXPECT_FALSE(LookupConnFailed);
+    const Expected expected[] = {
+        {"Nils and the Nightjars/Blue Hours/CD1/01.mp3", "Nils and the Nightjars", "Blue Hours", "Morning Light", "01",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/CD1/03.mp3", "Nils and the Nightjars", "Blue Hours", "Harbour Wall", "03",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/CD2/01.mp3", "Nils and the Nightjars", "Blue Hours", "Night Ferry", "01",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/CD2/02.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon", "02",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/Disc 2/01.mp3", "Nils and the Nightjars", "Blue Hours", "Night Ferry",
+         "01", "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/02.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon", "02",
+         "0,0,0,0"},
+        // No disc: the lookup gives nothing, the title stays empty (16) as the names left it.
+        {"Nils and the Nightjars/Blue Hours/03.mp3", "Nils and the Nightjars", "Blue Hours", "", "03", "4,4,16,0"},
+        {"Nils and the Nightjars/Blue Hours/Low Beacon.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon",
+         "02", "0,0,0,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e, Qt::CaseInsensitive);
 }
 
 } // namespace

@@ -32,6 +32,7 @@ namespace jobkit {
 struct Tag
 {
     QString artist, album, title, track;
+    QString disc {};  // TPOS, the disc of a set
 };
 
 // ID3v2.3 frames in UTF-16 before a few fake MPEG frames.
@@ -39,7 +40,7 @@ inline bool writeMp3(const QString &path, const Tag &t)
 {
     using namespace id3fixtures;
     const QByteArray frames = textFrames23(
-        {{"TPE1", t.artist}, {"TALB", t.album}, {"TIT2", t.title}, {"TRCK", t.track}});
+        {{"TPE1", t.artist}, {"TALB", t.album}, {"TIT2", t.title}, {"TRCK", t.track}, {"TPOS", t.disc}});
     return testsupport::writeFile(path, tag(3, frames, 0, 16) + fakeAudio(1200));
 }
 
@@ -203,7 +204,7 @@ struct Online
 
     LookupSourceFn source()
     {
-        return [this](int, const QString &artist, const QString &album, const QString &title, int) {
+        return [this](int, const QString &artist, const QString &album, const QString &title, int, int) {
             LookupConnFailed = false;
             asked << artist + u'|' + album + u'|' + title;
             if (duringRequest)

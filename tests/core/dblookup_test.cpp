@@ -80,7 +80,7 @@ struct FakeSource
 
     LookupSourceFn fn()
     {
-        return [this](int useDB, const QString &a, const QString &b, const QString &t, int n) {
+        return [this](int useDB, const QString &a, const QString &b, const QString &t, int n, int) {
             calls << QStringList{QString::number(useDB), a, b, t, QString::number(n)};
             if (calls.size() == abortAt)
                 core::AbortFlag = true;

@@ -450,6 +450,59 @@ TEST_F(Similarity, GetAlbumTrackTag)
     EXPECT_EQ(GetAlbumTrackTag(invalid, "Under Glass", 4, LookupKind::Cddb), TagRecord());
 }
 
+// A release of several media: the file's disc picks its medium, numbered from 1; with no disc
+// known a number alone picks nothing, and a title its track, numbered on its medium.
+TEST_F(Similarity, TheFilesDiscPicksTheMediumOfARelease)
+{
+    AlbumRecord album;
+    album.Valid = true;
+    album.Artist = "Nils and the Nightjars";
+    album.Album = "Blue Hours";
+    album.Titles = {"Intro", "Morning Light", "Salt Tide", "Intro", "Night Ferry"};
+    album.TrackCount = 5;
+    album.MediumTrackCounts = {3, 2};
+    struct Case
+    {
+        const char *title;
+        int trackNo, disc;
+        const char *expectTitle, *expectTrack;
+    };
+    const Case cases[] = {
+        {"", 2, 1, "Morning Light", "02"},
+        {"", 2, 2, "Night Ferry", "02"},
+        {"02", 1, 2, "Intro", "01"},
+        {"Night Ferry", 0, 2, "Night Ferry", "02"},
+        {"Intro", 1, 2, "Intro", "01"},
+        // A title of the other medium is not on the file's disc.
+        {"Salt Tide", 3, 2, "", ""},
+        // The disc is not known: a number names nothing, a title its track on its medium.
+        {"", 2, 0, "", ""},
+        {"07", 2, 0, "", ""},
+        {"Night Ferry", 0, 0, "Night Ferry", "02"},
+        {"Salt Tide", 3, 0, "Salt Tide", "03"},
+        // On both media: the number tells which, and is the same on either.
+        {"Intro", 1, 0, "Intro", "01"},
+        {"Intro", 2, 0, "Intro", ""},
+        // A disc the release does not have is no disc.
+        {"", 1, 3, "", ""},
+        {"Night Ferry", 0, 3, "Night Ferry", "02"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " track " + std::to_string(c.trackNo) + " disc " + std::to_string(c.disc));
+        const TagRecord tag = GetAlbumTrackTag(album, c.title, c.trackNo, LookupKind::MusicBrainz, c.disc);
+        EXPECT_EQ(tag.Title, c.expectTitle);
+        EXPECT_EQ(tag.Track, c.expectTrack);
+        EXPECT_EQ(tag.Artist, *c.expectTitle ? "Nils and the Nightjars" : "");
+    }
+
+    // One medium, or one of them empty: the whole list, numbers included, as ever.
+    for (const QList<int> &media : {QList<int>{5}, QList<int>{}, QList<int>{0, 5}}) {
+        album.MediumTrackCounts = media;
+        EXPECT_EQ(GetAlbumTrackTag(album, "", 5, LookupKind::MusicBrainz, 0).Title, "Night Ferry");
+        EXPECT_EQ(GetAlbumTrackTag(album, "", 5, LookupKind::MusicBrainz, 2).Title, "Night Ferry");
+    }
+}
+
 TEST_F(Similarity, SinglesAreMarkedOnlyForMusicBrainzAndTheDatabase)
 {
     struct Case

@@ -210,11 +210,18 @@ TEST_F(FreedbWebTest, ASharedTitleOfAnotherCachedAlbumDoesNotAnswerTheFile)
     EXPECT_EQ(tag.Year, "2003");
     EXPECT_EQ(server.countRequests("/freedb/rock/22222222"), 1);
 
-    // Files without an album, or of a cached album, are answered from the cache.
+    // Files of a cached album, in any case, are answered from the cache.
     server.clearRequests();
-    EXPECT_EQ(FreedbWebLookupFile("Jim Smith", "", "Song 4", 0).Album, "Harbour Songs");
     EXPECT_EQ(FreedbWebLookupFile("Jim Smith", "other shore", "Song 4", 0).Album, "Other Shore");
+    EXPECT_EQ(FreedbWebLookupFile("JIM SMITH", "Harbour Songs", "Song 4", 0).Album, "Harbour Songs");
     EXPECT_TRUE(server.requests().isEmpty());
+
+    // A file without an album, or of an album of a similar name, is searched for.
+    server.route(kSearchPath, 200, page({}));
+    EXPECT_TRUE(FreedbWebLookupFile("Jim Smith", "", "Song 4", 0).Album.isEmpty());
+    EXPECT_TRUE(FreedbWebLookupFile("Jim Smith", "Harbour Songs II", "Song 5", 0).Album.isEmpty());
+    // The first by its title; the second by its title, then by its album.
+    EXPECT_EQ(server.countRequests(kSearchPath), 3);
 }
 
 TEST_F(FreedbWebTest, AnAlbumWithoutTheTitleGivesWayToTheNextBest)

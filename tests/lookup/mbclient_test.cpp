@@ -223,11 +223,21 @@ TEST_F(MbTest, ASharedTitleOfAnotherCachedAlbumDoesNotAnswerTheFile)
     EXPECT_EQ(tag.Title, "Something");
     EXPECT_EQ(server.countRequests(fetchPath(idOther)), 1);
 
-    // A file without an album, or of the cached album, is still answered from the cache.
+    // A file of a cached album, its name spelt in another case or with other punctuation, is
+    // answered from the cache; so is one that asks again a search that found it.
     server.clearRequests();
-    EXPECT_EQ(MbLookupFile("The Beatles", "", "Come Together", 1).Album, "Abbey Road");
     EXPECT_EQ(MbLookupFile("The Beatles", "abbey road", "Something", 2).Album, "Abbey Road");
+    EXPECT_EQ(MbLookupFile("Beatles", "Abbey-Road!", "Something", 2).Album, "Abbey Road");
+    EXPECT_EQ(MbLookupFile("the beatles ", "LIVE TAKES", "Something", 2).Album, "Live Takes");
     EXPECT_TRUE(server.requests().isEmpty());
+
+    // A file that names no album, or an album of a similar name, names neither release: the
+    // service is asked.
+    EXPECT_EQ(MbLookupFile("The Beatles", "", "Something", 2).Album, "Live Takes");
+    EXPECT_EQ(server.countRequests(kRecordingPath), 1);
+    serve(kReleasePath, mbreplies::emptyReleaseList());
+    EXPECT_TRUE(MbLookupFile("The Beatles", "Abbey Road II", "", 1).Title.isEmpty());
+    EXPECT_EQ(server.countRequests(kReleasePath), 1);
 }
 
 TEST_F(MbTest, FetchedRecordAndFailedFetch)

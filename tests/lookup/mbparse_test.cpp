@@ -154,6 +154,7 @@ struct FetchCase
     int flags;
     int status;
     QStringList titles;
+    QList<int> media {};  // tracks of each medium; none given: one medium of all titles
 };
 
 TEST(MbParse, FetchedReleasesGiveTheirRecord)
@@ -165,8 +166,11 @@ TEST(MbParse, FetchedReleasesGiveTheirRecord)
          releaseFetch(), true, "1969", 1, 1,
          {"Come Together", "Something", "Maxwell's Silver Hammer"}},
         {"two media counted through in their order",
-         media(medium(2, {"Three", "Four"}) + medium(1, {"One", "Two"})), true, "", 1, 1,
-         {"One", "Two", "Three", "Four"}},
+         media(medium(2, {"Three", "Four", "Five"}) + medium(1, {"One", "Two"})), true, "", 1, 1,
+         {"One", "Two", "Three", "Four", "Five"}, {2, 3}},
+        {"three media, the middle one without tracks",
+         media(medium(1, {"One"}) + medium(2, {}) + medium(3, {"Two", "Three"})), true, "", 1, 1,
+         {"One", "Two", "Three"}, {1, 0, 2}},
         {"not official", releaseFetch(QString::fromLatin1(kIdAlbum), "Single", "Promotion"), true,
          "1969", 2, 2, {"Come Together", "Something", "Maxwell's Silver Hammer"}},
         {"no date", undated, true, "", 1, 1, {"Come Together", "Something", "Maxwell's Silver Hammer"}},
@@ -196,6 +200,8 @@ TEST(MbParse, FetchedReleasesGiveTheirRecord)
         EXPECT_EQ(record.Status, c.status) << c.name;
         EXPECT_EQ(record.Titles.join(u'\n').toStdString(), c.titles.join(u'\n').toStdString()) << c.name;
         EXPECT_EQ(record.TrackCount, c.titles.size()) << c.name;
+        EXPECT_EQ(record.MediumTrackCounts, c.media.isEmpty() ? QList<int>{int(c.titles.size())} : c.media)
+            << c.name;
     }
 }
 

@@ -2,7 +2,8 @@
 """fennick-bench add DIR --settings F --host 127.0.0.1:PORT: the add job's online phase fills
 the missing titles of an untagged album folder from a local server that answers as the
 MusicBrainz web service (version 2) and as a CDDB server do.  Without the flags nothing is
-asked and the titles stay empty."""
+asked and the titles stay empty.  The MusicBrainz release has two media: files of a CD1 or
+CD2 folder take their medium's titles; files of no known disc are given none."""
 
 import http.server
 import os
@@ -99,7 +100,7 @@ def settings(path, source):
             f.write('"%s"\r\n%s\r\n' % (key, value))
 
 
-def run(bench, args):
+def run(bench, args, base=None):
     env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
     for name in ('http_proxy', 'HTTP_PROXY', 'https_proxy', 'HTTPS_PROXY', 'all_proxy', 'ALL_PROXY'):
         env.pop(name, None)
@@ -112,7 +113,7 @@ def run(bench, args):
         if line.startswith('#') or not line:
             continue
         f = line.split('\t')
-        rows[os.path.basename(f[0])] = f
+        rows[os.path.relpath(f[0], base) if base else os.path.basename(f[0])] = f
     return rows, done.stdout.decode('utf-8'), done.stderr.decode('utf-8')
 
 
@@ -137,12 +138,14 @@ def main(bench):
             assert Handler.seen == [], Handler.seen
 
             # MusicBrainz: one search, one fetch of the official album (not the bootleg
-            # listed first), the other files from the cache.
+            # listed first), the other files from the cache.  The release has two media and
+            # the files name no disc: a track number alone names a track of each medium, so
+            # the titles stay empty, and doubtful (16).
             settings(options, 0)
             rows, out, err = run(bench, [music, '--settings', options, '--host', host])
-            titles = [(rows[n][3], rows[n][4]) for n in sorted(rows)]
-            assert titles == [('Morning Light', '01'), ('Salt & Tide', '02'), ('Last Ferry', '03')], (titles, out, err)
-            assert all(rows[n][5] == '2019' for n in rows), rows
+            titles = [(rows[n][3], rows[n][4], rows[n][6]) for n in sorted(rows)]
+            assert titles == [('', '01', '4,4,16,0'), ('', '02', '4,4,16,0'), ('', '03', '4,4,16,0')], \
+                (titles, out, err)
             paths = [s[0] for s in Handler.seen]
             assert paths == ['/ws/2/release/', '/ws/2/release/' + RELEASE_ID], Handler.seen
             query = urllib.parse.parse_qs(Handler.seen[0][1])
@@ -153,6 +156,24 @@ def main(bench):
                        for s in Handler.seen), Handler.seen
             asked = [l for l in err.split('\n') if l.startswith('add: message: ')]
             assert len(asked) == 1 and len(asked[0]) > len('add: message: ') + 5, err  # answered Yes
+
+            # The same release with the files in CD1 and CD2 folders: each medium's titles,
+            # numbered on it.
+            discs = os.path.join(root, 'discs')
+            for rel in ('CD1/01.mp3', 'CD1/02.mp3', 'CD2/01.mp3'):
+                path = os.path.join(discs, 'Nils and the Nightjars', 'Blue Hours', rel)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, 'wb') as f:
+                    f.write(audio)
+            Handler.seen.clear()
+            rows, out, err = run(bench, [discs, '--settings', options, '--host', host], discs)
+            titles = [(n, rows[n][3], rows[n][4], rows[n][6]) for n in sorted(rows)]
+            album = 'Nils and the Nightjars/Blue Hours/'
+            assert titles == [(album + 'CD1/01.mp3', 'Morning Light', '01', '0,0,0,0'),
+                              (album + 'CD1/02.mp3', 'Salt & Tide', '02', '0,0,0,0'),
+                              (album + 'CD2/01.mp3', 'Last Ferry', '01', '0,0,0,0')], (titles, out, err)
+            assert all(rows[n][5] == '2019' for n in rows), rows
+            assert [s[0] for s in Handler.seen] == ['/ws/2/release/', '/ws/2/release/' + RELEASE_ID], Handler.seen
 
             # A rate-limited service: a failed request, tried twice (never answered from a
             # cache), then the online phase ends and the add completes.

@@ -187,7 +187,9 @@ void HttpTestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
     }
     const QString full = request.query.isEmpty() ? request.path
                                                  : request.path + u'?' + request.query;
-    HttpRoute reply = m_routes.value(full, m_routes.value(request.path, m_fallback));
+    HttpRoute reply;
+    if (!m_responder || !m_responder(request, reply))
+        reply = m_routes.value(full, m_routes.value(request.path, m_fallback));
     if (reply.hang)
         return;
     if (reply.closeAtOnce && reply.raw.isEmpty()) {

@@ -68,6 +68,10 @@ public:
     void route(const QString &target, int status, const QByteArray &body);
     // What unrouted requests get (default: 404 with a small HTML page).
     void setFallback(const HttpRoute &reply);
+    // Asked first for every request: a reply of its own choosing (true), or the routes (false).
+    // Lets a test answer by what a query asks for rather than by its exact text.
+    using Responder = std::function<bool(const RecordedRequest &request, HttpRoute &reply)>;
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
     // Proxy requests then need "Proxy-Authorization: Basic ..." for user:password.
     void requireProxyAuth(const QString &user, const QString &password);
 
@@ -91,6 +95,7 @@ private:
     QElapsedTimer m_clock;
     QHash<QString, HttpRoute> m_routes;
     HttpRoute m_fallback;
+    Responder m_responder;
     QByteArray m_proxyCredentials;  // base64 of user:password, empty = no check
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;

@@ -800,6 +800,42 @@ TEST_F(LookupJourney, ACancelledOrFailedJobOpensNoPreview)
     EXPECT_EQ(none.seen(), 0);
 }
 
+// The add's online lookup, answered Yes, finds no connection: the add completes and says so
+// once, with the text the lookup command uses, for either source.
+TEST_F(LookupJourney, AnAddsOnlineLookupWithoutAConnectionSaysSoOnce)
+{
+    testsupport::HttpRoute drop;
+    drop.closeAtOnce = true;
+    for (const char *path : {"/~cddb/cddb.cgi", "/ws/2/release/", "/ws/2/recording/"})
+        m_server.route(path, drop);
+    onlineHosts().musicBrainzScheme = QStringLiteral("http");
+    AutoOnlineLookup = true;
+    ConfirmAutoLookup = true;
+    int listed = FileCount;
+    for (int source : {1, 0}) {
+        SCOPED_TRACE(source);
+        AutoOnlineSource = source;
+        clearCddbCache();
+        const QString folder = QStringLiteral("more%1").arg(source);
+        mp3(folder + "/Band/Third/01 Four.mp3", "Band", "Four", 1);
+        mp3(folder + "/Band/Third/02 Five.mp3", "Band", "Five", 2);
+        m_boxes.clear();
+        m_server.clearRequests();
+        m_boxes.setNextAnswer(dialogs::Yes);
+        ProgramWindowTest::addTree(folder);
+        int questions = 0;
+        for (const auto &box : m_boxes.shown())
+            questions += box.kind == testsupport::ScriptedDialogs::Message && box.text.contains(GetLangText(13, 2, 0));
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(messages(), QStringList{GetLangText(13, 1, 13)});
+        // The server was asked, and the add kept both files.
+        EXPECT_GE(m_server.requests().size(), 1);
+        listed += 2;
+        EXPECT_EQ(FileCount, listed);
+        EXPECT_EQ(grid().RowCount(), listed);
+    }
+}
+
 } // namespace
 
 namespace {
