@@ -30,8 +30,8 @@ TagRecord programLookupSource(int useDB, const QString &artist, const QString &a
 {
     // Only MusicBrainz knows a release's media; a CDDB record is one disc.
     switch (useDB) {
-    case 0: return FreedbWebLookupFile(artist, album, title, trackNr);
-    case 1: return CddbLookupFile(artist, album, title, trackNr);
+    case 0: return FreedbWebLookupFile(artist, album, title, trackNr, discNr);
+    case 1: return CddbLookupFile(artist, album, title, trackNr, discNr);
     case 2: return MbLookupFile(artist, album, title, trackNr, discNr);
     default: return TagRecord();
     }

@@ -69,7 +69,10 @@ void clsMP3File::GetDatabaseLookup(QString &outArtist, QString &outAlbum, QStrin
 {
     int count = 0;
     const QList<QStringList> queries = GetQuestStrings(useDB, true, count);
-    const int disc = discNumber(ResultTag.DiscNr);
+    // A disc of a set written "2/3" is no value of the result tag, but it still tells the disc.
+    int disc = discNumber(ResultTag.DiscNr);
+    if (disc == 0 && HasTag[0])
+        disc = discNumber(ID3v2Tag.DiscNr);
     TagRecord found;
     for (const QStringList &q : queries) {
         if (!source)

@@ -702,7 +702,12 @@ TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo
     int position = 0; // the track's number on its medium
     const QVarLengthArray<int, 8> starts = mediumStarts(album);
     if (!hasSeveralMedia(album)) {
-        n = position = FindAlbumTrack(album, title, trackNo, numberSure);
+        // The file of disc 2 may have found a record of disc 1 alone: its number names nothing
+        // there, unless the release says that its tracks are that disc's.
+        const bool numberNames = discNo < 2
+                                 || (discNo <= album.MediumTrackCounts.size()
+                                     && album.MediumTrackCounts[discNo - 1] > 0);
+        n = position = FindAlbumTrack(album, title, numberNames ? trackNo : 0, numberSure);
     } else if (discNo >= 1 && discNo < starts.size()) {
         // The file's disc is known: its medium's tracks alone, numbered from 1.
         AlbumRecord medium;

@@ -61,6 +61,8 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
 // For a release of several media, discNo (1-based; 0 when the file's disc is not known) picks
 // the medium whose tracks the file's title and number are matched with; with no known disc
 // only a title names a track, since a number alone names one on each medium.  The track
-// number given is the track's number on its medium.
+// number given is the track's number on its medium.  A record of one medium (a CDDB record is
+// one disc) may be another disc of the file's set: for a file of a second or later disc only
+// a title names a track there too.
 TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo, int kind,
                            int discNo = 0);

@@ -127,12 +127,12 @@ AlbumRecord CddbFetchRecord(const CddbMatch &match)
 }
 
 TagRecord CddbLookupFile(const QString &artist, const QString &album, const QString &title,
-                         int track)
+                         int track, int disc)
 {
     LookupConnFailed = false;
     for (CacheEntry &entry : lookupCache()) {
         if (entry.artist == artist && entry.album == album)
-            return GetAlbumTrackTag(entry.record, title, track, kSourceCddb);
+            return GetAlbumTrackTag(entry.record, title, track, kSourceCddb, disc);
     }
 
     int n = 0;
@@ -162,7 +162,7 @@ TagRecord CddbLookupFile(const QString &artist, const QString &album, const QStr
         return TagRecord();
     TagRecord tag;
     if (record.Valid) {
-        tag = GetAlbumTrackTag(record, title, track, kSourceCddb);
+        tag = GetAlbumTrackTag(record, title, track, kSourceCddb, disc);
         tag.Artist = FormatArtistName(tag.Artist, NameFormat.ArtistStyle);
     }
     lookupCache().append({artist, album, record});

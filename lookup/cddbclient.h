@@ -10,8 +10,10 @@
 
 // The automatic lookup of one file: the tag from the chosen album's matching track, or an
 // empty tag.  Albums are cached by (artist, album) exactly as passed.
+// disc is the file's disc (0 when not known); a record is one disc, which may be another of the
+// set's (GetAlbumTrackTag).
 TagRecord CddbLookupFile(const QString &artist, const QString &album, const QString &title,
-                         int track);
+                         int track, int disc = 0);
 
 // The search alone (no cache), for the manual lookup window.
 QList<CddbMatch> CddbSearchAlbums(const QString &artist, const QString &album, int &count);

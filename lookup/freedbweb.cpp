@@ -338,10 +338,10 @@ AlbumRecord FreedbWebFindRecord(const QString &artist, const QString &album, con
 }
 
 TagRecord FreedbWebLookupFile(const QString &artist, const QString &album, const QString &title,
-                              int track)
+                              int track, int disc)
 {
     AlbumRecord record = FreedbWebFindRecord(artist, album, title);
-    return GetAlbumTrackTag(record, title, track, 0);
+    return GetAlbumTrackTag(record, title, track, 0, disc);
 }
 
 void clearFreedbWebCaches()

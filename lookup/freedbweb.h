@@ -9,9 +9,10 @@
 #include <QList>
 #include <QString>
 
-// The tag of the file's track in the album found, or an empty tag.
+// The tag of the file's track in the album found, or an empty tag.  disc is the file's disc
+// (0 when not known), as for GetAlbumTrackTag.
 TagRecord FreedbWebLookupFile(const QString &artist, const QString &album, const QString &title,
-                              int track);
+                              int track, int disc = 0);
 AlbumRecord FreedbWebFindRecord(const QString &artist, const QString &album, const QString &title);
 // Track titles first (when a title is given), then album titles.  excluded is an entry index
 // that best never names (-1: none).

@@ -730,6 +730,9 @@ TEST_F(AddJobOnlineValues, TheFilesDiscPicksTheMediumOfARelease)
         {"Nils and the Nightjars/Blue Hours/Disc 2/01.mp3"},
         {"Nils and the Nightjars/Blue Hours/02.mp3",
          {"Nils and the Nightjars", "Blue Hours", "", "2", "2"}},
+        // The disc as taggers write it, of a set.
+        {"Nils and the Nightjars/Blue Hours/01.mp3",
+         {"Nils and the Nightjars", "Blue Hours", "", "1", "2/2"}},
         {"Nils and the Nightjars/Blue Hours/03.mp3"},
         {"Nils and the Nightjars/Blue Hours/Low Beacon.mp3"},
     };
@@ -750,10 +753,43 @@ TEST_F(AddJobOnlineValues, TheFilesDiscPicksTheMediumOfARelease)
          "01", "0,0,0,0"},
         {"Nils and the Nightjars/Blue Hours/02.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon", "02",
          "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/01.mp3", "Nils and the Nightjars", "Blue Hours", "Night Ferry", "01",
+         "0,0,0,0"},
         // No disc: the lookup gives nothing, the title stays empty (16) as the names left it.
         {"Nils and the Nightjars/Blue Hours/03.mp3", "Nils and the Nightjars", "Blue Hours", "", "03", "4,4,16,0"},
         {"Nils and the Nightjars/Blue Hours/Low Beacon.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon",
          "02", "0,0,0,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e, Qt::CaseInsensitive);
+}
+
+// A CDDB record is one disc, and the search by album name finds the set's first: a file of the
+// second disc takes a track there by its title only, never by its number.
+TEST_F(AddJobOnlineValues, AFileOfASecondDiscTakesNoTrackOfAOneDiscRecordByNumber)
+{
+    const Album firstDisc{"11111111-2222-4333-8444-555555555522", "Nils and the Nightjars", "Blue Hours",
+                          "0a0b0c22", {"Morning Light", "Salt Tide", "Harbour Wall"}};
+    AutoOnlineSource = 1;
+    serve(firstDisc);
+    const FileSpec specs[] = {
+        {"Nils and the Nightjars/Blue Hours/CD1/02.mp3"},
+        {"Nils and the Nightjars/Blue Hours/CD2/01.mp3"},
+        {"Nils and the Nightjars/Blue Hours/CD2/Harbour Wall.mp3"},
+        {"Nils and the Nightjars/Blue Hours/02.mp3", {"Nils and the Nightjars", "Blue Hours", "", "2", "2/2"}},
+    };
+    for (const FileSpec &s : specs)
+        write(s);
+    addAll();
+    EXPECT_FALSE(LookupConnFailed);
+    const Expected expected[] = {
+        {"Nils and the Nightjars/Blue Hours/CD1/02.mp3", "Nils and the Nightjars", "Blue Hours", "Salt Tide", "02",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/CD2/01.mp3", "Nils and the Nightjars", "Blue Hours", "", "01",
+         "4,4,16,0"},
+        {"Nils and the Nightjars/Blue Hours/CD2/Harbour Wall.mp3", "Nils and the Nightjars", "Blue Hours",
+         "Harbour Wall", "03", "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/02.mp3", "Nils and the Nightjars", "Blue Hours", "", "02", "0,0,16,0"},
     };
     for (const Expected &e : expected)
         expectValues(e, Qt::CaseInsensitive);

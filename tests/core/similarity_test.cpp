@@ -495,11 +495,16 @@ TEST_F(Similarity, TheFilesDiscPicksTheMediumOfARelease)
         EXPECT_EQ(tag.Artist, *c.expectTitle ? "Nils and the Nightjars" : "");
     }
 
-    // One medium, or one of them empty: the whole list, numbers included, as ever.
+    // One medium, or one of them empty: the whole list, numbers included, as ever.  For a file
+    // of disc 2 a number names a track only where that medium is the one that holds them: a
+    // record of one disc (as every CDDB record is) may be the set's first.
     for (const QList<int> &media : {QList<int>{5}, QList<int>{}, QList<int>{0, 5}}) {
+        SCOPED_TRACE(media.size());
         album.MediumTrackCounts = media;
         EXPECT_EQ(GetAlbumTrackTag(album, "", 5, LookupKind::MusicBrainz, 0).Title, "Night Ferry");
-        EXPECT_EQ(GetAlbumTrackTag(album, "", 5, LookupKind::MusicBrainz, 2).Title, "Night Ferry");
+        EXPECT_EQ(GetAlbumTrackTag(album, "", 5, LookupKind::MusicBrainz, 1).Title, "Night Ferry");
+        EXPECT_EQ(GetAlbumTrackTag(album, "", 5, LookupKind::MusicBrainz, 2).Title, media.size() == 2 ? "Night Ferry" : "");
+        EXPECT_EQ(GetAlbumTrackTag(album, "Night Ferry", 0, LookupKind::Cddb, 2).Title, "Night Ferry");
     }
 }
 
