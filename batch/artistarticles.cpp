@@ -1,6 +1,6 @@
 #include "batch/artistarticles.h"
 
-#include "core/textnorm.h"
+#include "core/names/textnorm.h"
 #include "platform/asciichars.h"
 #include "platform/numeric.h"
 

@@ -1,8 +1,8 @@
 #include "batch/fileindexes.h"
 
 #include "batch/tagjob.h"
-#include "core/filelist.h"
-#include "core/naming.h"
+#include "core/files/filelist.h"
+#include "core/names/naming.h"
 #include "platform/numeric.h"
 #include "platform/asciichars.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "batch/treebuilder.h"
-#include "core/mp3file.h"
+#include "core/files/mp3file.h"
 
 #include <QList>
 #include <QString>

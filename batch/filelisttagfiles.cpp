@@ -1,6 +1,6 @@
 #include "batch/filelisttagfiles.h"
 
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 
 namespace batch {
 

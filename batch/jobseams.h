@@ -4,7 +4,7 @@
 // the program puts its globals behind them.
 #pragma once
 
-#include "core/tagrecord.h"
+#include "core/tags/tagrecord.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "batch/previewfiles.h"
 
 #include "batch/tagjob.h"
-#include "core/mp3file.h"
+#include "core/files/mp3file.h"
 
 PreviewFiles::~PreviewFiles() = default;
 

@@ -2,8 +2,8 @@
 
 #include "batch/fileindexes.h"
 
-#include "core/compilations.h"
-#include "core/filelist.h"
+#include "core/files/compilations.h"
+#include "core/files/filelist.h"
 #include "lookup/cddbclient.h"
 #include "lookup/freedbweb.h"
 #include "lookup/internaldb.h"

@@ -1,9 +1,9 @@
-// The program's file list (core/filelist.h) behind the jobs' seam, with the online clients
+// The program's file list (core/files/filelist.h) behind the jobs' seam, with the online clients
 // as the file objects' lookup source.
 #pragma once
 
 #include "batch/jobseams.h"
-#include "core/mp3file.h"
+#include "core/files/mp3file.h"
 #include "lookup/internaldb.h"
 
 #include <functional>

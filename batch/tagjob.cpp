@@ -2,13 +2,13 @@
 #include "batch/progressjob.h"
 #include "batch/tagjobtags.h"
 
-#include "core/bytesource.h"
+#include "core/tags/bytesource.h"
 #include "core/fileservices.h"
 #include "core/langtable.h"
-#include "core/mpeginfo.h"
-#include "core/naming.h"
-#include "core/tagrecord.h"
-#include "core/textnorm.h"
+#include "core/tags/mpeginfo.h"
+#include "core/names/naming.h"
+#include "core/tags/tagrecord.h"
+#include "core/names/textnorm.h"
 #include "platform/fileops.h"
 #include "platform/numeric.h"
 

@@ -1,7 +1,7 @@
 #include "batch/tagjobtags.h"
 
-#include "core/id3v1.h"
-#include "core/id3v2writer.h"
+#include "core/tags/id3v1.h"
+#include "core/tags/id3v2writer.h"
 #include "platform/fileops.h"
 
 #include <fcntl.h>

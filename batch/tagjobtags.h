@@ -3,8 +3,8 @@
 #pragma once
 
 #include "batch/tagjobsettings.h"
-#include "core/tagfileio.h"
-#include "core/tagrecord.h"
+#include "core/tags/tagfileio.h"
+#include "core/tags/tagrecord.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "bench/benchkit.h"
 
 #include "batch/addjob.h"
-#include "core/filelist.h"
-#include "core/mp3file.h"
+#include "core/files/filelist.h"
+#include "core/files/mp3file.h"
 
 #include <QDirIterator>
 

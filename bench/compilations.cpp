@@ -3,8 +3,8 @@
 // file on an album of its own and once with one album whose every file has its own artist.
 #include "bench/benchcommand.h"
 
-#include "core/compilations.h"
-#include "core/filelist.h"
+#include "core/files/compilations.h"
+#include "core/files/filelist.h"
 #include "core/settings.h"
 
 #include <QRandomGenerator>

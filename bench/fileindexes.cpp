@@ -4,7 +4,7 @@
 #include "bench/benchcommand.h"
 
 #include "batch/fileindexes.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/settings.h"
 
 #include <QElapsedTimer>

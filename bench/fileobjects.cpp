@@ -5,8 +5,8 @@
 #include "bench/mp3maker.h"
 
 #include "core/fileservices.h"
-#include "core/folderstats.h"
-#include "core/mp3file.h"
+#include "core/names/folderstats.h"
+#include "core/files/mp3file.h"
 #include "core/settings.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // ID3v1.1 tag written by our own tag builders.
 #pragma once
 
-#include "core/tagrecord.h"
+#include "core/tags/tagrecord.h"
 
 #include <QString>
 

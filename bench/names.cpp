@@ -4,11 +4,11 @@
 // names, which is what keeps its quadratic cost bounded per folder.
 #include "bench/benchcommand.h"
 
-#include "core/folderstats.h"
-#include "core/namepieces.h"
+#include "core/names/folderstats.h"
+#include "core/names/namepieces.h"
 #include "core/settings.h"
-#include "core/similarity.h"
-#include "core/textnorm.h"
+#include "core/names/similarity.h"
+#include "core/names/textnorm.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -5,7 +5,7 @@
 // temporary folder.
 #include "bench/benchcommand.h"
 
-#include "core/naming.h"
+#include "core/names/naming.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,8 +7,8 @@
 #include "bench/benchkit.h"
 
 #include "core/fileservices.h"
-#include "core/folderstats.h"
-#include "core/mp3file.h"
+#include "core/names/folderstats.h"
+#include "core/files/mp3file.h"
 #include "core/settings.h"
 
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 #include "bench/benchcommand.h"
 #include "bench/benchkit.h"
 
-#include "core/id3v1.h"
-#include "core/id3v2reader.h"
+#include "core/tags/id3v1.h"
+#include "core/tags/id3v2reader.h"
 
 #include <QFileInfo>
 

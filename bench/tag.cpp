@@ -20,7 +20,7 @@
 #include "batch/programfiles.h"
 #include "batch/progressjob.h"
 #include "batch/tagjob.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/settings.h"
 #include "platform/fileops.h"
 #include "platform/numeric.h"

@@ -1,7 +1,7 @@
 #include "bench/taggen.h"
 
-#include "core/id3v1.h"
-#include "core/id3v2writer.h"
+#include "core/tags/id3v1.h"
+#include "core/tags/id3v2writer.h"
 
 #include <QDir>
 #include <QFile>

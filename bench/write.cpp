@@ -6,8 +6,8 @@
 #include "bench/benchcommand.h"
 #include "bench/benchkit.h"
 
-#include "core/id3v2reader.h"
-#include "core/id3v2writer.h"
+#include "core/tags/id3v2reader.h"
+#include "core/tags/id3v2writer.h"
 #include "platform/fileops.h"
 
 #include <QFileInfo>

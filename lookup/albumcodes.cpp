@@ -1,6 +1,6 @@
 #include "lookup/albumcodes.h"
 
-#include "core/albumrecord.h"
+#include "core/names/albumrecord.h"
 
 int32_t ReleaseFlagsFromType(int type)
 {

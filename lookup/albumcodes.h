@@ -22,7 +22,7 @@ enum LookupSource : int32_t {
     LookupSource_InternalDB = 3,
 };
 
-// The ReleaseFlag (core/albumrecord.h) of a stored release type; a type the table does not
+// The ReleaseFlag (core/names/albumrecord.h) of a stored release type; a type the table does not
 // know is "other".
 int32_t ReleaseFlagsFromType(int type);
 

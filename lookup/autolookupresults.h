@@ -3,7 +3,7 @@
 // it and the result preview reads it; the program keeps exactly one.
 #pragma once
 
-#include "core/tagrecord.h"
+#include "core/tags/tagrecord.h"
 
 #include <QVector>
 

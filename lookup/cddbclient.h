@@ -2,8 +2,8 @@
 // lookup of one file with its run-long cache of albums.
 #pragma once
 
-#include "core/albumrecord.h"
-#include "core/tagrecord.h"
+#include "core/names/albumrecord.h"
+#include "core/tags/tagrecord.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // contribution endpoint.  The records the endpoint did not take stay in the file.
 #pragma once
 
-#include "core/tagrecord.h"
+#include "core/tags/tagrecord.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,8 +3,8 @@
 // command asks for this source; the file lookup reaches it through lookup source 0.
 #pragma once
 
-#include "core/albumrecord.h"
-#include "core/tagrecord.h"
+#include "core/names/albumrecord.h"
+#include "core/tags/tagrecord.h"
 
 #include <QList>
 #include <QString>

@@ -4,8 +4,8 @@
 // automatic album choice.
 #pragma once
 
-#include "core/albumrecord.h"
-#include "core/tagrecord.h"
+#include "core/names/albumrecord.h"
+#include "core/tags/tagrecord.h"
 
 #include <QFile>
 #include <QHash>
@@ -186,12 +186,12 @@ void AddUniqueIndex(QVector<int32_t> &list, QSet<int32_t> &seen, int32_t index);
 // The program's one built-in database.
 InternalDB &theInternalDB();
 
-// The program's database answers the tag engine's name questions (core/databasehooks.h);
+// The program's database answers the tag engine's name questions (core/names/databasehooks.h);
 // installed by a successful load.
 void installInternalDBHooks();
 
 // The calls of the jobs and windows on the program's database.  IsKnownArtist, IsKnownAlbum
-// and FormatArtistName are core's (core/databasehooks.h), answered through the hooks.
+// and FormatArtistName are core's (core/names/databasehooks.h), answered through the hooks.
 // When "metaindex.dat" is missing, hideWindow (the progress window's, when one runs the load)
 // is called before the message box tells the user.
 bool LoadInternalDB(core::JobContext &job, const std::function<void()> &hideWindow = {});

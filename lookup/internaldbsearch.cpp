@@ -4,8 +4,8 @@
 #include "lookup/internaldb.h"
 
 #include "lookup/albumcodes.h"
-#include "core/similarity.h"
-#include "core/textnorm.h"
+#include "core/names/similarity.h"
+#include "core/names/textnorm.h"
 #include "platform/numeric.h"
 
 #include <QSet>

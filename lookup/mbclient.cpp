@@ -1,9 +1,9 @@
 #include "lookup/mbclient.h"
 
-#include "core/databasehooks.h"
+#include "core/names/databasehooks.h"
 #include "core/settings.h"
-#include "core/similarity.h"
-#include "core/textnorm.h"
+#include "core/names/similarity.h"
+#include "core/names/textnorm.h"
 #include "lookup/clsinternet.h"
 #include "lookup/mbparse.h"
 #include "lookup/onlinehosts.h"

@@ -2,8 +2,8 @@
 // the best release by its type, and the fetch of one release with its media and tracks.
 #pragma once
 
-#include "core/albumrecord.h"
-#include "core/tagrecord.h"
+#include "core/names/albumrecord.h"
+#include "core/tags/tagrecord.h"
 #include "lookup/mbparse.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 
 #include "core/settings.h"
 #include "core/langtable.h"
-#include "core/textnorm.h"
+#include "core/names/textnorm.h"
 #include "platform/gui/combo.h"
 #include "platform/gui/plainlabels.h"
 

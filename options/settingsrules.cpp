@@ -2,7 +2,7 @@
 
 #include "core/fileservices.h"
 #include "core/textitems.h"
-#include "core/textnorm.h"
+#include "core/names/textnorm.h"
 #include "platform/fileops.h"
 #include "platform/gui/combo.h"
 

@@ -1,9 +1,9 @@
 #include "ui/frmedit.h"
 
-#include "core/filelist.h"
-#include "core/genre.h"
+#include "core/files/filelist.h"
+#include "core/tags/genre.h"
 #include "core/langtable.h"
-#include "core/tagrecord.h"
+#include "core/tags/tagrecord.h"
 #include "grid/apilist.h"
 #include "platform/gui/plainlabels.h"
 #include "platform/gui/windowlook.h"

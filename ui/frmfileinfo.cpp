@@ -2,7 +2,7 @@
 
 #include "core/fileservices.h"
 #include "core/langtable.h"
-#include "core/mpeginfo.h"
+#include "core/tags/mpeginfo.h"
 #include "platform/gui/windowlook.h"
 
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "ui/frmmain.h"
 
 #include "batch/ui/frmprogress.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/jobcontext.h"
 #include "core/langtable.h"
 #include "core/settings.h"

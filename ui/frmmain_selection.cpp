@@ -3,7 +3,7 @@
 #include "ui/frmmain.h"
 
 #include "core/langtable.h"
-#include "core/tagrecord.h"
+#include "core/tags/tagrecord.h"
 #include "grid/apilist.h"
 #include "ui/mainfiles.h"
 

@@ -5,7 +5,7 @@
 #include "batch/previewfiles.h"
 #include "batch/ui/frmpreview.h"
 #include "batch/ui/frmprogress.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/fileservices.h"
 #include "core/langtable.h"
 #include "core/settings.h"

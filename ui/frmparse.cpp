@@ -1,6 +1,6 @@
 #include "ui/frmparse.h"
 
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/fileservices.h"
 #include "core/langtable.h"
 #include "grid/apilist.h"

@@ -1,6 +1,6 @@
 #include "ui/frmtoggleva.h"
 
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "grid/apilist.h"
 #include "platform/gui/windowlook.h"

@@ -3,7 +3,7 @@
 #include "batch/fileindexes.h"
 #include "batch/tagjob.h"
 #include "batch/ui/frmprogress.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/fileservices.h"
 
 namespace {

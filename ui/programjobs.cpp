@@ -12,7 +12,7 @@
 #include "batch/ui/mainwindowjobs.h"
 #include "batch/ui/tagjobwindows.h"
 #include "ui/frmmain.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "lookup/autolookupresults.h"
 #include "lookup/internaldb.h"
 

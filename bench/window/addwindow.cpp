@@ -22,7 +22,7 @@
 #include "batch/progressjob.h"
 #include "batch/ui/frmpreview.h"
 #include "batch/ui/frmprogress.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "lookup/internaldb.h"

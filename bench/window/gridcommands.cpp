@@ -8,7 +8,7 @@
 // end, dragging a column wider, the folder tree after each, and removing every row from the
 // list.  The file objects are made in memory; no file is read or written.
 #include "batch/fileindexes.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"

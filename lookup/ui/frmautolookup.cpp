@@ -1,6 +1,6 @@
 #include "lookup/ui/frmautolookup.h"
 
-#include "core/mp3file.h"
+#include "core/files/mp3file.h"
 #include "core/langtable.h"
 #include "grid/apilist.h"
 #include "lookup/autolookupresults.h"

@@ -3,7 +3,7 @@
 // lookup; Cancel changes nothing.  Rows cannot be selected, re-sorted or deleted.
 #pragma once
 
-#include "core/tagrecord.h"
+#include "core/tags/tagrecord.h"
 
 #include <QDialog>
 #include <QHash>

@@ -3,8 +3,8 @@
 // selected file gets, and OK gives the files those values as chosen from a lookup.
 #pragma once
 
-#include "core/albumrecord.h"
-#include "core/tagrecord.h"
+#include "core/names/albumrecord.h"
+#include "core/tags/tagrecord.h"
 #include "lookup/mbclient.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "lookup/ui/lookuprows.h"
 
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/fileservices.h"
 #include "grid/apidraw.h"
 #include "grid/apilist.h"

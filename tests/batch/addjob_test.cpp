@@ -3,7 +3,7 @@
 #include "jobkit.h"
 
 #include "batch/addjob.h"
-#include "core/folderstats.h"
+#include "core/names/folderstats.h"
 
 #include <QDir>
 

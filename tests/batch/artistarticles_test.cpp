@@ -1,7 +1,7 @@
 // Artist article unification over a list of artists, and through the add job's file list.
 #include "batch/artistarticles.h"
 
-#include "core/textnorm.h"
+#include "core/names/textnorm.h"
 #include "platform/asciichars.h"
 #include "platform/numeric.h"
 

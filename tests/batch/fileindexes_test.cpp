@@ -2,7 +2,7 @@
 // checked against a plain stable sort, the insertion rule, and the folder tree rebuild.
 #include "batch/fileindexes.h"
 #include "batch/tagjob.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/settings.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 // The program's file list as the built-in database's lookup sees it.
 #include "batch/programfiles.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/settings.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // file the job reports as failed has changed.
 #include "batch/tagjob.h"
 
-#include "core/id3v1.h"
+#include "core/tags/id3v1.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "support/faultyfileops.h"

@@ -4,7 +4,7 @@
 #include "batch/ui/frmfailed.h"
 #include "batch/ui/frmprogress.h"
 #include "batch/ui/tagjobwindows.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"

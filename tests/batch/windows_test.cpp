@@ -3,7 +3,7 @@
 
 #include "batch/tagjob.h"
 #include "core/langtable.h"
-#include "core/mp3file.h"
+#include "core/files/mp3file.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "platform/gui/windowlook.h"

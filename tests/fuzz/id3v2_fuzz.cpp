@@ -1,7 +1,7 @@
 // Feeds anything to the ID3v2 parser as a whole file, in normal and collect mode, and to the
 // text decoders.  Run by hand for longer: build-fuzz/bin/fuzz_id3v2 -max_total_time=3600 DIR
-#include "core/id3v2codec.h"
-#include "core/id3v2reader.h"
+#include "core/tags/id3v2codec.h"
+#include "core/tags/id3v2reader.h"
 
 #include <cstddef>
 #include <cstdint>

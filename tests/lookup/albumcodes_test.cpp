@@ -1,5 +1,5 @@
 // Release types, their flags and their order of preference.
-#include "core/albumrecord.h"
+#include "core/names/albumrecord.h"
 #include "lookup/albumcodes.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/lookup/onlinefixture.h"
 
-#include "core/databasehooks.h"
-#include "core/similarity.h"
+#include "core/names/databasehooks.h"
+#include "core/names/similarity.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The freedb web-site client against recorded-style search and record pages on a local server.
 #include "tests/lookup/onlinefixture.h"
 
-#include "core/databasehooks.h"
+#include "core/names/databasehooks.h"
 #include "lookup/freedbweb.h"
 
 namespace {

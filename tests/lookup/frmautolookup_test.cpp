@@ -1,6 +1,6 @@
 // The automatic lookup's two windows offscreen: the source dialog's set-ups and choice, and
 // the preview's rows, order and what OK and Cancel leave in the file objects.
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"

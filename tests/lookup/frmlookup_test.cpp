@@ -4,9 +4,9 @@
 #include "tests/lookup/internaldb_fixture.h"
 #include "tests/lookup/onlinefixture.h"
 
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
-#include "core/textnorm.h"
+#include "core/names/textnorm.h"
 #include "grid/apilist.h"
 #include "lookup/ui/frmlookup.h"
 #include "tests/support/scripteddialogs.h"

@@ -1,6 +1,6 @@
 // Loading "metaindex.dat" into the tables, and reading track lists from "metadata.dat".
-#include "core/albumrecord.h"
-#include "core/databasehooks.h"
+#include "core/names/albumrecord.h"
+#include "core/names/databasehooks.h"
 #include "core/settings.h"
 #include "tests/lookup/internaldb_fixture.h"
 

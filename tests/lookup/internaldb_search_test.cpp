@@ -1,6 +1,6 @@
 // The built-in database's album list search, its album cache and the vote-based automatic
 // lookup.
-#include "core/albumrecord.h"
+#include "core/names/albumrecord.h"
 #include "core/settings.h"
 #include "tests/lookup/internaldb_fixture.h"
 

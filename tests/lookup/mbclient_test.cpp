@@ -1,8 +1,8 @@
 #include "tests/lookup/onlinefixture.h"
 #include "tests/lookup/mbreplies.h"
 
-#include "core/databasehooks.h"
-#include "core/similarity.h"
+#include "core/names/databasehooks.h"
+#include "core/names/similarity.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

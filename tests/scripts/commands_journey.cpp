@@ -5,7 +5,7 @@
 //   commands_journey OUTDIR
 #include "batch/ui/frmfailed.h"
 #include "batch/ui/frmpreview.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"

@@ -10,7 +10,7 @@
 #include "batch/ui/frmprogress.h"
 #include "batch/ui/mainwindowjobs.h"
 #include "bench/mp3maker.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"

@@ -5,7 +5,7 @@
 // Each window is saved as OUTDIR/<name>.png; the main window is then closed normally, which
 // writes the settings.  The choosers and message boxes answer from a script.
 //   windows_shots OUTDIR DESTFOLDER
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "batch/progressjob.h"
 #include "batch/ui/frmprogress.h"
 #include "core/settings.h"

@@ -3,8 +3,8 @@
 // text is full of what looks like MPEG-1 layer I headers (the byte-order mark FF FE before a
 // digit or a letter), so the writer must not take a tag's own frames for audio.  The tags are
 // drawn from a fixed seed: the same 1,200 files every run.
-#include "core/id3v2reader.h"
-#include "core/id3v2writer.h"
+#include "core/tags/id3v2reader.h"
+#include "core/tags/id3v2writer.h"
 
 #include "support/id3fixtures.h"
 #include "support/tempdir.h"

@@ -1,7 +1,7 @@
 // Every fixture cut at every byte of its tag must read without touching memory outside its
 // buffer.  Meant to run under AddressSanitizer and UBSan (tests/fuzz/run.sh builds it so),
 // and cheap enough to run in the normal build as well.
-#include "core/id3v2reader.h"
+#include "core/tags/id3v2reader.h"
 #include "tests/support/id3fixtures.h"
 #include "tests/support/tempdir.h"
 

@@ -2,7 +2,7 @@
 // hand) whose tag header and frame sizes were damaged on purpose, and which were cut inside
 // their tag: a write or removal that says True keeps every byte after the old tag, one that
 // says False leaves the file byte for byte.  Bounded: a few thousand writes.
-#include "core/id3v2writer.h"
+#include "core/tags/id3v2writer.h"
 
 #include "support/id3fixtures.h"
 #include "support/tempdir.h"

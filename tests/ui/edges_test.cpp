@@ -1,7 +1,7 @@
 // Every command, key and click of the main window with nothing listed and with one row, and
 // in a window made as small as it goes: each is harmless or disabled.  The scripted user
 // declines every question and cancels every dialog.
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "grid/apilist.h"
 #include "windowsfixture.h"
 

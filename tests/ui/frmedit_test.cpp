@@ -1,9 +1,9 @@
 // The tag editor offscreen: the three views, locking and unlocking, the number fields' input
 // rules, and what OK and Cancel leave in the file objects.
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
-#include "core/textnorm.h"
+#include "core/names/textnorm.h"
 #include "grid/apilist.h"
 #include "ui/editfields.h"
 #include "ui/frmedit.h"

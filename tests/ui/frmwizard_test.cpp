@@ -1,7 +1,7 @@
 // The first-start wizard offscreen over the main window: the page flow and its checks, what
 // it stores in the settings, closing with and without the question, and the add buttons.
 #include "ui/frmwizard.h"
-#include "core/textnorm.h"
+#include "core/names/textnorm.h"
 #include "platform/gui/combo.h"
 #include "windowsfixture.h"
 

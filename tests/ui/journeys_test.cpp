@@ -13,7 +13,7 @@
 #include "lookup/ui/frmautolookupdb.h"
 #include "lookup/ui/frmlookup.h"
 #include "support/httptestserver.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"

@@ -5,7 +5,7 @@
 #include "batch/fileindexes.h"
 #include "batch/tagjob.h"
 #include "batch/ui/treewidgetcontrol.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/settings.h"
 #include "ui/programfiles.h"
 

@@ -2,7 +2,7 @@
 
 #include "batch/progressjob.h"
 #include "batch/ui/frmprogress.h"
-#include "core/databasehooks.h"
+#include "core/names/databasehooks.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "batch/fileindexes.h"
-#include "core/filelist.h"
+#include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"

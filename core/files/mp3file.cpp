@@ -1,0 +1,329 @@
+#include "core/files/mp3file.h"
+
+#include "core/tags/bytesource.h"
+#include "core/names/databasehooks.h"
+#include "core/fileservices.h"
+#include "core/tags/id3v1.h"
+#include "core/tags/id3v2reader.h"
+#include "core/names/naming.h"
+#include "core/settings.h"
+#include "core/names/similarity.h"
+#include "core/names/textnorm.h"
+#include "platform/numeric.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <iterator>
+
+namespace {
+
+bool isBlank(const QString &s)
+{
+    return numeric::trimBlanks(s).isEmpty();
+}
+
+// A contribution record is line-based: a value may not start a line of its own.
+QString oneLine(QString s)
+{
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s;
+}
+
+// The fields of a record, in storage order.
+constexpr QString TagRecord::*recordFields[] = {
+    &TagRecord::Artist,   &TagRecord::Album,    &TagRecord::Title,      &TagRecord::Year,
+    &TagRecord::Genre,    &TagRecord::Comment,  &TagRecord::Track,      &TagRecord::Copyright,
+    &TagRecord::Composer, &TagRecord::OrigArtist, &TagRecord::URL,      &TagRecord::Encoder,
+    &TagRecord::DiscNr};
+static_assert(std::size(recordFields) == TagItem::Count);
+
+// Makes text hold the same characters through recent's copy when the two are equal, else makes
+// it the recent one.  Equal texts stay equal whatever is done to either later.
+void shareText(QString &text, QString &recent)
+{
+    if (text.isEmpty() || text.isSharedWith(recent))
+        return;
+    if (text == recent)
+        text = recent;
+    else
+        recent = text;
+}
+
+} // namespace
+
+const TagRecord &clsMP3File::rawTag(int i) const
+{
+    static const TagRecord none;
+    const size_t at = i == 0 ? 0 : 1;
+    if (RawTags)
+        return (*RawTags)[at];
+    if (!HasTag[at])
+        return none;
+    return at == 0 ? ID3v2Tag : ID3v1Tag;
+}
+
+bool clsMP3File::Has(int i) const
+{
+    Q_ASSERT(i == 0 || i == 1);
+    return (i == 0 || i == 1) && HasTag[size_t(i)];
+}
+
+bool clsMP3File::HasValid(int i) const
+{
+    Q_ASSERT(i == 0 || i == 1);
+    return (i == 0 || i == 1) && TagValid[size_t(i)];
+}
+
+QString clsMP3File::GetTagItem(int TagID, int itemID) const
+{
+    switch (TagID) {
+    case TagSource::ID3v2:
+        return GetRecordItem(ID3v2Tag, itemID);
+    case TagSource::ID3v1:
+        return GetRecordItem(ID3v1Tag, itemID);
+    case TagSource::FileName:
+        return GetSubsetItemText(itemID);
+    case TagSource::Result:
+        return GetRecordItem(ResultTag, itemID);
+    case TagSource::FormattedResult:
+        return GetRecordItem(itemID >= 0 && itemID <= 3 ? FormattedTag : ResultTag, itemID);
+    default:
+        return QString();
+    }
+}
+
+QString clsMP3File::getContribString(int TagID) const
+{
+    QString prefix;
+    const TagRecord *tag = nullptr;
+    static const TagRecord none;
+    switch (TagID) {
+    case 0:
+        if (!HasTag[0])
+            return QString();
+        prefix = QStringLiteral("2");
+        tag = &rawTag(0);
+        break;
+    case 1:
+        if (!HasTag[1])
+            return QString();
+        prefix = QStringLiteral("1");
+        tag = &rawTag(1);
+        break;
+    case 4:
+        prefix = QStringLiteral("c");
+        tag = &ResultTag;
+        break;
+    default:
+        tag = &none;
+        break;
+    }
+    const QString lines[] = {
+        prefix + QStringLiteral("a=") + oneLine(tag->Artist),
+        prefix + QStringLiteral("b=") + oneLine(tag->Album),
+        prefix + QStringLiteral("c=") + oneLine(tag->Title),
+        prefix + QStringLiteral("d=") + oneLine(tag->Track),
+        prefix + QStringLiteral("e=") + oneLine(tag->Year),
+    };
+    QString out;
+    for (const QString &line : lines) {
+        if (!out.isEmpty())
+            out += QStringLiteral("\r\n");
+        out += line;
+    }
+    return out;
+}
+
+void clsMP3File::SetParsedTagItem(int itemID, const QString &sTag)
+{
+    SetRecordItem(ResultTag, itemID, sTag);
+    if (itemID >= 0 && itemID <= 3)
+        ItemClass[size_t(itemID)] = ClassifyText(sTag, itemID);
+}
+
+void clsMP3File::FormatTag(bool bNoFormat)
+{
+    bReSort = true;
+    FormattedTag = FormattedTagRecord(ResultTag, bNoFormat);
+}
+
+TagRecord FormattedTagRecord(const TagRecord &result, bool bNoFormat)
+{
+    TagRecord formatted = result;
+    // A value the formatting leaves as it was keeps sharing the result's text: with tens of
+    // thousands of files listed that is most of them.
+    const auto put = [](QString &slot, const QString &value) {
+        if (value != slot)
+            slot = value;
+    };
+    if (!bNoFormat) {
+        put(formatted.Artist, FormatName(result.Artist, true));
+        put(formatted.Album, FormatName(result.Album, false));
+        put(formatted.Title, FormatName(result.Title, false));
+    }
+    put(formatted.Track, FormatTrackNumber(result.Track, TrackNumberForm));
+    return formatted;
+}
+
+void clsMP3File::ProcessOffline()
+{
+    FileTitle = ReplaceChars(GetFileTitle(srcFile), 1);
+    FolderPath = ReplaceChars(GetFolderOfPath(srcFile), 1);
+    m_tagValueClass.fill(-1);
+    m_keepTagValueClasses = true;
+    {
+        const FileByteSource file(srcFile);
+        ReadTag(0, file);
+        ReadTag(1, file);
+    }
+    DataSource = ::DataSource::Automatic;
+    ParseFileName();
+    TagOffline();
+    m_keepTagValueClasses = false;
+    Compact();
+}
+
+void clsMP3File::Compact()
+{
+    // A file holds most of its values six times over (read, judged, result, formatted), and
+    // the files of a folder, which come one after another, hold the same artist, album, year,
+    // folder and folder pieces: tens of thousands of files listed would otherwise keep tens
+    // of thousands of copies of each.
+    thread_local std::array<QString, TagItem::Count> recentValues;
+    thread_local QString recentFolder;
+    thread_local QStringList recentPieces;
+    for (TagRecord *record : {&ID3v2Tag, &ID3v1Tag, &ResultTag, &FormattedTag}) {
+        for (size_t k = 0; k < recentValues.size(); ++k)
+            shareText(record->*recordFields[k], recentValues[k]);
+    }
+    if (RawTags) {
+        auto raw = std::make_shared<std::array<TagRecord, 2>>(*RawTags);
+        for (TagRecord &record : *raw) {
+            for (size_t k = 0; k < recentValues.size(); ++k)
+                shareText(record.*recordFields[k], recentValues[k]);
+        }
+        RawTags = std::move(raw);
+    }
+    shareText(FolderPath, recentFolder);
+    QStringList pieces;
+    pieces.reserve(Subsets.size());
+    for (PathSubset &p : Subsets) {
+        for (const QString &recent : std::as_const(recentPieces)) {
+            if (p.Text == recent) {
+                p.Text = recent;
+                break;
+            }
+        }
+        pieces.append(p.Text);
+    }
+    recentPieces = std::move(pieces);
+    // The track and year pieces the parse inserts grow the list by half again.
+    Subsets.squeeze();
+}
+
+void clsMP3File::ReadTag(int i, const ByteSource &file)
+{
+    TagRecord tag;
+    if (i == 0) {
+        ID3v2Record v2;
+        HasTag[0] = ReadID3v2(file, v2);
+        tag = HasTag[0] ? ID3v2ToTagRecord(v2) : TagRecord();
+    } else {
+        ID3v1Record v1;
+        HasTag[1] = ReadID3v1(file, v1);
+        tag = HasTag[1] ? ID3v1ToTagRecord(v1) : TagRecord();
+    }
+    const TagRecord raw = tag;
+
+    // A title "Artist - Song" with no artist: the known artist among the pieces, else the
+    // first piece, becomes the artist.  A title of one piece stays the title: taken as the
+    // artist it would wipe the real artist out of tag and name, and the artist is then
+    // derived like any other missing value.
+    if (isBlank(tag.Artist)) {
+        QList<PathSubset> pieces = SplitIntoSubsets(tag.Title, 1);
+        if (pieces.size() < 2)
+            pieces.clear();
+        int known = 0;
+        qsizetype lastKnown = -1;
+        for (qsizetype k = 0; k < pieces.size(); ++k) {
+            if (pieces[k].ArtistClass != TextClassEmpty && IsKnownArtist(pieces[k].Text, false)) {
+                ++known;
+                lastKnown = k;
+            }
+        }
+        qsizetype take = lastKnown;
+        if (take < 0 || (pieces.size() > 1 && known != 1))
+            take = 0;
+        if (!pieces.isEmpty()) {
+            tag.Artist = pieces[take].Text;
+            QStringList rest;
+            for (qsizetype k = 0; k < pieces.size(); ++k) {
+                if (k != take)
+                    rest << pieces[k].Text;
+            }
+            tag.Title = rest.join(QStringLiteral(" - "));
+        }
+    }
+
+    // "Artist - Song" in the title of a tag that names the artist too.
+    for (QChar sep : {QChar(u'-'), QChar(u'/'), QChar(u'\\')}) {
+        const qsizetype at = tag.Title.indexOf(sep);
+        if (at >= 0 && IsSimilarName(tag.Title.left(at), tag.Artist, false)) {
+            tag.Title = tag.Title.mid(at + 1);
+            break;
+        }
+    }
+
+    TagValid[size_t(i)] = false;
+    if (HasTag[size_t(i)])
+        (i == 0 ? ID3v2Tag : ID3v1Tag) = tag;
+    // rawTag answers the mended tag (or none) unless told otherwise.
+    if (RawTags || raw != rawTag(i)) {
+        auto kept = std::make_shared<std::array<TagRecord, 2>>(
+            RawTags ? *RawTags : std::array<TagRecord, 2>{rawTag(0), rawTag(1)});
+        (*kept)[size_t(i)] = raw;
+        RawTags = std::move(kept);
+    }
+    if (!HasTag[size_t(i)])
+        return;
+    const int a = ClassifyText(tag.Artist, ContextArtist);
+    const int t = ClassifyText(tag.Title, ContextTitle);
+    TagValid[size_t(i)] = a != TextClassNumber && a != TextClassEmpty && t != TextClassEmpty;
+    if (t == TextClassJunk)
+        TitleTrack[size_t(i)] = ExtractTrackNumber(tag.Title);
+    // The parse and the merge judge these two values again (an empty one is Empty there).
+    if (m_keepTagValueClasses) {
+        m_tagValueClass[size_t(i * TagItem::Count + TagItem::Artist)] = qint8(tag.Artist.isEmpty() ? TextClassEmpty : a);
+        m_tagValueClass[size_t(i * TagItem::Count + TagItem::Title)] = qint8(tag.Title.isEmpty() ? TextClassEmpty : t);
+    }
+}
+
+QString clsMP3File::GetNFileName() const
+{
+    QString name = BuildNewFileName(FormattedTag, bVA_Album);
+    // Made a piece at a time; the grid keeps one for every file listed.
+    name.squeeze();
+    // What is left once the characters no file name may hold are gone: nothing, or only
+    // dots, would leave ".mp3" (a hidden file) or a name of dots.
+    QString usable = numeric::trimBlanks(ReplaceChars(name, 4));
+    usable.remove(u'.');
+    if (numeric::trimBlanks(usable).isEmpty())
+        return GetFileTitle(srcFile);
+    return name;
+}
+
+QString clsMP3File::GetNFolderName() const
+{
+    FolderNamer namer;
+    return GetNFolderName(namer);
+}
+
+QString clsMP3File::GetNFolderName(FolderNamer &namer) const
+{
+    const QString folder = namer.name(FormattedTag, bVA_Album);
+    if (isBlank(folder))
+        return GetFolderOfPath(srcFile);
+    return folder;
+}

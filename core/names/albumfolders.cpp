@@ -1,0 +1,111 @@
+#include "core/names/albumfolders.h"
+
+#include "core/names/databasehooks.h"
+#include "core/fileservices.h"
+#include "core/names/namekinds.h"
+#include "core/names/textnorm.h"
+#include "platform/numeric.h"
+
+#include <algorithm>
+
+const AlbumFolders &albumFoldersOf(const QString &folderPath)
+{
+    // The files come folder by folder and the names depend on the path alone.
+    thread_local QString lastPath;
+    thread_local bool known = false;
+    thread_local AlbumFolders last;
+    if (known && lastPath == folderPath)
+        return last;
+
+    // "CD 2", "cd2", "Disc 2" or "02" as the folder holding the file: a disc of the album
+    // above it.  The simple form drops Cyrillic, Greek or CJK letters, so "Кино (1988)" would
+    // look like a bare number: a name with such letters is an album folder.
+    const QString name = GetNthParentFolder(folderPath, 1);
+    const bool foreignLetters = HasDroppedLetters(name);
+    QString f = SimplifyText(name, false);
+    if (f.startsWith(QLatin1String("disc")) || f.startsWith(QLatin1String("disk")))
+        f.remove(0, 4);
+    f.remove(QLatin1String("cd"));
+    int upper = 2;
+    int album = 1;
+    QString disc;
+    const bool numeric = numeric::isNumeric(f);
+    if (!foreignLetters && (f.isEmpty() || numeric)) {
+        upper = 3;
+        album = 2;
+        if (numeric)
+            disc = ExtractTrackNumber(f);
+    }
+    known = true;
+    lastPath = folderPath;
+    last.Upper = GetNthParentFolder(folderPath, upper);
+    last.Album = GetNthParentFolder(folderPath, album);
+    last.Disc = disc;
+    return last;
+}
+
+namespace {
+
+int textPieces(const QList<PathSubset> &pieces)
+{
+    return int(std::count_if(pieces.cbegin(), pieces.cend(),
+                             [](const PathSubset &p) { return p.ArtistClass == TextClassText; }));
+}
+
+} // namespace
+
+AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath)
+{
+    const AlbumFolders &folders = albumFoldersOf(folderPath);
+    const QString upperName = folders.Upper;
+    const QString disc = folders.Disc;
+    AlbumFolderPieces pieces;
+
+    // Below an artist the database knows, the folder is that artist's album: its hyphens are
+    // the album's ("Kraftwerk/Trans-Europe Express"), unless the artist's name comes first.
+    NameSurroundings album;
+    if (!numeric::trimBlanks(upperName).isEmpty() && IsKnownArtist(upperName, false)) {
+        album.LevelsGiveArtistAndAlbum = true;
+        album.GivenNames = {upperName};
+    }
+    pieces.Album = SplitFolderName(folders.Album, 2, album);
+    // The disc number is a piece of the album level, after the album folder's own pieces (as
+    // if written "Album-2"); a second disc number there takes no role.
+    if (!disc.isEmpty()) {
+        for (PathSubset d : SplitIntoSubsets(disc, 2)) {
+            if (d.Role == RoleCD && HasSubsetRole(pieces.Album, 2 | 4, RoleCD))
+                d.Role = RoleNone;
+            pieces.Album.append(std::move(d));
+        }
+    }
+
+    // Above a folder that is the album alone, the folder is the artist ("Sleater-Kinney").
+    NameSurroundings upper;
+    upper.LevelsGiveArtistAndAlbum = textPieces(pieces.Album) == 1;
+    pieces.Upper = SplitFolderName(upperName, 4, upper);
+    return pieces;
+}
+
+NameSurroundings fileNameSurroundings(const QString &folderPath)
+{
+    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderPath);
+    NameSurroundings s;
+    bool compilation = false;
+    for (const QList<PathSubset> *level : {&pieces.Upper, &pieces.Album}) {
+        for (const PathSubset &p : *level) {
+            if (p.ArtistClass != TextClassText)
+                continue;
+            s.GivenNames << p.Text;
+            compilation = compilation || IsVariousArtists(p.Text) || IsCompilationName(p.Text);
+        }
+    }
+    // "Artist - Album" as the album folder, or an album folder below a known artist: the
+    // folders name both, and the file name holds the title.  Not in a folder of various
+    // artists or a compilation, whose files often are named "artist-title".
+    const int albumTexts = textPieces(pieces.Album);
+    const QString &upper = albumFoldersOf(folderPath).Upper;
+    s.LevelsGiveArtistAndAlbum = !compilation
+        && (albumTexts >= 2
+            || (albumTexts == 1 && !numeric::trimBlanks(upper).isEmpty() && IsKnownArtist(upper, false)));
+    return s;
+}

@@ -1,0 +1,31 @@
+// The levels of a file's path that its name analysis reads: the album folder, the folder above
+// it, a disc folder ("CD 2") holding the file, and what those levels say of the hyphens of
+// each other's names and of the file names.
+#pragma once
+
+#include "core/names/namepieces.h"
+
+#include <QList>
+#include <QString>
+
+struct AlbumFolders
+{
+    QString Upper; // the folder above the album folder
+    QString Album; // the album folder
+    QString Disc;  // the disc number of a disc folder holding the file, "" when there is none
+};
+
+// For the folder of a file as the file object keeps it (through ReplaceChars flag 1).
+const AlbumFolders &albumFoldersOf(const QString &folderPath);
+
+// The pieces of the upper folder (source 4) and of the album folder (source 2, with the disc
+// number last), as the name analysis appends them after the file name's pieces.
+struct AlbumFolderPieces
+{
+    QList<PathSubset> Upper;
+    QList<PathSubset> Album;
+};
+AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath);
+
+// What the folders say of the hyphens of the names of the files they hold.
+NameSurroundings fileNameSurroundings(const QString &folderPath);

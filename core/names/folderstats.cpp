@@ -1,0 +1,329 @@
+#include "core/names/folderstats.h"
+
+#include "core/names/albumfolders.h"
+#include "core/fileservices.h"
+#include "core/langtable.h"
+#include "core/names/namepieces.h"
+#include "core/names/textnorm.h"
+#include "platform/asciichars.h"
+
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What a split depends on besides the name and the database's answers, which no job changes
+// while the add job runs: the local year and the noise words.
+struct SplitBasis
+{
+    int year = 0;
+    QList<NoiseWord> noise; // held, so that a change to NoiseWords shows as another address
+
+    bool holdsNow() const
+    {
+        return year != 0 && year == currentLocalYear() && noise.constData() == NoiseWords.constData()
+            && noise.size() == NoiseWords.size();
+    }
+
+    static SplitBasis current() { return {currentLocalYear(), NoiseWords}; }
+};
+
+struct Table
+{
+    QList<FolderStatsEntry> entries;
+    QHash<QString, int> byKey;
+    // The files come folder by folder: the text before the last '/' of the path last added,
+    // whose key is known to be in byKey, and the entry last asked for.
+    QString lastFolderText;
+    int lastFound = -1;
+    SplitBasis basis;
+};
+
+Table &table()
+{
+    static Table t;
+    return t;
+}
+
+// The index of the folder in the table, -1 when it is not there.
+int findFolderIndex(const QString &key)
+{
+    Table &t = table();
+    if (t.lastFound >= 0 && std::as_const(t.entries)[t.lastFound].Key == key)
+        return t.lastFound;
+    const auto it = t.byKey.constFind(key);
+    if (it == t.byKey.cend())
+        return -1;
+    t.lastFound = *it;
+    return *it;
+}
+
+const FolderStatsEntry *findFolder(const QString &key)
+{
+    const int i = findFolderIndex(key);
+    return i < 0 ? nullptr : &std::as_const(table().entries)[i];
+}
+
+constexpr int minSharingNames = 5;
+constexpr qsizetype minSharedRun = 10;
+
+} // namespace
+
+void MaskEqualChars(QString &s, const QString &t)
+{
+    const qsizetype n = std::min(s.size(), t.size());
+    for (qsizetype k = 0; k < n; ++k) {
+        if (s[k] != t[k])
+            continue;
+        const bool digit = s[k].unicode() >= u'0' && s[k].unicode() <= u'9';
+        if (digit && k >= 4)
+            continue;
+        s[k] = QChar(0);
+    }
+}
+
+namespace {
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c.isSurrogate();
+}
+
+// The part of the shared run [start, end) of a name that is set apart: from a word's start up
+// to the end of the last separator inside the run (a dash that is not a word's hyphen, with
+// the blanks after it), where the name's pieces part anyway.  Where the run holds none, it
+// is kept only up to a number that starts a word right after it (the track in "Artist
+// Album 01 Title").  Anything else would cut a title's first letters or words ("Café
+// Tacvba - S|hadow").  Empty (from = to) when nothing is set apart.
+std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype start, qsizetype end)
+{
+    while (start < end && start > 0 && isWordChar(name[start - 1]) && isWordChar(name[start]))
+        ++start;
+    qsizetype last = -1;
+    for (qsizetype p = start; p < end; ++p) {
+        if (name[p] == u'-' && !IsWordHyphen(name, p))
+            last = p;
+    }
+    if (last >= 0) {
+        qsizetype to = last + 1;
+        while (to < end && name[to] == u' ')
+            ++to;
+        return {start, to};
+    }
+    if (end < name.size() && ascii::isDigit(name[end]) && end > start && !isWordChar(name[end - 1]))
+        return {start, end};
+    return {start, start};
+}
+
+} // namespace
+
+void SeparateCommonText(QStringList &names, qsizetype n)
+{
+    n = std::min(n, names.size());
+    // A position counts at most the n - 1 other names: with too few, nothing is set apart.
+    if (n <= minSharingNames)
+        return;
+
+    // The names lower-cased one after another; name c is lower[start[c]] up to start[c + 1].
+    // Lower case is taken per code unit, so positions stay aligned with the name.
+    std::vector<char16_t> lower;
+    std::vector<size_t> start(static_cast<size_t>(n) + 1, 0);
+    size_t total = 0;
+    for (qsizetype c = 0; c < n; ++c)
+        total += size_t(names[c].size());
+    lower.reserve(total);
+    for (qsizetype c = 0; c < n; ++c) {
+        const QString &name = names[c];
+        if (ascii::isAscii(name)) {
+            for (QChar ch : name)
+                lower.push_back(ascii::lower(ch.unicode()));
+        } else {
+            const QString l = ascii::lowerUnits(name);
+            lower.insert(lower.end(), l.utf16(), l.utf16() + l.size());
+        }
+        start[size_t(c) + 1] = lower.size();
+    }
+    auto sizeOf = [&start](qsizetype c) {
+        return qsizetype(start[size_t(c) + 1] - start[size_t(c)]);
+    };
+
+    // counts[start[c] + k]: how many other names MaskEqualChars(lower name c, other) leaves a
+    // NUL at position k for.  Equal characters count for both names of a pair at once.
+    std::vector<int> counts(lower.size(), 0);
+    for (qsizetype c = 0; c < n; ++c) {
+        const char16_t *a = lower.data() + start[size_t(c)];
+        int *countsC = counts.data() + start[size_t(c)];
+        for (qsizetype j = c + 1; j < n; ++j) {
+            const char16_t *b = lower.data() + start[size_t(j)];
+            int *countsJ = counts.data() + start[size_t(j)];
+            const qsizetype common = std::min(sizeOf(c), sizeOf(j));
+            for (qsizetype k = 0; k < common; ++k) {
+                const char16_t u = a[k];
+                if (u != b[k] || u == 0 || (k >= 4 && u >= u'0' && u <= u'9'))
+                    continue;
+                ++countsC[k];
+                ++countsJ[k];
+            }
+        }
+        // A NUL is left by every other name, whatever it holds there.
+        for (qsizetype k = 0; k < sizeOf(c); ++k) {
+            if (a[k] == 0)
+                countsC[k] = int(n - 1);
+        }
+    }
+
+    for (qsizetype c = 0; c < n; ++c) {
+        const int *countsC = counts.data() + start[size_t(c)];
+        const QString name = names[c];
+        const qsizetype size = sizeOf(c);
+        // The two units of one character (an emoji, CJK extension B) are shared together or
+        // not at all: emoji share their first unit, and a cut between the two would leave
+        // halves of a character in the name.
+        const auto shared = [&](qsizetype k) {
+            int count = countsC[k];
+            if (name[k].isHighSurrogate() && k + 1 < size && name[k + 1].isLowSurrogate())
+                count = std::min(count, countsC[k + 1]);
+            else if (name[k].isLowSurrogate() && k > 0 && name[k - 1].isHighSurrogate())
+                count = std::min(count, countsC[k - 1]);
+            return count >= minSharingNames;
+        };
+        qsizetype runStart = -1;
+        for (qsizetype k = 0; k < size; ++k) {
+            if (shared(k)) {
+                if (runStart < 0)
+                    runStart = k;
+                continue;
+            }
+            if (runStart >= 0 && k - runStart >= minSharedRun) {
+                const auto [from, to] = separableRun(name, runStart, k);
+                if (to > from) {
+                    names[c] = name.left(from) + u'-' + name.mid(from, to - from) + u'-' + name.mid(to);
+                    break;
+                }
+            }
+            runStart = -1;
+        }
+        // A run that lasts to the end of the name is never set apart.
+    }
+}
+
+void ResetFolderStats()
+{
+    table() = Table();
+}
+
+void AddFolderStats(const QString &filePath, core::JobContext &job)
+{
+    Table &t = table();
+    // The key is made from the text up to the last '/' alone: the same text, the same key.
+    const qsizetype slash = filePath.lastIndexOf(u'/');
+    const QStringView folderText = QStringView(filePath).first(slash + 1);
+    if (slash >= 0 && folderText == t.lastFolderText)
+        return;
+
+    const QString folder = GetFolderOfPath(filePath);
+    const QString key = ReplaceChars(folder, 1);
+    const bool known = t.byKey.contains(key);
+    if (slash >= 0)
+        t.lastFolderText = folderText.toString();
+    if (known)
+        return;
+
+    t.entries.append(FolderStatsEntry());
+    t.byKey.insert(key, static_cast<int>(t.entries.size() - 1));
+    FolderStatsEntry &entry = t.entries.last();
+    entry.Key = key;
+
+    QStringList paths;
+    int32_t found = 0;
+    SearchFolderFiles(folder, QStringLiteral(".mp3"), paths, false, found, job,
+                      GetLangText(18, 2, 0));
+    entry.FileCount = static_cast<int>(paths.size());
+
+    entry.Names.reserve(entry.FileCount);
+    for (const QString &path : std::as_const(paths))
+        entry.Names << ReplaceChars(GetFileTitle(path), 1);
+    // Inserted last to first, so the first of equal names answers lookups.
+    entry.nameIndex.reserve(entry.FileCount);
+    for (int i = entry.Names.size() - 1; i >= 0; --i)
+        entry.nameIndex.insert(entry.Names[i], i);
+
+    entry.CleanNames = entry.Names;
+    if (entry.FileCount <= separateCommonTextLimit)
+        SeparateCommonText(entry.CleanNames, entry.FileCount);
+
+    // Splits made under another year or other noise words are no good any more.
+    if (!t.basis.holdsNow()) {
+        ReleaseFolderSplits();
+        t.basis = SplitBasis::current();
+    }
+    entry.splits.resize(entry.FileCount);
+    const NameSurroundings surroundings = fileNameSurroundings(key);
+    for (int i = 0; i < entry.FileCount; ++i) {
+        // A clean name is already through ReplaceChars flag 1: the name was, and setting
+        // common text apart only adds dashes.
+        entry.splits[i] = SplitIntoSubsets(entry.CleanNames[i], 1, t.basis.year, NoiseWords, surroundings);
+        for (const PathSubset &s : std::as_const(entry.splits[i])) {
+            // One hashing of the text: the index grows when the piece is new.
+            const qsizetype known = entry.pieceIndex.size();
+            int &piece = entry.pieceIndex[s.Text];
+            if (entry.pieceIndex.size() != known) {
+                piece = static_cast<int>(entry.Pieces.size());
+                entry.Pieces.append({s.Text, 0});
+            }
+            ++entry.Pieces[piece].Count;
+        }
+        job.setProgress(core::ProgressBar::AddBar1, core::percentDone(i + 1, entry.FileCount),
+                        QString());
+        job.pumpEvents();
+        if (job.aborted())
+            break;
+    }
+}
+
+int GetFolderSubsetCount(const QString &pieceText, const QString &folderKey, int maxFiles)
+{
+    const FolderStatsEntry *entry = findFolder(folderKey);
+    if (!entry || entry->FileCount > maxFiles)
+        return -1;
+    const auto it = entry->pieceIndex.constFind(pieceText);
+    return it == entry->pieceIndex.cend() ? -1 : entry->Pieces[*it].Count;
+}
+
+QString GetFolderCleanName(const QString &folderKey, const QString &name)
+{
+    const FolderStatsEntry *entry = findFolder(folderKey);
+    if (!entry)
+        return name;
+    const auto it = entry->nameIndex.constFind(name);
+    return it == entry->nameIndex.cend() ? name : entry->CleanNames[*it];
+}
+
+QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString &name)
+{
+    Table &t = table();
+    if (const int folder = findFolderIndex(folderKey); folder >= 0) {
+        FolderStatsEntry &entry = t.entries[folder];
+        const auto it = entry.nameIndex.constFind(name);
+        // A split is never empty: an empty one was taken or not made (a cancelled count).
+        if (it != entry.nameIndex.cend() && *it < entry.splits.size() && !entry.splits[*it].isEmpty()
+            && t.basis.holdsNow())
+            return std::exchange(entry.splits[*it], {});
+    }
+    return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1, 0, NoiseWords,
+                            fileNameSurroundings(folderKey));
+}
+
+void ReleaseFolderSplits()
+{
+    Table &t = table();
+    for (FolderStatsEntry &entry : t.entries)
+        entry.splits.clear();
+    t.basis = SplitBasis();
+}
+
+const QList<FolderStatsEntry> &folderStatsList()
+{
+    return table().entries;
+}

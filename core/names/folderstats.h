@@ -1,0 +1,64 @@
+// How common each name piece is among the files of a folder.  The add job gathers the table
+// once per folder before it creates the file objects; the file-name analysis then asks how
+// many names share a piece and for the cleaned form of a name.
+#pragma once
+
+#include "core/jobcontext.h"
+#include "core/names/namepieces.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct FolderSubset
+{
+    QString Text;
+    int Count = 0;
+};
+
+struct FolderStatsEntry
+{
+    QString Key;                 // the folder, through ReplaceChars flag 1
+    QList<FolderSubset> Pieces;  // in the order first seen
+    int FileCount = 0;           // ".mp3" files found in the folder
+    QStringList Names;           // file titles, through ReplaceChars flag 1
+    QStringList CleanNames;      // Names after SeparateCommonText
+
+    qsizetype PieceCount() const { return Pieces.size(); }
+
+    // Lookups by text: pieces are unique, and a name found twice answers with its first.
+    QHash<QString, int> pieceIndex;
+    QHash<QString, int> nameIndex;
+    // The split of each clean name made while counting, until the file object of that name
+    // takes it (TakeFolderNameSubsets) or the add job is done with them; empty once taken.
+    QList<QList<PathSubset>> splits;
+};
+
+// Folders with more files than this are counted without setting common text apart.
+constexpr int separateCommonTextLimit = 50;
+
+void ResetFolderStats();
+// Adds the folder of a file once; does nothing when its key is already there.  Lists the
+// folder through the job (progress, cancel) and drives its second add bar while counting.
+void AddFolderStats(const QString &filePath, core::JobContext &job);
+// The Count of a piece in a folder; -1 when the folder is unknown, has more than maxFiles
+// files, or lacks the piece.
+int GetFolderSubsetCount(const QString &pieceText, const QString &folderKey, int maxFiles);
+// The cleaned form of a name of the folder, or the name itself when either is unknown.
+QString GetFolderCleanName(const QString &folderKey, const QString &name);
+// SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1): the split made while counting,
+// handed over once while the year and the noise words it was made with still hold.
+QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString &name);
+// Forgets the splits no file object took.  The add job calls it once it has made its file
+// objects: a later database load could change a split's pieces.
+void ReleaseFolderSplits();
+// The table as gathered (tests, benchmarks).
+const QList<FolderStatsEntry> &folderStatsList();
+
+// Sets apart with dashes a stretch of 10 or more characters that at least five other names
+// share at the same positions, in the first n names (in place).
+void SeparateCommonText(QStringList &names, qsizetype n);
+// Sets to NUL every position of s where t has the same character, except a digit at the
+// fifth position or later (track numbers stay apart); only positions both texts have.
+void MaskEqualChars(QString &s, const QString &t);

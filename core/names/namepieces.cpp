@@ -1,0 +1,851 @@
+#include "core/names/namepieces.h"
+
+#include "core/names/databasehooks.h"
+#include "core/names/recentanswers.h"
+#include "core/names/similarity.h"
+#include "core/names/textnorm.h"
+#include "platform/numeric.h"
+#include "platform/asciichars.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool isDigitString(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        if (!ascii::isDigit(c))
+            return false;
+    }
+    return true;
+}
+
+int contextBit(int context)
+{
+    switch (context) {
+    case ContextArtist:
+        return 1;
+    case ContextAlbum:
+        return 2;
+    case ContextTitle:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+PathSubset numberSubset(const QString &text, int source, int role)
+{
+    PathSubset s;
+    s.Text = text;
+    s.Source = source;
+    s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
+    s.Role = role;
+    return s;
+}
+
+// "19" & a two-digit year, "00" being 2000.
+QString twoDigitYear(const QString &text)
+{
+    return text == u"00" ? QStringLiteral("2000") : QStringLiteral("19") + text;
+}
+
+bool hasRole(const QList<PathSubset> &list, int sourceMask, int role)
+{
+    return HasSubsetRole(list, sourceMask, role);
+}
+
+// Whether four digits are a year in a name of the given origin: a folder takes any, a file
+// name only a plausible one (its numbers are more often a disc and track, as in "0204").
+bool isFourDigitYear(QStringView digits, int source, int currentYear)
+{
+    if (source != 1)
+        return true;
+    if (digits.startsWith(u'0'))
+        return false;
+    int v = 0;
+    for (QChar c : digits)
+        v = v * 10 + (c.unicode() - u'0');
+    return v >= 1900 && (v <= currentYear || v <= 2006);
+}
+
+} // namespace
+
+QString SplitTrailingYear(const QString &text, int source, QString &year, int currentYear)
+{
+    year.clear();
+    QStringView t = QStringView(text);
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
+    if (t.size() < 6)
+        return text;
+    const QChar close = t.back();
+    const QChar open = t[t.size() - 6];
+    if (!((open == u'(' && close == u')') || (open == u'[' && close == u']')))
+        return text;
+    const QStringView digits = t.sliced(t.size() - 5, 4);
+    if (!isDigitString(digits)
+        || !isFourDigitYear(digits, source, currentYear > 0 ? currentYear : currentLocalYear()))
+        return text;
+    const QString rest = numeric::trimBlanks(t.first(t.size() - 6));
+    if (rest.isEmpty())
+        return text;
+    year = digits.toString();
+    return rest;
+}
+
+// QDate::currentDate() converts the clock to local time on every call, and every file splits
+// several names.  The local year only changes at a local new year, so the year is kept with
+// the span of clock times it holds for and taken afresh once the clock leaves that span.
+int currentLocalYear()
+{
+    thread_local int year = 0;
+    thread_local qint64 from = 0;
+    thread_local qint64 until = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (year == 0 || now < from || now >= until) {
+        year = QDate::currentDate().year();
+        from = QDate(year, 1, 1).startOfDay().toMSecsSinceEpoch();
+        until = QDate(year + 1, 1, 1).startOfDay().toMSecsSinceEpoch();
+        // A clock that moved between the two readings makes the span unusable this time.
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        if (after < from || after >= until)
+            until = from;
+    }
+    return year;
+}
+
+namespace {
+
+// The known-artist questions a split asked and their answers, while one is being recorded.
+struct ArtistQuestion
+{
+    QString Name;
+    bool ExactOnly;
+    bool Answer;
+};
+thread_local std::vector<ArtistQuestion> *artistQuestions = nullptr;
+
+bool knownArtist(const QString &name, bool exactOnly)
+{
+    const bool answer = IsKnownArtist(name, exactOnly);
+    if (artistQuestions)
+        artistQuestions->push_back({name, exactOnly, answer});
+    return answer;
+}
+
+// Plain code-unit search: the texts are a few dozen characters long, where the general
+// search costs more in setting up than in comparing.
+qsizetype findIn(QStringView hay, QStringView needle, qsizetype from = 0)
+{
+    const qsizetype n = needle.size();
+    const qsizetype last = hay.size() - n;
+    if (n == 0 || last < from)
+        return -1;
+    const QChar *h = hay.data();
+    const QChar *w = needle.data();
+    const QChar first = w[0];
+    for (qsizetype i = from; i <= last; ++i) {
+        if (h[i] != first)
+            continue;
+        qsizetype k = 1;
+        while (k < n && h[i + k] == w[k])
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
+// What ClassifyText works out of a text once, whatever the context.
+struct TextVerdict
+{
+    int Fixed = -1;          // Empty or Number for every context; -1 when the rest decides
+    bool Short = false;       // a single character
+    int NoiseContexts = 0;    // context bits of the noise words found
+    bool StrictNoise = false; // a noise word for every context was found
+    int Rest = TextClassText; // what is left once the noise words and digits are gone
+};
+
+// Removes every occurrence of word, left to right without overlaps, as QString::remove does.
+qsizetype removeWord(char16_t *s, qsizetype n, QStringView word)
+{
+    const QStringView view(s, n);
+    qsizetype hit = findIn(view, word);
+    if (hit < 0)
+        return n;
+    qsizetype dst = hit;
+    qsizetype src = hit + word.size();
+    while (src < n) {
+        hit = findIn(view, word, src);
+        const qsizetype stop = hit < 0 ? n : hit;
+        for (qsizetype k = src; k < stop; ++k)
+            s[dst++] = s[k];
+        if (hit < 0)
+            break;
+        src = hit + word.size();
+    }
+    return dst;
+}
+
+QStringView blanksTrimmed(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+// The bit of a character of a simplified ASCII text, a..z and 0..9.  Any other character
+// never occurs in one, and takes the one bit that no text sets.
+quint64 charBit(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return quint64(1) << (c - u'a');
+    if (c >= u'0' && c <= u'9')
+        return quint64(1) << (26 + c - u'0');
+    return quint64(1) << 63;
+}
+
+// A list of noise words made ready for searching: with each word the characters a text must
+// hold for the word to be in it.
+struct NoiseSearch
+{
+    // Holding a copy keeps the list's data shared: a later change to the list detaches it and
+    // so shows as another address.
+    QList<NoiseWord> Words;
+    std::vector<quint64> Needs;
+
+    bool isFor(const QList<NoiseWord> &list) const
+    {
+        return Words.constData() == list.constData() && Words.size() == list.size();
+    }
+
+    void prepare(const QList<NoiseWord> &list)
+    {
+        Words = list;
+        Needs.clear();
+        for (const NoiseWord &w : list) {
+            quint64 need = w.Word.isEmpty() ? charBit(0) : 0; // an empty word is never looked for
+            for (QChar c : w.Word)
+                need |= charBit(c.unicode());
+            Needs.push_back(need);
+        }
+    }
+};
+
+// judgeText for a text of ASCII characters only, without building a string: most names and
+// tag values take this way.
+TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
+{
+    TextVerdict v;
+    const QStringView trimmed = blanksTrimmed(text);
+    if (trimmed.isEmpty()) {
+        v.Fixed = TextClassEmpty;
+        return v;
+    }
+    // Lower case changes no digit, sign, dot or blank.
+    if (numeric::isNumeric(trimmed)) {
+        v.Fixed = TextClassNumber;
+        return v;
+    }
+    if (trimmed.size() == 1) {
+        v.Short = true;
+        return v;
+    }
+
+    // The simplified text: lower-case letters and digits only.
+    char16_t s[128];
+    qsizetype n = 0;
+    qsizetype letters = 0;
+    quint64 has = 0; // the characters the text holds, one bit each
+    for (QChar c : trimmed) {
+        const char16_t u = ascii::lower(c.unicode());
+        if (u >= u'0' && u <= u'9') {
+            s[n++] = u;
+            has |= charBit(u);
+        } else if (u >= u'a' && u <= u'z') {
+            s[n++] = u;
+            has |= charBit(u);
+            ++letters;
+        }
+    }
+    // A word with a character the text lacks cannot be in it, nor in what is left of it once
+    // other words are removed.
+    const auto mayHold = [&](qsizetype w) { return (has & noise.Needs[w]) == noise.Needs[w]; };
+    const QStringView simple(s, n);
+    bool anyFound = false;
+    for (qsizetype w = 0; w < noise.Words.size(); ++w) {
+        if (!mayHold(w))
+            continue;
+        const NoiseWord &word = noise.Words[w];
+        const qsizetype at = findIn(simple, word.Word);
+        if (at < 0)
+            continue;
+        anyFound = true;
+        if (word.Word == u"vol") {
+            const qsizetype after = at + word.Word.size();
+            if (after >= n || !ascii::isDigit(QChar(s[after])))
+                continue;
+        }
+        v.NoiseContexts |= word.Contexts;
+        if (word.Contexts == 7)
+            v.StrictNoise = true;
+    }
+
+    // What is left once the noise words are removed, digits not counted.  Until a first word
+    // is removed the text is the one just searched: where no word was found, none can be.
+    qsizetype nonDigits = letters;
+    if (anyFound) {
+        qsizetype left = n;
+        for (qsizetype w = 0; w < noise.Words.size(); ++w) {
+            if (mayHold(w))
+                left = removeWord(s, left, noise.Words[w].Word);
+        }
+        nonDigits = 0;
+        for (qsizetype k = 0; k < left; ++k) {
+            if (!ascii::isDigit(QChar(s[k])))
+                ++nonDigits;
+        }
+    }
+    v.Rest = nonDigits < n / 2 ? TextClassJunk : TextClassText;
+    return v;
+}
+
+// Whether the simplified text may start with "cd": its first ASCII letter or digit is a "c",
+// or a character outside ASCII comes first and only simplifying it can tell.
+bool mayBeDiscPiece(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return true;
+        const char16_t l = ascii::lower(u);
+        if ((l >= u'0' && l <= u'9') || (l >= u'a' && l <= u'z'))
+            return l == u'c';
+    }
+    return false;
+}
+
+bool isShortAscii(const QString &text)
+{
+    return text.size() <= 128 && ascii::isAscii(text);
+}
+
+TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
+{
+    if (isShortAscii(text))
+        return judgeAscii(text, noise);
+    const QList<NoiseWord> &noiseWords = noise.Words;
+    TextVerdict v;
+    QString s = numeric::trimBlanks(ascii::lowerUnits(text));
+    if (s.isEmpty()) {
+        v.Fixed = TextClassEmpty;
+        return v;
+    }
+    if (numeric::isNumeric(s)) {
+        v.Fixed = TextClassNumber;
+        return v;
+    }
+    if (s.size() == 1) {
+        v.Short = true;
+        return v;
+    }
+
+    // Simplifying keeps the Latin letters alone; the letters of other scripts and accented
+    // ones still weigh against the digits and noise words ("Группа крови 1988" is a title).
+    qsizetype dropped = 0;
+    for (qsizetype k = 0; k < s.size(); ++k) {
+        const char16_t u = s[k].unicode();
+        if (u < 0x80 || u == 0xE4 || u == 0xF6 || u == 0xFC)
+            continue;
+        char32_t c = u;
+        if (s[k].isHighSurrogate() && k + 1 < s.size() && s[k + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[k], s[k + 1]);
+            ++k;
+        }
+        dropped += QChar::isLetterOrNumber(c) ? 1 : 0;
+    }
+    s = SimplifyText(s, false);
+    for (const NoiseWord &noise : noiseWords) {
+        if (noise.Word.isEmpty())
+            continue;
+        const qsizetype at = findIn(s, noise.Word);
+        if (at < 0)
+            continue;
+        if (noise.Word == u"vol") {
+            const qsizetype after = at + noise.Word.size();
+            if (after >= s.size() || !ascii::isDigit(s[after]))
+                continue;
+        }
+        v.NoiseContexts |= noise.Contexts;
+        if (noise.Contexts == 7)
+            v.StrictNoise = true;
+    }
+
+    const qsizetype n = s.size();
+    for (const NoiseWord &noise : noiseWords) {
+        // remove() does nothing where the word is absent; the cheap search saves its cost.
+        if (!noise.Word.isEmpty() && findIn(s, noise.Word) >= 0)
+            s.remove(noise.Word);
+    }
+    s.removeIf([](QChar c) { return ascii::isDigit(c); });
+    v.Rest = s.size() + dropped < (n + dropped) / 2 ? TextClassJunk : TextClassText;
+    return v;
+}
+
+// The artist question does not take part: see artistClass.
+TextVerdict judgeText(const QString &text, const QList<NoiseWord> &noiseWords)
+{
+    if (text.isEmpty()) {
+        TextVerdict v;
+        v.Fixed = TextClassEmpty;
+        return v;
+    }
+    // A file has each tag value judged several times over while it is read, merged and
+    // formatted.  A verdict depends on nothing but the text and the noise words, so the last
+    // few are kept for as long as the same list of noise words is asked about.
+    thread_local RecentAnswers<QString, TextVerdict> recent;
+    thread_local NoiseSearch noise;
+    if (!noise.isFor(noiseWords)) {
+        noise.prepare(noiseWords);
+        recent.clear();
+    }
+    if (const TextVerdict *v = recent.find(text))
+        return *v;
+    return recent.remember(text, judgeFresh(text, noise));
+}
+
+// The class of a judged text, for the artist context as if its artist were unknown.
+int classFor(const TextVerdict &v, int context)
+{
+    if (v.Fixed >= 0)
+        return v.Fixed;
+    if (v.Short)
+        return TextClassJunk;
+    const int bit = contextBit(context);
+    if (bit ? (v.NoiseContexts & bit) != 0 : v.StrictNoise)
+        return TextClassJunk;
+    return v.Rest;
+}
+
+// A known artist is text as an artist whatever its words.  The database is the costliest
+// part of a judgement, so it is asked only where its answer can change the class.
+int artistClass(const QString &text, const TextVerdict &v)
+{
+    const int c = classFor(v, ContextArtist);
+    if (v.Fixed >= 0 || c == TextClassText)
+        return c;
+    return knownArtist(numeric::trimBlanks(ascii::lowerUnits(text)), false) ? TextClassText : c;
+}
+
+// A piece of at most two letters or digits ("AC" of "AC-DC", "Би" of "Би-2").  The key drops
+// Cyrillic, Greek or CJK letters, so such a piece ("Кино") is counted as written.
+bool shortPiece(QStringView piece, QStringView key)
+{
+    if (key.size() > 2)
+        return false;
+    if (!HasDroppedLetters(piece))
+        return true;
+    return std::count_if(piece.cbegin(), piece.cend(), [](QChar c) { return c.isLetterOrNumber(); }) <= 2;
+}
+
+} // namespace
+
+int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noiseWords)
+{
+    const TextVerdict v = judgeText(text, noiseWords);
+    return context == ContextArtist ? artistClass(text, v) : classFor(v, context);
+}
+
+QString SplitLeadingNumber(const QString &text, QString &number)
+{
+    static const QString separators = QStringLiteral(".()[]{} ");
+    number.clear();
+    bool separatorAfterDigit = false;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        const bool digit = ascii::isDigit(c);
+        const bool separator = !digit && separators.contains(c);
+        if (separatorAfterDigit || (!digit && !separator))
+            return number.isEmpty() ? text : text.mid(k);
+        if (digit) {
+            number += c;
+        } else if (!number.isEmpty() && k > 0 && ascii::isDigit(text[k - 1])) {
+            separatorAfterDigit = true;
+        }
+    }
+    return QString();
+}
+
+namespace {
+
+// The character of name that ends at `end` (exclusive) or starts at `start`, as a code point:
+// the halves of a pair are read together.
+char32_t codePointBefore(QStringView name, qsizetype end)
+{
+    if (end <= 0)
+        return 0;
+    const QChar low = name[end - 1];
+    if (low.isLowSurrogate() && end >= 2 && name[end - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(name[end - 2], low);
+    return low.unicode();
+}
+
+char32_t codePointAt(QStringView name, qsizetype start)
+{
+    if (start >= name.size())
+        return 0;
+    const QChar high = name[start];
+    if (high.isHighSurrogate() && start + 1 < name.size() && name[start + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(high, name[start + 1]);
+    return high.unicode();
+}
+
+bool isBracketOpen(QChar c)
+{
+    return c == u'(' || c == u'[' || c == u'{';
+}
+
+// A number at the start of the name set apart by something else than a hyphen ("02. Title",
+// "02 Title", "(02) Title"), with more of the name after it.
+bool hasLeadingNumber(QStringView name)
+{
+    qsizetype k = 0;
+    while (k < name.size() && (name[k] == u' ' || isBracketOpen(name[k])))
+        ++k;
+    const qsizetype digits = k;
+    while (k < name.size() && ascii::isDigit(name[k]))
+        ++k;
+    if (k == digits || k >= name.size() || name[k] == u'-' || QChar::isLetterOrNumber(codePointAt(name, k)))
+        return false;
+    return std::any_of(name.begin() + k, name.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+} // namespace
+
+bool IsWordHyphen(QStringView name, qsizetype at)
+{
+    if (at <= 0 || at + 1 >= name.size() || name[at] != u'-')
+        return false;
+    return QChar::isLetterOrNumber(codePointBefore(name, at))
+        && QChar::isLetterOrNumber(codePointAt(name, at + 1));
+}
+
+QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear,
+                                   const QList<NoiseWord> &noiseWords,
+                                   const NameSurroundings &surroundings)
+{
+    if (currentYear <= 0)
+        currentYear = currentLocalYear();
+
+    QList<PathSubset> result;
+    result.reserve(4); // "01 - Artist - Title" and a disc number
+
+    // Adds a piece, a disc number ("CD 2") or a number with the role it plays by its digits
+    // and the pieces before it.
+    auto place = [&](PathSubset s) {
+        QVarLengthArray<QChar, 128> buffer;
+        QStringView simple;
+        if (mayBeDiscPiece(s.Text)) {
+            buffer.resize(s.Text.size());
+            simple = SimplifyTextInto(s.Text, false, buffer.data());
+        }
+        if (simple.startsWith(u"cd")) {
+            QString key = simple.toString();
+            key.remove(QStringLiteral("cd"));
+            if (key.isEmpty() || numeric::isNumeric(key)) {
+                s.IsCD = true;
+                s.Text = ExtractTrackNumber(key);
+                s.Role = RoleCD;
+                s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
+                result.append(std::move(s));
+                return;
+            }
+        }
+        if (s.ArtistClass == TextClassNumber && isDigitString(s.Text)) {
+            // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.
+            const qsizetype n = s.Text.size();
+            int v = 0; // the value of the first nine digits
+            for (qsizetype k = 0; k < n && k < 9; ++k)
+                v = v * 10 + (s.Text[k].unicode() - u'0');
+            bool track = false;
+            if (source == 1) {
+                if (n == 1) {
+                    track = true;
+                } else if (n == 2) {
+                    if (v < 1 || v > 60) {
+                        s.Text = twoDigitYear(s.Text);
+                        s.Role = RoleYear;
+                    } else {
+                        track = true;
+                    }
+                } else if (n == 3 || (n == 4 && s.Text.startsWith(u'0'))) {
+                    const qsizetype cdDigits = n - 2;
+                    result.append(numberSubset(s.Text.left(cdDigits), 1, RoleCD));
+                    s.Text = s.Text.right(2);
+                    track = true;
+                } else if (n == 4) {
+                    if (isFourDigitYear(s.Text, 1, currentYear))
+                        s.Role = RoleYear;
+                }
+                // The first number in 1..60 is the track.
+                if (track && !hasRole(result, 1, RoleTrack))
+                    s.Role = RoleTrack;
+            } else {
+                if (n == 1 || (n == 2 && v >= 1 && v <= 10)) {
+                    if (!hasRole(result, 2 | 4, RoleCD))
+                        s.Role = RoleCD;
+                } else if (n == 2) {
+                    s.Text = twoDigitYear(s.Text);
+                    s.Role = RoleYear;
+                } else if (n == 4) {
+                    s.Role = RoleYear;
+                }
+            }
+        }
+        result.append(std::move(s));
+    };
+
+    bool leadingDone = false;
+    bool firstSeen = false;
+    qsizetype pieceStart = 0;
+
+    // The piece name[from, to) without its blanks, sharing the name where it is all of it.
+    auto pieceText = [&name](qsizetype from, qsizetype to) {
+        while (from < to && name[from] == u' ')
+            ++from;
+        while (to > from && name[to - 1] == u' ')
+            --to;
+        return name.mid(from, to - from);
+    };
+
+    auto finishPiece = [&](qsizetype to) {
+        QString p = pieceText(pieceStart, to);
+        if (p.isEmpty())
+            return;
+        TextVerdict v = judgeText(p, noiseWords);
+        const int strictClass = classFor(v, ContextStrict);
+        if (strictClass == TextClassText || strictClass == TextClassJunk) {
+            if (!leadingDone
+                && (!firstSeen || p.startsWith(u'[') || p.startsWith(u'(')
+                    || p.startsWith(u'{'))) {
+                QString number;
+                const QString rest = numeric::trimBlanks(SplitLeadingNumber(p, number));
+                // A known artist ("10cc") keeps its number; where splitting would change
+                // nothing the database need not be asked.
+                if ((!number.isEmpty() || rest != p) && !knownArtist(p, true)) {
+                    p = rest;
+                    v = judgeText(p, noiseWords);
+                    if (!number.isEmpty()) {
+                        place(numberSubset(number, source, RoleNone));
+                        leadingDone = true;
+                    }
+                }
+            }
+            firstSeen = true;
+        } else if (strictClass == TextClassNumber && !firstSeen) {
+            // "01 - 99 Luftballons": the name's number stands apart already; the number the
+            // next piece begins with is part of its words.
+            leadingDone = true;
+        }
+        PathSubset s;
+        s.Text = p;
+        s.Source = source;
+        s.ArtistClass = artistClass(p, v);
+        s.AlbumClass = classFor(v, ContextAlbum);
+        s.TitleClass = classFor(v, ContextTitle);
+        place(std::move(s));
+    };
+
+    // Braces and square brackets count as round ones; an opening bracket opens only where a
+    // closing one follows it somewhere.  The dashes outside brackets are the cut candidates.
+    qsizetype lastClose = name.size() - 1;
+    while (lastClose >= 0 && name[lastClose] != u')' && name[lastClose] != u']'
+           && name[lastClose] != u'}')
+        --lastClose;
+    QVarLengthArray<qsizetype, 8> dashes;
+    bool inBracket = false;
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        switch (name[k].unicode()) {
+        case u'(':
+        case u'[':
+        case u'{':
+            if (k > 0 && lastClose > k)
+                inBracket = true;
+            break;
+        case u')':
+        case u']':
+        case u'}':
+            inBracket = false;
+            break;
+        case u'-':
+            if (!inBracket)
+                dashes.append(k);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // "13 - Voulez-Vous", "02. Tenth Avenue Freeze-Out": where the name can be read another
+    // way, a hyphen inside a word belongs to the word.
+    const bool wordsKeepHyphens = surroundings.LevelsGiveArtistAndAlbum
+        || std::any_of(dashes.cbegin(), dashes.cend(), [&name](qsizetype k) { return !IsWordHyphen(name, k); })
+        || hasLeadingNumber(name);
+    auto joinsWords = [&](qsizetype k) { return wordsKeepHyphens && IsWordHyphen(name, k); };
+    // A hyphen after the leading number, or after a name the other levels give, still cuts.
+    auto endsGivenPiece = [&](QStringView piece) {
+        const QStringView trimmed = blanksTrimmed(piece);
+        if (isDigitString(trimmed))
+            return true;
+        if (surroundings.GivenNames.isEmpty())
+            return false;
+        QString number;
+        const QString rest = numeric::trimBlanks(SplitLeadingNumber(trimmed.toString(), number));
+        return std::any_of(surroundings.GivenNames.cbegin(), surroundings.GivenNames.cend(),
+                           [&rest](const QString &given) { return IsSimilarName(rest, given, true); });
+    };
+
+    for (qsizetype d = 0; d < dashes.size(); ++d) {
+        const qsizetype k = dashes[d];
+        // The piece runs from the last cut up to this dash.
+        const QStringView piece = QStringView(name).mid(pieceStart, k - pieceStart);
+
+        // A dash cuts after an empty or known-artist piece; else after a piece of more than
+        // two letters, unless what follows is short or the two sides name a known artist.
+        // The database questions come last and only where their answer counts.
+        auto pieceCuts = [&]() {
+            if (blanksTrimmed(piece).isEmpty())
+                return true;
+            const QString whole = piece.toString();
+            QString number;
+            const QString rest = SplitLeadingNumber(whole, number);
+            return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
+        };
+        // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
+        if (joinsWords(k) && !endsGivenPiece(piece) && (source == 1 || !pieceCuts()))
+            continue;
+        bool cut;
+        QVarLengthArray<QChar, 128> buffer(piece.size());
+        const QStringView key = SimplifyTextInto(piece, false, buffer.data());
+        if (shortPiece(piece, key) && key != u"u2" && key != u"va" && key != u"cd"
+            && !numeric::isNumeric(key)) {
+            cut = pieceCuts();
+        } else {
+            // The next dash, inside brackets too; a hyphen inside a word is part of the next
+            // piece.
+            qsizetype nextDash = name.indexOf(u'-', k + 1);
+            while (nextDash >= 0 && joinsWords(nextDash))
+                nextDash = name.indexOf(u'-', nextDash + 1);
+            if (nextDash < 0)
+                nextDash = name.size();
+            const QStringView next = blanksTrimmed(QStringView(name).mid(k + 1, nextDash - k - 1));
+            if (next.isEmpty())
+                cut = true;
+            else if (!numeric::isNumeric(next) && next.size() <= 2 && !HasDroppedLetters(next))
+                cut = pieceCuts();
+            else // the piece, this dash and the next piece as the name holds them
+                cut = !knownArtist(name.mid(pieceStart, nextDash - pieceStart), true) || pieceCuts();
+        }
+        if (cut) {
+            finishPiece(k);
+            pieceStart = k + 1;
+        }
+    }
+    finishPiece(name.size());
+
+    if (result.isEmpty()) {
+        PathSubset empty;
+        empty.Source = source;
+        result.append(empty);
+    }
+    return result;
+}
+
+bool HasSubsetRole(const QList<PathSubset> &list, int sourceMask, int role)
+{
+    for (const PathSubset &s : list) {
+        if ((s.Source & sourceMask) != 0 && s.Role == role)
+            return true;
+    }
+    return false;
+}
+
+int ClassifyText(const QString &text, int context)
+{
+    return ClassifyText(text, context, NoiseWords);
+}
+
+bool IsJunkText(const QString &text, int context)
+{
+    const int c = ClassifyText(text, context);
+    return c == TextClassJunk || c == TextClassEmpty
+        || (c == TextClassNumber && context == ContextArtist);
+}
+
+QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear)
+{
+    return SplitIntoSubsets(name, source, currentYear, NoiseWords, {});
+}
+
+namespace {
+
+struct FolderSplit
+{
+    QString Name;
+    NameSurroundings Surroundings;
+    int Source = 0;
+    int Year = 0;
+    QList<NoiseWord> Noise;
+    std::vector<ArtistQuestion> Questions;
+    QList<PathSubset> Pieces;
+};
+
+} // namespace
+
+QList<PathSubset> SplitFolderName(const QString &name, int source, const NameSurroundings &surroundings)
+{
+    // Every file of a folder splits the same folder names, and the files come folder by
+    // folder.  A split depends on nothing but the name, the year, the noise words and the
+    // database's answers, so a remembered one serves while the database still answers its
+    // questions the same way.
+    thread_local std::array<FolderSplit, 4> recent;
+    thread_local size_t nextSlot = 0;
+    const int year = currentLocalYear();
+    for (const FolderSplit &f : recent) {
+        if (f.Source != source || f.Year != year || f.Name != name || f.Surroundings != surroundings
+            || f.Noise.constData() != NoiseWords.constData() || f.Noise.size() != NoiseWords.size())
+            continue;
+        const bool same = std::all_of(f.Questions.begin(), f.Questions.end(), [](const ArtistQuestion &q) {
+            return IsKnownArtist(q.Name, q.ExactOnly) == q.Answer;
+        });
+        if (same)
+            return f.Pieces;
+    }
+
+    FolderSplit &f = recent[nextSlot];
+    nextSlot = (nextSlot + 1) % recent.size();
+    f.Questions.clear();
+    artistQuestions = &f.Questions;
+    f.Pieces = SplitIntoSubsets(name, source, year, NoiseWords, surroundings);
+    artistQuestions = nullptr;
+    f.Name = name;
+    f.Surroundings = surroundings;
+    f.Source = source;
+    f.Year = year;
+    // Holding a copy keeps the list's data shared: a later change to NoiseWords detaches it
+    // and so shows as another address.
+    f.Noise = NoiseWords;
+    return f.Pieces;
+}

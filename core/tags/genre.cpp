@@ -1,0 +1,125 @@
+#include "core/tags/genre.h"
+
+#include "platform/numeric.h"
+
+#include <array>
+
+namespace {
+
+// Spelling, capitals and punctuation are part of the table (tags written by earlier
+// versions carry them), so they stay as they were published, misspellings included.
+const char kGenreText[] =
+    "Blues#Classic Rock#Country#Dance#Disco#Funk#Grunge#Hip-Hop#Jazz#Metal#New Age#Oldies#"
+    "Other#Pop#R&B#Rap#Reggae#Rock#Techno#Industrial#Alternative#Ska#Death Metal#Pranks#"
+    "Soundtrack#Euro-Techno#Ambient#Trip-Hop#Vocal#Jazz+Funk#Fusion#Trance#Classical#"
+    "Instrumental#Acid#House#Game#Sound Clip#Gospel#Noise#Alt. Rock#Bass#Soul#Punk#Space#"
+    "Meditative#Instrumental Pop#Instrumental Rock#Ethnic#Gothic#Darkwave#Techno-Industrial#"
+    "Electronic#Pop-Folk#Eurodance#Dream#Southern Rock#Comedy#Cult#Gangsta#Top 40#"
+    "Christian Rap#Pop/Funk#Jungle#Native American#Cabaret#New Wave#Psychadelic#Rave#"
+    "Showtunes#Trailer#Lo-Fi#Tribal#Acid Punk#Acid Jazz#Polka#Retro#Musical#Rock & Roll#"
+    "Hard Rock#Folk#Folk-Rock#National Folk#Swing#Fast Fusion#Bebob#Latin#Revival#Celtic#"
+    "Bluegrass#Avantgarde#Gothic Rock#Progressive Rock#Psychedelic Rock#Symphonic Rock#"
+    "Slow Rock#Big Band#Chorus#Easy Listening#Acoustic#Humour#Speech#Chanson#Opera#"
+    "Chamber Music#Sonata#Symphony#Booty Bass#Primus#Porn Groove#Satire#Slow Jam#Club#Tango#"
+    "Samba#Folklore#Ballad#Power Ballad#Rhythmic Soul#Freestyle#Duet#Punk Rock#Drum Solo#"
+    "A capella#Euro-House#Dance Hall#Goa#Drum & Bass#Club-House#Hardcore#Terror#Indie#"
+    "BritPop#Negerpunk#Polsk Punk#Beat#Christian Gangsta#Heavy Metal#Black Metal#Crossover#"
+    "Contemporary C#Christian Rock#Merengue#Salsa#Thrash Metal#Anime#JPop#SynthPop";
+
+struct Table
+{
+    QStringList names;
+    QStringList lower;
+
+    Table()
+    {
+        names = QString::fromLatin1(kGenreText).split(u'#');
+        Q_ASSERT(names.size() == GenreCount);
+        for (const QString &n : names)
+            lower.append(n.toLower());
+    }
+};
+
+// Split once, on first use, and kept for the run of the program.
+const Table &table()
+{
+    static const Table t;
+    return t;
+}
+
+QString lowerPerUnit(QString s)
+{
+    for (QChar &c : s)
+        c = c.toLower();
+    return s;
+}
+
+} // namespace
+
+const QStringList &GenreNames()
+{
+    return table().names;
+}
+
+QString GenreName(int index)
+{
+    if (index < 0 || index >= GenreCount)
+        return QString();
+    return table().names[index];
+}
+
+int GenreIndex(const QString &name)
+{
+    const QString key = lowerPerUnit(numeric::trimBlanks(name));
+    const QStringList &lower = table().lower;
+    for (int i = 0; i < lower.size(); ++i) {
+        if (lower[i] == key)
+            return i;
+    }
+    return GenreNone;
+}
+
+namespace {
+
+bool isDigits(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 3)
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ParseGenre(const QString &tcon)
+{
+    // Digits alone are the version-2.4 form of "(17)" (many older taggers write it too);
+    // a number without a name stays as it stands.
+    if (isDigits(tcon)) {
+        const QString name = GenreName(ToLong(tcon));
+        return name.isEmpty() ? tcon : name;
+    }
+    const qsizetype open = tcon.indexOf(u'(');
+    const qsizetype close = tcon.indexOf(u')');
+    if (open < 0 || close < 0 || close < open)
+        return tcon;
+    const QStringView inner = QStringView(tcon).mid(open + 1, close - open - 1);
+    if (numeric::isNumeric(inner))
+        return GenreName(ToLong(inner));
+    if (inner == u"RX")
+        return QStringLiteral("Remix");
+    if (inner == u"CR")
+        return QStringLiteral("Cover");
+    return tcon;
+}
+
+QString FormatGenre(const QString &name)
+{
+    const int n = GenreIndex(name);
+    if (n == GenreNone)
+        return name;
+    return u'(' + QString::number(n) + u')' + GenreName(n);
+}

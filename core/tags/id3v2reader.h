@@ -1,0 +1,60 @@
+// Finds the ID3v2 tags of an MP3 file and parses versions 2.2, 2.3 and 2.4 into an
+// ID3v2Record; in collect mode the same parser gathers every frame raw as KeptFrames for
+// the writer.  Parsing works on bytes copied out of a ByteSource, never past them.
+#pragma once
+
+#include "core/tags/bytesource.h"
+#include "core/tags/id3v2frame.h"
+#include "core/tags/tagrecord.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+
+// The size of the tag whose header starts at offset; 0 when no "ID3" stands there.
+// bare: the header's size field (body without header and footer); otherwise the whole
+// tag with header and footer.  A size beyond the end of the source: bare gives the source's
+// size, otherwise the tag ends where its padding begins, or where the audio begins when it
+// has none (0 when neither is found).
+int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare);
+
+// The size of the ID3v2 tag at the start of the file as far as a writer may replace it: 0
+// when there is none, -1 when its end cannot be established.  It never reaches into the
+// MPEG audio or an ID3v1 tag: a declared size that would is given up (-1) when it fits in
+// the file, and replaced by GetID3v2Size's guess when it runs past the end.  Bytes that
+// parse as the tag's frames are the tag (UTF-16 text looks like MPEG headers); audio is
+// looked for after them, or as a stream that runs on across the declared end
+// (mpeg::findAudioInTag).  A version-2.4 footer must stand where the size puts it.
+int64_t EstablishedID3v2Size(const ByteSource &source);
+
+struct ID3v2ParseResult
+{
+    // The offset of a following tag announced by a SEEK frame, or -1.
+    int64_t next = -1;
+    // The tag counts as found (a tag of an unknown major version counts too).
+    bool found = false;
+    // The major version from the header (2, 3, 4, or another number when unknown).
+    int version = 0;
+};
+
+// Parses the tag whose header starts at offset.  Normal mode (collect == nullptr) fills the
+// record; collect mode appends the frames to *collect and leaves the record's values empty.
+// A version-2.4 update tag adds to the record instead of emptying it first.  Compressed
+// frames inflate to a few MB at most, each and all together (a zlib stream can claim a
+// thousand times its size); one beyond that gives no value.
+ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Record &record,
+                               KeptFrames *collect);
+
+// Reads every tag of the file (chained by SEEK, or found through a footer before an ID3v1
+// tag) into record.  True when a tag was found; version gets the first tag's major
+// version.  When no tag is found the record is left as it was.
+bool ReadID3v2(const ByteSource &source, ID3v2Record &record, int *version = nullptr);
+bool ReadID3v2(const QString &path, ID3v2Record &record, int *version = nullptr);
+
+// Collects the kept frames of every chained tag at the start of the file (what a new tag
+// carries over).  A compressed frame is inflated only when a read takes its value or a
+// rewrite must look into it; any other, and one beyond the bounds, is kept as stored.
+// Unlike ReadID3v2 it lets std::bad_alloc through: a writer that could not collect every
+// frame must give up rather than drop frames.
+void CollectKeptFrames(const ByteSource &source, KeptFrames &frames);

@@ -1,0 +1,409 @@
+#include "core/tags/id3v2writer.h"
+
+#include "core/tags/genre.h"
+#include "core/tags/id3v2codec.h"
+#include "core/tags/id3v2reader.h"
+#include "core/tags/tagfileio.h"
+#include "platform/ansi.h"
+#include "platform/fileops.h"
+#include "platform/numeric.h"
+
+#include <QSet>
+
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+
+namespace {
+
+constexpr int kWritingPositions = 58;
+
+// The order in which frames from the record are written.
+const char *const kWritingOrder[kWritingPositions] = {
+    "TALB", "TBPM", "TCOM", "TCON", "TCOP", "TDEN", "TDLY", "TDOR", "TYER", "TDRC",
+    "TDRL", "TDTG", "TENC", "TEXT", "TFLT", "TIPL", "TIT1", "TIT2", "TIT3", "TKEY",
+    "TLAN", "TLEN", "TMCL", "TMED", "TMOO", "TOAL", "TOFN", "TOLY", "TOPE", "TOWN",
+    "TPE1", "TPE2", "TPE3", "TPE4", "TPOS", "TPRO", "TPUB", "TRCK", "TRSN", "TRSO",
+    "TSOA", "TSOP", "TSOT", "TSRC", "TSSE", "TSST", "TXXX", "COMM", "WCOM", "WCOP",
+    "WOAF", "WOAR", "WOAS", "WORS", "WPAY", "WPUB", "WXXX", "USLT",
+};
+
+enum class Kind { None, Text, UserText, Comment, Url, UserUrl };
+
+Kind kindOf(QByteArrayView id)
+{
+    if (id.size() != 4)
+        return Kind::None;
+    if (id == "TXXX")
+        return Kind::UserText;
+    if (id == "COMM" || id == "USLT")
+        return Kind::Comment;
+    if (id == "WXXX")
+        return Kind::UserUrl;
+    if (id[0] == 'T')
+        return Kind::Text;
+    if (id[0] == 'W')
+        return Kind::Url;
+    return Kind::None;
+}
+
+bool isBlank(const QString &value)
+{
+    return numeric::trimBlanks(value).isEmpty();
+}
+
+bool skippedInVersion(QByteArrayView id, int version)
+{
+    return version == ID3v2WriteVersion::V24 ? id == "TYER" : id == "TDRC";
+}
+
+// The id a kept frame is written under.
+QByteArray keptIdFor(const QByteArray &id, int version)
+{
+    if (version == ID3v2WriteVersion::V24) {
+        if (id == "TORY")
+            return QByteArrayLiteral("TDOR");
+        if (id == "IPLS")
+            return QByteArrayLiteral("TIPL");
+    }
+    return id;
+}
+
+// An empty description in UTF-16: byte-order mark and terminator, as its size counts it.
+const char kEmptyUtf16Description[] = {char(0xFF), char(0xFE), 0, 0};
+
+void putHeader(QByteArray &out, QByteArrayView id, int64_t size, int version)
+{
+    char h[10] = {};
+    std::memcpy(h, id.data(), 4);
+    WriteBE32(uint32_t(size), version == ID3v2WriteVersion::V24, h + 4);
+    out.append(h, 10);
+}
+
+// TORY as a year only, in the encoding it came in.
+QByteArray yearOnlyBody(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return body;
+    const int e = static_cast<unsigned char>(body[0]);
+    int64_t used = 0;
+    const QString year = DecodeText(body.constData() + 1, body.size() - 1, e, used, true).left(4);
+    QByteArray out(1, body[0]);
+    switch (e) {
+    case TextEncoding::Utf16Bom: EncodeText(year, 0, true, out, false); break;
+    case TextEncoding::Utf16BE:
+        for (QChar c : year) {
+            out.append(char(c.unicode() >> 8));
+            out.append(char(c.unicode() & 0xFF));
+        }
+        break;
+    case TextEncoding::Utf8: out += year.toUtf8(); break;
+    default: out += ansi::encode(year); break;
+    }
+    return out;
+}
+
+} // namespace
+
+void GetFrameField(int n, const ID3v2Record &record, QByteArray &id, QString &value)
+{
+    if (n < 0 || n >= kWritingPositions) {
+        id.clear();
+        value.clear();
+        return;
+    }
+    id = QByteArray(kWritingOrder[n]);
+    const int slot = id == "TDRC" ? int(ID3v2Slot::TYER) : ID3v2SlotOf(kWritingOrder[n]);
+    value = slot >= 0 ? record[slot] : QString();
+}
+
+bool FrameUsesUtf16(const QString &value, bool utf16Mode)
+{
+    if (utf16Mode)
+        return true;
+    // ISO-8859-1 without the C1 controls: every reader decodes these bytes alike (ours
+    // reads encoding 0 as Windows-1252, which differs from Latin-1 only in 0x80..0x9F).
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u > 0xFF || (u >= 0x80 && u < 0xA0))
+            return true;
+    }
+    return false;
+}
+
+int64_t FrameSize(QByteArrayView id, const QString &value, bool utf16, bool withHeader)
+{
+    if (isBlank(value))
+        return 0;
+    const int64_t l = value.size();
+    const bool wide = FrameUsesUtf16(value, utf16);
+    int64_t size = 0;
+    switch (kindOf(id)) {
+    case Kind::Text: size = wide ? 2 * l + 5 : l + 2; break;
+    case Kind::UserText: size = wide ? 2 * l + 9 : l + 3; break;
+    case Kind::Comment: size = wide ? 2 * l + 12 : l + 6; break;
+    // A URL is the frame's last field and has no terminator: strict readers would keep one.
+    case Kind::Url: size = l; break;
+    case Kind::UserUrl: size = utf16 ? l + 5 : l + 2; break;
+    case Kind::None: return 0;
+    }
+    return withHeader ? size + 10 : size;
+}
+
+int64_t BuildTextFrame(QByteArray &out, QByteArrayView id, const QString &value, int version,
+                       bool utf16)
+{
+    const int64_t size = FrameSize(id, value, utf16, false);
+    if (size == 0)
+        return 0;
+    const Kind kind = kindOf(id);
+    const bool wide = kind == Kind::UserUrl ? utf16 : FrameUsesUtf16(value, utf16);
+    QByteArray body;
+    body.reserve(qsizetype(size));
+    if (kind != Kind::Url)
+        body.append(char(wide ? TextEncoding::Utf16Bom : TextEncoding::Ansi));
+    if (kind == Kind::Comment)
+        body.append("eng", 3);
+    if (kind == Kind::UserText || kind == Kind::Comment || kind == Kind::UserUrl) {
+        if (wide)
+            body.append(kEmptyUtf16Description, 4);
+        else
+            body.append('\0');
+    }
+    if (kind == Kind::Url || kind == Kind::UserUrl)
+        EncodeText(value, 0, false, body, false);
+    else
+        EncodeText(value, 0, wide, body, true);
+    // The declared size rules: a character the code page turns into fewer bytes leaves
+    // zero bytes, never a size that lies.
+    body.resize(qsizetype(size), '\0');
+    putHeader(out, id, size, version);
+    out += body;
+    return size + 10;
+}
+
+int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version)
+{
+    const bool v24 = version == ID3v2WriteVersion::V24;
+    const bool encrypted = frame.encryption >= 0;
+    const QByteArray id = keptIdFor(frame.id, version);
+    // Encrypted or compressed bytes are carried as they are: nothing can be cut from them.
+    QByteArray body = (!v24 && id == "TORY" && !frame.asStored()) ? yearOnlyBody(frame.body)
+                                                                  : frame.body;
+    // The bytes between header and body, in the order each version puts them.
+    QByteArray extra;
+    unsigned char format = 0;
+    char size[4];
+    if (v24) {
+        if (frame.group >= 0) {
+            format |= 0x40;
+            extra += char(frame.group);
+        }
+        if (frame.compressed)
+            format |= 0x08;
+        if (encrypted) {
+            format |= 0x04;
+            extra += char(frame.encryption);
+        }
+        if (frame.asStored() && frame.dataLength >= 0) {
+            if (frame.dataLength > ID3v2MaxSize)
+                return -1;
+            format |= 0x01;
+            WriteBE32(uint32_t(frame.dataLength), true, size);
+            extra.append(size, 4);
+        }
+    } else {
+        if (frame.asStored()) {
+            // Version 2.3 has room for the decompressed size of a compressed frame only.
+            if (frame.compressed != (frame.dataLength >= 0) || frame.dataLength > 0xFFFFFFFFLL)
+                return -1;
+            if (frame.compressed) {
+                format |= 0x80;
+                WriteBE32(uint32_t(frame.dataLength), false, size);
+                extra.append(size, 4);
+            }
+            if (encrypted) {
+                format |= 0x40;
+                extra += char(frame.encryption);
+            }
+        }
+        if (frame.group >= 0) {
+            format |= 0x20;
+            extra += char(frame.group);
+        }
+    }
+    body.prepend(extra);
+    if (body.size() > ID3v2MaxSize)
+        return -1;
+    putHeader(out, id, body.size(), version);
+    out[out.size() - 2] = char(v24 ? frame.status >> 1 : frame.status);
+    out[out.size() - 1] = char(format);
+    out += body;
+    return body.size() + 10;
+}
+
+int64_t ID3v2TagSize(int64_t needed, int64_t oldSize)
+{
+    if (oldSize >= needed)
+        return oldSize;
+    const int64_t base = needed / 2048 * 2048;
+    return base + (needed % 2048 < 1024 ? 2048 : 4096) + 10;
+}
+
+QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int version,
+                         bool utf16, int64_t oldSize)
+{
+    ID3v2Record record = source;
+    record[ID3v2Slot::TCON] = FormatGenre(record[ID3v2Slot::TCON]);
+
+    QByteArray frames;
+    QSet<QByteArray> written;
+    bool yearWritten = false;
+    for (int n = 0; n < kWritingPositions; ++n) {
+        QByteArray id;
+        QString value;
+        GetFrameField(n, record, id, value);
+        if (skippedInVersion(id, version) || isBlank(value))
+            continue;
+        if (FrameSize(id, value, utf16, false) > ID3v2MaxSize)
+            return {};
+        BuildTextFrame(frames, id, value, version, utf16);
+        written.insert(id);
+        yearWritten = yearWritten || id == "TYER" || id == "TDRC";
+        if (frames.size() > ID3v2MaxSize)
+            return {};
+    }
+    // A new comment replaces the old comments without a description; those with one
+    // (iTunes' volume and gapless data) stay, unless the tag had none without, when the
+    // comment was read from one of them.
+    // A frame kept as stored (encrypted, or compressed beyond what may be inflated) was never
+    // read, so nothing written replaces it.
+    bool plainComment = false;
+    for (const KeptFrame &k : kept)
+        plainComment = plainComment
+                       || (k.id == "COMM" && !k.asStored()
+                           && !CommentHasDescription(k.body.constData(), k.body.size()));
+    for (const KeptFrame &k : kept) {
+        const QByteArray id = keptIdFor(k.id, version);
+        const bool describedComment = plainComment && id == "COMM" && !k.asStored()
+                                      && CommentHasDescription(k.body.constData(), k.body.size());
+        // An old year frame of the other kind would shadow the new year in readers.
+        if (!k.asStored()
+            && ((written.contains(id) && !describedComment)
+                || (yearWritten && (id == "TYER" || id == "TDRC"))))
+            continue;
+        // A frame the version written cannot describe fails the write rather than vanish.
+        if (BuildKeptFrame(frames, k, version) < 0)
+            return {};
+        if (frames.size() > ID3v2MaxSize)
+            return {};
+    }
+
+    const int64_t total = ID3v2TagSize(10 + frames.size(), oldSize);
+    if (total - 10 > ID3v2MaxSize)
+        return {};
+
+    QByteArray tag;
+    tag.reserve(qsizetype(total));
+    tag.append("ID3", 3);
+    tag.append(char(version == ID3v2WriteVersion::V24 ? 4 : 3));
+    tag.append('\0'); // revision
+    tag.append('\0'); // flags
+    char size[4];
+    WriteBE32(uint32_t(total - 10), true, size);
+    tag.append(size, 4);
+    tag += frames;
+    tag.resize(qsizetype(total), '\0');
+    return tag;
+}
+
+bool ClearReadOnly(const QString &path)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    fileops::FileStat st;
+    if (!ops.stat(path, st))
+        return false;
+    return !st.isReadOnly() || ops.setReadOnly(path, false);
+}
+
+namespace {
+
+using tagfileio::Fd;
+
+// Opens the file for a tag change and reads what the change needs: the size of the first
+// tag and its bytes (to put back on failure).
+bool openForChange(fileops::FileOps &ops, const QString &path, bool updateReadOnly, Fd &f,
+                   tagfileio::OpsByteSource &source, int64_t &oldSize, QByteArray &oldHead)
+{
+    if (!tagfileio::allowWrite(ops, path, updateReadOnly))
+        return false;
+    f.fd = ops.open(path, O_RDWR | O_NONBLOCK);
+    if (f.fd < 0 || !source.attach(f.fd))
+        return false;
+    // A tag whose end is not sure is never replaced: the guess could swallow audio.
+    oldSize = EstablishedID3v2Size(source);
+    if (source.failed() || oldSize < 0)
+        return false;
+    oldHead.resize(qsizetype(oldSize));
+    return tagfileio::readAt(ops, f.fd, 0, oldHead.data(), oldSize);
+}
+
+} // namespace
+
+bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, bool clear,
+                bool utf16, bool updateReadOnly, TagWriteBuffer *buffer)
+{
+    try {
+        fileops::FileOps &ops = fileops::fileOps();
+        Fd f{ops, -1};
+        tagfileio::OpsByteSource source(ops);
+        int64_t oldSize = 0;
+        QByteArray oldHead;
+        if (!openForChange(ops, path, updateReadOnly, f, source, oldSize, oldHead))
+            return false;
+        KeptFrames kept;
+        if (oldSize != 0 && !clear) {
+            // A tag whose size field is wrong gives up its frames only from its own bytes.
+            const MemoryByteSource head(oldHead);
+            const bool asDeclared = GetID3v2Size(head, 0, false) == oldSize;
+            CollectKeptFrames(asDeclared ? static_cast<const ByteSource &>(source) : head, kept);
+            // A frame we could not read must not vanish from the file unnoticed.
+            if (source.failed())
+                return false;
+        }
+        const QByteArray tag = BuildID3v2Tag(record, kept, version, utf16, oldSize);
+        if (tag.isEmpty())
+            return false;
+        std::unique_ptr<TagWriteBuffer> own;
+        if (!buffer) {
+            own = std::make_unique<TagWriteBuffer>(1 << 20);
+            buffer = own.get();
+        }
+        return tagfileio::replaceHead(ops, path, f.fd, oldHead, tag, *buffer);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RemoveID3v2(const QString &path, bool updateReadOnly, TagWriteBuffer *buffer)
+{
+    try {
+        fileops::FileOps &ops = fileops::fileOps();
+        Fd f{ops, -1};
+        tagfileio::OpsByteSource source(ops);
+        int64_t oldSize = 0;
+        QByteArray oldHead;
+        if (!openForChange(ops, path, updateReadOnly, f, source, oldSize, oldHead))
+            return false;
+        if (oldSize == 0)
+            return true;
+        std::unique_ptr<TagWriteBuffer> own;
+        if (!buffer) {
+            own = std::make_unique<TagWriteBuffer>(1 << 20);
+            buffer = own.get();
+        }
+        return tagfileio::replaceHead(ops, path, f.fd, oldHead, QByteArray(), *buffer);
+    } catch (...) {
+        return false;
+    }
+}

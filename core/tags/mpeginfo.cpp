@@ -1,0 +1,400 @@
+#include "core/tags/mpeginfo.h"
+
+#include "core/tags/bytesource.h"
+#include "core/tags/id3v2reader.h"
+#include "platform/numeric.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+namespace mpeg {
+
+namespace {
+
+constexpr int kVersion1 = 3;
+constexpr int kVersion2 = 2;
+constexpr int kVersion25 = 0;
+constexpr int kLayer1 = 3;
+constexpr int kLayer2 = 2;
+constexpr int kLayer3 = 1;
+
+// Reads `n` bytes at `pos`; whatever lies beyond the end of the device reads as zero.
+void readAt(const ByteSource &source, int64_t pos, char *out, int n)
+{
+    std::memset(out, 0, static_cast<size_t>(n));
+    source.readAt(pos, out, n);
+}
+
+uint32_t be32(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return (uint32_t(u[0]) << 24) | (uint32_t(u[1]) << 16) | (uint32_t(u[2]) << 8) | u[3];
+}
+
+// The sync search looks at every position; a window keeps that from being one read each.
+class Window
+{
+public:
+    explicit Window(const ByteSource &source) : m_source(source) {}
+    const unsigned char *at(int64_t pos)
+    {
+        if (m_base < 0 || pos < m_base || pos + 4 > m_base + kSize) {
+            m_base = pos;
+            readAt(m_source, pos, m_buf.data(), kSize);
+        }
+        return reinterpret_cast<const unsigned char *>(m_buf.data()) + (pos - m_base);
+    }
+
+private:
+    static constexpr int kSize = 64 * 1024;
+    const ByteSource &m_source;
+    std::array<char, kSize> m_buf{};
+    int64_t m_base = -1;
+};
+
+QString versionText(int versionBits)
+{
+    switch (versionBits) {
+    case kVersion1: return QStringLiteral("version 1");
+    case kVersion2: return QStringLiteral("version 2");
+    default: return QStringLiteral("version 2.5");
+    }
+}
+
+int layerDigit(int layerBits)
+{
+    return 4 - layerBits; // 3 → I, 2 → II, 1 → III
+}
+
+QString channelModeText(int mode)
+{
+    static const char *const names[] = {"Stereo", "Joint stereo", "Dual channel", "Mono"};
+    return QString::fromLatin1(names[mode & 3]);
+}
+
+int64_t roundEven(double value)
+{
+    return static_cast<int64_t>(numeric::roundHalfEven(value));
+}
+
+void fillTagState(const ByteSource &device, int64_t size, MPEGInfoRecord &record)
+{
+    record.id3v1 = -1;
+    if (size >= 128) {
+        char tag[128];
+        readAt(device, size - 128, tag, 128);
+        if (std::memcmp(tag, "TAG", 3) == 0)
+            record.id3v1 = (tag[125] == 0 && tag[126] != 0) ? 1 : 0;
+    }
+    record.id3v2 = -1;
+    char head[4];
+    readAt(device, 0, head, 4);
+    if (std::memcmp(head, "ID3", 3) == 0)
+        record.id3v2 = static_cast<unsigned char>(head[3]);
+    record.fileSize = size;
+}
+
+} // namespace
+
+int32_t bitrateKbps(int versionBits, int layerBits, int bitrateIndex)
+{
+    static const int16_t v1[3][16] = {
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}, // layer I
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},    // layer II
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},     // layer III
+    };
+    static const int16_t v2[2][16] = {
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0}, // layer I
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},      // layers II, III
+    };
+    if (bitrateIndex < 0 || bitrateIndex > 15 || layerBits < 1 || layerBits > 3)
+        return 0;
+    if (versionBits == kVersion1)
+        return v1[3 - layerBits][bitrateIndex];
+    if (versionBits == kVersion2 || versionBits == kVersion25)
+        return v2[layerBits == kLayer1 ? 0 : 1][bitrateIndex];
+    return 0;
+}
+
+int32_t sampleRateHz(int versionBits, int sampleRateIndex)
+{
+    static const int32_t base[3] = {44100, 48000, 32000};
+    if (sampleRateIndex < 0 || sampleRateIndex > 2)
+        return 0;
+    switch (versionBits) {
+    case kVersion1: return base[sampleRateIndex];
+    case kVersion2: return base[sampleRateIndex] / 2;
+    case kVersion25: return base[sampleRateIndex] / 4;
+    default: return 0;
+    }
+}
+
+int32_t samplesPerFrame(int versionBits, int layerBits)
+{
+    switch (layerBits) {
+    case kLayer1: return 384;
+    case kLayer2: return 1152;
+    case kLayer3: return versionBits == kVersion1 ? 1152 : 576;
+    default: return 0;
+    }
+}
+
+int64_t frameLength(const unsigned char *h)
+{
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
+        return 0;
+    const int versionBits = (h[1] >> 3) & 3;
+    const int layerBits = (h[1] >> 1) & 3;
+    const int64_t kbps = bitrateKbps(versionBits, layerBits, h[2] >> 4);
+    const int64_t rate = sampleRateHz(versionBits, (h[2] >> 2) & 3);
+    if (kbps == 0 || rate == 0)
+        return 0;
+    const int padding = (h[2] >> 1) & 1;
+    if (layerBits == kLayer1)
+        return (12 * kbps * 1000 / rate + padding) * 4;
+    const int64_t perSlot = (layerBits == kLayer3 && versionBits != kVersion1) ? 72 : 144;
+    return perSlot * kbps * 1000 / rate + padding;
+}
+
+int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd)
+{
+    Window window(source);
+    Window ahead(source);
+    for (int64_t p = std::max<int64_t>(from, 0); p < to; ++p) {
+        const unsigned char *h = window.at(p);
+        if (h[0] != 0xFF)
+            continue;
+        const int64_t length = frameLength(h);
+        if (length == 0)
+            continue;
+        if (p + length == audioEnd)
+            return p;
+        const unsigned char *n = ahead.at(p + length);
+        if (frameLength(n) != 0 && sameStream(n, h))
+            return p;
+    }
+    return -1;
+}
+
+namespace {
+
+// Follows the frames of one stream from a header, each to the next by its length: whether
+// they run on without a break to `limit` or beyond, where a header of the same stream (or
+// the end of the audio) must stand.  A chain that breaks makes every position it went
+// through one whose chain breaks, so no position is followed twice.
+class ChainFollower
+{
+public:
+    ChainFollower(const ByteSource &source, int64_t limit, int64_t audioEnd)
+        : m_window(source), m_limit(limit), m_audioEnd(audioEnd)
+    {
+    }
+
+    bool reaches(int64_t from)
+    {
+        std::vector<int64_t> visited;
+        unsigned char h[4];
+        std::memcpy(h, m_window.at(from), 4);
+        for (int64_t p = from;;) {
+            if (m_broken.count(p))
+                break;
+            visited.push_back(p);
+            const int64_t length = frameLength(h);
+            if (length == 0)
+                break;
+            p += length;
+            if (p == m_audioEnd)
+                return true;
+            const unsigned char *n = m_window.at(p);
+            if (frameLength(n) == 0 || !sameStream(n, h))
+                break;
+            if (p >= m_limit)
+                return true;
+            std::memcpy(h, n, 4);
+        }
+        m_broken.insert(visited.begin(), visited.end());
+        return false;
+    }
+
+private:
+    Window m_window;
+    int64_t m_limit;
+    int64_t m_audioEnd;
+    std::unordered_set<int64_t> m_broken;
+};
+
+} // namespace
+
+bool sameStream(const unsigned char *a, const unsigned char *b)
+{
+    return (a[1] & 0x1E) == (b[1] & 0x1E) && (a[2] & 0x0C) == (b[2] & 0x0C);
+}
+
+int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
+                       int64_t audioEnd)
+{
+    Window window(source);
+    Window ahead(source);
+    ChainFollower chain(source, end, audioEnd);
+    // The first frame of the audio after the tag, looked for once a header in the tag needs it.
+    bool afterSought = false;
+    bool haveAfter = false;
+    unsigned char after[4] = {};
+    for (int64_t p = std::max<int64_t>(from, 0); p < end; ++p) {
+        const unsigned char *at = window.at(p);
+        if (at[0] != 0xFF || frameLength(at) == 0)
+            continue;
+        unsigned char h[4];
+        std::memcpy(h, at, 4);
+        if (chain.reaches(p))
+            return p;
+        if (p < framesEnd)
+            continue;
+        const int64_t length = frameLength(h);
+        const unsigned char *n = ahead.at(p + length);
+        if (p + length != audioEnd && (frameLength(n) == 0 || !sameStream(n, h)))
+            continue;
+        if (!afterSought) {
+            afterSought = true;
+            const int64_t q = findFrame(source, end, audioEnd, audioEnd);
+            if (q >= 0) {
+                readAt(source, q, reinterpret_cast<char *>(after), 4);
+                haveAfter = true;
+            }
+        }
+        if (!haveAfter || sameStream(h, after))
+            return p;
+    }
+    return -1;
+}
+
+int64_t audioEndOf(const ByteSource &source)
+{
+    const int64_t size = source.size();
+    char tag[3];
+    if (size >= 128 && source.readAt(size - 128, tag, 3) == 3 && std::memcmp(tag, "TAG", 3) == 0)
+        return size - 128;
+    return size;
+}
+
+bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &record)
+{
+    const int64_t size = device.size();
+    if (size <= 3)
+        return false;
+
+    bool ok = false;
+    int64_t p = audioStart < 0 ? 0 : audioStart;
+    unsigned char h[4] = {};
+    {
+        Window window(device);
+        for (;;) {
+            std::memcpy(h, window.at(p), 4);
+            if (h[0] == 0xFF && h[1] >= 0xE0) {
+                ok = true;
+                break;
+            }
+            ++p;
+            if (p > size - 4)
+                break;
+        }
+    }
+
+    const int versionBits = (h[1] >> 3) & 3;
+    const int layerBits = (h[1] >> 1) & 3;
+    if (ok && (versionBits == 1 || layerBits == 0))
+        ok = false;
+
+    if (ok) {
+        const int mode = h[3] >> 6;
+        const bool mono = mode == 3;
+        record.versionLayer = versionText(versionBits) + QStringLiteral(" layer ")
+                              + QString::number(layerDigit(layerBits));
+        record.crc = (h[1] & 1) == 0;
+        record.channelMode = channelModeText(mode);
+        const int32_t sampleRate = sampleRateHz(versionBits, (h[2] >> 2) & 3);
+        record.sampleRate = sampleRate;
+        const int32_t spf = samplesPerFrame(versionBits, layerBits);
+
+        int64_t frames = 0;
+        int64_t bytes = 0;
+        // LAME writes "Info" in place of "Xing" precisely for constant-bitrate files.
+        bool constant = false;
+        const int sideInfo = versionBits == kVersion1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+        char xing[16];
+        readAt(device, p + 4 + sideInfo, xing, 16);
+        if (std::memcmp(xing, "Xing", 4) == 0 || std::memcmp(xing, "Info", 4) == 0) {
+            constant = std::memcmp(xing, "Info", 4) == 0;
+            const unsigned flags = static_cast<unsigned char>(xing[7]);
+            if (flags & 1) {
+                frames = be32(xing + 8);
+                if (flags & 2)
+                    bytes = be32(xing + 12);
+            }
+        }
+        char vbri[18];
+        readAt(device, p + 36, vbri, 18);
+        if (std::memcmp(vbri, "VBRI", 4) == 0) {
+            constant = false;
+            bytes = be32(vbri + 10);
+            frames = be32(vbri + 14);
+        }
+
+        const int32_t kbps = bitrateKbps(versionBits, layerBits, h[2] >> 4);
+        // A reserved sample-rate index gives no rate: the figures would divide by zero.
+        // An Info header's frame count gives the time, its bitrate is the frame's own.
+        if (frames != 0 && sampleRate != 0 && (bytes != 0 || constant)) {
+            record.vbr = !constant;
+            const double fr = static_cast<double>(frames);
+            const double exactSeconds = fr / sampleRate * spf;
+            if (constant && kbps != 0)
+                record.bitrate = kbps;
+            else if (bytes != 0)
+                record.bitrate = static_cast<int32_t>(
+                    roundEven(static_cast<double>(bytes) / fr / spf / 125.0 * sampleRate));
+            else
+                record.bitrate = 0;
+            record.seconds = roundEven(exactSeconds);
+            record.length = roundEven(exactSeconds * 75.0);
+        } else {
+            record.vbr = false;
+            record.bitrate = kbps;
+            if (kbps != 0) {
+                const double audio = static_cast<double>(size - p);
+                const double bytesPerSecond = static_cast<double>(kbps) * 125.0;
+                record.seconds = roundEven(audio / bytesPerSecond);
+                record.length = roundEven(audio * 75.0 / bytesPerSecond);
+            }
+        }
+        record.copyright = (h[3] & 8) != 0;
+        record.original = (h[3] & 4) != 0;
+        record.emphasis = (h[3] & 3) != 0;
+    }
+
+    fillTagState(device, size, record);
+    return ok;
+}
+
+} // namespace mpeg
+
+bool HasMPEGAudio(const ByteSource &source)
+{
+    const int64_t end = mpeg::audioEndOf(source);
+    const int64_t start = std::max<int64_t>(EstablishedID3v2Size(source), 0);
+    return mpeg::findFrame(source, start, end, end) >= 0;
+}
+
+bool ReadMPEGInfo(const QString &path, MPEGInfoRecord &record)
+{
+    try {
+        FileByteSource source(path);
+        if (!source.isOpen() || source.size() <= 3)
+            return false;
+        return mpeg::analyse(source, GetID3v2Size(source, 0, false), record);
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,357 @@
+// Folder name statistics and shared-text separation, on real temporary folders.
+#include "core/names/folderstats.h"
+#include "core/names/namepieces.h"
+#include "core/settings.h"
+#include "support/tempdir.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::TempDir;
+
+const QStringList summerNames = {
+    "Summer Party Mix - Alpha", "Summer Party Mix - Bravo", "Summer Party Mix - Charlie",
+    "Summer Party Mix - Delta", "Summer Party Mix - Echo",  "Summer Party Mix - Foxtrot",
+};
+
+// Records the add bar and cancels after a given number of counted names.
+class RecordingJob : public core::JobContext
+{
+public:
+    explicit RecordingJob(int abortAfter = -1) : core::JobContext(&m_abort), m_abortAfter(abortAfter) {}
+    QList<int> bar1;
+
+protected:
+    void showProgress(core::ProgressBar bar, int percent, const QString &) override
+    {
+        if (bar != core::ProgressBar::AddBar1)
+            return;
+        bar1 << percent;
+        if (bar1.size() == m_abortAfter)
+            abort();
+    }
+
+private:
+    bool m_abort = false;
+    int m_abortAfter;
+};
+
+struct FolderStats : ::testing::Test
+{
+    void SetUp() override
+    {
+        SetDefaultOptions();
+        ResetFolderStats();
+    }
+    void TearDown() override { ResetFolderStats(); }
+
+    static void makeFiles(const QString &folder, const QStringList &titles)
+    {
+        QDir().mkpath(folder);
+        for (const QString &t : titles)
+            ASSERT_TRUE(testsupport::writeFile(folder + t + ".mp3", "x"));
+    }
+};
+
+TEST_F(FolderStats, MaskEqualCharsTable)
+{
+    const QChar z(0);
+    struct Case
+    {
+        QString s, t, out;
+    } cases[] = {
+        {"abcd", "abxd", QString(2, z) + "c" + z},
+        // Digits from the fifth position on are never masked; before it they are.
+        {"01 - 0112", "01 - 0199", QString(5, z) + "0112"},
+        {"disc 1 x", "disc 1 y", QString(4, z) + z + "1" + z + "x"},
+        // Unequal lengths: only the shared positions are compared.
+        {"abc", "abcdef", QString(3, z)},
+        {"abcdef", "ab", QString(2, z) + "cdef"},
+        {"", "abc", ""},
+    };
+    for (Case &c : cases) {
+        QString s = c.s;
+        MaskEqualChars(s, c.t);
+        EXPECT_EQ(s, c.out) << c.s.toStdString() << " / " << c.t.toStdString();
+    }
+}
+
+TEST_F(FolderStats, SeparateCommonTextSetsApartTheSharedStretch)
+{
+    QStringList names = summerNames;
+    SeparateCommonText(names, names.size());
+    EXPECT_EQ(names[0], "-Summer Party Mix - -Alpha");
+    EXPECT_EQ(names[5], "-Summer Party Mix - -Foxtrot");
+    QStringList pieces;
+    for (const PathSubset &s : SplitIntoSubsets(names[0], 1, 2025))
+        pieces << s.Text;
+    EXPECT_EQ(pieces, (QStringList {"Summer Party Mix", "Alpha"}));
+}
+
+TEST_F(FolderStats, SeparateCommonTextTable)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList in;
+        QStringList out;
+    } cases[] = {
+        {"five names never reach a count of five",
+         summerNames.mid(0, 5), summerNames.mid(0, 5)},
+        {"a shared stretch to the end of the name stays",
+         {"Same Long Prefix A", "Same Long Prefix A", "Same Long Prefix A", "Same Long Prefix A",
+          "Same Long Prefix A", "Same Long Prefix A"},
+         {"Same Long Prefix A", "Same Long Prefix A", "Same Long Prefix A", "Same Long Prefix A",
+          "Same Long Prefix A", "Same Long Prefix A"}},
+        {"nine shared characters are too few",
+         {"abcdefghi1", "abcdefghi2", "abcdefghi3", "abcdefghi4", "abcdefghi5", "abcdefghi6"},
+         {"abcdefghi1", "abcdefghi2", "abcdefghi3", "abcdefghi4", "abcdefghi5", "abcdefghi6"}},
+        {"ten are enough, case kept",
+         {"ABCDEFGHIJ 1", "abcdefghij 2", "abcdefghij 3", "abcdefghij 4", "abcdefghij 5",
+          "abcdefghij 6"},
+         {"-ABCDEFGHIJ -1", "-abcdefghij -2", "-abcdefghij -3", "-abcdefghij -4", "-abcdefghij -5",
+          "-abcdefghij -6"}},
+        // A run is set apart up to the end of its last separator: never inside a word, and
+        // never with the first letters or words of the titles.
+        {"a run ending inside a word is not set apart",
+         {"ABCDEFGHIJ1", "abcdefghij2", "abcdefghij3", "abcdefghij4", "abcdefghij5",
+          "abcdefghij6"},
+         {"ABCDEFGHIJ1", "abcdefghij2", "abcdefghij3", "abcdefghij4", "abcdefghij5",
+          "abcdefghij6"}},
+        {"titles sharing a first letter keep it",
+         {"01 Caf\u00e9 Tacvba - Shadow Electric", "02 Caf\u00e9 Tacvba - Salt Lines", "03 Caf\u00e9 Tacvba - Sun Wire",
+          "04 Caf\u00e9 Tacvba - Stone Rooms", "05 Caf\u00e9 Tacvba - Silver Arc", "06 Caf\u00e9 Tacvba - Some Hour"},
+         {"01- Caf\u00e9 Tacvba - -Shadow Electric", "02- Caf\u00e9 Tacvba - -Salt Lines",
+          "03- Caf\u00e9 Tacvba - -Sun Wire", "04- Caf\u00e9 Tacvba - -Stone Rooms",
+          "05- Caf\u00e9 Tacvba - -Silver Arc", "06- Caf\u00e9 Tacvba - -Some Hour"}},
+        {"titles sharing a first word keep it",
+         {"Nightjars - Love Song One", "Nightjars - Love Song Two", "Nightjars - Love Song Three",
+          "Nightjars - Love Song Four", "Nightjars - Love Song Five", "Nightjars - Love Song Six"},
+         {"-Nightjars - -Love Song One", "-Nightjars - -Love Song Two", "-Nightjars - -Love Song Three",
+          "-Nightjars - -Love Song Four", "-Nightjars - -Love Song Five", "-Nightjars - -Love Song Six"}},
+        {"a hyphen inside a word is no separator",
+         {"Jay-Z Greatest Hits Alpha", "Jay-Z Greatest Hits Bravo", "Jay-Z Greatest Hits Charlie",
+          "Jay-Z Greatest Hits Delta", "Jay-Z Greatest Hits Echo", "Jay-Z Greatest Hits Foxtrot"},
+         {"Jay-Z Greatest Hits Alpha", "Jay-Z Greatest Hits Bravo", "Jay-Z Greatest Hits Charlie",
+          "Jay-Z Greatest Hits Delta", "Jay-Z Greatest Hits Echo", "Jay-Z Greatest Hits Foxtrot"}},
+        {"a run may start inside a word only at its next word",
+         {"Xo Artist Name Here - Alpha", "Yo Artist Name Here - Bravo", "Zo Artist Name Here - Charlie",
+          "Wo Artist Name Here - Delta", "Vo Artist Name Here - Echo", "Uo Artist Name Here - Foxtrot"},
+         {"Xo- Artist Name Here - -Alpha", "Yo- Artist Name Here - -Bravo", "Zo- Artist Name Here - -Charlie",
+          "Wo- Artist Name Here - -Delta", "Vo- Artist Name Here - -Echo", "Uo- Artist Name Here - -Foxtrot"}},
+        // The same digit at position 5 or later is not shared: track numbers break the run.
+        {"a digit at position five or later",
+         {"1234567890123 x", "1234567890123 y", "1234567890123 z", "1234567890123 w",
+          "1234567890123 v", "1234567890123 u"},
+         {"1234567890123 x", "1234567890123 y", "1234567890123 z", "1234567890123 w",
+          "1234567890123 v", "1234567890123 u"}},
+        {"names of unequal length",
+         {"Best Of Collection - One", "Best Of Collection - Two", "Best Of Collection",
+          "Best Of Collection - Three", "Best Of Collection - Four Five Six", "Best Of Coll",
+          "Best Of Collection - Seven"},
+         {"Best Of Collection - One", "Best Of Collection - Two", "Best Of Collection",
+          "Best Of Collection - Three", "Best Of Collection - Four Five Six", "Best Of Coll",
+          "Best Of Collection - Seven"}},
+        {"letters beyond ASCII compare lower-cased",
+         {"ÄBCDÉFGHÎJ 1", "äbcdéfghîj 2", "äbcdéfghîj 3", "äbcdéfghîj 4", "äbcdéfghîj 5",
+          "äbcdéfghîj 6"},
+         {"-ÄBCDÉFGHÎJ -1", "-äbcdéfghîj -2", "-äbcdéfghîj -3", "-äbcdéfghîj -4", "-äbcdéfghîj -5",
+          "-äbcdéfghîj -6"}},
+        // Lower-cased "İ" is two units long; the cuts must still fall where the names share.
+        {"a letter whose lower case is longer",
+         {"İbrahim Tatlıses - Aramam", "İbrahim Tatlıses - Mavi Mavi", "İbrahim Tatlıses - Haram",
+          "İbrahim Tatlıses - Yağmurlar", "İbrahim Tatlıses - Selam", "İbrahim Tatlıses - Bir Kulunu"},
+         {"-İbrahim Tatlıses - -Aramam", "-İbrahim Tatlıses - -Mavi Mavi", "-İbrahim Tatlıses - -Haram",
+          "-İbrahim Tatlıses - -Yağmurlar", "-İbrahim Tatlıses - -Selam", "-İbrahim Tatlıses - -Bir Kulunu"}},
+        // Emoji share their first unit: a cut between the two units of one would leave
+        // halves of a character in the name.
+        {"a character of two units is shared whole or not at all",
+         {"Best Of The Year \U0001F600 a", "Best Of The Year \U0001F601 b",
+          "Best Of The Year \U0001F602 c", "Best Of The Year \U0001F603 d",
+          "Best Of The Year \U0001F604 e", "Best Of The Year \U0001F605 f"},
+         {"Best Of The Year \U0001F600 a", "Best Of The Year \U0001F601 b",
+          "Best Of The Year \U0001F602 c", "Best Of The Year \U0001F603 d",
+          "Best Of The Year \U0001F604 e", "Best Of The Year \U0001F605 f"}},
+        {"a character of two units after a separator",
+         {"Best Of The Year - \U0001F600 a", "Best Of The Year - \U0001F601 b",
+          "Best Of The Year - \U0001F602 c", "Best Of The Year - \U0001F603 d",
+          "Best Of The Year - \U0001F604 e", "Best Of The Year - \U0001F605 f"},
+         {"-Best Of The Year - -\U0001F600 a", "-Best Of The Year - -\U0001F601 b",
+          "-Best Of The Year - -\U0001F602 c", "-Best Of The Year - -\U0001F603 d",
+          "-Best Of The Year - -\U0001F604 e", "-Best Of The Year - -\U0001F605 f"}},
+        {"empty names are skipped", {"", "", "", "", "", ""}, {"", "", "", "", "", ""}},
+    };
+    for (Case &c : cases) {
+        QStringList names = c.in;
+        SeparateCommonText(names, names.size());
+        EXPECT_EQ(names, c.out) << c.what << ": " << names.join(" | ").toStdString();
+    }
+    QStringList none;
+    SeparateCommonText(none, 0);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(FolderStats, AddFolderStatsOnARealFolder)
+{
+    TempDir dir;
+    const QString folder = dir.path() + "Party_Mixes/";
+    makeFiles(folder, summerNames);
+    // Not counted: another extension, and a folder whose name ends in ".mp3".
+    ASSERT_TRUE(testsupport::writeFile(folder + "cover.jpg", "x"));
+    QDir().mkpath(folder + "old.mp3");
+
+    RecordingJob job;
+    AddFolderStats(folder + summerNames[0] + ".mp3", job);
+    ASSERT_EQ(folderStatsList().size(), 1);
+    const FolderStatsEntry &e = folderStatsList()[0];
+    const QString key = dir.path() + "Party Mixes/"; // through ReplaceChars flag 1
+    EXPECT_EQ(e.Key, key);
+    EXPECT_EQ(e.FileCount, 6);
+    EXPECT_EQ(e.Names, summerNames);
+    EXPECT_EQ(e.CleanNames[2], "-Summer Party Mix - -Charlie");
+    EXPECT_EQ(job.bar1, (QList<int> {17, 33, 50, 67, 83, 100}));
+
+    EXPECT_EQ(GetFolderSubsetCount("Summer Party Mix", key, 100), 6);
+    EXPECT_EQ(GetFolderSubsetCount("Delta", key, 100), 1);
+    EXPECT_EQ(GetFolderSubsetCount("Golf", key, 100), -1);
+    EXPECT_EQ(GetFolderSubsetCount("Summer Party Mix", key, 5), -1);
+    EXPECT_EQ(GetFolderSubsetCount("Summer Party Mix", key, 6), 6);
+    EXPECT_EQ(GetFolderSubsetCount("Summer Party Mix", dir.path() + "Party_Mixes/", 100), -1);
+    EXPECT_EQ(GetFolderCleanName(key, "Summer Party Mix - Echo"), "-Summer Party Mix - -Echo");
+    EXPECT_EQ(GetFolderCleanName(key, "Unknown"), "Unknown");
+    EXPECT_EQ(GetFolderCleanName("/nowhere/", "Summer Party Mix - Echo"), "Summer Party Mix - Echo");
+
+    // A second file of a known folder changes nothing, even after the folder changed.
+    makeFiles(folder, {"Summer Party Mix - Golf"});
+    AddFolderStats(folder + "Summer Party Mix - Golf.mp3", job);
+    EXPECT_EQ(folderStatsList().size(), 1);
+    EXPECT_EQ(folderStatsList()[0].FileCount, 6);
+
+    ResetFolderStats();
+    EXPECT_TRUE(folderStatsList().isEmpty());
+    EXPECT_EQ(GetFolderSubsetCount("Summer Party Mix", key, 100), -1);
+}
+
+TEST_F(FolderStats, FilesOfTwoFoldersInTurn)
+{
+    TempDir dir;
+    const QString a = dir.path() + "A/";
+    const QString b = dir.path() + "B/";
+    makeFiles(a, {"Alpha - One", "Alpha - Two"});
+    makeFiles(b, {"Bravo - One"});
+    RecordingJob job;
+    for (const QString &path : {a + "Alpha - One.mp3", b + "Bravo - One.mp3", a + "Alpha - Two.mp3",
+                                b + "Bravo - One.mp3", a + "Alpha - One.mp3"})
+        AddFolderStats(path, job);
+    ASSERT_EQ(folderStatsList().size(), 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(GetFolderSubsetCount("Alpha", a, 100), 2);
+        EXPECT_EQ(GetFolderSubsetCount("Bravo", b, 100), 1);
+        EXPECT_EQ(GetFolderSubsetCount("Alpha", b, 100), -1);
+        EXPECT_EQ(GetFolderCleanName(b, "Bravo - One"), "Bravo - One");
+    }
+}
+
+// A split as one text, every field of every piece.
+QString describe(const QList<PathSubset> &pieces)
+{
+    QStringList out;
+    for (const PathSubset &p : pieces)
+        out << QStringLiteral("%1/%2/%3%4%5/%6/%7")
+                   .arg(p.Text)
+                   .arg(p.Source)
+                   .arg(p.ArtistClass)
+                   .arg(p.AlbumClass)
+                   .arg(p.TitleClass)
+                   .arg(p.Role)
+                   .arg(p.IsCD);
+    return out.join(" | ");
+}
+
+TEST_F(FolderStats, TakeFolderNameSubsetsGivesTheSplitOfTheCleanName)
+{
+    TempDir dir;
+    const QStringList titles = summerNames + QStringList {"03 - Summer Party Mix - 1999", "Golf"};
+    makeFiles(dir.path(), titles);
+    RecordingJob job;
+    AddFolderStats(dir.path() + titles[0] + ".mp3", job);
+    const QString key = dir.path();
+    for (const QString &name : titles.mid(0, 4)) {
+        const QString expected = describe(SplitIntoSubsets(GetFolderCleanName(key, name), 1));
+        EXPECT_EQ(describe(TakeFolderNameSubsets(key, name)), expected) << "kept";
+        EXPECT_EQ(describe(TakeFolderNameSubsets(key, name)), expected) << "taken already";
+    }
+    const FolderStatsEntry &entry = folderStatsList()[0];
+    EXPECT_TRUE(entry.splits[entry.nameIndex.value(titles[0])].isEmpty());
+    EXPECT_FALSE(entry.splits[entry.nameIndex.value(titles[5])].isEmpty());
+    ReleaseFolderSplits();
+    for (const QString &name : titles.mid(4)) {
+        EXPECT_EQ(describe(TakeFolderNameSubsets(key, name)),
+                  describe(SplitIntoSubsets(GetFolderCleanName(key, name), 1)))
+            << "released";
+    }
+    EXPECT_EQ(describe(TakeFolderNameSubsets("/nowhere/", "Alpha - 07")),
+              describe(SplitIntoSubsets("Alpha - 07", 1)));
+}
+
+TEST_F(FolderStats, KeptSplitsGiveWayToNewNoiseWords)
+{
+    TempDir dir;
+    makeFiles(dir.path(), summerNames);
+    RecordingJob job;
+    AddFolderStats(dir.path() + summerNames[0] + ".mp3", job);
+    const QString name = summerNames[1];
+    const QString before = describe(TakeFolderNameSubsets(dir.path(), summerNames[0]));
+    NoiseWords.append({QStringLiteral("bravo"), 7});
+    const QString after = describe(TakeFolderNameSubsets(dir.path(), name));
+    EXPECT_EQ(after, describe(SplitIntoSubsets(GetFolderCleanName(dir.path(), name), 1)));
+    EXPECT_TRUE(after.endsWith("Bravo/1/222/-1/0")) << after.toStdString();
+    EXPECT_TRUE(before.endsWith("Alpha/1/000/-1/0")) << before.toStdString();
+}
+
+TEST_F(FolderStats, PiecesFoundTwiceInANameCountTwice)
+{
+    TempDir dir;
+    makeFiles(dir.path(), {"Echo - Echo - Echo", "Echo - Delta"});
+    RecordingJob job;
+    AddFolderStats(dir.path() + "Echo - Delta.mp3", job);
+    EXPECT_EQ(GetFolderSubsetCount("Echo", dir.path(), 100), 4);
+    EXPECT_EQ(GetFolderSubsetCount("Delta", dir.path(), 100), 1);
+    EXPECT_EQ(folderStatsList()[0].Pieces[0].Text, "Echo"); // order of first sight
+}
+
+TEST_F(FolderStats, LargeFoldersKeepTheirNames)
+{
+    TempDir dir;
+    QStringList titles;
+    for (int i = 1; i <= 51; ++i)
+        titles << QStringLiteral("Summer Party Mix - Song %1").arg(QChar(u'A' + i % 26)) + QString::number(i);
+    makeFiles(dir.path(), titles);
+    RecordingJob job;
+    AddFolderStats(dir.path() + titles[0] + ".mp3", job);
+    const FolderStatsEntry &e = folderStatsList()[0];
+    EXPECT_EQ(e.FileCount, 51);
+    EXPECT_EQ(e.CleanNames, e.Names);
+    // With 50 files the same names are set apart.
+    ResetFolderStats();
+    QFile::remove(dir.path() + titles[50] + ".mp3");
+    AddFolderStats(dir.path() + titles[0] + ".mp3", job);
+    EXPECT_EQ(folderStatsList()[0].FileCount, 50);
+    EXPECT_TRUE(folderStatsList()[0].CleanNames[0].startsWith("-Summer Party Mix - -Song "));
+}
+
+TEST_F(FolderStats, CancelKeepsTheCountsMadeSoFar)
+{
+    TempDir dir;
+    makeFiles(dir.path(), summerNames);
+    RecordingJob job(2);
+    AddFolderStats(dir.path() + summerNames[0] + ".mp3", job);
+    ASSERT_EQ(folderStatsList().size(), 1);
+    EXPECT_EQ(job.bar1.size(), 2);
+    EXPECT_EQ(GetFolderSubsetCount("Summer Party Mix", dir.path(), 100), 2);
+    EXPECT_EQ(GetFolderSubsetCount("Charlie", dir.path(), 100), -1);
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+// Name pieces: classification, the leading number, cutting a name at its dashes and giving
+// number pieces their roles.
+#include "core/names/databasehooks.h"
+#include "core/names/namepieces.h"
+#include "core/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NamePieces : ::testing::Test
+{
+    void SetUp() override
+    {
+        SetDefaultOptions();
+        resetDatabaseHooks();
+    }
+    void TearDown() override { resetDatabaseHooks(); }
+};
+
+// One piece as "text/role" plus "cd" when IsCD, for compact expectations.
+QStringList describe(const QList<PathSubset> &list)
+{
+    QStringList out;
+    for (const PathSubset &s : list) {
+        QString d = s.Text + u'/' + QString::number(s.Role);
+        if (s.IsCD)
+            d += QStringLiteral("/cd");
+        out << d;
+    }
+    return out;
+}
+
+TEST_F(NamePieces, ClassifyTextTable)
+{
+    struct Case
+    {
+        const char *text;
+        int artist, album, title, strict;
+    } cases[] = {
+        {"  ", 3, 3, 3, 3},
+        {"", 3, 3, 3, 3},
+        {"07", 1, 1, 1, 1},
+        {"2.5", 1, 1, 1, 1},
+        {"-1", 1, 1, 1, 1},
+        {"1e5", 0, 0, 0, 0}, // no exponent: "1e5" is text, not a number
+        {"x", 2, 2, 2, 2},
+        {"Track 01", 2, 2, 2, 2},
+        {"mp3", 2, 2, 2, 2},
+        {"Best of Vol 2", 2, 0, 2, 0},
+        {"Best of Vol", 0, 0, 0, 0}, // "vol" not followed by a digit never counts
+        {"Volume One", 2, 2, 2, 2}, // "one" keeps 3 of 9 characters
+        {"Volume Twelve", 2, 0, 0, 0},
+        {"Unknown Artist", 2, 2, 2, 2},
+        {"Greatest Hits", 0, 0, 0, 0},
+        {"http download", 2, 2, 2, 2},
+        {"Song 128kbit", 2, 2, 2, 2},
+        {"AB", 0, 0, 0, 0},
+        // One character, though full lower-casing would make two of it.
+        {"\u0130", 2, 2, 2, 2},
+        // Letters of other scripts are letters: a year does not outweigh them.
+        {"\u0413\u0440\u0443\u043f\u043f\u0430 \u043a\u0440\u043e\u0432\u0438 1988", 0, 0, 0, 0},
+        {"\u6771\u4eac\u4e8b\u5909 2004", 0, 0, 0, 0},
+        {"\u0422\u0440\u0435\u043a 01 mp3", 2, 2, 2, 2},
+        {"\u00c9t\u00e9 2019", 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ClassifyText(c.text, ContextArtist), c.artist);
+        EXPECT_EQ(ClassifyText(c.text, ContextAlbum), c.album);
+        EXPECT_EQ(ClassifyText(c.text, ContextTitle), c.title);
+        EXPECT_EQ(ClassifyText(c.text, ContextStrict), c.strict);
+    }
+}
+
+TEST_F(NamePieces, ClassifyTextAsksTheDatabaseForArtistsOnly)
+{
+    installDatabaseHooks({[](const QString &n, bool) { return n == u"x" || n == u"unknown artist"; },
+                          nullptr});
+    EXPECT_EQ(ClassifyText("X", ContextArtist), 0);
+    EXPECT_EQ(ClassifyText("X", ContextTitle), 2);
+    // Noise words do not make a known artist junk.
+    EXPECT_EQ(ClassifyText(" Unknown Artist", ContextArtist), 0);
+    EXPECT_EQ(ClassifyText(" Unknown Artist", ContextAlbum), 2);
+}
+
+TEST_F(NamePieces, ClassifyTextFollowsChangesToTheNoiseWords)
+{
+    // The same text judged again must see every change to the list, made in place or not.
+    const QString text = QStringLiteral("Hunting High And Low");
+    EXPECT_EQ(ClassifyText(text, ContextTitle), 0);
+    NoiseWords.append({QStringLiteral("hunting"), 7});
+    EXPECT_EQ(ClassifyText(text, ContextTitle), 2);
+    NoiseWords.last().Contexts = 1;
+    EXPECT_EQ(ClassifyText(text, ContextTitle), 0);
+    EXPECT_EQ(ClassifyText(text, ContextArtist), 2);
+    NoiseWords.last().Word = QStringLiteral("andlow");
+    EXPECT_EQ(ClassifyText(text, ContextArtist), 2);
+    NoiseWords.last().Word = QStringLiteral("andhigh");
+    EXPECT_EQ(ClassifyText(text, ContextArtist), 0);
+    NoiseWords.removeLast();
+    EXPECT_EQ(ClassifyText(text, ContextArtist), 0);
+    EXPECT_EQ(ClassifyText(text, ContextTitle, {{QStringLiteral("high"), 4}}), 2);
+}
+
+TEST_F(NamePieces, IsJunkText)
+{
+    EXPECT_TRUE(IsJunkText("1999", ContextArtist));
+    EXPECT_FALSE(IsJunkText("1999", ContextAlbum));
+    EXPECT_TRUE(IsJunkText("", ContextAlbum));
+    EXPECT_TRUE(IsJunkText("mp3", ContextTitle));
+    EXPECT_FALSE(IsJunkText("Yesterday", ContextTitle));
+}
+
+TEST_F(NamePieces, SplitLeadingNumberTable)
+{
+    struct Case
+    {
+        const char *in;
+        const char *rest;
+        const char *number;
+    } cases[] = {
+        {"01. Title", " Title", "01"},
+        {"(07) Song", " Song", "07"},
+        {"2Pac", "Pac", "2"},
+        {"Title", "Title", ""},
+        {"12", "", "12"},
+        {"[03]", "", "03"},
+        {"  5 x", "x", "5"},
+        {"1.5", "5", "1"},
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        QString number = "junk";
+        EXPECT_EQ(SplitLeadingNumber(c.in, number), c.rest) << c.in;
+        EXPECT_EQ(number, c.number) << c.in;
+    }
+}
+
+TEST_F(NamePieces, SplitIntoSubsetsTable)
+{
+    struct Case
+    {
+        const char *name;
+        int source;
+        int year;
+        QStringList pieces;
+    } cases[] = {
+        {"Guns N' Roses - Live", 1, 2025, {"Guns N' Roses/-1", "Live/-1"}},
+        {"AC-DC - Back", 1, 2025, {"AC-DC/-1", "Back/-1"}},
+        {"Name - x", 1, 2025, {"Name - x/-1"}},
+        {"103 - Song", 1, 2025, {"1/5", "03/3", "Song/-1"}},
+        {"0204 - Song", 1, 2025, {"02/5", "04/3", "Song/-1"}},
+        {"05 - Name - 99", 1, 2025, {"05/3", "Name/-1", "1999/4"}},
+        {"Name - 00", 1, 2025, {"Name/-1", "2000/4"}},
+        {"Name - 2005 - Song", 1, 2025, {"Name/-1", "2005/4", "Song/-1"}},
+        {"Name - 2150 - Song", 1, 2025, {"Name/-1", "2150/-1", "Song/-1"}},
+        // A year up to 2006 always counts; a later one only up to the current year.
+        {"Name - 2006", 1, 2005, {"Name/-1", "2006/4"}},
+        {"Name - 2006", 1, 2030, {"Name/-1", "2006/4"}},
+        {"Name - 2020", 1, 2005, {"Name/-1", "2020/-1"}},
+        {"Name - 2020", 1, 2030, {"Name/-1", "2020/4"}},
+        {"1899 - x y", 1, 2030, {"1899/-1", "x y/-1"}},
+        {"12345 - Song", 1, 2025, {"12345/-1", "Song/-1"}},
+        // The first number in 1..60 is the track; a later one keeps no role.
+        {"03 - 07 - Song", 1, 2025, {"03/3", "07/-1", "Song/-1"}},
+        // "2.5" and "-1" are numbers but neither track nor year.
+        {"2.5 - Song", 1, 2025, {"2.5/-1", "Song/-1"}},
+        {"01 Title - Artist", 1, 2025, {"01/3", "Title/-1", "Artist/-1"}},
+        {"Intro - (02) Song", 1, 2025, {"Intro/-1", "02/3", "Song/-1"}},
+        {"Intro - 02 Song", 1, 2025, {"Intro/-1", "02 Song/-1"}},
+        {"Song (Live - 1999)", 1, 2025, {"Song (Live - 1999)/-1"}},
+        {"[Intro] - 01", 1, 2025, {"[Intro]/-1", "01/3"}},
+        {"CD 2", 2, 2025, {"2/5/cd"}},
+        {"CD", 2, 2025, {"/5/cd"}},
+        {"cd10", 2, 2025, {"10/5/cd"}},
+        {"CD2 - Song", 1, 2025, {"2/5/cd", "Song/-1"}},
+        {"Cdrom", 2, 2025, {"Cdrom/-1"}},
+        {"Name - 2", 2, 2025, {"Name/-1", "2/5"}},
+        {"Name - 2 - 3", 2, 2025, {"Name/-1", "2/5", "3/-1"}},
+        {"Album - 11", 4, 2025, {"Album/-1", "1911/4"}},
+        {"Album - 1985", 2, 2025, {"Album/-1", "1985/4"}},
+        {"Album - 123", 2, 2025, {"Album/-1", "123/-1"}},
+        {"", 1, 2025, {"/-1"}},
+        {" - ", 1, 2025, {"/-1"}},
+        // A number piece first: the number the next piece begins with is part of its words.
+        {"01 - 99 Luftballons", 1, 2025, {"01/3", "99 Luftballons/-1"}},
+        {"03 - 7 Seconds", 1, 2025, {"03/3", "7 Seconds/-1"}},
+        {"99 Luftballons", 1, 2025, {"1999/4", "Luftballons/-1"}},
+        // Words in letters the simple form drops are not short pieces.
+        {"Кино - Группа крови", 1, 2025, {"Кино/-1", "Группа крови/-1"}},
+        {"Би-2 - Полковник", 1, 2025, {"Би-2/-1", "Полковник/-1"}},
+        {"01 - 初恋", 1, 2025, {"01/3", "初恋/-1"}},
+        {"宇多田 - 初恋", 1, 2025, {"宇多田/-1", "初恋/-1"}},
+    };
+    for (const Case &c : cases) {
+        const auto list = SplitIntoSubsets(c.name, c.source, c.year);
+        EXPECT_EQ(describe(list), c.pieces) << c.name << " -> "
+                                            << describe(list).join(" | ").toStdString();
+        for (const PathSubset &s : list)
+            EXPECT_EQ(s.Source, c.source) << c.name;
+    }
+}
+
+// A hyphen with a letter or digit on both sides is part of a word wherever the name can be
+// read another way; only a name with no other structure is cut there.
+TEST_F(NamePieces, HyphensInsideWords)
+{
+    struct Case
+    {
+        const char *name;
+        int source;
+        bool levelsGive;
+        QStringList given;
+        QStringList pieces;
+    } cases[] = {
+        // A separator of its own.
+        {"13 - Voulez-Vous", 1, false, {}, {"13/3", "Voulez-Vous/-1"}},
+        {"06 - V-2 Schneider", 1, false, {}, {"06/3", "V-2 Schneider/-1"}},
+        {"07 - Leopard-Skin Pill-Box Hat", 1, false, {}, {"07/3", "Leopard-Skin Pill-Box Hat/-1"}},
+        {"03 - Drive-In Saturday", 1, false, {}, {"03/3", "Drive-In Saturday/-1"}},
+        {"08 - Ce matin-là", 1, false, {}, {"08/3", "Ce matin-là/-1"}},
+        {"03 - A-Punk", 1, false, {}, {"03/3", "A-Punk/-1"}},
+        {"03 - D-7", 1, false, {}, {"03/3", "D-7/-1"}},
+        {"04 - Ob-La-Di, Ob-La-Da", 1, false, {}, {"04/3", "Ob-La-Di, Ob-La-Da/-1"}},
+        {"02 - Svefn-g-englar", 1, false, {}, {"02/3", "Svefn-g-englar/-1"}},
+        {"Sleater-Kinney - Dig Me Out", 1, false, {}, {"Sleater-Kinney/-1", "Dig Me Out/-1"}},
+        {"01 - Sleater-Kinney - Words and Guitars", 1, false, {},
+         {"01/3", "Sleater-Kinney/-1", "Words and Guitars/-1"}},
+        {"Bruce Springsteen - Born to Run (1975)", 2, false, {}, {"Bruce Springsteen/-1", "Born to Run (1975)/-1"}},
+        {"Кино - Звезда-по-имени-Солнце", 1, false, {}, {"Кино/-1", "Звезда-по-имени-Солнце/-1"}},
+        // A leading number set apart.
+        {"02. Tenth Avenue Freeze-Out", 1, false, {}, {"02/3", "Tenth Avenue Freeze-Out/-1"}},
+        {"(09) Heart-Shaped Box", 1, false, {}, {"09/3", "Heart-Shaped Box/-1"}},
+        // The folders give the artist and album.
+        {"Suzy-Hang-Around", 1, true, {"ABBA", "Waterloo"}, {"Suzy-Hang-Around/-1"}},
+        // ... but a hyphen after the leading number or after a name they give still cuts.
+        {"01-pink floyd-in the flesh", 1, true, {"Pink Floyd", "The Wall"},
+         {"01/3", "pink floyd/-1", "in the flesh/-1"}},
+        {"01 - ABBA-Waterloo", 1, false, {"ABBA"}, {"01/3", "ABBA/-1", "Waterloo/-1"}},
+        // No other structure: the dashes cut as before.
+        {"Suzy-Hang-Around", 1, false, {}, {"Suzy/-1", "Hang/-1", "Around/-1"}},
+        {"Artist-Title", 1, false, {}, {"Artist/-1", "Title/-1"}},
+        {"01-artist-title", 1, false, {}, {"01/3", "artist/-1", "title/-1"}},
+        {"Pink Floyd-The Wall-1979", 2, false, {}, {"Pink Floyd/-1", "The Wall/-1", "1979/4"}},
+        // A folder below a known artist keeps the album's hyphens.
+        {"Trans-Europe Express", 2, true, {"Kraftwerk"}, {"Trans-Europe Express/-1"}},
+        {"Pink Floyd-The Wall", 2, true, {"Pink Floyd"}, {"Pink Floyd/-1", "The Wall/-1"}},
+    };
+    for (const Case &c : cases) {
+        NameSurroundings around;
+        around.LevelsGiveArtistAndAlbum = c.levelsGive;
+        around.GivenNames = c.given;
+        const auto list = SplitIntoSubsets(c.name, c.source, 2025, NoiseWords, around);
+        EXPECT_EQ(describe(list), c.pieces) << c.name << " -> " << describe(list).join(" | ").toStdString();
+    }
+    EXPECT_TRUE(IsWordHyphen(u"Voulez-Vous", 6));
+    EXPECT_TRUE(IsWordHyphen(u"V-2", 1));
+    EXPECT_TRUE(IsWordHyphen(QString::fromUtf16(u"\U00020000-\U00020001"), 2));
+    EXPECT_FALSE(IsWordHyphen(u"A - B", 2));
+    EXPECT_FALSE(IsWordHyphen(u"-A", 0));
+    EXPECT_FALSE(IsWordHyphen(u"A-", 1));
+    EXPECT_FALSE(IsWordHyphen(u"(A)-B", 3));
+}
+
+TEST_F(NamePieces, SplitIntoSubsetsClasses)
+{
+    const auto empty = SplitIntoSubsets("", 2, 2025);
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_EQ(empty[0].ArtistClass, 3);
+    EXPECT_EQ(empty[0].AlbumClass, 3);
+    EXPECT_EQ(empty[0].TitleClass, 3);
+    EXPECT_EQ(empty[0].Source, 2);
+
+    const auto track = SplitIntoSubsets("05 - Best of Vol 2", 1, 2025);
+    ASSERT_EQ(track.size(), 2);
+    EXPECT_EQ(track[0].ArtistClass, 1);
+    EXPECT_EQ(track[1].ArtistClass, 2);
+    EXPECT_EQ(track[1].AlbumClass, 0);
+    EXPECT_EQ(track[1].TitleClass, 2);
+}
+
+TEST_F(NamePieces, KnownArtistsChangeTheCuts)
+{
+    // "A-ha" is kept whole when the database knows it, even though "a" is short.
+    installDatabaseHooks({[](const QString &n, bool) {
+                              return n.toLower() == u"a-ha" || n.trimmed().toLower() == u"x";
+                          },
+                          nullptr});
+    EXPECT_EQ(describe(SplitIntoSubsets("A-ha - Hunting", 1, 2025)),
+              (QStringList {"A-ha/-1", "Hunting/-1"}));
+    // A known one-letter artist cuts where the short-piece rule would not.
+    EXPECT_EQ(describe(SplitIntoSubsets("X - Song", 1, 2025)), (QStringList {"X/-1", "Song/-1"}));
+
+    EXPECT_EQ(describe(SplitIntoSubsets("10cc - Song", 1, 2025)),
+              (QStringList {"10/3", "cc/-1", "Song/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets("Blink - 182 - Song", 1, 2025)),
+              (QStringList {"Blink/-1", "1/5", "82/3", "Song/-1"}));
+    installDatabaseHooks({[](const QString &n, bool exact) {
+                              return n == u"10cc" || (exact && n == u"Blink - 182 ");
+                          },
+                          nullptr});
+    // A known artist keeps its leading number, and a dash inside a known name does not cut.
+    EXPECT_EQ(describe(SplitIntoSubsets("10cc - Song", 1, 2025)), (QStringList {"10cc/-1", "Song/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets("Blink - 182 - Song", 1, 2025)),
+              (QStringList {"Blink - 182/-1", "Song/-1"}));
+}
+
+TEST_F(NamePieces, SplitFolderNameFollowsTheDatabaseAndNoiseWords)
+{
+    // A remembered split must give way whenever a fresh one would differ.
+    const QString folder = QStringLiteral("X - Bonus Hunting");
+    const auto fresh = [&] { return describe(SplitIntoSubsets(folder, 2)); };
+    const auto folderSplit = [&] { return describe(SplitFolderName(folder, 2)); };
+    const auto classes = [](const QList<PathSubset> &l) {
+        QList<int> out;
+        for (const PathSubset &p : l)
+            out << p.ArtistClass << p.AlbumClass << p.TitleClass;
+        return out;
+    };
+
+    EXPECT_EQ(folderSplit(), fresh());
+    EXPECT_EQ(folderSplit(), fresh());
+    EXPECT_EQ(describe(SplitFolderName(folder, 4)), describe(SplitIntoSubsets(folder, 4)));
+
+    bool known = true;
+    installDatabaseHooks({[&known](const QString &n, bool) { return known && n.trimmed().toLower() == u"x"; },
+                          nullptr});
+    EXPECT_EQ(folderSplit(), (QStringList {"X/-1", "Bonus Hunting/-1"}));
+    known = false; // the same hook answering otherwise, as after a database load
+    EXPECT_EQ(folderSplit(), fresh());
+    EXPECT_NE(folderSplit(), (QStringList {"X/-1", "Bonus Hunting/-1"}));
+
+    const auto before = classes(SplitFolderName(folder, 2));
+    NoiseWords.append({QStringLiteral("hunting"), 7});
+    EXPECT_EQ(classes(SplitFolderName(folder, 2)), classes(SplitIntoSubsets(folder, 2)));
+    EXPECT_NE(classes(SplitFolderName(folder, 2)), before);
+}
+
+TEST_F(NamePieces, HasSubsetRole)
+{
+    const auto list = SplitIntoSubsets("103 - Song", 1, 2025);
+    EXPECT_TRUE(HasSubsetRole(list, 1, RoleCD));
+    EXPECT_TRUE(HasSubsetRole(list, 1 | 2, RoleTrack));
+    EXPECT_FALSE(HasSubsetRole(list, 2 | 4, RoleTrack));
+    EXPECT_FALSE(HasSubsetRole(list, 1, RoleYear));
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// Writing over a tag whose size field lies: the writer never counts MPEG audio or an ID3v1 tag
+// as part of the old tag.  Where the old tag's end cannot be established it refuses and the
+// file stays byte for byte; otherwise every byte of audio after the old tag survives.
+#include "core/tags/id3v2reader.h"
+#include "core/tags/id3v2writer.h"
+#include "core/tags/mpeginfo.h"
+
+#include "support/id3fixtures.h"
+#include "support/tempdir.h"
+
+#include <QCryptographicHash>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+namespace fx = id3fixtures;
+
+QByteArray md5(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+// Frames whose bytes hold no run of four zero bytes, as most text frames are.
+QByteArray oldFrames()
+{
+    return fx::frame23("TIT2", fx::textBody(0, "Old title")) + fx::frame23("TPE1", fx::textBody(0, "Band"))
+           + fx::frame23("TALB", fx::textBody(0, "Record"));
+}
+
+// A tag of oldFrames() with the given padding whose size field says `declared`.
+QByteArray lyingTag(quint32 declared, int padding = 0)
+{
+    QByteArray t = fx::tag(3, oldFrames(), 0, padding);
+    const QByteArray size = fx::be32(declared, true);
+    t.replace(6, 4, size);
+    return t;
+}
+
+// The largest size a field can say: not syncsafe, every bit but the top one set.
+QByteArray largestSizeTag()
+{
+    QByteArray t = fx::tag(3, oldFrames(), 0, 0);
+    t.replace(6, 4, QByteArray("\x7F\xFF\xFF\xFF", 4));
+    return t;
+}
+
+// The first frame of lame's output: an Info header in an otherwise silent frame, whose side
+// information is a long run of zero bytes.
+QByteArray infoFrame()
+{
+    QByteArray f(417, '\0');
+    f[0] = char(0xFF);
+    f[1] = char(0xFB);
+    f[2] = char(0x90);
+    f[3] = char(0x64);
+    f.replace(36, 8, QByteArray("Info\0\0\0\x0F", 8));
+    return f;
+}
+
+ID3v2Record newValues()
+{
+    ID3v2Record r;
+    r[ID3v2Slot::TPE1] = QStringLiteral("New artist");
+    r[ID3v2Slot::TIT2] = QStringLiteral("New title");
+    return r;
+}
+
+struct Case
+{
+    const char *name;
+    QByteArray tagPart;  // what stands before the audio
+    QByteArray audio;    // every byte after the old tag: MPEG frames, an ID3v1 tag
+    bool written;        // else refused, the file unchanged
+};
+
+QList<Case> cases()
+{
+    const QByteArray audio = fx::fakeAudio(4170);
+    const QByteArray v1 = fx::id3v1("Title", "Artist", 3);
+    const QByteArray whole = fx::tag(3, oldFrames(), 0, 0);
+    const quint32 huge = 0x0FFFFFFF;
+    return {
+        {"a tag that tells the truth", fx::tag(3, oldFrames(), 0, 200), audio, true},
+        // The padding ends the tag, as the old guess had it.
+        {"size past the end, with padding", lyingTag(huge, 300), audio, true},
+        // The tag ends where the audio begins; the old guess took all of it.
+        {"size past the end, no padding", lyingTag(huge), audio, true},
+        // The old guess stopped in the Info frame's zero bytes and wrote over its header.
+        {"size past the end, Info frame first", lyingTag(huge), infoFrame() + audio, true},
+        {"size past the end, then an ID3v1 tag", lyingTag(huge), audio + v1, true},
+        {"the largest size a field can say", largestSizeTag(), audio, true},
+        {"size past the end, no audio, then an ID3v1 tag", lyingTag(huge), v1, false},
+        // A file cut inside its tag: nothing shows where the tag ended.
+        {"cut inside the tag", whole.left(30), QByteArray(), false},
+        {"cut inside the tag, ID3v1 tag added after", whole.left(30), v1, false},
+        {"cut inside a frame header", whole.left(10 + 20 + 6), QByteArray(), false},
+        // A size that fits in the file but would take in the start of the audio.
+        {"size 10 too large", lyingTag(whole.size()), audio, false},
+        {"size into the audio", lyingTag(whole.size() - 10 + 500), audio, false},
+        {"size into the ID3v1 tag", lyingTag(whole.size() - 10 + 40), v1, false},
+        // Version 2.4 counts a footer in when the flag says so: it must stand there.
+        {"a footer where the flag says", fx::tag(4, QByteArray(), 0x10, 100) + QByteArray("3DI\4\0\x10\0\0\0\x64", 10),
+         audio, true},
+        {"a footer flag without a footer", fx::tag(4, QByteArray(), 0x10, 100) + QByteArray("0123456789"),
+         audio, false},
+    };
+}
+
+TEST(ID3v2Damaged, WriterKeepsEveryAudioByteOrRefuses)
+{
+    TempDir dir;
+    for (const Case &c : cases()) {
+        for (bool remove : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (remove ? " (remove)" : " (write)"));
+            const QString path = dir.file(QStringLiteral("x.mp3"));
+            const QByteArray before = c.tagPart + c.audio;
+            ASSERT_TRUE(writeFile(path, before));
+            const bool ok = remove ? RemoveID3v2(path, false)
+                                   : WriteID3v2(path, newValues(), ID3v2WriteVersion::V23, false,
+                                                false, false);
+            const QByteArray after = readFile(path);
+            EXPECT_EQ(ok, c.written);
+            if (!ok) {
+                EXPECT_EQ(after, before);
+                continue;
+            }
+            EXPECT_EQ(md5(after.right(c.audio.size())), md5(c.audio));
+            if (remove) {
+                EXPECT_FALSE(after.startsWith("ID3"));
+                continue;
+            }
+            ID3v2Record read;
+            ASSERT_TRUE(ReadID3v2(MemoryByteSource(after), read));
+            EXPECT_EQ(read[ID3v2Slot::TPE1], QStringLiteral("New artist"));
+            // Frames from the old tag come along, taken only from the old tag's own bytes.
+            if (c.tagPart.contains("TALB")) {
+                EXPECT_EQ(read[ID3v2Slot::TALB], QStringLiteral("Record"));
+            }
+        }
+    }
+}
+
+TEST(ID3v2Damaged, EstablishedSize)
+{
+    const QByteArray audio = fx::fakeAudio(2085);
+    const QByteArray whole = fx::tag(3, oldFrames(), 0, 0);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        int64_t size;
+    } table[] = {
+        {"no tag", audio, 0},
+        {"a tag as declared", whole + audio, whole.size()},
+        {"padding as declared", fx::tag(3, oldFrames(), 0, 64) + audio, whole.size() + 64},
+        // A sync inside frame data that no frame follows is no audio.
+        {"a lone sync in a frame",
+         fx::tag(3, fx::frame23("PRIV", QByteArray("x\0\xFF\xFB\x90\x64", 6)), 0, 0) + audio,
+         10 + 10 + 6},
+        {"past the end, padding", lyingTag(0x0FFFFFFF, 50) + audio, whole.size()},
+        {"past the end, straight into the audio", lyingTag(0x0FFFFFFF) + audio, whole.size()},
+        {"past the end, nothing", lyingTag(0x0FFFFFFF).left(40), -1},
+        {"the largest size a field can say", largestSizeTag() + audio, whole.size()},
+        {"into the audio", lyingTag(whole.size()) + audio, -1},
+    };
+    for (const auto &t : table) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(EstablishedID3v2Size(MemoryByteSource(t.bytes)), t.size);
+    }
+}
+
+
+// UTF-16 text reads as MPEG-1 layer I headers: the byte-order mark FF FE, then a digit or a
+// letter.  Two of them one frame length apart look like audio that follows itself; they are
+// the tag's own frames all the same.  What stands after the frames, or a stream that runs on
+// across the tag's end, is audio.
+TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
+{
+    const QByteArray audio = fx::fakeAudio(2085);
+    // TRCK "1": its byte-order mark FF FE 31 00 reads as a layer I frame of 104 bytes at
+    // 96 kbit/s.  The album's length puts the title's byte-order mark FF FE 42 ("B") at the
+    // end of that frame.
+    const QByteArray track = fx::frame23("TRCK", fx::textBody(1, QStringLiteral("1")));
+    const int trackMark = 10 + 10 + 1;
+    const int albumChars = (trackMark + 104 - (10 + track.size() + 10 + 3 + 10 + 1)) / 2;
+    const QByteArray album = fx::frame23("TALB", fx::textBody(1, QString(albumChars, u'a')));
+    const QString titleText = QStringLiteral("Broken Iron Velvet");
+    const QByteArray title = fx::frame23("TIT2", fx::textBody(1, titleText));
+    const QByteArray utf16 = fx::tag(3, track + album + title);
+    ASSERT_EQ(utf16.mid(trackMark + 104, 3), QByteArray("\xFF\xFE\x42", 3));
+    const QByteArray file = utf16 + audio;
+    ASSERT_EQ(mpeg::findFrame(MemoryByteSource(file), 10, utf16.size(), file.size()), trackMark);
+
+    // Two layer I headers that follow each other, as garbage after the frames.
+    QByteArray layerOne = QByteArray("\xFF\xFE\x31\x00", 4) + QByteArray(100, 'g');
+    layerOne += layerOne;
+    // The album's frame says it runs 500 bytes on, into the audio, and so does the tag.
+    QByteArray swallowing = fx::tag(3, oldFrames() + audio.left(500));
+    swallowing.replace(swallowing.indexOf("TALB") + 4, 4, fx::be32(7 + 500, false));
+    const struct
+    {
+        const char *name;
+        QByteArray tag;
+        QByteArray after;
+        int64_t size;
+    } table[] = {
+        {"UTF-16 frames, the audio right after", utf16, audio, utf16.size()},
+        {"UTF-16 frames, padding", fx::tag(3, track + album + title, 0, 64), audio,
+         utf16.size() + 64},
+        {"UTF-16 frames, an ID3v1 tag right after", utf16, fx::id3v1("T", "A"), utf16.size()},
+        {"version 2.4, UTF-16 frames",
+         fx::tag(4, fx::frame24("TRCK", fx::textBody(1, QStringLiteral("1")))
+                        + fx::frame24("TALB", fx::textBody(1, QString(albumChars, u'a')))
+                        + fx::frame24("TIT2", fx::textBody(1, titleText))),
+         audio, utf16.size()},
+        // Garbage after the frames: headers there count only as the audio's own stream.
+        {"another stream in the garbage", fx::tag(3, oldFrames() + layerOne), audio,
+         10 + oldFrames().size() + layerOne.size()},
+        {"the audio's stream in the garbage",
+         fx::tag(3, oldFrames() + QByteArray(7, 'g') + audio.left(834)), audio.mid(834), -1},
+        // A frame's size as well as the tag's takes in the start of the audio.
+        {"a frame that runs into the audio", swallowing, audio.mid(500), -1},
+    };
+    for (const auto &t : table) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(EstablishedID3v2Size(MemoryByteSource(t.tag + t.after)), t.size);
+    }
+}
+
+} // namespace
