@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "lookup/cachedalbums.h"
 #include "lookup/cddbclient.h"
 #include "lookup/cddbparse.h"
 #include "lookup/clsinternet.h"
@@ -26,24 +27,9 @@ struct FailedSearch
     QString title;
 };
 
-// The artist and album of a file's search, lower-cased and trimmed.
-struct SearchKey
+QList<CachedAlbum> &recordCache()
 {
-    QString artist;
-    QString album;
-    bool operator==(const SearchKey &) const = default;
-};
-
-// A fetched album and the searches that found it.
-struct CachedRecord
-{
-    AlbumRecord record;
-    QList<SearchKey> foundBy;
-};
-
-QList<CachedRecord> &recordCache()
-{
-    static QList<CachedRecord> cache;
+    static QList<CachedAlbum> cache;
     return cache;
 }
 
@@ -260,7 +246,7 @@ QList<CddbMatch> FreedbWebSearch(const QString &artist, const QString &album, co
 
 AlbumRecord FreedbWebFetchRecord(const CddbMatch &match)
 {
-    for (const CachedRecord &cached : recordCache()) {
+    for (const CachedAlbum &cached : recordCache()) {
         if (cached.record.Match.Category == match.Category && cached.record.Match.DiscID == match.DiscID)
             return cached.record;
     }
@@ -284,24 +270,14 @@ AlbumRecord FreedbWebFindRecord(const QString &artist, const QString &album, con
 {
     const bool byTitle = !SimplifyText(title, true).isEmpty() || !NameKey(title).isEmpty();
     const bool haveAlbum = !lowerTrimmed(album).isEmpty();
-    const SearchKey asked{lowerTrimmed(artist), lowerTrimmed(album)};
-    // A cached album answers only the files of that album: those that name its artist and
-    // album on all their letters, and those that ask the very search that found it.  Another
-    // album of a similar name, or of the same artist holding the same title, is searched for.
-    for (const CachedRecord &cached : recordCache()) {
-        const AlbumRecord &record = cached.record;
+    const AlbumSearch asked{lowerTrimmed(artist), lowerTrimmed(album)};
+    // A cached album answers only the files of that album; another album of a similar name,
+    // or of the same artist holding the same title, is searched for.
+    for (const CachedAlbum &cached : recordCache()) {
         if (!byTitle && !haveAlbum)
             break;
-        const bool named = (IsSameName(record.Artist, artist) && IsSameName(record.Album, album))
-                           || cached.foundBy.contains(asked);
-        if (!named)
-            continue;
-        if (!byTitle)
-            return record;
-        for (const QString &track : record.Titles) {
-            if (IsSimilarName(track, title, false) || IsSameName(track, title))
-                return record;
-        }
+        if (cached.answers(asked, artist, album, title, byTitle))
+            return cached.record;
     }
 
     int best = 0;
@@ -322,8 +298,8 @@ AlbumRecord FreedbWebFindRecord(const QString &artist, const QString &album, con
         record = FreedbWebFetchRecord(matches.at(best));
     }
     if (record.Valid && record.TrackCount >= kCachedMinTracks) {
-        CachedRecord *known = nullptr;
-        for (CachedRecord &cached : recordCache()) {
+        CachedAlbum *known = nullptr;
+        for (CachedAlbum &cached : recordCache()) {
             if (cached.record.Match == record.Match)
                 known = &cached;
         }

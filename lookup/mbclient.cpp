@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "lookup/cachedalbums.h"
 #include "lookup/clsinternet.h"
 #include "lookup/mbparse.h"
 #include "lookup/onlinehosts.h"
@@ -21,23 +22,9 @@ struct FailedQuery
     bool operator==(const FailedQuery &) const = default;
 };
 
-// The artist and album of a search, as it was sent.
-struct SearchKey
+QList<CachedAlbum> &releaseCache()
 {
-    QString artist, album;
-    bool operator==(const SearchKey &) const = default;
-};
-
-// A fetched release and the searches that found it.
-struct CachedRelease
-{
-    AlbumRecord record;
-    QList<SearchKey> foundBy;
-};
-
-QList<CachedRelease> &releaseCache()
-{
-    static QList<CachedRelease> cache;
+    static QList<CachedAlbum> cache;
     return cache;
 }
 
@@ -238,7 +225,7 @@ AlbumRecord mbRecordOfRelease(const MbMatch &match, const MbReleaseText &release
 
 AlbumRecord MbFetchRelease(const MbMatch &match)
 {
-    for (const CachedRelease &cached : releaseCache()) {
+    for (const CachedAlbum &cached : releaseCache()) {
         if (cached.record.Match.MatchText == match.ReleaseID)
             return cached.record;
     }
@@ -266,25 +253,15 @@ AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QSt
 {
     const bool byTitle = !SimplifyText(title, false).isEmpty() || !NameKey(title).isEmpty();
     const bool haveAlbum = !lowerTrimmed(album).isEmpty();
-    const SearchKey asked{lowerTrimmed(artist), lowerTrimmed(album)};
-    // A cached release answers only the files of that release: those that name its artist and
-    // album on all their letters, and those that ask the very search that found it ("Abbey
-    // Road (Remastered)" is one search for all its files).  A similar name ("Led Zeppelin II"
-    // and "III") is another release; the service is asked.  A file with neither names nothing.
-    for (const CachedRelease &cached : releaseCache()) {
+    const AlbumSearch asked{lowerTrimmed(artist), lowerTrimmed(album)};
+    // A cached release answers only the files of that release; another one, even of a similar
+    // name, is asked of the service.  A file with neither album nor title names nothing.
+    for (const CachedAlbum &cached : releaseCache()) {
         const AlbumRecord &record = cached.record;
         if ((!byTitle && !haveAlbum) || record.ReleaseFlags != ReleaseFlag::Album || record.Status != 1)
             continue;
-        const bool named = (IsSameName(record.Artist, artist) && IsSameName(record.Album, album))
-                           || cached.foundBy.contains(asked);
-        if (!named)
-            continue;
-        if (!byTitle)
+        if (cached.answers(asked, artist, album, title, byTitle))
             return record;
-        for (const QString &t : record.Titles) {
-            if (IsSimilarName(t, title, false) || IsSameName(t, title))
-                return record;
-        }
     }
 
     int n = 0;
@@ -295,7 +272,7 @@ AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QSt
     AlbumRecord record = MbFetchRelease(matches.at(best));
     if (!record.Valid)
         return record;
-    for (CachedRelease &cached : releaseCache()) {
+    for (CachedAlbum &cached : releaseCache()) {
         if (cached.record.Match.MatchText == record.Match.MatchText && !cached.foundBy.contains(asked))
             cached.foundBy.append(asked);
     }
