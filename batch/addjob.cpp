@@ -1,9 +1,9 @@
 #include "batch/addjob.h"
 
 #include "batch/artistarticles.h"
-#include "core/names/folderstats.h"
-#include "core/langtable.h"
 #include "core/files/mp3file.h"
+#include "core/langtable.h"
+#include "core/names/folderstats.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"
 #include "lookup/onlinelookup.h"

@@ -3,8 +3,8 @@
 #include "batch/tagjob.h"
 #include "core/files/filelist.h"
 #include "core/names/naming.h"
-#include "platform/numeric.h"
 #include "platform/asciichars.h"
+#include "platform/numeric.h"
 
 #include <algorithm>
 #include <numeric>

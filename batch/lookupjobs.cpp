@@ -1,7 +1,7 @@
 #include "batch/lookupjobs.h"
 
-#include "core/langtable.h"
 #include "core/files/mp3file.h"
+#include "core/langtable.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"
 #include "lookup/onlinelookup.h"

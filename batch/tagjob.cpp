@@ -1,14 +1,15 @@
 #include "batch/tagjob.h"
+
 #include "batch/progressjob.h"
 #include "batch/tagjobtags.h"
 
-#include "core/tags/bytesource.h"
 #include "core/fileservices.h"
 #include "core/langtable.h"
-#include "core/tags/mpeginfo.h"
 #include "core/names/naming.h"
-#include "core/tags/tagrecord.h"
 #include "core/names/textnorm.h"
+#include "core/tags/bytesource.h"
+#include "core/tags/mpeginfo.h"
+#include "core/tags/tagrecord.h"
 #include "platform/fileops.h"
 #include "platform/numeric.h"
 

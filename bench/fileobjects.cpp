@@ -4,9 +4,9 @@
 #include "bench/benchcommand.h"
 #include "bench/mp3maker.h"
 
+#include "core/files/mp3file.h"
 #include "core/fileservices.h"
 #include "core/names/folderstats.h"
-#include "core/files/mp3file.h"
 #include "core/settings.h"
 
 #include <QDir>

@@ -6,9 +6,9 @@
 
 #include "core/names/folderstats.h"
 #include "core/names/namepieces.h"
-#include "core/settings.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 
 #include <QFile>
 #include <QRandomGenerator>

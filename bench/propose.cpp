@@ -6,9 +6,9 @@
 #include "bench/benchcommand.h"
 #include "bench/benchkit.h"
 
+#include "core/files/mp3file.h"
 #include "core/fileservices.h"
 #include "core/names/folderstats.h"
-#include "core/files/mp3file.h"
 #include "core/settings.h"
 
 #include <QElapsedTimer>

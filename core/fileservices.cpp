@@ -1,9 +1,9 @@
 #include "core/fileservices.h"
 
 #include "core/langtable.h"
+#include "platform/asciichars.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
-#include "platform/asciichars.h"
 
 #include <QDir>
 #include <QFile>

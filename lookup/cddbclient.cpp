@@ -1,10 +1,10 @@
 #include "lookup/cddbclient.h"
 
-#include "core/names/databasehooks.h"
 #include "core/jobcontext.h"
-#include "core/settings.h"
+#include "core/names/databasehooks.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 #include "lookup/cddbparse.h"
 #include "lookup/clsinternet.h"
 #include "lookup/onlinehosts.h"

@@ -1,11 +1,11 @@
 #include "lookup/internaldb.h"
 
-#include "core/names/databasehooks.h"
 #include "core/jobcontext.h"
 #include "core/langtable.h"
-#include "core/settings.h"
+#include "core/names/databasehooks.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 #include "lookup/albumcodes.h"
 #include "lookup/dbformat.h"
 #include "platform/dialogs.h"

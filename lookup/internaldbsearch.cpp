@@ -3,9 +3,9 @@
 // greedily, best-scored (folder, album) pair first.
 #include "lookup/internaldb.h"
 
-#include "lookup/albumcodes.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "lookup/albumcodes.h"
 #include "platform/numeric.h"
 
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "lookup/mbclient.h"
 
 #include "core/names/databasehooks.h"
-#include "core/settings.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 #include "lookup/cachedalbums.h"
 #include "lookup/clsinternet.h"
 #include "lookup/mbparse.h"

@@ -4,9 +4,9 @@
 #include "options/frmoptions.h"
 #include "options/optionsline.h"
 
-#include "core/settings.h"
 #include "core/langtable.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 #include "platform/gui/combo.h"
 #include "platform/gui/plainlabels.h"
 

@@ -1,8 +1,8 @@
 #include "options/settingsrules.h"
 
 #include "core/fileservices.h"
-#include "core/textitems.h"
 #include "core/names/textnorm.h"
+#include "core/textitems.h"
 #include "platform/fileops.h"
 #include "platform/gui/combo.h"
 

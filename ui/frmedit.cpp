@@ -1,8 +1,8 @@
 #include "ui/frmedit.h"
 
 #include "core/files/filelist.h"
-#include "core/tags/genre.h"
 #include "core/langtable.h"
+#include "core/tags/genre.h"
 #include "core/tags/tagrecord.h"
 #include "grid/apilist.h"
 #include "platform/gui/plainlabels.h"

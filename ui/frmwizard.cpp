@@ -3,11 +3,11 @@
 #include "core/fileservices.h"
 #include "core/langtable.h"
 #include "core/settings.h"
+#include "options/settingsrules.h"
 #include "platform/dialogs.h"
 #include "platform/gui/combo.h"
 #include "platform/gui/windowlook.h"
 #include "ui/frmmain.h"
-#include "options/settingsrules.h"
 
 #include <QCheckBox>
 #include <QComboBox>

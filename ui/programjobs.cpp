@@ -3,18 +3,18 @@
 #include "batch/fileindexes.h"
 #include "batch/filelisttagfiles.h"
 #include "batch/lookupjobs.h"
+#include "batch/previewfiles.h"
 #include "batch/programfiles.h"
 #include "batch/progressjob.h"
 #include "batch/tagjob.h"
-#include "batch/previewfiles.h"
 #include "batch/ui/frmpreview.h"
 #include "batch/ui/frmprogress.h"
 #include "batch/ui/mainwindowjobs.h"
 #include "batch/ui/tagjobwindows.h"
-#include "ui/frmmain.h"
 #include "core/files/filelist.h"
 #include "lookup/autolookupresults.h"
 #include "lookup/internaldb.h"
+#include "ui/frmmain.h"
 
 #include <QPointer>
 #include <QVector>

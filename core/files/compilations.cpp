@@ -1,7 +1,7 @@
 #include "core/files/compilations.h"
 
-#include "core/fileservices.h"
 #include "core/files/filelist.h"
+#include "core/fileservices.h"
 #include "core/langtable.h"
 #include "core/names/similarity.h"
 

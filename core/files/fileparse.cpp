@@ -3,15 +3,15 @@
 // then the folder's statistics, and last to the position of a piece.
 #include "core/files/mp3file.h"
 
+#include "core/fileservices.h"
 #include "core/names/albumfolders.h"
 #include "core/names/databasehooks.h"
-#include "core/fileservices.h"
 #include "core/names/folderstats.h"
 #include "core/names/namekinds.h"
 #include "core/names/recentanswers.h"
-#include "core/settings.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 #include "platform/numeric.h"
 
 #include <algorithm>

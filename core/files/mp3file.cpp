@@ -1,14 +1,14 @@
 #include "core/files/mp3file.h"
 
-#include "core/tags/bytesource.h"
-#include "core/names/databasehooks.h"
 #include "core/fileservices.h"
-#include "core/tags/id3v1.h"
-#include "core/tags/id3v2reader.h"
+#include "core/names/databasehooks.h"
 #include "core/names/naming.h"
-#include "core/settings.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
+#include "core/tags/bytesource.h"
+#include "core/tags/id3v1.h"
+#include "core/tags/id3v2reader.h"
 #include "platform/numeric.h"
 
 #include <QtGlobal>

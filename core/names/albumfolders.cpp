@@ -1,7 +1,7 @@
 #include "core/names/albumfolders.h"
 
-#include "core/names/databasehooks.h"
 #include "core/fileservices.h"
+#include "core/names/databasehooks.h"
 #include "core/names/namekinds.h"
 #include "core/names/textnorm.h"
 #include "platform/numeric.h"

@@ -1,8 +1,8 @@
 #include "core/names/folderstats.h"
 
-#include "core/names/albumfolders.h"
 #include "core/fileservices.h"
 #include "core/langtable.h"
+#include "core/names/albumfolders.h"
 #include "core/names/namepieces.h"
 #include "core/names/textnorm.h"
 #include "platform/asciichars.h"

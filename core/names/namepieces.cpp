@@ -4,8 +4,8 @@
 #include "core/names/recentanswers.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
-#include "platform/numeric.h"
 #include "platform/asciichars.h"
+#include "platform/numeric.h"
 
 #include <QDate>
 #include <QDateTime>

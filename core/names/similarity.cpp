@@ -1,8 +1,8 @@
 #include "core/names/similarity.h"
 
 #include "core/names/namepieces.h"
-#include "core/settings.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 #include "platform/numeric.h"
 
 #include <QVarLengthArray>

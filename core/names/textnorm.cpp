@@ -1,8 +1,8 @@
 #include "core/names/textnorm.h"
 
 #include "core/names/databasehooks.h"
-#include "platform/numeric.h"
 #include "platform/asciichars.h"
+#include "platform/numeric.h"
 
 #include <QVarLengthArray>
 

@@ -5,8 +5,8 @@
 #include "grid/apilist.h"
 #include "lookup/autolookupresults.h"
 #include "lookup/ui/lookuprows.h"
-#include "platform/numeric.h"
 #include "platform/gui/windowlook.h"
+#include "platform/numeric.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 #include "core/langtable.h"
 #include "lookup/clsinternet.h"
 #include "platform/dialogs.h"
-#include "platform/paths.h"
 #include "platform/gui/windowlook.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "core/files/mp3file.h"
 #include "core/langtable.h"
-#include "core/settings.h"
 #include "core/names/similarity.h"
-#include "core/tags/tagrecord.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
+#include "core/tags/tagrecord.h"
 #include "grid/apilist.h"
 #include "lookup/cddbclient.h"
 #include "lookup/clsinternet.h"
@@ -13,8 +13,8 @@
 #include "lookup/onlinelookup.h"
 #include "lookup/ui/lookuprows.h"
 #include "platform/dialogs.h"
-#include "platform/numeric.h"
 #include "platform/gui/windowlook.h"
+#include "platform/numeric.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,9 +3,9 @@
 // file the job reports as failed has changed.
 #include "batch/tagjob.h"
 
-#include "core/tags/id3v1.h"
 #include "core/langtable.h"
 #include "core/settings.h"
+#include "core/tags/id3v1.h"
 #include "support/faultyfileops.h"
 #include "support/id3fixtures.h"
 #include "support/tempdir.h"

@@ -2,8 +2,8 @@
 #include "batch/ui/frmpreview.h"
 
 #include "batch/tagjob.h"
-#include "core/langtable.h"
 #include "core/files/mp3file.h"
+#include "core/langtable.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "platform/gui/windowlook.h"

@@ -1,5 +1,5 @@
-#include "tests/lookup/onlinefixture.h"
 #include "tests/lookup/mbreplies.h"
+#include "tests/lookup/onlinefixture.h"
 
 #include "core/names/databasehooks.h"
 #include "core/names/similarity.h"

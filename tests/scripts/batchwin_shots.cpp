@@ -9,8 +9,8 @@
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
-#include "tests/scripts/shotkit.h"
 #include "tests/scripts/shotfont.h"
+#include "tests/scripts/shotkit.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -13,16 +13,16 @@
 #include "lookup/ui/frmautolookup.h"
 #include "lookup/ui/frmautolookupdb.h"
 #include "lookup/ui/frmlookup.h"
+#include "scriptkit.h"
 #include "support/httptestserver.h"
 #include "support/id3fixtures.h"
-#include "scriptkit.h"
 #include "support/scripteddialogs.h"
-#include "ui/frmedit.h"
+#include "tests/scripts/shotfont.h"
 #include "tests/ui/countingfiles.h"
+#include "ui/frmedit.h"
 #include "ui/frmmain.h"
 #include "ui/programfiles.h"
 #include "ui/startup.h"
-#include "tests/scripts/shotfont.h"
 
 #include <QApplication>
 #include <QComboBox>

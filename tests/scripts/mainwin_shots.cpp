@@ -15,11 +15,11 @@
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "platform/dialogs.h"
+#include "tests/scripts/shotfont.h"
 #include "tests/scripts/shotkit.h"
 #include "ui/frmmain.h"
 #include "ui/mainfiles.h"
 #include "ui/programfiles.h"
-#include "tests/scripts/shotfont.h"
 
 #include <QApplication>
 #include <QCursor>

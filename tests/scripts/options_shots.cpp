@@ -11,10 +11,10 @@
 #include "lookup/onlinehosts.h"
 #include "options/frmoptions.h"
 #include "platform/dialogs.h"
+#include "tests/scripts/shotfont.h"
 #include "tests/scripts/shotkit.h"
 #include "tests/support/httptestserver.h"
 #include "tests/support/scripteddialogs.h"
-#include "tests/scripts/shotfont.h"
 
 #include <QApplication>
 #include <QCheckBox>

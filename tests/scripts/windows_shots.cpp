@@ -5,16 +5,17 @@
 // Each window is saved as OUTDIR/<name>.png; the main window is then closed normally, which
 // writes the settings.  The choosers and message boxes answer from a script.
 //   windows_shots OUTDIR DESTFOLDER
-#include "core/files/filelist.h"
 #include "batch/progressjob.h"
 #include "batch/ui/frmprogress.h"
+#include "core/files/filelist.h"
 #include "core/settings.h"
 #include "grid/apilist.h"
 #include "lookup/ui/frmcontribute.h"
 #include "lookup/ui/frmfdbfuzzy.h"
-#include "support/id3fixtures.h"
 #include "scriptkit.h"
+#include "support/id3fixtures.h"
 #include "support/scripteddialogs.h"
+#include "tests/scripts/shotfont.h"
 #include "ui/frmabout.h"
 #include "ui/frmfileinfo.h"
 #include "ui/frmmain.h"
@@ -22,7 +23,6 @@
 #include "ui/frmtoggleva.h"
 #include "ui/frmwizard.h"
 #include "ui/startup.h"
-#include "tests/scripts/shotfont.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // rules, and what OK and Cancel leave in the file objects.
 #include "core/files/filelist.h"
 #include "core/langtable.h"
-#include "core/settings.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 #include "grid/apilist.h"
 #include "ui/editfields.h"
 #include "ui/frmedit.h"

@@ -1,8 +1,8 @@
 // The first-start wizard offscreen over the main window: the page flow and its checks, what
 // it stores in the settings, closing with and without the question, and the add buttons.
-#include "ui/frmwizard.h"
 #include "core/names/textnorm.h"
 #include "platform/gui/combo.h"
+#include "ui/frmwizard.h"
 #include "windowsfixture.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "batch/progressjob.h"
 #include "batch/ui/frmprogress.h"
-#include "core/names/databasehooks.h"
 #include "core/langtable.h"
+#include "core/names/databasehooks.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"
 #include "lookup/internaldb.h"

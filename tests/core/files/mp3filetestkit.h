@@ -4,13 +4,13 @@
 // gathers them.
 #pragma once
 
+#include "core/files/mp3file.h"
+#include "core/jobcontext.h"
 #include "core/names/databasehooks.h"
 #include "core/names/folderstats.h"
-#include "core/tags/id3v1.h"
-#include "core/jobcontext.h"
-#include "core/files/mp3file.h"
-#include "core/settings.h"
 #include "core/names/similarity.h"
+#include "core/settings.h"
+#include "core/tags/id3v1.h"
 #include "support/id3fixtures.h"
 #include "support/tempdir.h"
 #include "tests/support/tagtools.h"

@@ -1,8 +1,8 @@
 // Name similarity and album-track matching.
 #include "core/names/databasehooks.h"
-#include "core/settings.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

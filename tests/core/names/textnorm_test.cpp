@@ -1,8 +1,8 @@
 // Text normalisation: replacement, the name normaliser, comparison keys, articles, bracket
 // parts and track numbers.
 #include "core/names/databasehooks.h"
-#include "core/settings.h"
 #include "core/names/textnorm.h"
+#include "core/settings.h"
 
 #include <gtest/gtest.h>
 

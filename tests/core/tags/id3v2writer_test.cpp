@@ -1,9 +1,9 @@
 #include "core/tags/id3v2writer.h"
 
+#include "core/settings.h"
 #include "core/tags/id3v1.h"
 #include "core/tags/id3v2codec.h"
 #include "core/tags/id3v2reader.h"
-#include "core/settings.h"
 #include "platform/fileops.h"
 #include "support/faultyfileops.h"
 #include "support/id3fixtures.h"
