@@ -193,37 +193,45 @@ public:
     {
     }
 
-    bool reaches(int64_t from)
+    // True when the frames that follow each other from `from` run across the limit, or end
+    // exactly at the end of the audio.  A sure chain must go on past the limit for a few
+    // frames, or run into the end of the file: one landing there may be audio bytes that
+    // happen to look like a header.
+    bool reaches(int64_t from, bool sure)
     {
+        std::unordered_set<int64_t> &broken = sure ? m_brokenSure : m_broken;
         std::vector<int64_t> visited;
         unsigned char h[4];
         std::memcpy(h, m_window.at(from), 4);
+        int past = 0; // frames found at or past the limit
         for (int64_t p = from;;) {
-            if (m_broken.count(p))
+            if (broken.count(p))
                 break;
             visited.push_back(p);
             const int64_t length = frameLength(h);
             if (length == 0)
                 break;
             p += length;
-            if (p == m_audioEnd)
+            if (p == m_audioEnd || (sure && past > 0 && p > m_audioEnd))
                 return true;
             const unsigned char *n = m_window.at(p);
             if (frameLength(n) == 0 || !sameStream(n, h))
                 break;
-            if (p >= m_limit)
+            if (p >= m_limit && (!sure || ++past >= kSureFramesPast))
                 return true;
             std::memcpy(h, n, 4);
         }
-        m_broken.insert(visited.begin(), visited.end());
+        broken.insert(visited.begin(), visited.end());
         return false;
     }
 
 private:
+    static constexpr int kSureFramesPast = 3;
     Window m_window;
     int64_t m_limit;
     int64_t m_audioEnd;
     std::unordered_set<int64_t> m_broken;
+    std::unordered_set<int64_t> m_brokenSure;
 };
 
 } // namespace
@@ -243,28 +251,38 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
     bool afterSought = false;
     bool haveAfter = false;
     unsigned char after[4] = {};
+    const auto seekAfter = [&] {
+        if (afterSought)
+            return;
+        afterSought = true;
+        const int64_t q = findFrame(source, end, audioEnd, audioEnd);
+        if (q >= 0) {
+            readAt(source, q, reinterpret_cast<char *>(after), 4);
+            haveAfter = true;
+        }
+    };
     for (int64_t p = std::max<int64_t>(from, 0); p < end; ++p) {
         const unsigned char *at = window.at(p);
         if (at[0] != 0xFF || frameLength(at) == 0)
             continue;
         unsigned char h[4];
         std::memcpy(h, at, 4);
-        if (chain.reaches(p))
-            return p;
-        if (p < framesEnd)
+        if (p < framesEnd) {
+            // Inside the frames text can look like a header (a UTF-16 byte-order mark and a
+            // letter), and its frame length can land on audio bytes that look like another.
+            // Only the audio's own stream, running on through the audio, is audio there.
+            seekAfter();
+            if ((!haveAfter || sameStream(h, after)) && chain.reaches(p, true))
+                return p;
             continue;
+        }
+        if (chain.reaches(p, false))
+            return p;
         const int64_t length = frameLength(h);
         const unsigned char *n = ahead.at(p + length);
         if (p + length != audioEnd && (frameLength(n) == 0 || !sameStream(n, h)))
             continue;
-        if (!afterSought) {
-            afterSought = true;
-            const int64_t q = findFrame(source, end, audioEnd, audioEnd);
-            if (q >= 0) {
-                readAt(source, q, reinterpret_cast<char *>(after), 4);
-                haveAfter = true;
-            }
-        }
+        seekAfter();
         if (!haveAfter || sameStream(h, after))
             return p;
     }

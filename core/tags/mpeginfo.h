@@ -51,12 +51,15 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
 
 // The first position in [from, end) of a tag's bytes where the audio that follows the tag
 // already begins, or -1: the tag's size takes in the start of the audio.  framesEnd is where
-// the tag's well-formed frames end.  A header counts when frames of its stream follow one
-// another from it without a break up to `end` or beyond (audio runs on across the tag's
-// end), or, only after the frames (in padding or garbage), when the next frame follows it as
-// findFrame asks and it agrees with the audio after the tag (same version, layer and sample
-// rate; any stream when none follows).  Text inside the frames (UTF-16's byte-order mark
-// FF FE before a digit reads as an MPEG-1 layer I header) is thus never taken for audio.
+// the tag's well-formed frames end.  After the frames (in padding or garbage) a header counts
+// when frames of its stream follow one another from it without a break up to `end` or beyond
+// (audio runs on across the tag's end), or when the next frame follows it as findFrame asks
+// and it agrees with the audio after the tag (same version, layer and sample rate; any stream
+// when none follows).  Inside the frames a header counts only when it agrees with the audio
+// after the tag and its frames run on without a break for a few frames past `end`, or to the
+// end of the audio.  Text inside the frames (UTF-16's byte-order mark FF FE before a digit or
+// a letter reads as an MPEG-1 layer I header, whose length may land on audio bytes that look
+// like another) is thus never taken for audio.
 int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
                        int64_t audioEnd);
 

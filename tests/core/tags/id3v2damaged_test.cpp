@@ -201,6 +201,17 @@ TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
     // The album's frame says it runs 500 bytes on, into the audio, and so does the tag.
     QByteArray swallowing = fx::tag(3, oldFrames() + audio.left(500));
     swallowing.replace(swallowing.indexOf("TALB") + 4, 4, fx::be32(7 + 500, false));
+    // A byte-order mark before a Hebrew letter (FF FE E9 05) reads as a layer I frame of 672
+    // bytes; where it ends, the audio's bytes happen to read as a layer I header too.
+    const QByteArray hebrew = fx::tag(3, fx::frame23("TALB", fx::textBody(1, QStringLiteral("שלום"))));
+    QByteArray landedOn = audio;
+    landedOn.replace(10 + 10 + 1 + 672 - hebrew.size(), 4, QByteArray("\xFF\xFF\xC8\x73", 4));
+    // Text that reads as a header of the audio's own stream (FF FB 90 64), whose frame ends on
+    // a look-alike in the audio once, and no further.
+    const QChar ownHeader[] = {u'x', QChar(0xFBFF), QChar(0x6490)};
+    const QByteArray ownStream = fx::tag(3, fx::frame23("TALB", fx::textBody(1, QString(ownHeader, 3))));
+    QByteArray landedOnce = audio;
+    landedOnce.replace(10 + 10 + 1 + 2 + 2 + 417 - ownStream.size(), 4, QByteArray("\xFF\xFB\x90\x64", 4));
     const struct
     {
         const char *name;
@@ -224,6 +235,9 @@ TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
          fx::tag(3, oldFrames() + QByteArray(7, 'g') + audio.left(834)), audio.mid(834), -1},
         // A frame's size as well as the tag's takes in the start of the audio.
         {"a frame that runs into the audio", swallowing, audio.mid(500), -1},
+        // Headers read in text whose frames land on look-alikes in the audio.
+        {"another stream, landing on a look-alike", hebrew, landedOn, hebrew.size()},
+        {"the audio's stream, landing on a look-alike once", ownStream, landedOnce, ownStream.size()},
     };
     for (const auto &t : table) {
         SCOPED_TRACE(t.name);
