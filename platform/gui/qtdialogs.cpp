@@ -1,11 +1,16 @@
 #include "platform/gui/qtdialogs.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace dialogs {
 
@@ -59,6 +64,37 @@ ButtonSet buttonSet(Buttons buttons)
     return {{{QMessageBox::Ok, Ok}}};
 }
 
+// Puts caption above the chooser's own rows: every row of its grid moves one down.
+void showCaption(QFileDialog &chooser, const QString &caption)
+{
+    auto *label = new QLabel(caption, &chooser);
+    label->setObjectName(QStringLiteral("lblCaption"));
+    label->setTextFormat(Qt::PlainText);  // a folder name in it is shown, never obeyed
+    label->setWordWrap(true);
+    if (auto *grid = qobject_cast<QGridLayout *>(chooser.layout())) {
+        struct Place
+        {
+            QLayoutItem *item;
+            int row, column, rows, columns;
+        };
+        QList<Place> places;
+        while (grid->count() > 0) {
+            Place p {};
+            grid->getItemPosition(0, &p.row, &p.column, &p.rows, &p.columns);
+            p.item = grid->takeAt(0);
+            places << p;
+        }
+        for (const Place &p : places)
+            grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+        grid->addWidget(label, 0, 0, 1, std::max(1, grid->columnCount()));
+    } else if (auto *box = qobject_cast<QBoxLayout *>(chooser.layout())) {
+        box->insertWidget(0, label);
+    } else {
+        delete label;
+        chooser.setWindowTitle(caption);  // no place inside: the title bar as before
+    }
+}
+
 } // namespace
 
 Answer QtDialogService::message(const QString &text, Icon icon, Buttons buttons,
@@ -98,10 +134,21 @@ QString QtDialogService::input(const QString &prompt, const QString &defaultText
 QString QtDialogService::chooseFolder(const QString &title, bool newStyle, QObject *owner,
                                       const QString &startFolder)
 {
-    QFileDialog::Options options = QFileDialog::ShowDirsOnly;
+    // The caption is a sentence or two telling what the folder is for; a title bar cuts it
+    // (and without a window manager there is none), so it is shown in the chooser itself,
+    // wrapped to the chooser's width, above the folders.  Only Qt's own chooser lets us
+    // place it there, and the title bar carries the program's name as the boxes' do.
+    QFileDialog chooser(ownerWidget(owner), programTitle(), startFolder);
+    QFileDialog::Options options = QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog;
     if (!newStyle)
         options |= QFileDialog::ReadOnly;  // no "new folder" button
-    return QFileDialog::getExistingDirectory(ownerWidget(owner), title, startFolder, options);
+    chooser.setOptions(options);
+    chooser.setFileMode(QFileDialog::Directory);
+    if (!title.isEmpty())
+        showCaption(chooser, title);
+    if (chooser.exec() != QDialog::Accepted)
+        return QString();
+    return chooser.selectedFiles().value(0);
 }
 
 QStringList QtDialogService::chooseFiles(const QString &title, const QStringList &filters,

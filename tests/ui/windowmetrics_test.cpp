@@ -16,6 +16,7 @@
 #include "lookup/ui/frmlookup.h"
 #include "options/frmoptions.h"
 #include "options/optionsformstate.h"
+#include "platform/gui/qtdialogs.h"
 #include "platform/gui/windowlook.h"
 #include "ui/frmabout.h"
 #include "ui/frmedit.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -38,6 +40,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -374,6 +377,29 @@ TEST_P(WindowMetricsTest, JobWindows)
         EXPECT_TRUE(faults.isEmpty()) << GetParam() << " pt:\n" << qPrintable(faults.join(u'\n'));
         delete files;
     }
+}
+
+// The add command's caption is a sentence and a half: the chooser shows it whole, in itself.
+TEST_P(WindowMetricsTest, FolderChooserShowsItsCaptionWhole)
+{
+    const QString caption = GetLangText(9, 8, 23) + QLatin1Char(' ') + GetLangText(9, 8, 24);
+    QStringList faults;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        QCoreApplication::processEvents();
+        for (const QLabel *label : chooser->findChildren<QLabel *>()) {
+            if (label->text() == caption && label->isVisibleTo(chooser))
+                shown = true;
+        }
+        checkTexts(chooser, faults);
+        chooser->reject();
+    });
+    dialogs::QtDialogService qt;
+    EXPECT_EQ(qt.chooseFolder(caption, false, m_window.get()), QString());
+    EXPECT_TRUE(shown) << "no label shows \"" << qPrintable(caption) << "\"";
+    EXPECT_TRUE(faults.isEmpty()) << GetParam() << " pt:\n" << qPrintable(faults.join(u'\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(PointSizes, WindowMetricsTest, ::testing::Values(9, 10, 11),
