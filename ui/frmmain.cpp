@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -102,8 +103,14 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     plainlabels::makePlain(this);
     buildMenus();
     connectCommands();
-    // The designed client area: 11955 by 9030 twips below the menu bar.
-    resize(windowlook::x(11955), windowlook::y(9030) + menuBar()->sizeHint().height());
+    // The designed client area: 11955 by 9030 twips below the menu bar, as far as the screen
+    // holds it.  The design grows with the font, and at a large one on a small screen (120 dpi
+    // on 1366 by 768) it is taller than the screen: the window's bottom, with the end of the
+    // grid and its scroll bar, would lie out of reach.
+    QSize first(windowlook::x(11955), windowlook::y(9030) + menuBar()->sizeHint().height());
+    if (const QScreen *s = screen())
+        first = first.boundedTo(s->availableGeometry().size());
+    resize(first);
 }
 
 frmMain::~frmMain()
@@ -458,6 +465,23 @@ void frmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce || event->spontaneous())
+        return;
+    m_shownOnce = true;
+    // The first size kept the screen's free area without the frame, which is known only now
+    // (where the window system tells it by this time): the frame must fit in as well.
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = s->availableGeometry().size() - frame;
+    if (!room.isEmpty() && (width() > room.width() || height() > room.height()))
+        resize(size().boundedTo(room));
 }
 
 void frmMain::Form_Resize()

@@ -163,6 +163,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -221,6 +222,7 @@ private:
     int m_gridHeight = 4695;
 
     bool m_resizing = false;
+    bool m_shownOnce = false;
     bool m_overSplitter = false;
     bool m_draggingSplitter = false;
     QPoint m_lastCursorPos;

@@ -161,6 +161,16 @@ int main(int argc, char *argv[])
     window.LoadMe();
     window.show();
     bool ok = shoot(window, out + "/empty.png");
+    // However large the font, the window opens within the screen's free area, frame and all:
+    // its bottom holds the end of the grid.
+    const QRect room = window.screen()->availableGeometry();
+    const QRect framed = window.frameGeometry();
+    std::printf("window %dx%d at %d,%d on a free area of %dx%d\n", framed.width(), framed.height(),
+                framed.x(), framed.y(), room.width(), room.height());
+    if (!room.contains(framed)) {
+        std::fprintf(stderr, "the window leaves the screen's free area\n");
+        ok = false;
+    }
 
     ShotFiles files(count);
     const bool jobs = argc > 3 && QByteArray(argv[3]) == "--jobs";

@@ -29,6 +29,11 @@ screens_setup() {
   trap 'rm -rf "$WORK"' EXIT
   export XDG_CONFIG_HOME="$WORK/config"
   export QT_QPA_PLATFORM="$SCREENS_PLATFORM"
+  # Offscreen, the same screen as the virtual display's (Qt's own default is smaller, and the
+  # main window's first size keeps within the screen).
+  if [ "$SCREENS_PLATFORM" = offscreen ]; then
+    QT_QPA_PLATFORM="offscreen:configfile=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support/screens" && pwd)/desktop-1280x1024.json"
+  fi
   unset DBUS_SESSION_BUS_ADDRESS
 }
 

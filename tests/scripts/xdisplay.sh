@@ -13,12 +13,13 @@ have_virtual_display() {
   command -v Xvfb >/dev/null
 }
 
-# on_virtual_display COMMAND ARGS...: runs COMMAND with DISPLAY set to a new 1280x1024 virtual
-# screen, stops the server afterwards and returns COMMAND's status (99 when no server started).
+# on_virtual_display COMMAND ARGS...: runs COMMAND with DISPLAY set to a new virtual screen of
+# VIRTUAL_SCREEN pixels (1280x1024 unless set), stops the server afterwards and returns
+# COMMAND's status (99 when no server started).
 on_virtual_display() {
   local dir number="" xpid status
   dir="$(mktemp -d)"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${VIRTUAL_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
   xpid=$!
   for _ in $(seq 1 200); do
     # The number is written with its line end once the server is ready.

@@ -33,8 +33,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -377,6 +379,34 @@ TEST_P(WindowMetricsTest, JobWindows)
         EXPECT_TRUE(faults.isEmpty()) << GetParam() << " pt:\n" << qPrintable(faults.join(u'\n'));
         delete files;
     }
+}
+
+// The design's size where the screen holds it, the screen's free area where it does not (the
+// offscreen screen is 800 by 600 unless a configuration file says otherwise; the test also
+// runs on a 1366 by 768 screen at 120 dpi and on a large one).
+TEST_P(WindowMetricsTest, MainWindowFirstSizeKeepsWithinTheScreen)
+{
+    frmMain window;
+    const QSize designed(windowlook::x(11955),
+                         windowlook::y(9030) + window.menuBar()->sizeHint().height());
+    ASSERT_NE(window.screen(), nullptr);
+    const QSize room = window.screen()->availableGeometry().size();
+    EXPECT_EQ(window.size(), designed.boundedTo(room))
+        << GetParam() << " pt, design " << designed.width() << "x" << designed.height()
+        << " on " << room.width() << "x" << room.height();
+    // Shown, with the frame the window system gives it (offscreen: a few pixels).
+    window.show();
+    QCoreApplication::processEvents();
+    const QSize framed = window.frameGeometry().size();
+    EXPECT_LE(framed.width(), room.width()) << GetParam() << " pt";
+    EXPECT_LE(framed.height(), room.height()) << GetParam() << " pt";
+    if (designed.width() + framed.width() - window.width() <= room.width()) {
+        EXPECT_EQ(window.width(), designed.width()) << GetParam() << " pt";
+    }
+    if (designed.height() + framed.height() - window.height() <= room.height()) {
+        EXPECT_EQ(window.height(), designed.height()) << GetParam() << " pt";
+    }
+    EXPECT_NO_FAULTS(window);
 }
 
 // The add command's caption is a sentence and a half: the chooser shows it whole, in itself.
