@@ -207,13 +207,16 @@ public:
         const int64_t longest = int64_t(samplesPerFrame(versionBits, layerBits)) / 8 * 640000
                                 / sampleRateHz(versionBits, (h[2] >> 2) & 3);
         const int64_t pad = paddingOf(h);
-        // Every look-alike in between is tried: frame data may hold one before the real next
-        // header.  Only the third header at the same distance makes a length.
-        for (int64_t length = shortest; length <= longest; ++length) {
+        // Frame data may hold a look-alike before the real next header, so a few are tried;
+        // only a third header at the same distance makes a length.  Never more than a few:
+        // bytes made of look-alikes must not make every position a long search.
+        int tried = 0;
+        for (int64_t length = shortest; length <= longest && tried < kMostLookAlikes; ++length) {
             const int64_t q = at + length + pad;
             const unsigned char *n = m_scan->at(q);
             if (n[0] != 0xFF || !isFreeFormat(n) || !sameStream(n, h))
                 continue;
+            ++tried;
             const int64_t r = q + length + paddingOf(n);
             const unsigned char *t = m_third->at(r);
             if (isFreeFormat(t) && sameStream(t, h))
@@ -223,6 +226,7 @@ public:
     }
 
 private:
+    static constexpr int kMostLookAlikes = 16;
     const ByteSource &m_source;
     std::optional<Window> m_scan;
     std::optional<Window> m_third;
