@@ -505,22 +505,29 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
         } else if (const int64_t freeLength = kbps == 0 && sampleRate != 0
                                                   ? freeFormatLength(device, p)
                                                   : 0) {
-            // Free format: the header gives no bit rate, its frames give the time.
+            // Free format: the header gives no bit rate, its frames give the time.  They are
+            // counted up to a few thousand (a window need not read a whole long file); past
+            // that their mean length tells how many the rest of the audio holds.
+            constexpr int64_t kCountedFrames = 4096;
             const int64_t audioEnd = audioEndOf(device);
             Window window(device);
             int64_t count = 0;
             int64_t q = p;
-            while (q < audioEnd) {
+            while (q < audioEnd && count < kCountedFrames) {
                 const unsigned char *f = window.at(q);
                 if (!isFreeFormat(f) || !sameStream(f, h))
                     break;
                 ++count;
                 q += freeLength + paddingOf(f);
             }
-            const double exactSeconds = static_cast<double>(count) * spf / sampleRate;
+            double frames = static_cast<double>(count);
+            if (count == kCountedFrames && q < audioEnd)
+                frames += static_cast<double>(audioEnd - q) * count / static_cast<double>(q - p);
+            const double exactSeconds = frames * spf / sampleRate;
             const double bytes = static_cast<double>(std::min(q, audioEnd) - p);
             record.vbr = false;
-            record.bitrate = static_cast<int32_t>(roundEven(bytes / exactSeconds / 125.0));
+            record.bitrate = static_cast<int32_t>(
+                roundEven(bytes * sampleRate / (static_cast<double>(count) * spf) / 125.0));
             record.seconds = roundEven(exactSeconds);
             record.length = roundEven(exactSeconds * 75.0);
         } else {

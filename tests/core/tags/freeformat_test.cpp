@@ -264,6 +264,23 @@ TEST(FreeFormat, TimeAndBitRateFromTheFrames)
         EXPECT_NEAR(r.length, probed * 75, 2.0); // within a frame
         EXPECT_EQ(r.seconds, 6);
     }
+
+    // A long file: past the frames counted, their mean length gives the time of the rest.
+    for (int frames : {300, 6000}) {
+        SCOPED_TRACE(frames);
+        QByteArray audio;
+        for (int i = 0; i < frames; ++i) {
+            const bool padded = i % 3 == 2;
+            QByteArray f(padded ? 1307 : 1306, char(i));
+            f.replace(0, 4, QByteArray(padded ? "\xFF\xFB\x02\x64" : "\xFF\xFB\x00\x64", 4));
+            audio += f;
+        }
+        MPEGInfoRecord r;
+        ASSERT_TRUE(mpeg::analyse(MemoryByteSource(audio), 0, r));
+        const double seconds = frames * 1152.0 / 44100;
+        EXPECT_NEAR(r.length, seconds * 75, 1.0);
+        EXPECT_EQ(r.bitrate, 400); // 1306⅓ bytes a frame: 400.1 kbit/s
+    }
 }
 
 } // namespace
