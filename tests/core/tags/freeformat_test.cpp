@@ -192,6 +192,14 @@ TEST(FreeFormat, TaggedFilesAreWrittenAndDamagedSizesNeverCostAudio)
         const int64_t tagSize = tagSizeOf(tagged);
         ASSERT_EQ(tagged.mid(tagSize), kinds[k].bytes) << kinds[k].name;
         const QString duration = probedDuration(originals[k]);
+        // Every size from 1 to 2,000 bytes too large takes in the start of the audio.
+        int unsure = 0;
+        for (int extra = 1; extra <= 2000; ++extra) {
+            QByteArray damaged = tagged;
+            damaged.replace(6, 4, fx::be32(quint32(tagSize - 10 + extra), true));
+            unsure += EstablishedID3v2Size(MemoryByteSource(damaged)) < 0 ? 1 : 0;
+        }
+        EXPECT_EQ(unsure, 2000) << kinds[k].name;
         for (const auto &d : damages) {
             const std::string name = std::string(kinds[k].name) + ", " + d.name;
             SCOPED_TRACE(name);
