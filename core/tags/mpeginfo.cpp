@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -54,6 +55,14 @@ private:
     std::array<char, kSize> m_buf{};
     int64_t m_base = -1;
 };
+
+// The bytes a set padding bit adds: a slot of four bytes in layer I, one byte otherwise.
+int64_t paddingOf(const unsigned char *h)
+{
+    if (((h[2] >> 1) & 1) == 0)
+        return 0;
+    return ((h[1] >> 1) & 3) == kLayer1 ? 4 : 1;
+}
 
 QString versionText(int versionBits)
 {
@@ -159,14 +168,91 @@ int64_t frameLength(const unsigned char *h)
     return perSlot * kbps * 1000 / rate + padding;
 }
 
+bool isFreeFormat(const unsigned char *h)
+{
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || (h[2] >> 4) != 0)
+        return false;
+    const int versionBits = (h[1] >> 3) & 3;
+    const int layerBits = (h[1] >> 1) & 3;
+    return versionBits != 1 && layerBits != 0 && sampleRateHz(versionBits, (h[2] >> 2) & 3) != 0;
+}
+
+namespace {
+
+// Finds the frame length of free-format streams.  Its windows are made on first use: most
+// files hold no free-format header at all.
+class FreeFormatFinder
+{
+public:
+    explicit FreeFormatFinder(const ByteSource &source) : m_source(source) {}
+
+    int64_t lengthAt(int64_t at)
+    {
+        if (!m_scan) {
+            m_scan.emplace(m_source);
+            m_third.emplace(m_source);
+        }
+        unsigned char h[4];
+        std::memcpy(h, m_scan->at(at), 4);
+        if (!isFreeFormat(h))
+            return 0;
+        // The next header stands no nearer than a frame at the table's lowest bit rate (a
+        // free one below it would serve no purpose) and no farther than one at 640 kbit/s,
+        // the most any decoder takes.
+        unsigned char lowest[4] = {h[0], h[1], static_cast<unsigned char>((h[2] & 0x0F) | 0x10),
+                                   h[3]};
+        const int versionBits = (h[1] >> 3) & 3;
+        const int layerBits = (h[1] >> 1) & 3;
+        const int64_t shortest = frameLength(lowest) - paddingOf(lowest);
+        const int64_t longest = int64_t(samplesPerFrame(versionBits, layerBits)) / 8 * 640000
+                                / sampleRateHz(versionBits, (h[2] >> 2) & 3);
+        const int64_t pad = paddingOf(h);
+        // Frame data may hold a look-alike before the real next header, so a few are tried;
+        // only a third header at the same distance makes a length.  Never more than a few:
+        // bytes made of look-alikes must not make every position a long search.
+        int tried = 0;
+        for (int64_t length = shortest; length <= longest && tried < kMostLookAlikes; ++length) {
+            const int64_t q = at + length + pad;
+            const unsigned char *n = m_scan->at(q);
+            if (n[0] != 0xFF || !isFreeFormat(n) || !sameStream(n, h))
+                continue;
+            ++tried;
+            const int64_t r = q + length + paddingOf(n);
+            const unsigned char *t = m_third->at(r);
+            if (isFreeFormat(t) && sameStream(t, h))
+                return length;
+        }
+        return 0;
+    }
+
+private:
+    static constexpr int kMostLookAlikes = 16;
+    const ByteSource &m_source;
+    std::optional<Window> m_scan;
+    std::optional<Window> m_third;
+};
+
+} // namespace
+
+int64_t freeFormatLength(const ByteSource &source, int64_t at)
+{
+    return FreeFormatFinder(source).lengthAt(at);
+}
+
 int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd)
 {
     Window window(source);
     Window ahead(source);
+    FreeFormatFinder freeFormat(source);
     for (int64_t p = std::max<int64_t>(from, 0); p < to; ++p) {
         const unsigned char *h = window.at(p);
         if (h[0] != 0xFF)
             continue;
+        if (isFreeFormat(h)) {
+            if (freeFormat.lengthAt(p) > 0)
+                return p;
+            continue;
+        }
         const int64_t length = frameLength(h);
         if (length == 0)
             continue;
@@ -181,6 +267,29 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
 
 namespace {
 
+// Frame lengths as the audio after a tag has them: a free-format header has one only as a
+// header of that audio's stream, when it is free format.
+class StreamLengths
+{
+public:
+    void setFreeFormat(const unsigned char *head, int64_t length)
+    {
+        std::memcpy(m_head, head, 4);
+        m_freeLength = length;
+    }
+
+    int64_t of(const unsigned char *h) const
+    {
+        if (!isFreeFormat(h))
+            return frameLength(h);
+        return m_freeLength > 0 && sameStream(h, m_head) ? m_freeLength + paddingOf(h) : 0;
+    }
+
+private:
+    unsigned char m_head[4] = {};
+    int64_t m_freeLength = 0;
+};
+
 // Follows the frames of one stream from a header, each to the next by its length: whether
 // they run on without a break to `limit` or beyond, where a header of the same stream (or
 // the end of the audio) must stand.  A chain that breaks makes every position it went
@@ -188,8 +297,9 @@ namespace {
 class ChainFollower
 {
 public:
-    ChainFollower(const ByteSource &source, int64_t limit, int64_t audioEnd)
-        : m_window(source), m_limit(limit), m_audioEnd(audioEnd)
+    ChainFollower(const ByteSource &source, int64_t limit, int64_t audioEnd,
+                  const StreamLengths &lengths)
+        : m_window(source), m_limit(limit), m_audioEnd(audioEnd), m_lengths(lengths)
     {
     }
 
@@ -208,14 +318,14 @@ public:
             if (broken.count(p))
                 break;
             visited.push_back(p);
-            const int64_t length = frameLength(h);
+            const int64_t length = m_lengths.of(h);
             if (length == 0)
                 break;
             p += length;
             if (p == m_audioEnd || (sure && past > 0 && p > m_audioEnd))
                 return true;
             const unsigned char *n = m_window.at(p);
-            if (frameLength(n) == 0 || !sameStream(n, h))
+            if (m_lengths.of(n) == 0 || !sameStream(n, h))
                 break;
             if (p >= m_limit && (!sure || ++past >= kSureFramesPast))
                 return true;
@@ -230,6 +340,7 @@ private:
     Window m_window;
     int64_t m_limit;
     int64_t m_audioEnd;
+    const StreamLengths &m_lengths;
     std::unordered_set<int64_t> m_broken;
     std::unordered_set<int64_t> m_brokenSure;
 };
@@ -238,7 +349,9 @@ private:
 
 bool sameStream(const unsigned char *a, const unsigned char *b)
 {
-    return (a[1] & 0x1E) == (b[1] & 0x1E) && (a[2] & 0x0C) == (b[2] & 0x0C);
+    // A free-format stream keeps its bit rate: it never switches to one from the table.
+    return (a[1] & 0x1E) == (b[1] & 0x1E) && (a[2] & 0x0C) == (b[2] & 0x0C)
+           && ((a[2] & 0xF0) == 0) == ((b[2] & 0xF0) == 0);
 }
 
 int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
@@ -246,7 +359,8 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
 {
     Window window(source);
     Window ahead(source);
-    ChainFollower chain(source, end, audioEnd);
+    StreamLengths lengths;
+    ChainFollower chain(source, end, audioEnd, lengths);
     // The first frame of the audio after the tag, looked for once a header in the tag needs it.
     bool afterSought = false;
     bool haveAfter = false;
@@ -259,14 +373,25 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
         if (q >= 0) {
             readAt(source, q, reinterpret_cast<char *>(after), 4);
             haveAfter = true;
+            if (isFreeFormat(after))
+                lengths.setFreeFormat(after, freeFormatLength(source, q));
         }
     };
     for (int64_t p = std::max<int64_t>(from, 0); p < end; ++p) {
         const unsigned char *at = window.at(p);
-        if (at[0] != 0xFF || frameLength(at) == 0)
+        if (at[0] != 0xFF)
+            continue;
+        const bool freeFormat = isFreeFormat(at);
+        if (!freeFormat && frameLength(at) == 0)
             continue;
         unsigned char h[4];
         std::memcpy(h, at, 4);
+        if (freeFormat) {
+            // Its length is known only from the audio after the tag.
+            seekAfter();
+            if (lengths.of(h) == 0)
+                continue;
+        }
         if (p < framesEnd) {
             // Inside the frames text can look like a header (a UTF-16 byte-order mark and a
             // letter), and its frame length can land on audio bytes that look like another.
@@ -278,9 +403,9 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
         }
         if (chain.reaches(p, false))
             return p;
-        const int64_t length = frameLength(h);
+        const int64_t length = lengths.of(h);
         const unsigned char *n = ahead.at(p + length);
-        if (p + length != audioEnd && (frameLength(n) == 0 || !sameStream(n, h)))
+        if (p + length != audioEnd && (lengths.of(n) == 0 || !sameStream(n, h)))
             continue;
         seekAfter();
         if (!haveAfter || sameStream(h, after))
@@ -375,6 +500,34 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
                     roundEven(static_cast<double>(bytes) / fr / spf / 125.0 * sampleRate));
             else
                 record.bitrate = 0;
+            record.seconds = roundEven(exactSeconds);
+            record.length = roundEven(exactSeconds * 75.0);
+        } else if (const int64_t freeLength = kbps == 0 && sampleRate != 0
+                                                  ? freeFormatLength(device, p)
+                                                  : 0) {
+            // Free format: the header gives no bit rate, its frames give the time.  They are
+            // counted up to a few thousand (a window need not read a whole long file); past
+            // that their mean length tells how many the rest of the audio holds.
+            constexpr int64_t kCountedFrames = 4096;
+            const int64_t audioEnd = audioEndOf(device);
+            Window window(device);
+            int64_t count = 0;
+            int64_t q = p;
+            while (q < audioEnd && count < kCountedFrames) {
+                const unsigned char *f = window.at(q);
+                if (!isFreeFormat(f) || !sameStream(f, h))
+                    break;
+                ++count;
+                q += freeLength + paddingOf(f);
+            }
+            double frames = static_cast<double>(count);
+            if (count == kCountedFrames && q < audioEnd)
+                frames += static_cast<double>(audioEnd - q) * count / static_cast<double>(q - p);
+            const double exactSeconds = frames * spf / sampleRate;
+            const double bytes = static_cast<double>(std::min(q, audioEnd) - p);
+            record.vbr = false;
+            record.bitrate = static_cast<int32_t>(
+                roundEven(bytes * sampleRate / (static_cast<double>(count) * spf) / 125.0));
             record.seconds = roundEven(exactSeconds);
             record.length = roundEven(exactSeconds * 75.0);
         } else {

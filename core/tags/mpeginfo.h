@@ -39,14 +39,26 @@ int32_t samplesPerFrame(int versionBits, int layerBits);
 // bad bitrate).
 int64_t frameLength(const unsigned char *h);
 
-// Whether two frame headers have the same version, layer and sample rate: what stays the same
-// from frame to frame of one stream.
+// Whether two frame headers have the same version, layer and sample rate, and are both free
+// format or both not: what stays the same from frame to frame of one stream.
 bool sameStream(const unsigned char *a, const unsigned char *b);
+
+// Whether the four bytes are a free-format header: bit rate index 0 with a usable version,
+// layer and sample rate.  Its frame length is not in the header: only the distance to the
+// next header of its stream tells it.
+bool isFreeFormat(const unsigned char *h);
+
+// The length of the frames of the free-format stream whose header stands at `at`, padding
+// aside: the distance to a further header of the stream, where a third follows at the same
+// distance (each frame longer by its padding slot where its header says so).  0 when `at`
+// holds no free-format header or no such headers follow.  Reads past the end see zero bytes.
+int64_t freeFormatLength(const ByteSource &source, int64_t at);
 
 // The first position in [from, to) where MPEG audio begins, or -1.  A header counts only
 // when the next frame follows it (same version, layer and sample rate) or the frame ends
 // exactly at audioEnd (the end of the file or the start of an ID3v1 tag): two bytes that look
-// like a sync inside a picture or a text are not audio.  Reads past the end see zero bytes.
+// like a sync inside a picture or a text are not audio.  A free-format header counts where
+// freeFormatLength finds its stream's frames.  Reads past the end see zero bytes.
 int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd);
 
 // The first position in [from, end) of a tag's bytes where the audio that follows the tag
@@ -59,7 +71,9 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
 // after the tag and its frames run on without a break for a few frames past `end`, or to the
 // end of the audio.  Text inside the frames (UTF-16's byte-order mark FF FE before a digit or
 // a letter reads as an MPEG-1 layer I header, whose length may land on audio bytes that look
-// like another) is thus never taken for audio.
+// like another) is thus never taken for audio.  Free-format headers in the tag count only
+// where the audio after the tag is free format: they are of its stream, their frames as long
+// as its frames.
 int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
                        int64_t audioEnd);
 
@@ -68,7 +82,8 @@ int64_t audioEndOf(const ByteSource &source);
 
 // Analyses the bytes from `audioStart` on (the first byte after the ID3v2 tag).  Reads past
 // the end see zero bytes.  Fields the analysis does not reach keep their values; the tag and
-// size fields are filled whenever there are more than 3 bytes.
+// size fields are filled whenever there are more than 3 bytes.  Free-format audio without a
+// Xing, Info or VBRI header has its bit rate and time from its frames, counted.
 bool analyse(const ByteSource &source, int64_t audioStart, MPEGInfoRecord &record);
 
 } // namespace mpeg

@@ -9,6 +9,7 @@
 #include "support/faultyfileops.h"
 #include "support/id3fixtures.h"
 #include "support/tempdir.h"
+#include "tests/support/tagtools.h"
 
 #include <gtest/gtest.h>
 
@@ -1043,4 +1044,76 @@ TEST(TagJob, ANameOverNameMaxBytesIsAFailureRowAtOnce)
         // A handful of looks, not one for each of the numbered names.
         EXPECT_LT(counting.calls(testsupport::FaultyFileOps::Stat), 50);
     }
+}
+
+// Free-format audio (lame --freeformat: no bit rate in the headers) is audio to tag.  A tag
+// whose size runs into its frames is refused as over any other audio; one whose size runs
+// past the end ends where its frames begin.  Every audio byte stays, and mutagen reads the
+// tag written.
+TEST(TagJob, FreeFormatAudioIsTaggedAndADamagedSizeCostsNoAudio)
+{
+    REQUIRE_TOOL("lame");
+    REQUIRE_TOOL("sox");
+    TempDir dir;
+    const QString wav = tagtools::makeWav(dir.path(), QStringLiteral("s.wav"), 2, 44100, 1);
+    const QString mp3 = tagtools::lameEncode(wav, dir.file(QStringLiteral("f.mp3")),
+                                             {"--freeformat", "-b", "400"});
+    ASSERT_FALSE(mp3.isEmpty());
+    const QByteArray audio = readFile(mp3);
+    using namespace id3fixtures;
+    const QByteArray frames = frame23("TIT2", textBody(0, "Old title"))
+                              + frame23("TPE1", textBody(0, "Band"));
+    const QByteArray valid = tag(3, frames);
+    const struct
+    {
+        const char *name;
+        int extra;  // how far the size runs past the tag's end; -1: past the end of the file
+        QString code;  // the failure, or none
+    } cases[] = {
+        {"a valid tag", 0, QString()},
+        {"a size 4 too large", 4, "13/1/18"},
+        {"a size 417 too large", 417, "13/1/18"},
+        {"a size 2,000 too large", 2000, "13/1/18"},
+        {"a size past the end", -1, QString()},
+    };
+    QStringList written;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox s;
+        QByteArray head = valid;
+        head.replace(6, 4, be32(c.extra < 0 ? 0x0FFFFFFF : quint32(valid.size() - 10 + c.extra), true));
+        const QByteArray before = head + audio;
+        s.add("a.mp3", "Song", before);
+        const batch::TagJobOutcome out = s.run();
+        const QString now = s.base + "Artist/Song.mp3";
+        // A run where every file went through resets the list.
+        const QList<Entry> &entries = s.files.released ? s.files.releasedEntries : s.files.entries;
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].src.toStdString(), now.toStdString());
+        if (!c.code.isEmpty()) {
+            ASSERT_EQ(out.failures.size(), 1);
+            EXPECT_EQ(out.failures[0].code.toStdString(), c.code.toStdString());
+            EXPECT_EQ(readFile(now), before);
+            continue;
+        }
+        EXPECT_TRUE(out.failures.isEmpty())
+            << out.failures.value(0).code.toStdString();
+        const QByteArray after = readFile(now);
+        ASSERT_TRUE(after.startsWith("ID3"));
+        const auto *p = reinterpret_cast<const uchar *>(after.constData());
+        const qsizetype tagEnd = 10 + ((p[6] << 21) | (p[7] << 14) | (p[8] << 7) | p[9]);
+        // The ID3v1 tag goes after the audio.
+        EXPECT_EQ(after.mid(tagEnd, after.size() - 128 - tagEnd), audio);
+        EXPECT_TRUE(after.right(128).startsWith("TAG"));
+        // Kept for mutagen: the sandbox goes with this round.
+        written << dir.file(QStringLiteral("%1.mp3").arg(written.size()));
+        ASSERT_TRUE(writeFile(written.last(), after));
+    }
+    const tagtools::ToolResult r = tagtools::python(QStringLiteral(
+        "import sys\nfrom mutagen.id3 import ID3\n"
+        "for p in sys.argv[1:]:\n"
+        "    print(ID3(p)['TIT2'].text[0])\n"), written);
+    if (!r.ok())
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen to read the tags back";
+    EXPECT_EQ(r.out, QByteArray("Song\nSong\n"));
 }

@@ -1,7 +1,9 @@
-// Feeds anything to the ID3v2 parser as a whole file, in normal and collect mode, and to the
-// text decoders.  Run by hand for longer: build-fuzz/bin/fuzz_id3v2 -max_total_time=3600 DIR
+// Feeds anything to the ID3v2 parser as a whole file, in normal and collect mode, to the
+// writer's tag-end check and the MPEG audio search (free-format streams among them), and to
+// the text decoders.  Run by hand for longer: build-fuzz/bin/fuzz_id3v2 -max_total_time=3600 DIR
 #include "core/tags/id3v2codec.h"
 #include "core/tags/id3v2reader.h"
+#include "core/tags/mpeginfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     KeptFrames kept;
     CollectKeptFrames(source, kept);
     GetID3v2Size(source, 0, false);
+    EstablishedID3v2Size(source);
+    HasMPEGAudio(source);
+    MPEGInfoRecord info;
+    mpeg::analyse(source, 0, info);
     if (size > 0) {
         // Every frame decoder on the raw bytes, as if they were a frame body.
         for (const char *id : {"TIT2", "TXXX", "COMM", "WXXX", "WOAR", "SEEK"})

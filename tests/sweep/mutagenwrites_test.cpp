@@ -5,6 +5,7 @@
 // drawn from a fixed seed: the same 1,200 files every run.
 #include "core/tags/id3v2reader.h"
 #include "core/tags/id3v2writer.h"
+#include "core/tags/mpeginfo.h"
 
 #include "support/id3fixtures.h"
 #include "support/tempdir.h"
@@ -63,9 +64,46 @@ QJsonArray frame(const char *id, int encoding, const QString &text)
     return QJsonArray{QString::fromLatin1(id), encoding, text};
 }
 
-// One tag a file: version, padding and frames (id, encoding, text).
-QJsonArray plans(int count, const QString &dir)
+// Random bytes for a binary frame, with headers of free-format audio planted in them: the
+// audio's own (freeHeader), once or twice a frame (freeLength) apart, and other streams'.
+QString binaryData(Pick &pick, const QByteArray &freeHeader, int freeLength)
 {
+    QByteArray data(16 + pick.below(3000), '\0');
+    for (char &c : data)
+        c = char(pick.below(256));
+    const QByteArray others[] = {QByteArray("\xFF\xFB\x04\x44", 4), QByteArray("\xFF\xF3\x00\xC4", 4),
+                                 QByteArray("\xFF\xFD\x00\x00", 4), QByteArray("\xFF\xFF\x08\x64", 4)};
+    for (int n = pick.below(5); n > 0; --n) {
+        const int at = pick.below(int(data.size()) - 3);
+        QByteArray h = pick.below(2) ? freeHeader : others[pick.below(4)];
+        if (pick.below(2))
+            h[2] = char(h[2] | 2); // the padding bit
+        data.replace(at, 4, h);
+        const int next = at + freeLength + ((h[2] & 2) ? 1 : 0);
+        if (h.startsWith(freeHeader.left(2)) && pick.below(2) && next + 4 <= data.size())
+            data.replace(next, 4, freeHeader);
+    }
+    return QString::fromLatin1(data.toHex());
+}
+
+// PRIV, GEOB and APIC frames of binaryData, in one file out of two.
+QJsonArray binaryFrames(Pick &pick, const QByteArray &freeHeader, int freeLength)
+{
+    QJsonArray out;
+    if (pick.below(2) == 0)
+        return out;
+    const char *const ids[] = {"PRIV", "GEOB", "APIC"};
+    for (int n = 1 + pick.below(3); n > 0; --n)
+        out << QJsonArray{QString::fromLatin1(pick.from(ids)), binaryData(pick, freeHeader, freeLength)};
+    return out;
+}
+
+// One tag a file: version, padding and frames (id, encoding, text).  Binary frames and the
+// audio (0 constant bit rate, 1 free format) come from a pick of their own, so that the text
+// frames stay those of every run before.
+QJsonArray plans(int count, const QString &dir, const QByteArray &freeHeader, int freeLength)
+{
+    Pick binaryPick(77331);
     QJsonArray out;
     // The kind of tag that was refused: audio right after a version-2.3 tag in UTF-16, a
     // track number and a year behind byte-order marks.
@@ -93,7 +131,9 @@ QJsonArray plans(int count, const QString &dir)
         if (pick.below(4) == 0)
             frames << frame("COMM", enc(), pick.words(5));
         out << QJsonObject{{"path", dir + QString::number(i) + ".mp3"}, {"version", version},
-                           {"padding", pick.from(paddings)}, {"frames", frames}};
+                           {"padding", pick.from(paddings)}, {"frames", frames},
+                           {"binary", binaryFrames(binaryPick, freeHeader, freeLength)},
+                           {"audio", binaryPick.below(2)}};
     }
     return out;
 }
@@ -102,11 +142,11 @@ QJsonArray plans(int count, const QString &dir)
 // UTF-16, as a tagger would choose; version 2.3 has no UTF-8, mutagen writes UTF-16 there.
 const char kWriteScript[] = R"PY(
 import json, sys
-from mutagen.id3 import ID3, Frames, COMM
-audio = open(sys.argv[1], 'rb').read()
+from mutagen.id3 import ID3, Frames, COMM, PRIV, GEOB, APIC
+audios = [open(a, 'rb').read() for a in sys.argv[1:]]
 for plan in json.load(sys.stdin):
     with open(plan['path'], 'wb') as f:
-        f.write(audio)
+        f.write(audios[plan.get('audio', 0)])
     t = ID3()
     for fid, enc, text in plan['frames']:
         if enc == 0:
@@ -118,6 +158,15 @@ for plan in json.load(sys.stdin):
             t.add(COMM(encoding=enc, lang='eng', desc='', text=[text]))
         else:
             t.add(Frames[fid](encoding=enc, text=[text]))
+    for n, (fid, data) in enumerate(plan.get('binary', [])):
+        data = bytes.fromhex(data)
+        if fid == 'PRIV':
+            t.add(PRIV(owner='owner%d' % n, data=data))
+        elif fid == 'GEOB':
+            t.add(GEOB(encoding=0, mime='application/octet-stream', filename='f.bin',
+                       desc='object %d' % n, data=data))
+        else:
+            t.add(APIC(encoding=0, mime='image/jpeg', type=3 + n, desc='cover %d' % n, data=data))
     t.save(plan['path'], v2_version=plan['version'], padding=lambda info: plan['padding'])
 )PY";
 
@@ -140,11 +189,20 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
     const QString audio = fx::makeAudio(dir.path());
     if (audio.isEmpty())
         GTEST_SKIP() << "needs sox and lame (installed by ./test)";
+    // The same tone in free format (bit rate index 0): its frame length is only the distance
+    // between its headers.
+    const QString freeAudio = dir.file(QStringLiteral("free.mp3"));
+    if (!fx::run(QStringLiteral("lame"), {"--quiet", "--freeformat", "-b", "320",
+                                          dir.file(QStringLiteral("base.wav")), freeAudio}))
+        GTEST_SKIP() << "needs lame (installed by ./test)";
+    const QByteArray freeBytes = readFile(freeAudio);
+    const int freeLength = int(mpeg::freeFormatLength(MemoryByteSource(freeBytes), 0));
+    ASSERT_GT(freeLength, 1000);
     constexpr int kFiles = 1200;
-    const QJsonArray tags = plans(kFiles, dir.path());
+    const QJsonArray tags = plans(kFiles, dir.path(), freeBytes.left(4), freeLength);
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kWriteScript), audio});
+                 {QStringLiteral("-c"), QString::fromUtf8(kWriteScript), audio, freeAudio});
     if (!python.waitForStarted())
         GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
     python.write(QJsonDocument(tags).toJson(QJsonDocument::Compact));
@@ -158,6 +216,7 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
     TagWriteBuffer buffer(64 * 1024);
     QStringList refused, damaged;
     int paddings[3] = {};
+    int binaryOnFreeFormat = 0;
     for (int i = 0; i < tags.size(); ++i) {
         const QJsonObject plan = tags[i].toObject();
         const QString path = plan["path"].toString();
@@ -166,6 +225,11 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
         ASSERT_GT(end, 10) << path.toStdString();
         const int padding = plan["padding"].toInt();
         ++paddings[padding == 0 ? 0 : padding == 64 ? 1 : 2];
+        QList<QByteArray> binary;
+        for (const QJsonValue &f : plan["binary"].toArray())
+            binary << QByteArray::fromHex(f.toArray()[1].toString().toLatin1());
+        if (!binary.isEmpty() && plan["audio"].toInt() == 1)
+            ++binaryOnFreeFormat;
         // The tag job's record: the file's own values with a new title.
         ID3v2Record read;
         ASSERT_TRUE(ReadID3v2(path, read));
@@ -174,8 +238,12 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
         const int version = i % 2 ? ID3v2WriteVersion::V23 : ID3v2WriteVersion::V24;
         const bool utf16 = i % 3 == 0;
         if (!WriteID3v2(path, TagRecordToID3v2(values), version, false, utf16, false, &buffer)) {
-            refused << QStringLiteral("%1: %2").arg(i).arg(QString::fromUtf8(
-                           QJsonDocument(plan["frames"].toArray()).toJson(QJsonDocument::Compact)));
+            refused << QStringLiteral("%1 (audio %2, %3 binary frames): %4")
+                           .arg(i)
+                           .arg(plan["audio"].toInt())
+                           .arg(binary.size())
+                           .arg(QString::fromUtf8(QJsonDocument(plan["frames"].toArray())
+                                                      .toJson(QJsonDocument::Compact)));
             EXPECT_EQ(readFile(path), before) << "refused but changed: " << path.toStdString();
             continue;
         }
@@ -186,6 +254,8 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
         ID3v2Record back;
         ASSERT_TRUE(ReadID3v2(MemoryByteSource(after), back));
         EXPECT_EQ(back[ID3v2Slot::TIT2], values.Title);
+        for (const QByteArray &data : binary)
+            EXPECT_TRUE(after.left(newEnd).contains(data)) << "a binary frame lost: " << path.toStdString();
     }
     EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused, the first:\n"
                                    << refused.mid(0, 5).join(u'\n').toStdString();
@@ -194,6 +264,7 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
     // Every padding came up often.
     for (int n : paddings)
         EXPECT_GT(n, kFiles / 5);
+    EXPECT_GT(binaryOnFreeFormat, kFiles / 5);
 }
 
 } // namespace

@@ -212,6 +212,18 @@ TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
     const QByteArray ownStream = fx::tag(3, fx::frame23("TALB", fx::textBody(1, QString(ownHeader, 3))));
     QByteArray landedOnce = audio;
     landedOnce.replace(10 + 10 + 1 + 2 + 2 + 417 - ownStream.size(), 4, QByteArray("\xFF\xFB\x90\x64", 4));
+    // Free-format audio (bit rate index 0): 1306 bytes a frame, known only from the distance
+    // between headers.  Binary frames hold its header by chance, even twice a frame apart.
+    const QByteArray freeHeader("\xFF\xFB\x00\x64", 4);
+    QByteArray freeAudio;
+    for (int i = 0; i < 6; ++i)
+        freeAudio += freeHeader + QByteArray(1302, char('a' + i));
+    QByteArray priv = QByteArray("owner\0", 6) + QByteArray(3000, '\x7F');
+    priv.replace(100, 4, freeHeader);
+    priv.replace(100 + 1306, 4, freeHeader);
+    const QByteArray binary = fx::tag(3, oldFrames() + fx::frame23("PRIV", priv)
+                                             + fx::frame23("APIC", QByteArray("\0image/jpeg\0\3\0", 14)
+                                                                      + freeHeader + priv));
     const struct
     {
         const char *name;
@@ -220,6 +232,13 @@ TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
         int64_t size;
     } table[] = {
         {"UTF-16 frames, the audio right after", utf16, audio, utf16.size()},
+        {"free-format headers in binary frames, free-format audio", binary, freeAudio,
+         binary.size()},
+        {"free-format headers in binary frames, other audio", binary, audio, binary.size()},
+        {"free-format audio after the frames", fx::tag(3, oldFrames() + freeAudio.left(400)),
+         freeAudio.mid(400), -1},
+        {"free-format audio 4 bytes into the tag", fx::tag(3, oldFrames() + freeAudio.left(4)),
+         freeAudio.mid(4), -1},
         {"UTF-16 frames, padding", fx::tag(3, track + album + title, 0, 64), audio,
          utf16.size() + 64},
         {"UTF-16 frames, an ID3v1 tag right after", utf16, fx::id3v1("T", "A"), utf16.size()},

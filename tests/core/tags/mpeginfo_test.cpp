@@ -406,6 +406,10 @@ TEST(MpegInfo, AgreesWithFfprobeOnLameFiles)
 TEST(MpegInfo, HasMPEGAudioNeedsFramesThatFollowEachOther)
 {
     const QByteArray frame = header(3, 1, 9, 0, 0) + QByteArray(413, '\x55'); // 417 bytes
+    const QByteArray freeFrame = header(3, 1, 0, 0, 0) + QByteArray(1302, '\x55');
+    QByteArray paddedFreeFrame = freeFrame + 'p';
+    paddedFreeFrame[2] = char(paddedFreeFrame[2] | 2);
+    const QByteArray otherFreeFrame = header(3, 1, 0, 1, 0) + QByteArray(1302, '\x55');
     const QByteArray v1 = QByteArray("TAG") + QByteArray(125, '\0');
     const struct
     {
@@ -423,6 +427,16 @@ TEST(MpegInfo, HasMPEGAudioNeedsFramesThatFollowEachOther)
                              + QByteArray(600, 'j'), false},
         {"a free-format header twice", header(3, 1, 0, 0, 0) + header(3, 1, 0, 0, 0), false},
         {"frames after junk", QByteArray(1000, 'j') + frame + frame, true},
+        // Free format: the length is the distance to the next header, and a third must
+        // follow at the same distance (a padding byte aside).
+        {"free-format frames", freeFrame + freeFrame + freeFrame, true},
+        {"free-format frames after junk", QByteArray(1000, 'j') + freeFrame + freeFrame + freeFrame,
+         true},
+        {"free-format frames, the second padded", freeFrame + paddedFreeFrame + freeFrame, true},
+        {"free-format frames, one byte too many without the padding bit",
+         freeFrame + freeFrame + 'x' + freeFrame, false},
+        {"two free-format frames only", freeFrame + freeFrame, false},
+        {"free-format headers of two streams", freeFrame + freeFrame + otherFreeFrame, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
