@@ -57,8 +57,9 @@ void ReleaseFolderSplits();
 const QList<FolderStatsEntry> &folderStatsList();
 
 // Sets apart with dashes a stretch of 10 or more characters that at least five other names
-// share at the same positions, in the first n names (in place).
-void SeparateCommonText(QStringList &names, qsizetype n);
+// share at the same positions, in the first n names (in place).  givenNames (the artist the
+// folders may name) tell where a stretch without a dash ends its artist's name.
+void SeparateCommonText(QStringList &names, qsizetype n, const QStringList &givenNames = {});
 // Sets to NUL every position of s where t has the same character, except a digit at the
 // fifth position or later (track numbers stay apart); only positions both texts have.
 void MaskEqualChars(QString &s, const QString &t);
