@@ -108,11 +108,30 @@ bool insideWord(const QString &name, qsizetype k)
     return (isWordChar(name[k - 1]) && isWordChar(name[k])) || joins(k) || joins(k - 1);
 }
 
+// The names the folders give, asked for once and only where a cut needs them.
+class GivenNames
+{
+public:
+    explicit GivenNames(const std::function<QStringList()> &source) : m_source(source) {}
+    const QStringList &get()
+    {
+        if (!m_asked && m_source)
+            m_names = m_source();
+        m_asked = true;
+        return m_names;
+    }
+
+private:
+    const std::function<QStringList()> &m_source;
+    QStringList m_names;
+    bool m_asked = false;
+};
+
 // Whether the text names an artist: one of the names the folders above give, or one the
 // built-in database holds, on all its letters (case aside).
-bool isGivenName(QStringView text, const QStringList &givenNames)
+bool isGivenName(QStringView text, GivenNames &givenNames)
 {
-    for (const QString &given : givenNames) {
+    for (const QString &given : givenNames.get()) {
         if (text.compare(QStringView(given).trimmed(), Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -141,7 +160,7 @@ bool endsWithArticle(QStringView text)
 // artist, and a piece starting with one names a hidden file.  Empty (from = to) when nothing
 // is set apart.
 std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype start, qsizetype end,
-                                             const QStringList &givenNames)
+                                             GivenNames &givenNames)
 {
     while (start < end && insideWord(name, start))
         ++start;
@@ -212,12 +231,14 @@ QStringList folderArtistNames(const QString &folderKey)
 
 } // namespace
 
-void SeparateCommonText(QStringList &names, qsizetype n, const QStringList &givenNames)
+void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QStringList()> &artistNames)
 {
     n = std::min(n, names.size());
     // A position counts at most the n - 1 other names: with too few, nothing is set apart.
     if (n <= minSharingNames)
         return;
+
+    GivenNames givenNames(artistNames);
 
     // The names lower-cased one after another; name c is lower[start[c]] up to start[c + 1].
     // Lower case is taken per code unit, so positions stay aligned with the name.
@@ -356,7 +377,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
 
     entry.CleanNames = entry.Names;
     if (entry.FileCount <= separateCommonTextLimit)
-        SeparateCommonText(entry.CleanNames, entry.FileCount, folderArtistNames(key));
+        SeparateCommonText(entry.CleanNames, entry.FileCount, [&key] { return folderArtistNames(key); });
 
     // Splits made under another year or other noise words are no good any more.
     if (!t.basis.holdsNow()) {

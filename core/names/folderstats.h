@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct FolderSubset
 {
     QString Text;
@@ -57,9 +59,10 @@ void ReleaseFolderSplits();
 const QList<FolderStatsEntry> &folderStatsList();
 
 // Sets apart with dashes a stretch of 10 or more characters that at least five other names
-// share at the same positions, in the first n names (in place).  givenNames (the artist the
-// folders may name) tell where a stretch without a dash ends its artist's name.
-void SeparateCommonText(QStringList &names, qsizetype n, const QStringList &givenNames = {});
+// share at the same positions, in the first n names (in place).  artistNames gives the names
+// of the artist the folders may name, which tell where a stretch without a dash ends the
+// artist's name; it is asked at most once, and only where a cut needs it.
+void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QStringList()> &artistNames = {});
 // Sets to NUL every position of s where t has the same character, except a digit at the
 // fifth position or later (track numbers stay apart); only positions both texts have.
 void MaskEqualChars(QString &s, const QString &t);

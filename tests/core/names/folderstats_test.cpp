@@ -243,7 +243,7 @@ TEST_F(FolderStats, SeparateCommonTextTable)
     };
     for (Case &c : cases) {
         QStringList names = c.in;
-        SeparateCommonText(names, names.size(), c.given);
+        SeparateCommonText(names, names.size(), [&c] { return c.given; });
         EXPECT_EQ(names, c.out) << c.what << ": " << names.join(" | ").toStdString();
     }
     QStringList none;
