@@ -37,6 +37,7 @@ STYLES = {
     'music_artist_title': (lambda a, b: ('Music', f'{a} {b}'), lambda n, a, t: f'{a} {t}', None),
     'nn_artist_title': (lambda a, b: (a, b), lambda n, a, t: f'{n:02d} {a} {t}', None),
     'nn_dot_artist_dash_title': (lambda a, b: (a, b), lambda n, a, t: f'{n:02d}. {a} - {t}', None),
+    'paren_nn_artist_dash_title': (lambda a, b: ('Mix', b), lambda n, a, t: f'({n:02d}) {a} - {t}', None),
     'nn_artist_dash_the_title': (lambda a, b: (a, b), lambda n, a, t: f'{n:02d} {a} - {t}', the),
     'nn_dash_title': (lambda a, b: (a, b), lambda n, a, t: f'{n:02d} - {t}', None),
     'nn_dot_title': (lambda a, b: (a, b), lambda n, a, t: f'{n:02d}. {t}', None),

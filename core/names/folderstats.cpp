@@ -150,14 +150,35 @@ bool endsWithArticle(QStringView text)
         || word.compare(u"an", Qt::CaseInsensitive) == 0;
 }
 
+// A character a run set apart does not begin with: what ends the number or the word before
+// it ("01. ", "(01) ", "Artist, ") and the blanks and dashes of a separator.
+bool leavesRun(QChar c)
+{
+    switch (c.unicode()) {
+    case u'.':
+    case u' ':
+    case u'-':
+    case u')':
+    case u']':
+    case u'}':
+    case u',':
+    case u';':
+    case u':':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The part of the shared run [start, end) of a name that is set apart: from a word's start up
 // to the end of the last separator inside the run (a dash that is not a word's hyphen, with
 // the blanks after it), where the name's pieces part anyway.  Where the run holds no dash,
 // it is set apart up to its last blank ("Pink Floyd| Money"), or up to a number that starts
 // a word right after it (the track in "Artist Album 01 Title").  Never inside a word: that
 // would cut a title's first letters ("Café Tacvba - S|hadow").  The part set apart never
-// begins with a dot, a blank or a dash: the "." of "01. Artist - Title" is no letter of the
-// artist, and a piece starting with one names a hidden file.  Empty (from = to) when nothing
+// begins with a dot, a blank, a dash or what else ends the text before it (leavesRun): the
+// "." of "01. Artist - Title" is no letter of the artist, and a piece starting with one
+// names a hidden file.  Empty (from = to) when nothing
 // is set apart.
 std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype start, qsizetype end,
                                              GivenNames &givenNames)
@@ -170,7 +191,7 @@ std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype star
             last = p;
     }
     qsizetype from = start;
-    while (from < end && (name[from] == u'.' || name[from] == u' ' || name[from] == u'-'))
+    while (from < end && leavesRun(name[from]))
         ++from;
     if (last >= 0) {
         qsizetype to = last + 1;
@@ -316,9 +337,7 @@ void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QSt
                     // The dot of a leading "01. " that the run left behind goes with it: a piece
                     // "01." is no track number.
                     QString before = name.left(from);
-                    for (qsizetype p = from - 1; p >= runStart && p > 0
-                         && (before[p] == u'.' || before[p] == u' ' || before[p] == u'-');
-                         --p) {
+                    for (qsizetype p = from - 1; p >= runStart && p > 0 && leavesRun(before[p]); --p) {
                         if (before[p] == u'.' && ascii::isDigit(before[p - 1])) {
                             before.remove(p, 1);
                             break;
