@@ -158,9 +158,15 @@ void clsMP3File::BuildSubsets()
         }
     }
     if (!similarPair) {
-        // "02 - Variation" in a folder where six names hold it: taken as the artist, it would
-        // leave the name no title.
+        // "02 - Variation" where six names of ten hold it and the others "Theme" or
+        // "Interlude": taken as the artist, it would leave the name no title.  Where every
+        // name holds it, or the database knows it as an artist, it stays the folder's.
         const PathSubset *title = soleTitleAfterTrack(Subsets);
+        if (title) {
+            const int count = GetFolderSubsetCount(title->Text, FolderPath, 100);
+            if (count < 4 || count >= GetFolderFileCount(FolderPath) || IsKnownArtist(title->Text, false))
+                title = nullptr;
+        }
         for (PathSubset &p : Subsets) {
             if (&p != title && GetFolderSubsetCount(p.Text, FolderPath, 100) >= 4)
                 p.IsCD = true;

@@ -436,6 +436,12 @@ int GetFolderSubsetCount(const QString &pieceText, const QString &folderKey, int
     return it == entry->pieceIndex.cend() ? -1 : entry->Pieces[*it].Count;
 }
 
+int GetFolderFileCount(const QString &folderKey)
+{
+    const FolderStatsEntry *entry = findFolder(folderKey);
+    return entry ? entry->FileCount : -1;
+}
+
 QString GetFolderCleanName(const QString &folderKey, const QString &name)
 {
     const FolderStatsEntry *entry = findFolder(folderKey);

@@ -47,6 +47,8 @@ void AddFolderStats(const QString &filePath, core::JobContext &job);
 // The Count of a piece in a folder; -1 when the folder is unknown, has more than maxFiles
 // files, or lacks the piece.
 int GetFolderSubsetCount(const QString &pieceText, const QString &folderKey, int maxFiles);
+// The number of ".mp3" files of the folder; -1 when the folder is unknown.
+int GetFolderFileCount(const QString &folderKey);
 // The cleaned form of a name of the folder, or the name itself when either is unknown.
 QString GetFolderCleanName(const QString &folderKey, const QString &name);
 // SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1): the split made while counting,

@@ -376,6 +376,9 @@ protected:
             write({qPrintable(QStringLiteral("Nightjars/Night Songs/Nightjars Love %1.mp3").arg(QString::fromUtf8(t)))});
             write({qPrintable(QStringLiteral("Music/Pines/Hollow Pines The %1.mp3").arg(QString::fromUtf8(t)))});
         }
+        // Every name holds the same one text after its number: the folder's artist, as today.
+        for (int n = 0; n < 6; ++n)
+            write({qPrintable(QStringLiteral("Music/Tape/%1 - Hollow Pines.mp3").arg(n + 1, 2, 10, QChar(u'0')))});
         const char *variations[] = {"Theme", "Variation", "Variation", "Interlude", "Variation",
                                     "Variation", "Interlude", "Variation", "Variation", "Theme"};
         for (int n = 0; n < 10; ++n)
@@ -433,6 +436,8 @@ TEST_P(AddJobSharedText, SetApartAtWholeWords)
          "0,0,0,16"},
         {"Music/Pines/Hollow Pines The Song.mp3", "Hollow Pines", "Pines", "The Song", "", "0,4,0,16"},
         {"Music/Pines/Hollow Pines The Train.mp3", "Hollow Pines", "Pines", "The Train", "", "0,4,0,16"},
+        {"Music/Tape/01 - Hollow Pines.mp3", "Hollow Pines", "Tape", "", "01", "0,4,16,0"},
+        {"Music/Tape/06 - Hollow Pines.mp3", "Hollow Pines", "Tape", "", "06", "0,4,16,0"},
         // Artist and album from the folders by their place alone (bit 4).
         {"Marta Quell/Variations/01 - Theme.mp3", "Marta Quell", "Variations", "Theme", "01", "4,4,0,0"},
         {"Marta Quell/Variations/02 - Variation.mp3", "Marta Quell", "Variations", "Variation", "02", "4,4,0,0"},
