@@ -62,6 +62,26 @@ int freeTitleCandidates(const QList<PathSubset> &list)
     }));
 }
 
+// The text piece of a name that holds nothing else but its track number before it and a
+// disc ("08 - Variation"): the name's title.  Null for any other name.
+const PathSubset *soleTitleAfterTrack(const QList<PathSubset> &list)
+{
+    const PathSubset *track = nullptr;
+    const PathSubset *text = nullptr;
+    for (const PathSubset &p : list) {
+        if (!isNamePiece(p) || p.Role == RoleCD)
+            continue;
+        if (p.Role == RoleTrack && !track && !text) {
+            track = &p;
+            continue;
+        }
+        if (text || !track || p.Role != RoleNone || p.TitleClass != TextClassText)
+            return nullptr;
+        text = &p;
+    }
+    return text;
+}
+
 // IsSimilarName(piece, value, false) for a piece of the folders: the files of a folder compare
 // the same folder names with much the same tag values, and the answer depends on the two
 // texts alone.
@@ -138,8 +158,17 @@ void clsMP3File::BuildSubsets()
         }
     }
     if (!similarPair) {
+        // "02 - Variation" where six names of ten hold it and the others "Theme" or
+        // "Interlude": taken as the artist, it would leave the name no title.  Where every
+        // name holds it, or the database knows it as an artist, it stays the folder's.
+        const PathSubset *title = soleTitleAfterTrack(Subsets);
+        if (title) {
+            const int count = GetFolderSubsetCount(title->Text, FolderPath, 100);
+            if (count < 4 || count >= GetFolderFileCount(FolderPath) || IsKnownArtist(title->Text, false))
+                title = nullptr;
+        }
         for (PathSubset &p : Subsets) {
-            if (GetFolderSubsetCount(p.Text, FolderPath, 100) >= 4)
+            if (&p != title && GetFolderSubsetCount(p.Text, FolderPath, 100) >= 4)
                 p.IsCD = true;
         }
     }

@@ -3,11 +3,15 @@
 #include "core/fileservices.h"
 #include "core/langtable.h"
 #include "core/names/albumfolders.h"
+#include "core/names/databasehooks.h"
 #include "core/names/namepieces.h"
 #include "core/names/textnorm.h"
 #include "platform/asciichars.h"
 
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -90,40 +94,172 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c.isSurrogate();
 }
 
+// Whether the run may not start at position k of the name: k lies inside a word, the two
+// characters around it being letters or digits, or either a hyphen or a dot joining two
+// ("Jay-Z", "R.E.M.").
+bool insideWord(const QString &name, qsizetype k)
+{
+    if (k <= 0 || k >= name.size())
+        return false;
+    const auto joins = [&name](qsizetype at) {
+        return (name[at] == u'-' || name[at] == u'.') && at > 0 && at + 1 < name.size()
+            && isWordChar(name[at - 1]) && isWordChar(name[at + 1]);
+    };
+    return (isWordChar(name[k - 1]) && isWordChar(name[k])) || joins(k) || joins(k - 1);
+}
+
+// The names the folders give, asked for once and only where a cut needs them.
+class GivenNames
+{
+public:
+    explicit GivenNames(const std::function<QStringList()> &source) : m_source(source) {}
+    const QStringList &get()
+    {
+        if (!m_asked && m_source)
+            m_names = m_source();
+        m_asked = true;
+        return m_names;
+    }
+
+private:
+    const std::function<QStringList()> &m_source;
+    QStringList m_names;
+    bool m_asked = false;
+};
+
+// Whether the text names an artist: one of the names the folders above give, or one the
+// built-in database holds, on all its letters (case aside).
+bool isGivenName(QStringView text, GivenNames &givenNames)
+{
+    for (const QString &given : givenNames.get()) {
+        if (text.compare(QStringView(given).trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return IsKnownArtist(text.toString(), true);
+}
+
+// "The", "A", "An" as the last word of text: a name seldom ends with one, the titles that
+// share it begin with it ("Pink Floyd The Wall", "Pink Floyd The Thin Ice").
+bool endsWithArticle(QStringView text)
+{
+    const qsizetype blank = text.lastIndexOf(u' ');
+    if (blank <= 0 || text[blank - 1] == u',')
+        return false;
+    const QStringView word = text.mid(blank + 1);
+    return word.compare(u"the", Qt::CaseInsensitive) == 0 || word.compare(u"a", Qt::CaseInsensitive) == 0
+        || word.compare(u"an", Qt::CaseInsensitive) == 0;
+}
+
+// A character a run set apart does not begin with: what ends the number or the word before
+// it ("01. ", "(01) ", "Artist, ") and the blanks and dashes of a separator.
+bool leavesRun(QChar c)
+{
+    switch (c.unicode()) {
+    case u'.':
+    case u' ':
+    case u'-':
+    case u')':
+    case u']':
+    case u'}':
+    case u',':
+    case u';':
+    case u':':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The part of the shared run [start, end) of a name that is set apart: from a word's start up
 // to the end of the last separator inside the run (a dash that is not a word's hyphen, with
-// the blanks after it), where the name's pieces part anyway.  Where the run holds none, it
-// is kept only up to a number that starts a word right after it (the track in "Artist
-// Album 01 Title").  Anything else would cut a title's first letters or words ("Café
-// Tacvba - S|hadow").  Empty (from = to) when nothing is set apart.
-std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype start, qsizetype end)
+// the blanks after it), where the name's pieces part anyway.  Where the run holds no dash,
+// it is set apart up to its last blank ("Pink Floyd| Money"), or up to a number that starts
+// a word right after it (the track in "Artist Album 01 Title").  Never inside a word: that
+// would cut a title's first letters ("Café Tacvba - S|hadow").  The part set apart never
+// begins with a dot, a blank, a dash or what else ends the text before it (leavesRun): the
+// "." of "01. Artist - Title" is no letter of the artist, and a piece starting with one
+// names a hidden file.  Empty (from = to) when nothing
+// is set apart.
+std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype start, qsizetype end,
+                                             GivenNames &givenNames)
 {
-    while (start < end && start > 0 && isWordChar(name[start - 1]) && isWordChar(name[start]))
+    while (start < end && insideWord(name, start))
         ++start;
     qsizetype last = -1;
     for (qsizetype p = start; p < end; ++p) {
         if (name[p] == u'-' && !IsWordHyphen(name, p))
             last = p;
     }
+    qsizetype from = start;
+    while (from < end && leavesRun(name[from]))
+        ++from;
     if (last >= 0) {
         qsizetype to = last + 1;
         while (to < end && name[to] == u' ')
             ++to;
-        return {start, to};
+        // Nothing but the separator before the dash: the text after it is the titles' own.
+        if (from >= last)
+            return {start, start};
+        return {from, to};
     }
-    if (end < name.size() && ascii::isDigit(name[end]) && end > start && !isWordChar(name[end - 1]))
-        return {start, end};
-    return {start, start};
+    if (end < name.size() && ascii::isDigit(name[end]) && end > from && !isWordChar(name[end - 1]))
+        return {from, end};
+    // The blank right after the run counts: a run that ends with a word ends there.  Titles
+    // that share their first words take them into the run: where the words up to an earlier
+    // blank, and not those up to the last, name the artist, the cut falls there.
+    QVarLengthArray<qsizetype, 8> blanks;
+    for (qsizetype p = from + 1; p <= std::min(end, name.size() - 1); ++p) {
+        if (name[p] == u' ' && name[p - 1] != u' ')
+            blanks.append(p);
+    }
+    if (blanks.isEmpty())
+        return {start, start};
+    const auto words = [&](qsizetype blank) { return QStringView(name).mid(from, blank - from); };
+    qsizetype cut = blanks.size() - 1;
+    if (cut > 0 && endsWithArticle(words(blanks[cut])))
+        --cut;
+    if (!isGivenName(words(blanks[cut]), givenNames)) {
+        for (qsizetype b = cut - 1; b >= 0; --b) {
+            if (isGivenName(words(blanks[b]), givenNames)) {
+                cut = b;
+                break;
+            }
+        }
+    }
+    return {from, blanks[cut]};
+}
+
+// The names the folders give that may be the artist: the texts of the folder above the album
+// folder, and those of an album folder of two pieces ("Artist - Album").  An album folder of
+// one piece is the album: "Music/Summer/Summer Party Mix Alpha.mp3" is no song of "Summer".
+QStringList folderArtistNames(const QString &folderKey)
+{
+    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderKey);
+    QStringList names;
+    const auto texts = [&names](const QList<PathSubset> &level) {
+        for (const PathSubset &p : level) {
+            if (p.ArtistClass == TextClassText)
+                names << p.Text;
+        }
+    };
+    texts(pieces.Upper);
+    if (std::count_if(pieces.Album.cbegin(), pieces.Album.cend(),
+                      [](const PathSubset &p) { return p.ArtistClass == TextClassText; })
+        >= 2)
+        texts(pieces.Album);
+    return names;
 }
 
 } // namespace
 
-void SeparateCommonText(QStringList &names, qsizetype n)
+void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QStringList()> &artistNames)
 {
     n = std::min(n, names.size());
     // A position counts at most the n - 1 other names: with too few, nothing is set apart.
     if (n <= minSharingNames)
         return;
+
+    GivenNames givenNames(artistNames);
 
     // The names lower-cased one after another; name c is lower[start[c]] up to start[c + 1].
     // Lower case is taken per code unit, so positions stay aligned with the name.
@@ -196,9 +332,18 @@ void SeparateCommonText(QStringList &names, qsizetype n)
                 continue;
             }
             if (runStart >= 0 && k - runStart >= minSharedRun) {
-                const auto [from, to] = separableRun(name, runStart, k);
+                const auto [from, to] = separableRun(name, runStart, k, givenNames);
                 if (to > from) {
-                    names[c] = name.left(from) + u'-' + name.mid(from, to - from) + u'-' + name.mid(to);
+                    // The dot of a leading "01. " that the run left behind goes with it: a piece
+                    // "01." is no track number.
+                    QString before = name.left(from);
+                    for (qsizetype p = from - 1; p >= runStart && p > 0 && leavesRun(before[p]); --p) {
+                        if (before[p] == u'.' && ascii::isDigit(before[p - 1])) {
+                            before.remove(p, 1);
+                            break;
+                        }
+                    }
+                    names[c] = before + u'-' + name.mid(from, to - from) + u'-' + name.mid(to);
                     break;
                 }
             }
@@ -251,7 +396,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
 
     entry.CleanNames = entry.Names;
     if (entry.FileCount <= separateCommonTextLimit)
-        SeparateCommonText(entry.CleanNames, entry.FileCount);
+        SeparateCommonText(entry.CleanNames, entry.FileCount, [&key] { return folderArtistNames(key); });
 
     // Splits made under another year or other noise words are no good any more.
     if (!t.basis.holdsNow()) {
@@ -262,7 +407,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     const NameSurroundings surroundings = fileNameSurroundings(key);
     for (int i = 0; i < entry.FileCount; ++i) {
         // A clean name is already through ReplaceChars flag 1: the name was, and setting
-        // common text apart only adds dashes.
+        // common text apart only adds dashes (and drops the dot of a leading "01.").
         entry.splits[i] = SplitIntoSubsets(entry.CleanNames[i], 1, t.basis.year, NoiseWords, surroundings);
         for (const PathSubset &s : std::as_const(entry.splits[i])) {
             // One hashing of the text: the index grows when the piece is new.
@@ -289,6 +434,12 @@ int GetFolderSubsetCount(const QString &pieceText, const QString &folderKey, int
         return -1;
     const auto it = entry->pieceIndex.constFind(pieceText);
     return it == entry->pieceIndex.cend() ? -1 : entry->Pieces[*it].Count;
+}
+
+int GetFolderFileCount(const QString &folderKey)
+{
+    const FolderStatsEntry *entry = findFolder(folderKey);
+    return entry ? entry->FileCount : -1;
 }
 
 QString GetFolderCleanName(const QString &folderKey, const QString &name)

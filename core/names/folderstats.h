@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct FolderSubset
 {
     QString Text;
@@ -45,6 +47,8 @@ void AddFolderStats(const QString &filePath, core::JobContext &job);
 // The Count of a piece in a folder; -1 when the folder is unknown, has more than maxFiles
 // files, or lacks the piece.
 int GetFolderSubsetCount(const QString &pieceText, const QString &folderKey, int maxFiles);
+// The number of ".mp3" files of the folder; -1 when the folder is unknown.
+int GetFolderFileCount(const QString &folderKey);
 // The cleaned form of a name of the folder, or the name itself when either is unknown.
 QString GetFolderCleanName(const QString &folderKey, const QString &name);
 // SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1): the split made while counting,
@@ -57,8 +61,10 @@ void ReleaseFolderSplits();
 const QList<FolderStatsEntry> &folderStatsList();
 
 // Sets apart with dashes a stretch of 10 or more characters that at least five other names
-// share at the same positions, in the first n names (in place).
-void SeparateCommonText(QStringList &names, qsizetype n);
+// share at the same positions, in the first n names (in place).  artistNames gives the names
+// of the artist the folders may name, which tell where a stretch without a dash ends the
+// artist's name; it is asked at most once, and only where a cut needs it.
+void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QStringList()> &artistNames = {});
 // Sets to NUL every position of s where t has the same character, except a digit at the
 // fifth position or later (track numbers stay apart); only positions both texts have.
 void MaskEqualChars(QString &s, const QString &t);

@@ -55,6 +55,17 @@ release: 1979 | album | The Wall
   Mother
   In the Flesh
   Run Like Hell
+release: 1973 | album | The Dark Side of the Moon
+  Speak to Me
+  Breathe
+  On the Run
+  Time
+  The Great Gig in the Sky
+  Money
+  Us and Them
+  Any Colour You Like
+  Brain Damage
+  Eclipse
 
 artist: Led Zeppelin
 release: 1969 | album | Led Zeppelin
@@ -324,6 +335,123 @@ TEST_F(AddJobValues, NamesKeepTheirLettersAndWords)
     for (const Expected &e : expected)
         expectValues(e);
 }
+
+// Text that most names of a folder share is set apart at whole words: after its last dash,
+// or where it holds none at its last blank; never with the dot of "01. " or the first word
+// of titles after a dash.  The one text after a track number is the title, however many
+// names hold it.  Each case with the built-in database and without.
+class AddJobSharedText : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void writeFolders()
+    {
+        const char *floyd[] = {"Speak to Me", "Breathe", "Time", "Money", "Us and Them", "Brain Damage", "Eclipse"};
+        for (const char *t : floyd)
+            write({qPrintable(QStringLiteral("Music/Dark Side/Pink Floyd %1.mp3").arg(QString::fromUtf8(t)))});
+        const char *nato[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
+        for (const char *t : nato) {
+            write({qPrintable(QStringLiteral("Music/Summer/Summer Party Mix %1.mp3").arg(QString::fromUtf8(t)))});
+            write({qPrintable(QStringLiteral("Music/Summer Dash/Summer Party Mix - %1.mp3").arg(QString::fromUtf8(t)))});
+        }
+        const char *pines[] = {"Lanterns", "Harbor", "Engines", "Ember", "Tide", "Paper"};
+        const char *cafe[] = {"Shadow", "Stars", "Sea", "Sun", "Night", "Wire"};
+        for (int n = 0; n < 6; ++n) {
+            write({qPrintable(QStringLiteral("Hollow Pines/Quiet Engines/%1. Hollow Pines - %2.mp3")
+                                  .arg(n + 1, 2, 10, QChar(u'0'))
+                                  .arg(QString::fromUtf8(pines[n])))});
+            write({qPrintable(QStringLiteral("Café Tacvba/Re/%1 Café Tacvba - The %2.mp3")
+                                  .arg(n + 1, 2, 10, QChar(u'0'))
+                                  .arg(QString::fromUtf8(cafe[n])))});
+        }
+        const char *rem[] = {"Drive", "Try Not to Breathe", "Sidewinder", "Everybody Hurts", "New Orleans",
+                             "Sweetness", "Nightswimming"};
+        for (int n = 0; n < 7; ++n)
+            write({qPrintable(QStringLiteral("Music/Monster/%1 R.E.M. - %2.mp3")
+                                  .arg(n + 1, 2, 10, QChar(u'0'))
+                                  .arg(QString::fromUtf8(rem[n])))});
+        // Titles sharing a first word without a dash: the folder names the artist, or the
+        // shared word is an article.
+        const char *love[] = {"Song", "Me Now", "Is Blue", "Letters", "Street", "Train"};
+        for (const char *t : love) {
+            write({qPrintable(QStringLiteral("Nightjars/Night Songs/Nightjars Love %1.mp3").arg(QString::fromUtf8(t)))});
+            write({qPrintable(QStringLiteral("Music/Pines/Hollow Pines The %1.mp3").arg(QString::fromUtf8(t)))});
+        }
+        // Every name holds the same one text after its number: the folder's artist, as today.
+        for (int n = 0; n < 6; ++n)
+            write({qPrintable(QStringLiteral("Music/Tape/%1 - Hollow Pines.mp3").arg(n + 1, 2, 10, QChar(u'0')))});
+        const char *variations[] = {"Theme", "Variation", "Variation", "Interlude", "Variation",
+                                    "Variation", "Interlude", "Variation", "Variation", "Theme"};
+        for (int n = 0; n < 10; ++n)
+            write({qPrintable(QStringLiteral("Marta Quell/Variations/%1 - %2.mp3")
+                                  .arg(n + 1, 2, 10, QChar(u'0'))
+                                  .arg(QString::fromUtf8(variations[n])))});
+    }
+};
+
+TEST_P(AddJobSharedText, SetApartAtWholeWords)
+{
+    const bool withDatabase = GetParam();
+    if (withDatabase)
+        loadDatabase();
+    else
+        UseInternalDB = false;
+    writeFolders();
+    addAll();
+
+    // Without the database the name alone tells no track or album; the marks say so.
+    const Expected floyd[] = {
+        {"Music/Dark Side/Pink Floyd Speak to Me.mp3", "Pink Floyd", "The Dark Side of the Moon", "Speak to Me", "01",
+         "0,0,0,0"},
+        {"Music/Dark Side/Pink Floyd Money.mp3", "Pink Floyd", "The Dark Side of the Moon", "Money", "06", "0,0,0,0"},
+        {"Music/Dark Side/Pink Floyd Us and Them.mp3", "Pink Floyd", "The Dark Side of the Moon", "Us and Them", "07",
+         "0,0,0,0"},
+    };
+    const Expected floydAlone[] = {
+        {"Music/Dark Side/Pink Floyd Speak to Me.mp3", "Pink Floyd", "Dark Side", "Speak to Me", "", "0,4,0,16"},
+        {"Music/Dark Side/Pink Floyd Money.mp3", "Pink Floyd", "Dark Side", "Money", "", "0,4,0,16"},
+        {"Music/Dark Side/Pink Floyd Us and Them.mp3", "Pink Floyd", "Dark Side", "Us and Them", "", "0,4,0,16"},
+    };
+    for (const Expected &e : withDatabase ? floyd : floydAlone)
+        expectValues(e);
+
+    const Expected expected[] = {
+        {"Music/Summer/Summer Party Mix Alpha.mp3", "Summer Party Mix", "Summer", "Alpha", "", "0,4,0,16"},
+        {"Music/Summer/Summer Party Mix Foxtrot.mp3", "Summer Party Mix", "Summer", "Foxtrot", "", "0,4,0,16"},
+        {"Music/Summer Dash/Summer Party Mix - Alpha.mp3", "Summer Party Mix", "Summer Dash", "Alpha", "", "0,4,0,16"},
+        {"Music/Summer Dash/Summer Party Mix - Echo.mp3", "Summer Party Mix", "Summer Dash", "Echo", "", "0,4,0,16"},
+        {"Hollow Pines/Quiet Engines/01. Hollow Pines - Lanterns.mp3", "Hollow Pines", "Quiet Engines", "Lanterns",
+         "01", "0,0,0,0"},
+        {"Hollow Pines/Quiet Engines/06. Hollow Pines - Paper.mp3", "Hollow Pines", "Quiet Engines", "Paper", "06",
+         "0,0,0,0"},
+        {"Café Tacvba/Re/01 Café Tacvba - The Shadow.mp3", "Café Tacvba", "Re", "The Shadow", "01",
+         "0,0,0,0"},
+        {"Café Tacvba/Re/05 Café Tacvba - The Night.mp3", "Café Tacvba", "Re", "The Night", "05",
+         "0,0,0,0"},
+        {"Music/Monster/01 R.E.M. - Drive.mp3", "R.E.M.", "Monster", "Drive", "01", "0,4,0,0"},
+        {"Music/Monster/02 R.E.M. - Try Not to Breathe.mp3", "R.E.M.", "Monster", "Try Not to Breathe", "02",
+         "0,4,0,0"},
+        {"Music/Monster/07 R.E.M. - Nightswimming.mp3", "R.E.M.", "Monster", "Nightswimming", "07", "0,4,0,0"},
+        {"Nightjars/Night Songs/Nightjars Love Song.mp3", "Nightjars", "Night Songs", "Love Song", "", "0,0,0,16"},
+        {"Nightjars/Night Songs/Nightjars Love Is Blue.mp3", "Nightjars", "Night Songs", "Love Is Blue", "",
+         "0,0,0,16"},
+        {"Music/Pines/Hollow Pines The Song.mp3", "Hollow Pines", "Pines", "The Song", "", "0,4,0,16"},
+        {"Music/Pines/Hollow Pines The Train.mp3", "Hollow Pines", "Pines", "The Train", "", "0,4,0,16"},
+        {"Music/Tape/01 - Hollow Pines.mp3", "Hollow Pines", "Tape", "", "01", "0,4,16,0"},
+        {"Music/Tape/06 - Hollow Pines.mp3", "Hollow Pines", "Tape", "", "06", "0,4,16,0"},
+        // Artist and album from the folders by their place alone (bit 4).
+        {"Marta Quell/Variations/01 - Theme.mp3", "Marta Quell", "Variations", "Theme", "01", "4,4,0,0"},
+        {"Marta Quell/Variations/02 - Variation.mp3", "Marta Quell", "Variations", "Variation", "02", "4,4,0,0"},
+        {"Marta Quell/Variations/04 - Interlude.mp3", "Marta Quell", "Variations", "Interlude", "04", "4,4,0,0"},
+        {"Marta Quell/Variations/09 - Variation.mp3", "Marta Quell", "Variations", "Variation", "09", "4,4,0,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobSharedText, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
 
 // The online phase with the MusicBrainz or the CDDB client: a title the album holds twice and
 // titles in Cyrillic letters, each file its own track.

@@ -97,6 +97,7 @@ TEST_F(FolderStats, SeparateCommonTextTable)
         const char *what;
         QStringList in;
         QStringList out;
+        QStringList given {}; // names the folders give
     } cases[] = {
         {"five names never reach a count of five",
          summerNames.mid(0, 5), summerNames.mid(0, 5)},
@@ -113,8 +114,9 @@ TEST_F(FolderStats, SeparateCommonTextTable)
           "abcdefghij 6"},
          {"-ABCDEFGHIJ -1", "-abcdefghij -2", "-abcdefghij -3", "-abcdefghij -4", "-abcdefghij -5",
           "-abcdefghij -6"}},
-        // A run is set apart up to the end of its last separator: never inside a word, and
-        // never with the first letters or words of the titles.
+        // A run is set apart up to the end of its last separator, or without one up to its
+        // last blank: never inside a word, and never with the first letters or words of the
+        // titles that follow a separator.
         {"a run ending inside a word is not set apart",
          {"ABCDEFGHIJ1", "abcdefghij2", "abcdefghij3", "abcdefghij4", "abcdefghij5",
           "abcdefghij6"},
@@ -123,9 +125,65 @@ TEST_F(FolderStats, SeparateCommonTextTable)
         {"titles sharing a first letter keep it",
          {"01 Caf\u00e9 Tacvba - Shadow Electric", "02 Caf\u00e9 Tacvba - Salt Lines", "03 Caf\u00e9 Tacvba - Sun Wire",
           "04 Caf\u00e9 Tacvba - Stone Rooms", "05 Caf\u00e9 Tacvba - Silver Arc", "06 Caf\u00e9 Tacvba - Some Hour"},
-         {"01- Caf\u00e9 Tacvba - -Shadow Electric", "02- Caf\u00e9 Tacvba - -Salt Lines",
-          "03- Caf\u00e9 Tacvba - -Sun Wire", "04- Caf\u00e9 Tacvba - -Stone Rooms",
-          "05- Caf\u00e9 Tacvba - -Silver Arc", "06- Caf\u00e9 Tacvba - -Some Hour"}},
+         {"01 -Caf\u00e9 Tacvba - -Shadow Electric", "02 -Caf\u00e9 Tacvba - -Salt Lines",
+          "03 -Caf\u00e9 Tacvba - -Sun Wire", "04 -Caf\u00e9 Tacvba - -Stone Rooms",
+          "05 -Caf\u00e9 Tacvba - -Silver Arc", "06 -Caf\u00e9 Tacvba - -Some Hour"}},
+        {"titles sharing a first word after a dash keep it",
+         {"01 Caf\u00e9 Tacvba - The Shadow", "02 Caf\u00e9 Tacvba - The Stars", "03 Caf\u00e9 Tacvba - The Sea",
+          "04 Caf\u00e9 Tacvba - The Sun", "05 Caf\u00e9 Tacvba - The Night", "06 Caf\u00e9 Tacvba - The Wire"},
+         {"01 -Caf\u00e9 Tacvba - -The Shadow", "02 -Caf\u00e9 Tacvba - -The Stars", "03 -Caf\u00e9 Tacvba - -The Sea",
+          "04 -Caf\u00e9 Tacvba - -The Sun", "05 -Caf\u00e9 Tacvba - -The Night", "06 -Caf\u00e9 Tacvba - -The Wire"}},
+        // Set apart, a run never begins with the dot or the blank after a track number: the
+        // dot of "01." goes (a piece "01." is no track), a dot that ends a word stays.
+        {"the dot of a leading number stays out of the run",
+         {"01. Hollow Pines - Lanterns", "02. Hollow Pines - Harbor", "03. Hollow Pines - Engines",
+          "04. Hollow Pines - Ember", "05. Hollow Pines - Tide", "06. Hollow Pines - Paper"},
+         {"01 -Hollow Pines - -Lanterns", "02 -Hollow Pines - -Harbor", "03 -Hollow Pines - -Engines",
+          "04 -Hollow Pines - -Ember", "05 -Hollow Pines - -Tide", "06 -Hollow Pines - -Paper"}},
+        {"the bracket of a leading number stays out of the run",
+         {"(01) Hollow Pines - Lanterns", "(02) Hollow Pines - Harbor", "(03) Hollow Pines - Engines",
+          "(04) Hollow Pines - Ember", "(05) Hollow Pines - Tide", "(06) Hollow Pines - Paper"},
+         {"(01) -Hollow Pines - -Lanterns", "(02) -Hollow Pines - -Harbor", "(03) -Hollow Pines - -Engines",
+          "(04) -Hollow Pines - -Ember", "(05) -Hollow Pines - -Tide", "(06) -Hollow Pines - -Paper"}},
+        {"a dot that ends a word stays in the run",
+         {"01 R.E.M. - Drive", "02 R.E.M. - Try Not to Breathe", "03 R.E.M. - Sidewinder",
+          "04 R.E.M. - Everybody Hurts", "05 R.E.M. - New Orleans", "06 R.E.M. - Sweetness"},
+         {"01 -R.E.M. - -Drive", "02 -R.E.M. - -Try Not to Breathe", "03 -R.E.M. - -Sidewinder",
+          "04 -R.E.M. - -Everybody Hurts", "05 -R.E.M. - -New Orleans", "06 -R.E.M. - -Sweetness"}},
+        {"without a dash a run is set apart up to its last blank",
+         {"Pink Floyd Speak to Me", "Pink Floyd Breathe", "Pink Floyd Time", "Pink Floyd Money",
+          "Pink Floyd Us and Them", "Pink Floyd Brain Damage", "Pink Floyd Eclipse"},
+         {"-Pink Floyd- Speak to Me", "-Pink Floyd- Breathe", "-Pink Floyd- Time", "-Pink Floyd- Money",
+          "-Pink Floyd- Us and Them", "-Pink Floyd- Brain Damage", "-Pink Floyd- Eclipse"}},
+        // Titles that share their first word without a dash: the words the folders name, or
+        // else the words before a last "The", are the artist.
+        {"a name the folders give ends the run",
+         {"Nightjars Love Song", "Nightjars Love Me Now", "Nightjars Love Is Blue", "Nightjars Love Letters",
+          "Nightjars Love Street", "Nightjars Love Train"},
+         {"-Nightjars- Love Song", "-Nightjars- Love Me Now", "-Nightjars- Love Is Blue", "-Nightjars- Love Letters",
+          "-Nightjars- Love Street", "-Nightjars- Love Train"},
+         {"Nightjars", "Night Songs"}},
+        {"without a name from the folders the run keeps the shared word",
+         {"Nightjars Love Song", "Nightjars Love Me Now", "Nightjars Love Is Blue", "Nightjars Love Letters",
+          "Nightjars Love Street", "Nightjars Love Train"},
+         {"-Nightjars Love- Song", "-Nightjars Love- Me Now", "-Nightjars Love- Is Blue", "-Nightjars Love- Letters",
+          "-Nightjars Love- Street", "-Nightjars Love- Train"},
+         {"Music", "Singles"}},
+        {"a shared article stays with the titles",
+         {"Hollow Pines The Lanterns", "Hollow Pines The Harbor", "Hollow Pines The Engines",
+          "Hollow Pines The Ember", "Hollow Pines The Tide", "Hollow Pines The Paper"},
+         {"-Hollow Pines- The Lanterns", "-Hollow Pines- The Harbor", "-Hollow Pines- The Engines",
+          "-Hollow Pines- The Ember", "-Hollow Pines- The Tide", "-Hollow Pines- The Paper"}},
+        {"an article behind a comma is the name's",
+         {"Pines, The Lanterns", "Pines, The Harbor", "Pines, The Engines", "Pines, The Ember", "Pines, The Tide",
+          "Pines, The Paper"},
+         {"-Pines, The- Lanterns", "-Pines, The- Harbor", "-Pines, The- Engines", "-Pines, The- Ember",
+          "-Pines, The- Tide", "-Pines, The- Paper"}},
+        {"a run of nothing but a separator before the titles' shared words",
+         {"01 - Symphony in C I", "02 - Symphony in C II", "03 - Symphony in C III",
+          "04 - Symphony in C IV", "05 - Symphony in C V", "06 - Symphony in C VI"},
+         {"01 - Symphony in C I", "02 - Symphony in C II", "03 - Symphony in C III",
+          "04 - Symphony in C IV", "05 - Symphony in C V", "06 - Symphony in C VI"}},
         {"titles sharing a first word keep it",
          {"Nightjars - Love Song One", "Nightjars - Love Song Two", "Nightjars - Love Song Three",
           "Nightjars - Love Song Four", "Nightjars - Love Song Five", "Nightjars - Love Song Six"},
@@ -134,13 +192,18 @@ TEST_F(FolderStats, SeparateCommonTextTable)
         {"a hyphen inside a word is no separator",
          {"Jay-Z Greatest Hits Alpha", "Jay-Z Greatest Hits Bravo", "Jay-Z Greatest Hits Charlie",
           "Jay-Z Greatest Hits Delta", "Jay-Z Greatest Hits Echo", "Jay-Z Greatest Hits Foxtrot"},
-         {"Jay-Z Greatest Hits Alpha", "Jay-Z Greatest Hits Bravo", "Jay-Z Greatest Hits Charlie",
-          "Jay-Z Greatest Hits Delta", "Jay-Z Greatest Hits Echo", "Jay-Z Greatest Hits Foxtrot"}},
+         {"-Jay-Z Greatest Hits- Alpha", "-Jay-Z Greatest Hits- Bravo", "-Jay-Z Greatest Hits- Charlie",
+          "-Jay-Z Greatest Hits- Delta", "-Jay-Z Greatest Hits- Echo", "-Jay-Z Greatest Hits- Foxtrot"}},
+        {"a run never starts inside a hyphenated word",
+         {"Ay-Zed Greatest Hits - Alpha", "By-Zed Greatest Hits - Bravo", "Cy-Zed Greatest Hits - Charlie",
+          "Dy-Zed Greatest Hits - Delta", "Ey-Zed Greatest Hits - Echo", "Fy-Zed Greatest Hits - Foxtrot"},
+         {"Ay-Zed -Greatest Hits - -Alpha", "By-Zed -Greatest Hits - -Bravo", "Cy-Zed -Greatest Hits - -Charlie",
+          "Dy-Zed -Greatest Hits - -Delta", "Ey-Zed -Greatest Hits - -Echo", "Fy-Zed -Greatest Hits - -Foxtrot"}},
         {"a run may start inside a word only at its next word",
          {"Xo Artist Name Here - Alpha", "Yo Artist Name Here - Bravo", "Zo Artist Name Here - Charlie",
           "Wo Artist Name Here - Delta", "Vo Artist Name Here - Echo", "Uo Artist Name Here - Foxtrot"},
-         {"Xo- Artist Name Here - -Alpha", "Yo- Artist Name Here - -Bravo", "Zo- Artist Name Here - -Charlie",
-          "Wo- Artist Name Here - -Delta", "Vo- Artist Name Here - -Echo", "Uo- Artist Name Here - -Foxtrot"}},
+         {"Xo -Artist Name Here - -Alpha", "Yo -Artist Name Here - -Bravo", "Zo -Artist Name Here - -Charlie",
+          "Wo -Artist Name Here - -Delta", "Vo -Artist Name Here - -Echo", "Uo -Artist Name Here - -Foxtrot"}},
         // The same digit at position 5 or later is not shared: track numbers break the run.
         {"a digit at position five or later",
          {"1234567890123 x", "1234567890123 y", "1234567890123 z", "1234567890123 w",
@@ -151,9 +214,9 @@ TEST_F(FolderStats, SeparateCommonTextTable)
          {"Best Of Collection - One", "Best Of Collection - Two", "Best Of Collection",
           "Best Of Collection - Three", "Best Of Collection - Four Five Six", "Best Of Coll",
           "Best Of Collection - Seven"},
-         {"Best Of Collection - One", "Best Of Collection - Two", "Best Of Collection",
-          "Best Of Collection - Three", "Best Of Collection - Four Five Six", "Best Of Coll",
-          "Best Of Collection - Seven"}},
+         {"-Best Of Collection- - One", "-Best Of Collection- - Two", "Best Of Collection",
+          "-Best Of Collection- - Three", "-Best Of Collection- - Four Five Six", "Best Of Coll",
+          "-Best Of Collection- - Seven"}},
         {"letters beyond ASCII compare lower-cased",
          {"ÄBCDÉFGHÎJ 1", "äbcdéfghîj 2", "äbcdéfghîj 3", "äbcdéfghîj 4", "äbcdéfghîj 5",
           "äbcdéfghîj 6"},
@@ -171,9 +234,9 @@ TEST_F(FolderStats, SeparateCommonTextTable)
          {"Best Of The Year \U0001F600 a", "Best Of The Year \U0001F601 b",
           "Best Of The Year \U0001F602 c", "Best Of The Year \U0001F603 d",
           "Best Of The Year \U0001F604 e", "Best Of The Year \U0001F605 f"},
-         {"Best Of The Year \U0001F600 a", "Best Of The Year \U0001F601 b",
-          "Best Of The Year \U0001F602 c", "Best Of The Year \U0001F603 d",
-          "Best Of The Year \U0001F604 e", "Best Of The Year \U0001F605 f"}},
+         {"-Best Of The Year- \U0001F600 a", "-Best Of The Year- \U0001F601 b",
+          "-Best Of The Year- \U0001F602 c", "-Best Of The Year- \U0001F603 d",
+          "-Best Of The Year- \U0001F604 e", "-Best Of The Year- \U0001F605 f"}},
         {"a character of two units after a separator",
          {"Best Of The Year - \U0001F600 a", "Best Of The Year - \U0001F601 b",
           "Best Of The Year - \U0001F602 c", "Best Of The Year - \U0001F603 d",
@@ -185,7 +248,7 @@ TEST_F(FolderStats, SeparateCommonTextTable)
     };
     for (Case &c : cases) {
         QStringList names = c.in;
-        SeparateCommonText(names, names.size());
+        SeparateCommonText(names, names.size(), [&c] { return c.given; });
         EXPECT_EQ(names, c.out) << c.what << ": " << names.join(" | ").toStdString();
     }
     QStringList none;
