@@ -77,7 +77,6 @@ def layout(style, r, n, title):
         rel = "Music/%s-%s/%s - %s.mp3" % (artist, album, nn, t)
     elif style == "albumonly":
         rel = "%s/%s/%s.mp3" % (artist, album, nn)
-        title = ""
     elif style == "discdash":
         half = (len(r["tracks"]) + 1) // 2
         d, track = (1, n) if n <= half else (2, n - half)

@@ -923,10 +923,12 @@ QList<PathSubset> SplitIntoSubsets(const QString &fullName, int source, int curr
         || hasLeadingNumber(name) || discTrack;
     // "05 - Metallica-One": the one hyphen inside a word that parts an artist from the title,
     // the last whose text before it is an artist; in a folder of such names alone, the last.
-    // Not where the folders name the artist: the name's own is then the title's.
+    // Not where the folders name the artist, nor where the name has an artist piece of its
+    // own: its hyphens are then the title's.
     qsizetype artistHyphen = -1;
-    if (source == 1 && wordsKeepHyphens && !surroundings.LevelsGiveArtistAndAlbum && !discTrack) {
-        const ArtistHyphens hyphens = artistHyphensOf(name);
+    const bool mayPartArtist = source == 1 && wordsKeepHyphens && !surroundings.LevelsGiveArtistAndAlbum && !discTrack;
+    const ArtistHyphens hyphens = mayPartArtist ? artistHyphensOf(name) : ArtistHyphens();
+    if (hyphens.Numbered) {
         for (qsizetype h = hyphens.At.size() - 1; h >= 0 && artistHyphen < 0; --h) {
             const QString &before = hyphens.Before[h];
             const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };

@@ -334,7 +334,9 @@ TEST_F(NamePieces, FolderNameShapes)
 TEST_F(NamePieces, ArtistTitleHyphens)
 {
     DatabaseHooks hooks;
-    hooks.isKnownArtist = [](const QString &name, bool) { return name == u"Metallica" || name == u"Jay-Z"; };
+    hooks.isKnownArtist = [](const QString &name, bool) {
+        return name == u"Metallica" || name == u"Jay-Z" || name == u"Freeze";
+    };
     installDatabaseHooks(hooks);
     const struct
     {
@@ -355,6 +357,7 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         {"13 - Voulez-Vous", {}, {}, false, false, {"13/3", "Voulez-Vous/-1"}},
         {"05 - Metallica-One", {}, {}, false, true, {"05/3", "Metallica-One/-1"}},
         {"03 - Hoven-Drone-Salt Water", "Someone Else", {}, false, false, {"03/3", "Hoven-Drone-Salt Water/-1"}},
+        {"02 - Nils Berg - Freeze-Out", {}, {}, false, false, {"02/3", "Nils Berg/-1", "Freeze-Out/-1"}},
     };
     for (const auto &c : cases) {
         NameSurroundings around;
