@@ -310,13 +310,10 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
                                         const QString &tagArtist)
 {
     Table &t = table();
-    // The folders' part afresh: a database loaded since the count may know their artist now.
-    NameSurroundings surroundings = fileNameSurroundings(folderKey);
+    const FolderStatsEntry *counted = nullptr;
     if (const int folder = findFolderIndex(folderKey); folder >= 0) {
         FolderStatsEntry &entry = t.entries[folder];
-        surroundings.NumberedArtistHyphenNames = entry.Surroundings.NumberedArtistHyphenNames;
-        surroundings.HyphenArtists = entry.Surroundings.HyphenArtists;
-        surroundings.DiscTrackNames = entry.Surroundings.DiscTrackNames;
+        counted = &entry;
         const auto it = entry.nameIndex.constFind(name);
         // A split is never empty: an empty one was taken or not made (a cancelled count).
         if (it != entry.nameIndex.cend() && *it < entry.splits.size() && !entry.splits[*it].isEmpty()
@@ -332,6 +329,13 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
             if (numeric::trimBlanks(tagArtist).isEmpty() || !hyphenated)
                 return split;
         }
+    }
+    // The folders' part afresh: a database loaded since the count may know their artist now.
+    NameSurroundings surroundings = fileNameSurroundings(folderKey);
+    if (counted) {
+        surroundings.NumberedArtistHyphenNames = counted->Surroundings.NumberedArtistHyphenNames;
+        surroundings.HyphenArtists = counted->Surroundings.HyphenArtists;
+        surroundings.DiscTrackNames = counted->Surroundings.DiscTrackNames;
     }
     surroundings.TagArtist = tagArtist;
     return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1, 0, NoiseWords, surroundings);
