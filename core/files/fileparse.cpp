@@ -133,6 +133,14 @@ void clsMP3File::ParseFileName()
     MatchTagValues();
     AssignKnownArtist();
     AssignByPosition();
+    // Artist and album read from a folder cut at a hyphen inside a word that nothing
+    // confirmed ("Trans-Atlantic Nights") may as well be one album's name.
+    if (std::any_of(Subsets.cbegin(), Subsets.cend(), [](const PathSubset &p) {
+            return isFolderPiece(p) && p.HyphenDoubt && (p.Role == TagItem::Artist || p.Role == TagItem::Album);
+        })) {
+        WhyFlags[0] |= 4;
+        WhyFlags[1] |= 4;
+    }
     TrackFromTitle();
     YearFromAlbum();
 }
@@ -141,7 +149,8 @@ void clsMP3File::BuildSubsets()
 {
     // The folder statistics split the name while counting; the first file object of the name
     // takes that split.
-    Subsets = TakeFolderNameSubsets(FolderPath, FileTitle);
+    const QString tagArtist = BestTagValue(TagItem::Artist);
+    Subsets = TakeFolderNameSubsets(FolderPath, FileTitle, tagArtist);
 
     // Pieces that recur in most names of the folder are its artist or album, not a title;
     // unless two pieces of this name resemble each other, which says the name repeats itself.
@@ -173,7 +182,28 @@ void clsMP3File::BuildSubsets()
         }
     }
 
-    const AlbumFolderPieces folders = albumFolderPiecesOf(FolderPath);
+    AlbumFolderPieces folders = albumFolderPiecesOf(FolderPath);
+    // An album folder cut at a hyphen inside a word that nothing confirmed: where the tag or
+    // the name gives the folder above as the artist, the hyphen is the album's; where they
+    // give the text before the hyphen, the cut holds.
+    const auto doubtful = std::find_if(folders.Album.begin(), folders.Album.end(),
+                                       [](const PathSubset &p) { return p.HyphenDoubt; });
+    if (doubtful != folders.Album.end()) {
+        const auto givesArtist = [&](const QString &text) {
+            if (!numeric::trimBlanks(tagArtist).isEmpty() && IsSimilarName(text, tagArtist, true))
+                return true;
+            return std::any_of(Subsets.cbegin(), Subsets.cend(), [&text](const PathSubset &p) {
+                return isNamePiece(p) && p.ArtistClass == TextClassText && IsSimilarName(text, p.Text, true);
+            });
+        };
+        const QString upper = albumFoldersOf(FolderPath).Upper;
+        if (!numeric::trimBlanks(upper).isEmpty() && givesArtist(upper)) {
+            folders = albumFolderPiecesOf(FolderPath, true);
+        } else if (givesArtist(doubtful->Text)) {
+            for (PathSubset &p : folders.Album)
+                p.HyphenDoubt = false;
+        }
+    }
     Subsets.reserve(Subsets.size() + folders.Upper.size() + folders.Album.size());
     Subsets += folders.Upper;
     Subsets += folders.Album;

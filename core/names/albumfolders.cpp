@@ -54,7 +54,7 @@ int textPieces(const QList<PathSubset> &pieces)
 
 } // namespace
 
-AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath)
+AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist)
 {
     const AlbumFolders &folders = albumFoldersOf(folderPath);
     const QString upperName = folders.Upper;
@@ -64,7 +64,7 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath)
     // Below an artist the database knows, the folder is that artist's album: its hyphens are
     // the album's ("Kraftwerk/Trans-Europe Express"), unless the artist's name comes first.
     NameSurroundings album;
-    if (!numeric::trimBlanks(upperName).isEmpty() && IsKnownArtist(upperName, false)) {
+    if (!numeric::trimBlanks(upperName).isEmpty() && (upperIsArtist || IsKnownArtist(upperName, false))) {
         album.LevelsGiveArtistAndAlbum = true;
         album.GivenNames = {upperName};
     }
@@ -95,7 +95,9 @@ NameSurroundings fileNameSurroundings(const QString &folderPath)
         for (const PathSubset &p : *level) {
             if (p.ArtistClass != TextClassText)
                 continue;
-            s.GivenNames << p.Text;
+            // A doubtful cut's pieces ("Voulez" of "Voulez-Vous") cut no file name.
+            if (!p.HyphenDoubt)
+                s.GivenNames << p.Text;
             compilation = compilation || IsVariousArtists(p.Text) || IsCompilationName(p.Text);
         }
     }

@@ -25,7 +25,9 @@ struct AlbumFolderPieces
     QList<PathSubset> Upper;
     QList<PathSubset> Album;
 };
-AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath);
+// upperIsArtist: the file's name or tag gives the folder above as its artist, which keeps the
+// album folder's hyphens inside words as a known artist above it does.
+AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist = false);
 
 // What the folders say of the hyphens of the names of the files they hold.
 NameSurroundings fileNameSurroundings(const QString &folderPath);

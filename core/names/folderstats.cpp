@@ -7,7 +7,7 @@
 #include "core/names/namepieces.h"
 #include "core/names/textnorm.h"
 #include "platform/asciichars.h"
-
+#include "platform/numeric.h"
 
 #include <QVarLengthArray>
 
@@ -404,7 +404,11 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         t.basis = SplitBasis::current();
     }
     entry.splits.resize(entry.FileCount);
-    const NameSurroundings surroundings = fileNameSurroundings(key);
+    entry.Surroundings = fileNameSurroundings(key);
+    entry.Surroundings.NumberedArtistHyphenNames = namesAreNumberedArtistHyphens(entry.CleanNames);
+    entry.Surroundings.HyphenArtists = sharedHyphenArtists(entry.CleanNames);
+    entry.Surroundings.DiscTrackNames = namesAreDiscTrack(entry.CleanNames);
+    const NameSurroundings &surroundings = entry.Surroundings;
     for (int i = 0; i < entry.FileCount; ++i) {
         // A clean name is already through ReplaceChars flag 1: the name was, and setting
         // common text apart only adds dashes (and drops the dot of a leading "01.").
@@ -451,19 +455,39 @@ QString GetFolderCleanName(const QString &folderKey, const QString &name)
     return it == entry->nameIndex.cend() ? name : entry->CleanNames[*it];
 }
 
-QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString &name)
+QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString &name,
+                                        const QString &tagArtist)
 {
     Table &t = table();
+    const FolderStatsEntry *counted = nullptr;
     if (const int folder = findFolderIndex(folderKey); folder >= 0) {
         FolderStatsEntry &entry = t.entries[folder];
+        counted = &entry;
         const auto it = entry.nameIndex.constFind(name);
         // A split is never empty: an empty one was taken or not made (a cancelled count).
         if (it != entry.nameIndex.cend() && *it < entry.splits.size() && !entry.splits[*it].isEmpty()
-            && t.basis.holdsNow())
-            return std::exchange(entry.splits[*it], {});
+            && t.basis.holdsNow()) {
+            QList<PathSubset> split = std::exchange(entry.splits[*it], {});
+            const bool hyphenated = std::any_of(split.cbegin(), split.cend(), [](const PathSubset &p) {
+                for (qsizetype at = p.Text.indexOf(u'-'); at >= 0; at = p.Text.indexOf(u'-', at + 1)) {
+                    if (IsWordHyphen(p.Text, at))
+                        return true;
+                }
+                return false;
+            });
+            if (numeric::trimBlanks(tagArtist).isEmpty() || !hyphenated)
+                return split;
+        }
     }
-    return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1, 0, NoiseWords,
-                            fileNameSurroundings(folderKey));
+    // The folders' part afresh: a database loaded since the count may know their artist now.
+    NameSurroundings surroundings = fileNameSurroundings(folderKey);
+    if (counted) {
+        surroundings.NumberedArtistHyphenNames = counted->Surroundings.NumberedArtistHyphenNames;
+        surroundings.HyphenArtists = counted->Surroundings.HyphenArtists;
+        surroundings.DiscTrackNames = counted->Surroundings.DiscTrackNames;
+    }
+    surroundings.TagArtist = tagArtist;
+    return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1, 0, NoiseWords, surroundings);
 }
 
 void ReleaseFolderSplits()

@@ -35,6 +35,8 @@ struct FolderStatsEntry
     // The split of each clean name made while counting, until the file object of that name
     // takes it (TakeFolderNameSubsets) or the add job is done with them; empty once taken.
     QList<QList<PathSubset>> splits;
+    // What the folders and the names of the folder say of each name's hyphens and numbers.
+    NameSurroundings Surroundings;
 };
 
 // Folders with more files than this are counted without setting common text apart.
@@ -52,8 +54,11 @@ int GetFolderFileCount(const QString &folderKey);
 // The cleaned form of a name of the folder, or the name itself when either is unknown.
 QString GetFolderCleanName(const QString &folderKey, const QString &name);
 // SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1): the split made while counting,
-// handed over once while the year and the noise words it was made with still hold.
-QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString &name);
+// handed over once while the year and the noise words it was made with still hold.  A file
+// whose tag gives an artist has a name with a hyphen inside a word split again with that
+// artist ("05 - Metallica-One").
+QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString &name,
+                                        const QString &tagArtist = QString());
 // Forgets the splits no file object took.  The add job calls it once it has made its file
 // objects: a later database load could change a split's pieces.
 void ReleaseFolderSplits();

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -542,12 +543,220 @@ bool IsWordHyphen(QStringView name, qsizetype at)
         && QChar::isLetterOrNumber(codePointAt(name, at + 1));
 }
 
-QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentYear,
+namespace {
+
+bool isBracketClose(QChar c)
+{
+    return c == u')' || c == u']' || c == u'}';
+}
+
+// The positions of the dashes of name outside brackets, as SplitIntoSubsets finds them.
+QVarLengthArray<qsizetype, 8> dashesOutsideBrackets(QStringView name)
+{
+    qsizetype lastClose = name.size() - 1;
+    while (lastClose >= 0 && !isBracketClose(name[lastClose]))
+        --lastClose;
+    QVarLengthArray<qsizetype, 8> dashes;
+    bool inBracket = false;
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        if (isBracketOpen(name[k])) {
+            if (k > 0 && lastClose > k)
+                inBracket = true;
+        } else if (isBracketClose(name[k])) {
+            inBracket = false;
+        } else if (name[k] == u'-' && !inBracket) {
+            dashes.append(k);
+        }
+    }
+    return dashes;
+}
+
+// A site's address as a download names itself at the end of a name.
+bool isSiteName(QStringView text)
+{
+    const QString t = numeric::trimBlanks(text.toString()).toLower();
+    if (t.startsWith(u"www.") || t.startsWith(u"http"))
+        return true;
+    static const char16_t *const endings[] = {u"com", u"org", u"net", u"ru", u"info", u"biz", u"de", u"uk",
+                                              u"fm", u"tv", u"cc", u"ws", u"to", u"me", u"su", u"ua",
+                                              u"eu", u"us", u"io", u"pl", u"nl", u"fr", u"es", u"it"};
+    const qsizetype dot = t.lastIndexOf(u'.');
+    if (dot <= 0 || !t[dot - 1].isLetterOrNumber())
+        return false;
+    const QStringView ending = QStringView(t).mid(dot + 1);
+    return std::any_of(std::begin(endings), std::end(endings), [&](const char16_t *e) { return ending == e; });
+}
+
+bool isBitRateUnit(QStringView word)
+{
+    return word.compare(u"kbps", Qt::CaseInsensitive) == 0 || word.compare(u"kbit", Qt::CaseInsensitive) == 0;
+}
+
+// "192kbps", "320 kbps", "128kbit", "VBR", "CBR".
+bool isBitRate(QStringView text)
+{
+    const QString t = numeric::trimBlanks(text.toString()).toLower();
+    if (t == u"vbr" || t == u"cbr")
+        return true;
+    qsizetype k = 0;
+    while (k < t.size() && ascii::isDigit(t[k]))
+        ++k;
+    if (k < 2 || k > 3)
+        return false;
+    return isBitRateUnit(numeric::trimBlanks(t.mid(k)));
+}
+
+} // namespace
+
+QString withoutDownloadJunk(const QString &name)
+{
+    qsizetype end = name.size();
+    bool cut = false;
+    for (;;) {
+        qsizetype e = end;
+        while (e > 0 && (name[e - 1] == u' ' || (cut && name[e - 1] == u'-')))
+            --e;
+        if (e == 0)
+            break;
+        qsizetype from = -1;
+        if (isBracketClose(name[e - 1])) {
+            qsizetype open = e - 2;
+            while (open >= 0 && !isBracketOpen(name[open]))
+                --open;
+            if (open >= 0) {
+                const QStringView inner = QStringView(name).mid(open + 1, e - open - 2);
+                if (isSiteName(inner) || isBitRate(inner))
+                    from = open;
+            }
+        } else {
+            // The last word, or "320 kbps" as two.
+            qsizetype w = e;
+            while (w > 0 && name[w - 1] != u' ' && name[w - 1] != u'-')
+                --w;
+            if (isBitRate(QStringView(name).mid(w, e - w))) {
+                from = w;
+            } else if (w > 0 && isBitRateUnit(QStringView(name).mid(w, e - w))) {
+                qsizetype n = w - 1;
+                while (n > 0 && name[n - 1] != u' ' && name[n - 1] != u'-')
+                    --n;
+                if (isBitRate(QStringView(name).mid(n, e - n)))
+                    from = n;
+            }
+        }
+        if (from < 0)
+            break;
+        end = from;
+        cut = true;
+    }
+    if (!cut)
+        return name;
+    while (end > 0 && (name[end - 1] == u' ' || name[end - 1] == u'-'))
+        --end;
+    // Junk that is all the name has is the name.
+    const QStringView rest = QStringView(name).first(end);
+    if (!std::any_of(rest.begin(), rest.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return name;
+    return rest.toString();
+}
+
+ArtistHyphens artistHyphensOf(const QString &name)
+{
+    ArtistHyphens result;
+    const auto dashes = dashesOutsideBrackets(name);
+    qsizetype from = 0;
+    bool separated = false;
+    for (qsizetype k : dashes) {
+        if (!IsWordHyphen(name, k)) {
+            from = k + 1;
+            separated = true;
+        }
+    }
+    QString number;
+    bool numbered = false;
+    if (!separated) {
+        // No separator: the piece starts after a leading number set apart ("05 Metallica-One").
+        if (!hasLeadingNumber(name))
+            return result;
+        SplitLeadingNumber(name, number);
+        numbered = true;
+    } else {
+        // "NN - X-Y": the only separator follows the leading number.
+        const auto separators = std::count_if(dashes.cbegin(), dashes.cend(),
+                                              [&name](qsizetype k) { return !IsWordHyphen(name, k); });
+        numbered = separators == 1 && isDigitString(blanksTrimmed(QStringView(name).first(from - 1)));
+    }
+    for (qsizetype k : dashes) {
+        if (k < from || !IsWordHyphen(name, k))
+            continue;
+        QString before = numeric::trimBlanks(name.mid(from, k - from));
+        if (!separated) {
+            before = numeric::trimBlanks(SplitLeadingNumber(before, number));
+        }
+        if (before.isEmpty())
+            continue;
+        result.At << k;
+        result.Before << before;
+    }
+    result.Numbered = numbered && !result.At.isEmpty();
+    return result;
+}
+
+bool namesAreNumberedArtistHyphens(const QStringList &names)
+{
+    if (names.size() < 4)
+        return false;
+    const auto shaped = std::count_if(names.cbegin(), names.cend(),
+                                      [](const QString &n) { return artistHyphensOf(n).Numbered; });
+    return shaped * 10 >= names.size() * 9;
+}
+
+QStringList sharedHyphenArtists(const QStringList &names)
+{
+    QHash<QString, int> counts;
+    QHash<QString, QString> spelling;
+    for (const QString &n : names) {
+        QStringList seen;
+        for (const QString &before : artistHyphensOf(n).Before) {
+            const QString key = before.toLower();
+            if (seen.contains(key))
+                continue;
+            seen << key;
+            ++counts[key];
+            spelling.insert(key, before);
+        }
+    }
+    QStringList shared;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() >= 4)
+            shared << spelling.value(it.key());
+    }
+    shared.sort();
+    return shared;
+}
+
+bool isDiscTrackName(QStringView name)
+{
+    if (name.size() < 4 || name[0] < u'1' || name[0] > u'9' || (name[1] != u'-' && name[1] != u'.')
+        || !ascii::isDigit(name[2]) || !ascii::isDigit(name[3]))
+        return false;
+    return name.size() == 4 || name[4] == u' ' || name[4] == u'-';
+}
+
+bool namesAreDiscTrack(const QStringList &names)
+{
+    const auto shaped = std::count_if(names.cbegin(), names.cend(),
+                                      [](const QString &n) { return isDiscTrackName(n); });
+    return shaped * 2 > names.size();
+}
+
+QList<PathSubset> SplitIntoSubsets(const QString &fullName, int source, int currentYear,
                                    const QList<NoiseWord> &noiseWords,
                                    const NameSurroundings &surroundings)
 {
     if (currentYear <= 0)
         currentYear = currentLocalYear();
+    // A download's site and bit rate at the end take no role and move no other piece.
+    const QString name = source == 1 ? withoutDownloadJunk(fullName) : fullName;
 
     QList<PathSubset> result;
     result.reserve(4); // "01 - Artist - Title" and a disc number
@@ -620,6 +829,15 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
     bool leadingDone = false;
     bool firstSeen = false;
     qsizetype pieceStart = 0;
+
+    // "1-01 Title" in a folder of such names: disc 1, track 01, as "101 Title" would be.
+    const bool discTrack = source == 1 && surroundings.DiscTrackNames && isDiscTrackName(name);
+    if (discTrack) {
+        result.append(numberSubset(name.left(1), source, RoleCD));
+        result.append(numberSubset(name.mid(2, 2), source, RoleTrack));
+        leadingDone = true;
+        pieceStart = name.size() > 4 && name[4] == u'-' ? 5 : 4;
+    }
 
     // The piece name[from, to) without its blanks, sharing the name where it is all of it.
     auto pieceText = [&name](qsizetype from, qsizetype to) {
@@ -702,13 +920,35 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
     // way, a hyphen inside a word belongs to the word.
     const bool wordsKeepHyphens = surroundings.LevelsGiveArtistAndAlbum
         || std::any_of(dashes.cbegin(), dashes.cend(), [&name](qsizetype k) { return !IsWordHyphen(name, k); })
-        || hasLeadingNumber(name);
+        || hasLeadingNumber(name) || discTrack;
+    // "05 - Metallica-One": the one hyphen inside a word that parts an artist from the title,
+    // the last whose text before it is an artist; in a folder of such names alone, the last.
+    // Not where the folders name the artist, nor where the name has an artist piece of its
+    // own: its hyphens are then the title's.
+    qsizetype artistHyphen = -1;
+    const bool mayPartArtist = source == 1 && wordsKeepHyphens && !surroundings.LevelsGiveArtistAndAlbum && !discTrack;
+    const ArtistHyphens hyphens = mayPartArtist ? artistHyphensOf(name) : ArtistHyphens();
+    if (hyphens.Numbered) {
+        for (qsizetype h = hyphens.At.size() - 1; h >= 0 && artistHyphen < 0; --h) {
+            const QString &before = hyphens.Before[h];
+            const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };
+            if (std::any_of(surroundings.HyphenArtists.cbegin(), surroundings.HyphenArtists.cend(), sameText)
+                || (!numeric::trimBlanks(surroundings.TagArtist).isEmpty()
+                    && IsSimilarName(before, surroundings.TagArtist, true))
+                || knownArtist(before, false))
+                artistHyphen = hyphens.At[h];
+        }
+        if (artistHyphen < 0 && surroundings.NumberedArtistHyphenNames && !hyphens.At.isEmpty())
+            artistHyphen = hyphens.At.last();
+    }
+    // A folder's cut at a hyphen inside a word that no known artist confirms.
+    bool doubtfulCut = false;
     auto joinsWords = [&](qsizetype k) { return wordsKeepHyphens && IsWordHyphen(name, k); };
     // A hyphen after the leading number, or after a name the other levels give, still cuts.
     auto endsGivenPiece = [&](QStringView piece) {
         const QStringView trimmed = blanksTrimmed(piece);
         if (isDigitString(trimmed))
-            return true;
+            return !discTrack;
         if (surroundings.GivenNames.isEmpty())
             return false;
         QString number;
@@ -719,6 +959,8 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
 
     for (qsizetype d = 0; d < dashes.size(); ++d) {
         const qsizetype k = dashes[d];
+        if (k < pieceStart)
+            continue;
         // The piece runs from the last cut up to this dash.
         const QStringView piece = QStringView(name).mid(pieceStart, k - pieceStart);
 
@@ -733,6 +975,11 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
             const QString rest = SplitLeadingNumber(whole, number);
             return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
         };
+        if (k == artistHyphen) {
+            finishPiece(k);
+            pieceStart = k + 1;
+            continue;
+        }
         // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
         if (joinsWords(k) && !endsGivenPiece(piece) && (source == 1 || !pieceCuts()))
             continue;
@@ -754,16 +1001,22 @@ QList<PathSubset> SplitIntoSubsets(const QString &name, int source, int currentY
             if (next.isEmpty())
                 cut = true;
             else if (!numeric::isNumeric(next) && next.size() <= 2 && !HasDroppedLetters(next))
-                cut = pieceCuts();
+                cut = pieceCuts() || isDigitString(blanksTrimmed(piece)); // "05 - X"
             else // the piece, this dash and the next piece as the name holds them
                 cut = !knownArtist(name.mid(pieceStart, nextDash - pieceStart), true) || pieceCuts();
         }
         if (cut) {
+            if (source != 1 && IsWordHyphen(name, k) && !endsGivenPiece(piece) && !pieceCuts())
+                doubtfulCut = true;
             finishPiece(k);
             pieceStart = k + 1;
         }
     }
     finishPiece(name.size());
+    if (doubtfulCut) {
+        for (PathSubset &p : result)
+            p.HyphenDoubt = p.ArtistClass == TextClassText;
+    }
 
     if (result.isEmpty()) {
         PathSubset empty;

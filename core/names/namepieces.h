@@ -25,6 +25,10 @@ struct PathSubset
     int TitleClass = TextClassEmpty;
     int Role = RoleNone;
     bool IsCD = false;
+    // A folder's piece from a cut at a hyphen inside a word that nothing confirmed
+    // ("Trans-Atlantic Nights" below a folder no one knows): artist and album read from it
+    // are doubtful.
+    bool HyphenDoubt = false;
 };
 
 int ClassifyText(const QString &text, int context);
@@ -48,9 +52,43 @@ struct NameSurroundings
     // Names the other levels give (the folders' artist and album): a hyphen right after one
     // of them still cuts, as in "01-pink floyd-in the flesh" below "Pink Floyd/The Wall/".
     QStringList GivenNames;
+    // "05 - Metallica-One": the last hyphen inside a word of the name's last piece still
+    // cuts where the text before it is the artist the file's tag gives, a text that at
+    // least four names of the folder have before such a hyphen, or anything, where the
+    // folder's names are nearly all of that shape (NumberedArtistHyphenNames).
+    QString TagArtist;
+    QStringList HyphenArtists;
+    bool NumberedArtistHyphenNames = false;
+    // Most names of the folder begin "1-01 " or "2.03 ": a disc and a track.
+    bool DiscTrackNames = false;
 
     bool operator==(const NameSurroundings &) const = default;
 };
+
+// The hyphens inside words of the last piece of a name (after its last separator, or after
+// its leading number where it has none), each with the text before it in that piece:
+// "07 - Jay-Z-Izzo" gives "Jay" and "Jay-Z".  Numbered: the name is a leading number and
+// that one piece ("NN - X-Y").
+struct ArtistHyphens
+{
+    QList<qsizetype> At;
+    QStringList Before;
+    bool Numbered = false;
+};
+ArtistHyphens artistHyphensOf(const QString &name);
+// The folder's names of the "NN - X-Y" shape are so many (at least four names, nine in ten
+// of them) that their hyphens part an artist from a title.
+bool namesAreNumberedArtistHyphens(const QStringList &names);
+// The texts at least four of the names have before a hyphen of artistHyphensOf.
+QStringList sharedHyphenArtists(const QStringList &names);
+// The name begins with a disc digit 1..9, '-' or '.', two track digits, then a blank, a
+// dash or its end ("1-01 Title", "2.03").
+bool isDiscTrackName(QStringView name);
+// Most of the names are isDiscTrackName.
+bool namesAreDiscTrack(const QStringList &names);
+// The name without download junk at its end: a text in brackets that names a web site
+// ("[www.example]", "(site.com)") and a bit rate ("192kbps", "320 kbps", "VBR").
+QString withoutDownloadJunk(const QString &name);
 
 // This year by the local clock, as SplitIntoSubsets takes it.
 int currentLocalYear();

@@ -105,6 +105,37 @@ release: 1977 | album | Trans-Europe Express
   Europe Endless
   The Hall of Mirrors
   Trans-Europe Express
+release: 1978 | album | The Man-Machine
+  The Robots
+  Spacelab
+
+artist: Metallica
+release: 1988 | album | ...And Justice for All
+  Blackened
+  ...And Justice for All
+  Eye of the Beholder
+  One
+  The Shortest Straw
+
+artist: Queen
+release: 1975 | album | A Night at the Opera
+  Death on Two Legs
+  Bohemian Rhapsody
+
+artist: Blur
+release: 1997 | album | Blur
+  Beetlebum
+  Song 2
+
+artist: Nirvana
+release: 1993 | album | In Utero
+  Serve the Servants
+  Heart-Shaped Box
+
+artist: Radiohead
+release: 1997 | album | OK Computer
+  Airbag
+  Paranoid Android
 )";
 
 class AddJobValues : public ::testing::Test
@@ -452,6 +483,146 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobSharedText, ::testing::Values(true, fal
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });
+// Hyphens inside words of file and folder names, disc and track written "1-01", and a
+// download's site and bit rate at the end of a name; the same files with the built-in
+// database and without it.
+const FileSpec kHyphenAndJunkFiles[] = {
+    // "NN - Artist-Title": the artist a database, a tag or the folder's names tell.
+    {"Loose Tracks/05 - Metallica-One.mp3"},
+    {"Loose Tracks/02 - Queen-Bohemian Rhapsody.mp3"},
+    {"Loose Tracks/03 - Hoven-Drone-Salt Water.mp3", {"Hoven-Drone", "", "", ""}},
+    {"Music/05 - Metallica-One.mp3"},
+    {"Music/01 - Queen-Bohemian Rhapsody.mp3"},
+    {"Music/02 - Blur-Song 2.mp3"},
+    {"Music/07 - Jay-Z-Izzo.mp3"},
+    // A hyphen that nothing above tells from a title's stays in the word.
+    {"ABBA/Voulez-Vous/13 - Voulez-Vous.mp3"},
+    {"Nirvana/Heart-Shaped Box/01 - Heart-Shaped Box.mp3"},
+    {"Nirvana/Heart-Shaped Box/02 - Heart-Shaped Box (Live).mp3"},
+    {"Nirvana/Heart-Shaped Box/03 - Heart-Shaped Box (Demo).mp3"},
+    {"Bruce Springsteen - Born to Run (1975)/02. Tenth Avenue Freeze-Out.mp3"},
+    // Album folders with a hyphen inside a word.
+    {"Kraftwerk/Trans-Europe Express/01.mp3"},
+    {"Kraftwerk/The Man-Machine/01.mp3"},
+    {"Copperline/Trans-Atlantic Nights/01 - Copperline - Song One.mp3"},
+    {"Copperline/Trans-Atlantic Nights/02 - Song Two.mp3", {"Copperline", "", "", ""}},
+    {"Copperline/Trans-Atlantic Days/01 - Song One.mp3"},
+    {"Music/Radiohead-OK Computer/01 - Airbag.mp3"},
+    {"Music/Copperline-Night Trains/01 - Song One.mp3"},
+    // Disc and track.
+    {"Double Exposure/1-01 Silver Halide.mp3"},
+    {"Double Exposure/1-02 Darkroom.mp3"},
+    {"Double Exposure/2-01 Fixer.mp3"},
+    {"Three Stops/2-03.mp3"},
+    {"Two Sides/1.01 Morning.mp3"},
+    {"Two Sides/2.01 - Evening.mp3"},
+    // Download junk.
+    {"incoming/echo_ocean_-_01_-_glass_lost_wild_[www.example]_192kbps.mp3"},
+    {"incoming/echo_ocean_-_02_-_paper_sky_(music.ru)_320_kbps.mp3"},
+    {"incoming/echo_ocean_-_03_-_x_[www.x.org]_VBR.mp3"},
+    {"incoming/echo_ocean_-_04_-_salt_(live).mp3"},
+};
+
+TEST_F(AddJobValues, HyphensDiscsAndDownloadJunkWithTheDatabase)
+{
+    m_scenario = QStringLiteral("Shelf/");
+    loadDatabase();
+    for (const FileSpec &s : kHyphenAndJunkFiles)
+        write(s);
+    addAll();
+    const Expected expected[] = {
+        {"Loose Tracks/05 - Metallica-One.mp3", "Metallica", "...And Justice for All", "One", "04", "0,0,0,0"},
+        {"Loose Tracks/02 - Queen-Bohemian Rhapsody.mp3", "Queen", "A Night at the Opera", "Bohemian Rhapsody", "02",
+         "0,0,0,0"},
+        {"Loose Tracks/03 - Hoven-Drone-Salt Water.mp3", "Hoven-Drone", "Loose Tracks", "Salt Water", "03",
+         "0,4,0,0"},
+        {"Music/05 - Metallica-One.mp3", "Metallica", "...And Justice for All", "One", "04", "0,0,0,0"},
+        {"Music/01 - Queen-Bohemian Rhapsody.mp3", "Queen", "A Night at the Opera", "Bohemian Rhapsody", "02",
+         "0,0,0,0"},
+        {"Music/02 - Blur-Song 2.mp3", "Blur", "Blur", "Song 2", "02", "0,0,0,0"},
+        {"Music/07 - Jay-Z-Izzo.mp3", "Jay-Z", "Music", "Izzo", "07", "0,4,0,0"},
+        {"ABBA/Voulez-Vous/13 - Voulez-Vous.mp3", "ABBA", "Voulez-Vous", "Voulez-Vous", "02", "0,0,0,0"},
+        {"Nirvana/Heart-Shaped Box/01 - Heart-Shaped Box.mp3", "Nirvana", "In Utero", "Heart-Shaped Box", "02",
+         "0,0,0,0"},
+        {"Nirvana/Heart-Shaped Box/03 - Heart-Shaped Box (Demo).mp3", "Nirvana", "In Utero", "Heart-Shaped Box", "02",
+         "0,0,0,0"},
+        {"Bruce Springsteen - Born to Run (1975)/02. Tenth Avenue Freeze-Out.mp3", "Bruce Springsteen",
+         "Born to Run", "Tenth Avenue Freeze-Out", "02", "0,0,0,0"},
+        {"Kraftwerk/Trans-Europe Express/01.mp3", "Kraftwerk", "Trans-Europe Express", "Europe Endless", "01",
+         "0,0,0,0"},
+        {"Kraftwerk/The Man-Machine/01.mp3", "Kraftwerk", "The Man-Machine", "The Robots", "01", "0,0,0,0"},
+        {"Copperline/Trans-Atlantic Nights/01 - Copperline - Song One.mp3", "Copperline", "Trans-Atlantic Nights",
+         "Song One", "01", "0,0,0,0"},
+        {"Copperline/Trans-Atlantic Nights/02 - Song Two.mp3", "Copperline", "Trans-Atlantic Nights", "Song Two",
+         "02", "0,0,0,0"},
+        // Nothing tells: cut as a dash, and said to be doubtful.
+        {"Copperline/Trans-Atlantic Days/01 - Song One.mp3", "Trans", "Atlantic Days", "Song One", "01", "4,4,0,0"},
+        {"Music/Radiohead-OK Computer/01 - Airbag.mp3", "Radiohead", "OK Computer", "Airbag", "01", "0,0,0,0"},
+        {"Music/Copperline-Night Trains/01 - Song One.mp3", "Copperline", "Night Trains", "Song One", "01",
+         "4,4,0,0"},
+        {"Double Exposure/1-01 Silver Halide.mp3", "Shelf", "Double Exposure", "Silver Halide", "01",
+         "4,4,0,0"},
+        {"Double Exposure/2-01 Fixer.mp3", "Shelf", "Double Exposure", "Fixer", "01", "4,4,0,0"},
+        {"Three Stops/2-03.mp3", "Shelf", "Three Stops", "", "03", "4,4,16,0"},
+        {"Two Sides/1.01 Morning.mp3", "Shelf", "Two Sides", "Morning", "01", "4,4,0,0"},
+        {"Two Sides/2.01 - Evening.mp3", "Shelf", "Two Sides", "Evening", "01", "4,4,0,0"},
+        {"incoming/echo_ocean_-_01_-_glass_lost_wild_[www.example]_192kbps.mp3", "Echo Ocean", "incoming",
+         "Glass Lost Wild", "01", "0,4,0,0"},
+        {"incoming/echo_ocean_-_02_-_paper_sky_(music.ru)_320_kbps.mp3", "Echo Ocean", "incoming", "Paper Sky", "02",
+         "0,4,0,0"},
+        {"incoming/echo_ocean_-_03_-_x_[www.x.org]_VBR.mp3", "Echo Ocean", "incoming", "X", "03", "0,4,8,0"},
+        {"incoming/echo_ocean_-_04_-_salt_(live).mp3", "Echo Ocean", "incoming", "Salt (Live)", "04", "0,4,0,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e, Qt::CaseInsensitive);
+    for (const char *path : {"Double Exposure/1-01 Silver Halide.mp3", "Two Sides/1.01 Morning.mp3"})
+        EXPECT_EQ(listed(QString::fromUtf8(path))->GetTagItem(TagSource::FormattedResult, TagItem::DiscNr), u"1")
+            << path;
+    for (const char *path : {"Double Exposure/2-01 Fixer.mp3", "Three Stops/2-03.mp3", "Two Sides/2.01 - Evening.mp3"})
+        EXPECT_EQ(listed(QString::fromUtf8(path))->GetTagItem(TagSource::FormattedResult, TagItem::DiscNr), u"2")
+            << path;
+}
+
+TEST_F(AddJobValues, HyphensDiscsAndDownloadJunkWithoutTheDatabase)
+{
+    m_scenario = QStringLiteral("Shelf/");
+    UseInternalDB = false;
+    for (const FileSpec &s : kHyphenAndJunkFiles)
+        write(s);
+    addAll();
+    const Expected expected[] = {
+        // Alone in its folder and unknown, "Artist-Title" stays whole but for the tag's artist.
+        {"Loose Tracks/05 - Metallica-One.mp3", "Shelf", "Loose Tracks", "Metallica-One", "05", "4,4,0,0"},
+        {"Loose Tracks/03 - Hoven-Drone-Salt Water.mp3", "Hoven-Drone", "Loose Tracks", "Salt Water", "03",
+         "0,4,0,0"},
+        // A folder of "NN - X-Y" names alone: the last hyphen.
+        {"Music/05 - Metallica-One.mp3", "Metallica", "Music", "One", "05", "0,4,0,0"},
+        {"Music/01 - Queen-Bohemian Rhapsody.mp3", "Queen", "Music", "Bohemian Rhapsody", "01", "0,4,0,0"},
+        {"Music/07 - Jay-Z-Izzo.mp3", "Jay-Z", "Music", "Izzo", "07", "0,4,0,0"},
+        // The folders cut as a dash, doubtful; the file names keep their words.
+        {"ABBA/Voulez-Vous/13 - Voulez-Vous.mp3", "Voulez", "Vous", "Voulez-Vous", "13", "4,4,0,0"},
+        {"Nirvana/Heart-Shaped Box/02 - Heart-Shaped Box (Live).mp3", "Heart", "Shaped Box",
+         "Heart-Shaped Box (Live)", "02", "4,4,0,0"},
+        {"Bruce Springsteen - Born to Run (1975)/02. Tenth Avenue Freeze-Out.mp3", "Bruce Springsteen",
+         "Born to Run", "Tenth Avenue Freeze-Out", "02", "0,0,0,0"},
+        {"Kraftwerk/Trans-Europe Express/01.mp3", "Trans", "Europe Express", "", "01", "4,4,16,0"},
+        {"Copperline/Trans-Atlantic Nights/01 - Copperline - Song One.mp3", "Copperline", "Trans-Atlantic Nights",
+         "Song One", "01", "0,0,0,0"},
+        {"Copperline/Trans-Atlantic Nights/02 - Song Two.mp3", "Copperline", "Trans-Atlantic Nights", "Song Two",
+         "02", "0,0,0,0"},
+        {"Copperline/Trans-Atlantic Days/01 - Song One.mp3", "Trans", "Atlantic Days", "Song One", "01", "4,4,0,0"},
+        {"Music/Radiohead-OK Computer/01 - Airbag.mp3", "Radiohead", "OK Computer", "Airbag", "01", "4,4,0,0"},
+        {"Music/Copperline-Night Trains/01 - Song One.mp3", "Copperline", "Night Trains", "Song One", "01",
+         "4,4,0,0"},
+        {"Double Exposure/1-02 Darkroom.mp3", "Shelf", "Double Exposure", "Darkroom", "02", "4,4,0,0"},
+        {"Three Stops/2-03.mp3", "Shelf", "Three Stops", "", "03", "4,4,16,0"},
+        {"incoming/echo_ocean_-_01_-_glass_lost_wild_[www.example]_192kbps.mp3", "Echo Ocean", "incoming",
+         "Glass Lost Wild", "01", "0,4,0,0"},
+        {"incoming/echo_ocean_-_03_-_x_[www.x.org]_VBR.mp3", "Echo Ocean", "incoming", "X", "03", "0,4,8,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e, Qt::CaseInsensitive);
+}
 
 // The online phase with the MusicBrainz or the CDDB client: a title the album holds twice and
 // titles in Cyrillic letters, each file its own track.
@@ -887,6 +1058,32 @@ TEST_F(AddJobOnlineValues, TheFilesDiscPicksTheMediumOfARelease)
         {"Nils and the Nightjars/Blue Hours/03.mp3", "Nils and the Nightjars", "Blue Hours", "", "03", "4,4,16,0"},
         {"Nils and the Nightjars/Blue Hours/Low Beacon.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon",
          "02", "0,0,0,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e, Qt::CaseInsensitive);
+}
+
+// Names written "D-NN" give the disc as a "CD2" folder does: it picks the medium.
+TEST_F(AddJobOnlineValues, TheDiscOfADiscTrackNamePicksTheMedium)
+{
+    const Album blueHours{"11111111-2222-4333-8444-555555555523", "Nils and the Nightjars", "Blue Hours",
+                          "0a0b0c23", {"Morning Light", "Salt Tide", "Harbour Wall", "Night Ferry", "Low Beacon"},
+                          {}, {3, 2}};
+    AutoOnlineSource = 0;
+    serve(blueHours);
+    for (const char *name : {"1-01.mp3", "1-03.mp3", "2-01.mp3", "2-02.mp3"})
+        write({qPrintable(QStringLiteral("Nils and the Nightjars/Blue Hours/") + QLatin1String(name))});
+    addAll();
+    EXPECT_FALSE(LookupConnFailed);
+    const Expected expected[] = {
+        {"Nils and the Nightjars/Blue Hours/1-01.mp3", "Nils and the Nightjars", "Blue Hours", "Morning Light", "01",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/1-03.mp3", "Nils and the Nightjars", "Blue Hours", "Harbour Wall", "03",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/2-01.mp3", "Nils and the Nightjars", "Blue Hours", "Night Ferry", "01",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/2-02.mp3", "Nils and the Nightjars", "Blue Hours", "Low Beacon", "02",
+         "0,0,0,0"},
     };
     for (const Expected &e : expected)
         expectValues(e, Qt::CaseInsensitive);

@@ -263,6 +263,125 @@ TEST_F(NamePieces, HyphensInsideWords)
     EXPECT_FALSE(IsWordHyphen(u"(A)-B", 3));
 }
 
+// A download's site and bit rate go; brackets of the title, and a name that is nothing else,
+// stay.
+TEST_F(NamePieces, DownloadJunkAtTheEndOfAName)
+{
+    const struct
+    {
+        const char *name, *kept;
+    } cases[] = {
+        {"echo ocean - 01 - glass lost wild [www.example] 192kbps", "echo ocean - 01 - glass lost wild"},
+        {"echo ocean - 02 - paper sky (music.ru) 320 kbps", "echo ocean - 02 - paper sky"},
+        {"Title [http---example] VBR", "Title"},
+        {"Title - [Site.COM]", "Title"},
+        {"Title (320kbps)", "Title"},
+        {"Title 128 kbit", "Title"},
+        {"Sång [www.пример.ru]", "Sång"},
+        {"Salt (Live)", "Salt (Live)"},
+        {"Salt [Club Mix] 192kbps", "Salt [Club Mix]"},
+        {"Dr. Feelgood", "Dr. Feelgood"},
+        {"Title (feat. Nobody.)", "Title (feat. Nobody.)"},
+        {"1999 kbps", "1999 kbps"},
+        {"Title 12345kbps", "Title 12345kbps"},
+        {"[www.example.com] 192kbps", "[www.example.com] 192kbps"},
+        {"VBR", "VBR"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withoutDownloadJunk(QString::fromUtf8(c.name)), QString::fromUtf8(c.kept)) << c.name;
+}
+
+// What the names of a folder say of each other: "D-NN" discs, "NN - X-Y" artists.
+TEST_F(NamePieces, FolderNameShapes)
+{
+    EXPECT_TRUE(isDiscTrackName(u"1-01 Silver Halide"));
+    EXPECT_TRUE(isDiscTrackName(u"2.03"));
+    EXPECT_TRUE(isDiscTrackName(u"2-03-Fixer"));
+    EXPECT_FALSE(isDiscTrackName(u"0-01 Title"));
+    EXPECT_FALSE(isDiscTrackName(u"1-1 Title"));
+    EXPECT_FALSE(isDiscTrackName(u"1-012 Title"));
+    EXPECT_FALSE(isDiscTrackName(u"1-01Title"));
+    EXPECT_FALSE(isDiscTrackName(u"12-01 Title"));
+    EXPECT_TRUE(namesAreDiscTrack({"1-01 A", "1-02 B", "2-01 C"}));
+    EXPECT_TRUE(namesAreDiscTrack({"2-03"}));
+    EXPECT_FALSE(namesAreDiscTrack({"01 A", "02 B", "1-05 C"}));
+    EXPECT_FALSE(namesAreDiscTrack({"01 A", "1-05 C"}));
+
+    const ArtistHyphens jay = artistHyphensOf(QStringLiteral("07 - Jay-Z-Izzo"));
+    EXPECT_EQ(jay.Before, QStringList({"Jay", "Jay-Z"}));
+    EXPECT_EQ(jay.At, QList<qsizetype>({8, 10}));
+    EXPECT_TRUE(jay.Numbered);
+    EXPECT_EQ(artistHyphensOf(QStringLiteral("05 Metallica-One")).Before, QStringList({"Metallica"}));
+    EXPECT_TRUE(artistHyphensOf(QStringLiteral("05 Metallica-One")).Numbered);
+    EXPECT_FALSE(artistHyphensOf(QStringLiteral("05 - Artist - Low-Lying Fog")).Numbered);
+    EXPECT_EQ(artistHyphensOf(QStringLiteral("05 - Artist - Low-Lying Fog")).Before, QStringList({"Low"}));
+    EXPECT_TRUE(artistHyphensOf(QStringLiteral("Metallica-One")).At.isEmpty());
+    EXPECT_TRUE(artistHyphensOf(QStringLiteral("05 - Title (Live-Mix)")).At.isEmpty());
+
+    const QStringList numbered{"01 - Queen-Bohemian Rhapsody", "02 - Blur-Song 2", "05 - Metallica-One",
+                               "07 - Jay-Z-Izzo"};
+    EXPECT_TRUE(namesAreNumberedArtistHyphens(numbered));
+    EXPECT_FALSE(namesAreNumberedArtistHyphens(numbered.mid(1)));
+    EXPECT_FALSE(namesAreNumberedArtistHyphens(numbered + QStringList{"08 - Plain Title"}));
+    EXPECT_TRUE(sharedHyphenArtists(numbered).isEmpty());
+    const QStringList abba{"01 - ABBA-Waterloo", "02 - ABBA-Hasta Mañana", "03 - abba-Honey, Honey",
+                           "11 - ABBA-Suzy-Hang-Around", "12 - Other-Song"};
+    EXPECT_EQ(sharedHyphenArtists(abba), QStringList{"ABBA"});
+}
+
+// A hyphen inside a word that parts an artist from the title, by what tells it.
+TEST_F(NamePieces, ArtistTitleHyphens)
+{
+    DatabaseHooks hooks;
+    hooks.isKnownArtist = [](const QString &name, bool) {
+        return name == u"Metallica" || name == u"Jay-Z" || name == u"Freeze";
+    };
+    installDatabaseHooks(hooks);
+    const struct
+    {
+        const char *name;
+        QString tagArtist;
+        QStringList shared;
+        bool numberedFolder;
+        bool levelsGive;
+        QStringList pieces;
+    } cases[] = {
+        {"05 - Metallica-One", {}, {}, false, false, {"05/3", "Metallica/-1", "One/-1"}},
+        {"07 - Jay-Z-Izzo", {}, {}, false, false, {"07/3", "Jay-Z/-1", "Izzo/-1"}},
+        {"05 Metallica-One", {}, {}, false, false, {"05/3", "Metallica/-1", "One/-1"}},
+        {"03 - Hoven-Drone-Salt Water", "Hoven-Drone", {}, false, false, {"03/3", "Hoven-Drone/-1", "Salt Water/-1"}},
+        {"11 - ABBA-Suzy-Hang-Around", {}, {"ABBA"}, true, false, {"11/3", "ABBA/-1", "Suzy-Hang-Around/-1"}},
+        {"07 - Nobody-Song-Title", {}, {}, true, false, {"07/3", "Nobody-Song/-1", "Title/-1"}},
+        // Nothing tells, or the folders name the artist.
+        {"13 - Voulez-Vous", {}, {}, false, false, {"13/3", "Voulez-Vous/-1"}},
+        {"05 - Metallica-One", {}, {}, false, true, {"05/3", "Metallica-One/-1"}},
+        {"03 - Hoven-Drone-Salt Water", "Someone Else", {}, false, false, {"03/3", "Hoven-Drone-Salt Water/-1"}},
+        {"02 - Nils Berg - Freeze-Out", {}, {}, false, false, {"02/3", "Nils Berg/-1", "Freeze-Out/-1"}},
+    };
+    for (const auto &c : cases) {
+        NameSurroundings around;
+        around.TagArtist = c.tagArtist;
+        around.HyphenArtists = c.shared;
+        around.NumberedArtistHyphenNames = c.numberedFolder;
+        around.LevelsGiveArtistAndAlbum = c.levelsGive;
+        const auto list = SplitIntoSubsets(QString::fromUtf8(c.name), 1, 2025, NoiseWords, around);
+        EXPECT_EQ(describe(list), c.pieces) << c.name << " -> " << describe(list).join(" | ").toStdString();
+    }
+
+    // "1-01 Title" in a folder of such names: disc and track; a title of numbers keeps them.
+    NameSurroundings discs;
+    discs.DiscTrackNames = true;
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("1-01 Silver Halide"), 1, 2025, NoiseWords, discs)),
+              QStringList({"1/5", "01/3", "Silver Halide/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("2-03 19-2000"), 1, 2025, NoiseWords, discs)),
+              QStringList({"2/5", "03/3", "19-2000/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("2.01 - Evening"), 1, 2025, NoiseWords, discs)),
+              QStringList({"2/5", "01/3", "Evening/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("2-03"), 1, 2025, NoiseWords, discs)),
+              QStringList({"2/5", "03/3"}));
+}
+
 TEST_F(NamePieces, SplitIntoSubsetsClasses)
 {
     const auto empty = SplitIntoSubsets("", 2, 2025);
