@@ -928,17 +928,31 @@ QList<PathSubset> SplitIntoSubsets(const QString &fullName, int source, int curr
     qsizetype artistHyphen = -1;
     const bool mayPartArtist = source == 1 && wordsKeepHyphens && !surroundings.LevelsGiveArtistAndAlbum && !discTrack;
     const ArtistHyphens hyphens = mayPartArtist ? artistHyphensOf(name) : ArtistHyphens();
+    // A folder that names another artist says the hyphen is not the artist's end: below
+    // "AC-DC/", "01 AC-DC Go Down" is no artist "AC"; below "Queen/", "05 - Metallica-One" is
+    // a title.
+    const auto foldersNameAnother = [&](const QString &before) {
+        const QString hyphenated = before + u'-';
+        return std::any_of(surroundings.GivenNames.cbegin(), surroundings.GivenNames.cend(),
+                           [&](const QString &given) {
+                               const QString g = numeric::trimBlanks(given);
+                               return g.startsWith(hyphenated, Qt::CaseInsensitive)
+                                   || (!IsSimilarName(before, g, true) && knownArtist(g, true));
+                           });
+    };
     if (hyphens.Numbered) {
         for (qsizetype h = hyphens.At.size() - 1; h >= 0 && artistHyphen < 0; --h) {
             const QString &before = hyphens.Before[h];
             const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };
-            if (std::any_of(surroundings.HyphenArtists.cbegin(), surroundings.HyphenArtists.cend(), sameText)
-                || (!numeric::trimBlanks(surroundings.TagArtist).isEmpty()
-                    && IsSimilarName(before, surroundings.TagArtist, true))
-                || knownArtist(before, false))
+            if ((std::any_of(surroundings.HyphenArtists.cbegin(), surroundings.HyphenArtists.cend(), sameText)
+                 || (!numeric::trimBlanks(surroundings.TagArtist).isEmpty()
+                     && IsSimilarName(before, surroundings.TagArtist, true))
+                 || knownArtist(before, false))
+                && !foldersNameAnother(before))
                 artistHyphen = hyphens.At[h];
         }
-        if (artistHyphen < 0 && surroundings.NumberedArtistHyphenNames && !hyphens.At.isEmpty())
+        if (artistHyphen < 0 && surroundings.NumberedArtistHyphenNames && !hyphens.At.isEmpty()
+            && !foldersNameAnother(hyphens.Before.last()))
             artistHyphen = hyphens.At.last();
     }
     // A folder's cut at a hyphen inside a word that no known artist confirms.

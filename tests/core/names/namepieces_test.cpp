@@ -346,6 +346,7 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         bool numberedFolder;
         bool levelsGive;
         QStringList pieces;
+        QStringList given = {};
     } cases[] = {
         {"05 - Metallica-One", {}, {}, false, false, {"05/3", "Metallica/-1", "One/-1"}},
         {"07 - Jay-Z-Izzo", {}, {}, false, false, {"07/3", "Jay-Z/-1", "Izzo/-1"}},
@@ -358,6 +359,10 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         {"05 - Metallica-One", {}, {}, false, true, {"05/3", "Metallica-One/-1"}},
         {"03 - Hoven-Drone-Salt Water", "Someone Else", {}, false, false, {"03/3", "Hoven-Drone-Salt Water/-1"}},
         {"02 - Nils Berg - Freeze-Out", {}, {}, false, false, {"02/3", "Nils Berg/-1", "Freeze-Out/-1"}},
+        // A folder above names another artist: one the hyphen would cut, or one the database knows.
+        {"01 AC-DC Go Down", {}, {"AC"}, true, false, {"01/3", "AC-DC Go Down/-1"}, {"AC-DC", "Let There Be Rock"}},
+        {"05 - Metallica-One", {}, {}, true, false, {"05/3", "Metallica-One/-1"}, {"Jay-Z", "Misc"}},
+        {"07 - Jay-Z-Izzo", {}, {}, false, false, {"07/3", "Jay-Z/-1", "Izzo/-1"}, {"Jay-Z", "Misc"}},
     };
     for (const auto &c : cases) {
         NameSurroundings around;
@@ -365,6 +370,7 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         around.HyphenArtists = c.shared;
         around.NumberedArtistHyphenNames = c.numberedFolder;
         around.LevelsGiveArtistAndAlbum = c.levelsGive;
+        around.GivenNames = c.given;
         const auto list = SplitIntoSubsets(QString::fromUtf8(c.name), 1, 2025, NoiseWords, around);
         EXPECT_EQ(describe(list), c.pieces) << c.name << " -> " << describe(list).join(" | ").toStdString();
     }
