@@ -3,6 +3,7 @@
 #include "core/tags/genre.h"
 #include "core/tags/id3v2codec.h"
 #include "core/tags/id3v2reader.h"
+#include "core/tags/id3v2textframe.h"
 #include "core/tags/tagfileio.h"
 #include "platform/ansi.h"
 #include "platform/fileops.h"
@@ -101,6 +102,63 @@ QByteArray yearOnlyBody(const QByteArray &body)
     default: out += ansi::encode(year); break;
     }
     return out;
+}
+
+// The old frame a read took the value of id from: the last one; for the comment the last
+// without a description when there is one.  A frame kept as stored was never read.
+const KeptFrame *readFrameOf(const KeptFrames &kept, QByteArrayView id)
+{
+    const KeptFrame *last = nullptr;
+    const KeptFrame *lastPlain = nullptr;
+    for (const KeptFrame &k : kept) {
+        if (k.id != id || k.asStored())
+            continue;
+        last = &k;
+        if (id == "COMM" && !CommentHasDescription(k.body.constData(), k.body.size()))
+            lastPlain = &k;
+    }
+    return lastPlain ? lastPlain : last;
+}
+
+// Appends the frame for a value the user left as it was, built on its old frame: its
+// language, description and further values stay, and a track keeps its total.  False, and
+// nothing appended, when the value is not the old one or there is no old frame to build on.
+// written: the record's value; value: that value as the frame carries it (a genre's TCON
+// text).
+bool buildOnOldFrame(QByteArray &out, QByteArrayView id, const QString &written,
+                     const QString &value, const KeptFrames &kept, int version, bool utf16,
+                     const ID3v2SameValue &same)
+{
+    // The year frames hold more or less than the year the record has: not built on.
+    if (!IsTextLikeFrame(id) || id == "TYER" || id == "TDRC" || id == "TDRL" || id == "TDOR"
+        || id == "TIPL")
+        return false;
+    const KeptFrame *old = readFrameOf(kept, id);
+    if (!old)
+        return false;
+    QString read = DecodeFrameText(old->body.constData(), id, old->body.size());
+    if (id == "TCON")
+        read = ParseGenre(read);
+    const int slot = ID3v2SlotOf(id.toByteArray().constData());
+    if (!(same ? same(slot, read, written) : read == written))
+        return false;
+    TextFrameParts parts;
+    if (!ParseTextFrame(id, old->body, parts))
+        return false;
+    // The very value read keeps its stored form (a genre "(17)(8)", a line end, a letter
+    // beyond U+FFFF); a formatted one is written as any new value, a track with the old total.
+    if (written != read) {
+        QString &first = parts.values.first();
+        const qsizetype slash = first.indexOf(u'/');
+        first = (id == "TRCK" && slash >= 0 && !value.contains(u'/')) ? value + first.mid(slash)
+                                                                       : value;
+    }
+    const QByteArray body = BuildTextFrameBody(id, parts, version == ID3v2WriteVersion::V24, utf16);
+    if (body.isEmpty() || body.size() > ID3v2MaxSize)
+        return false;
+    putHeader(out, id, body.size(), version);
+    out += body;
+    return true;
 }
 
 } // namespace
@@ -251,7 +309,7 @@ int64_t ID3v2TagSize(int64_t needed, int64_t oldSize)
 }
 
 QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int version,
-                         bool utf16, int64_t oldSize)
+                         bool utf16, int64_t oldSize, const ID3v2SameValue &same)
 {
     ID3v2Record record = source;
     record[ID3v2Slot::TCON] = FormatGenre(record[ID3v2Slot::TCON]);
@@ -267,7 +325,9 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
             continue;
         if (FrameSize(id, value, utf16, false) > ID3v2MaxSize)
             return {};
-        BuildTextFrame(frames, id, value, version, utf16);
+        const QString &shown = id == "TCON" ? source[ID3v2Slot::TCON] : value;
+        if (!buildOnOldFrame(frames, id, shown, value, kept, version, utf16, same))
+            BuildTextFrame(frames, id, value, version, utf16);
         written.insert(id);
         yearWritten = yearWritten || id == "TYER" || id == "TDRC";
         if (frames.size() > ID3v2MaxSize)
@@ -351,7 +411,8 @@ bool openForChange(fileops::FileOps &ops, const QString &path, bool updateReadOn
 } // namespace
 
 bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, bool clear,
-                bool utf16, bool updateReadOnly, TagWriteBuffer *buffer)
+                bool utf16, bool updateReadOnly, TagWriteBuffer *buffer,
+                const ID3v2SameValue &same)
 {
     try {
         fileops::FileOps &ops = fileops::fileOps();
@@ -371,7 +432,7 @@ bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, boo
             if (source.failed())
                 return false;
         }
-        const QByteArray tag = BuildID3v2Tag(record, kept, version, utf16, oldSize);
+        const QByteArray tag = BuildID3v2Tag(record, kept, version, utf16, oldSize, same);
         if (tag.isEmpty())
             return false;
         std::unique_ptr<TagWriteBuffer> own;

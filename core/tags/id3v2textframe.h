@@ -1,0 +1,34 @@
+// A text-like frame (T***, TXXX, COMM, USLT, WXXX) taken apart into its language, description
+// and values, and put together again: a rewrite that sets only a frame's first value keeps
+// what the program never shows (further values, a track's total, the description).
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+struct TextFrameParts
+{
+    // COMM and USLT: the three bytes of the language as stored.
+    QByteArray language;
+    // TXXX, COMM, USLT and WXXX.
+    QString description;
+    // Every value in stored order (text frames: separated by zero terminators); WXXX: its URL.
+    QStringList values;
+};
+
+// Whether frames of this id take apart into TextFrameParts.
+bool IsTextLikeFrame(QByteArrayView id);
+
+// Takes a frame body apart; false when the id is not text-like or the body too short.
+// Texts are decoded exactly (line ends as stored, characters beyond U+FFFF kept), so that
+// what is written back is what was read.
+bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &parts);
+
+// The body of a frame of the parts, in UTF-16 when utf16 is on or any text needs it.  Version
+// 2.3 has one text per frame: several values are joined with "/".  Empty when there is no
+// value or the id is not text-like.
+QByteArray BuildTextFrameBody(QByteArrayView id, const TextFrameParts &parts, bool v24,
+                              bool utf16);
