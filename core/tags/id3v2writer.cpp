@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <zlib.h>
 
 namespace {
 
@@ -161,6 +162,20 @@ bool buildOnOldFrame(QByteArray &out, QByteArrayView id, const QString &written,
     return true;
 }
 
+// The bytes as one zlib stream; empty when zlib fails.
+QByteArray deflated(const QByteArray &bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    QByteArray out(qsizetype(size), '\0');
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                  reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()),
+                  Z_DEFAULT_COMPRESSION)
+        != Z_OK)
+        return QByteArray();
+    out.resize(qsizetype(size));
+    return out;
+}
+
 } // namespace
 
 void GetFrameField(int n, const ID3v2Record &record, QByteArray &id, QString &value)
@@ -243,6 +258,27 @@ int64_t BuildTextFrame(QByteArray &out, QByteArrayView id, const QString &value,
 int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version)
 {
     const bool v24 = version == ID3v2WriteVersion::V24;
+    if (!frame.zlibStream.isEmpty() && !frame.asStored()) {
+        // A compressed frame goes back compressed: as it was stored where the version stays
+        // (inflated, it would grow the file by its whole size on every write), else with its
+        // content converted for the version and compressed again.
+        KeptFrame packed = frame;
+        packed.zlibStream.clear();
+        packed.compressed = true;
+        if (frame.zlibVersion == (v24 ? 4 : 3)) {
+            packed.body = frame.zlibStream;
+            packed.dataLength = frame.body.size();
+        } else {
+            const QByteArray content = (!v24 && frame.id == "TORY") ? yearOnlyBody(frame.body)
+                                                                    : frame.body;
+            packed.body = deflated(content);
+            if (packed.body.isEmpty())
+                return -1;
+            packed.dataLength = content.size();
+        }
+        packed.length = packed.body.size();
+        return BuildKeptFrame(out, packed, version);
+    }
     const bool encrypted = frame.encryption >= 0;
     const QByteArray id = keptIdFor(frame.id, version);
     // Encrypted or compressed bytes are carried as they are: nothing can be cut from them.
