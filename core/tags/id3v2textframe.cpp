@@ -95,7 +95,7 @@ QStringList valuesFrom(QByteArrayView body, int64_t pos, int encoding)
 
 void encodeValues(const QStringList &values, bool v24, bool wide, QByteArray &out)
 {
-    if (!v24) {
+    if (!v24 && values.size() > 1) {
         EncodeText(values.join(u'/'), 0, wide, out, true);
         return;
     }
@@ -103,11 +103,64 @@ void encodeValues(const QStringList &values, bool v24, bool wide, QByteArray &ou
         EncodeText(v, 0, wide, out, true);
 }
 
+// Where the text starting at pos ends, its terminator included (n when it has none).
+qsizetype textEnd(const uchar8 *p, qsizetype n, qsizetype pos, int encoding)
+{
+    if (encoding == TextEncoding::Utf16Bom || encoding == TextEncoding::Utf16BE) {
+        for (qsizetype i = pos; i + 1 < n; i += 2) {
+            if (p[i] == 0 && p[i + 1] == 0)
+                return i + 2;
+        }
+        return n;
+    }
+    if (pos >= n)
+        return n;
+    const void *zero = std::memchr(p + pos, 0, size_t(n - pos));
+    return zero ? static_cast<const uchar8 *>(zero) - p + 1 : n;
+}
+
+// Whether the body holds a byte that is not zero after its first value (after the
+// description, for a frame that has one).
+bool valueAfterFirst(QByteArrayView body, Layout layout)
+{
+    const auto *p = reinterpret_cast<const uchar8 *>(body.data());
+    const qsizetype n = body.size();
+    if (n < 2)
+        return false;
+    const int e = p[0];
+    qsizetype pos = layout == Layout::Comment ? 4 : 1;
+    if (layout == Layout::Comment || layout == Layout::UserText)
+        pos = textEnd(p, n, pos, e);
+    for (qsizetype i = textEnd(p, n, pos, e); i < n; ++i) {
+        if (p[i] != 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsTextLikeFrame(QByteArrayView id)
 {
     return layoutOf(id) != Layout::None;
+}
+
+bool TextFrameHoldsMore(QByteArrayView id, QByteArrayView body)
+{
+    if (layoutOf(id) != Layout::Text)
+        return true;
+    return std::memchr(body.data(), '/', size_t(body.size())) || valueAfterFirst(body, Layout::Text);
+}
+
+bool TextFrameFitsVersion(QByteArrayView id, QByteArrayView body, bool v24)
+{
+    if (body.isEmpty())
+        return false;
+    const int e = uchar8(body[0]);
+    if (v24)
+        return e <= TextEncoding::Utf8;
+    const Layout layout = layoutOf(id);
+    return e <= TextEncoding::Utf16Bom && (layout == Layout::UserUrl || !valueAfterFirst(body, layout));
 }
 
 bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &parts)
@@ -144,11 +197,13 @@ QByteArray BuildTextFrameBody(QByteArrayView id, const TextFrameParts &parts, bo
     if (layout == Layout::None || parts.values.isEmpty())
         return QByteArray();
     // A URL is always single-byte; every other text decides the encoding of all.
-    QString texts = parts.description;
-    if (layout != Layout::UserUrl)
-        texts += parts.values.join(QString());
-    const bool wide = FrameUsesUtf16(texts, utf16);
+    bool wide = FrameUsesUtf16(parts.description, utf16);
+    if (layout != Layout::UserUrl) {
+        for (const QString &v : parts.values)
+            wide = wide || FrameUsesUtf16(v, utf16);
+    }
     QByteArray body;
+    body.reserve(64);
     body.append(char(wide ? TextEncoding::Utf16Bom : TextEncoding::Ansi));
     if (layout == Layout::Comment)
         body.append(parts.language.size() == 3 ? parts.language : QByteArrayLiteral("eng"));

@@ -22,6 +22,15 @@ struct TextFrameParts
 // Whether frames of this id take apart into TextFrameParts.
 bool IsTextLikeFrame(QByteArrayView id);
 
+// Whether a frame body holds anything besides its first value: always for a frame with a
+// language or description; for a plain text frame, a byte that is not zero after the first
+// value's terminator, or a "/" anywhere (a track's total).  Cheap: nothing is decoded.
+bool TextFrameHoldsMore(QByteArrayView id, QByteArrayView body);
+
+// Whether a body may go into a tag of the version as it stands: its text encoding exists
+// there, and in version 2.3 (one text to a frame) the frame holds a single value.
+bool TextFrameFitsVersion(QByteArrayView id, QByteArrayView body, bool v24);
+
 // Takes a frame body apart; false when the id is not text-like or the body too short.
 // Texts are decoded exactly (line ends as stored, characters beyond U+FFFF kept), so that
 // what is written back is what was read.

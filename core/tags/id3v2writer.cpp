@@ -135,14 +135,28 @@ bool buildOnOldFrame(QByteArray &out, QByteArrayView id, const QString &written,
         || id == "TIPL")
         return false;
     const KeptFrame *old = readFrameOf(kept, id);
-    if (!old)
+    // A frame of one value has nothing to keep, but a genre's one text may hold references
+    // to the table ("(17)(8)") that its value as read leaves out.
+    if (!old
+        || !(TextFrameHoldsMore(id, old->body)
+             || (id == "TCON" && old->body.contains('('))))
         return false;
     QString read = DecodeFrameText(old->body.constData(), id, old->body.size());
     if (id == "TCON")
         read = ParseGenre(read);
-    const int slot = ID3v2SlotOf(id.toByteArray().constData());
-    if (!(same ? same(slot, read, written) : read == written))
-        return false;
+    if (read != written) {
+        char id4[5] = {};
+        std::memcpy(id4, id.data(), 4);
+        if (!same || !same(ID3v2SlotOf(id4), read, written))
+            return false;
+    }
+    const bool v24 = version == ID3v2WriteVersion::V24;
+    // The very value read: the old frame goes out as it stands where the version allows.
+    if (written == read && TextFrameFitsVersion(id, old->body, v24)) {
+        putHeader(out, id, old->body.size(), version);
+        out += old->body;
+        return true;
+    }
     TextFrameParts parts;
     if (!ParseTextFrame(id, old->body, parts))
         return false;
@@ -154,7 +168,7 @@ bool buildOnOldFrame(QByteArray &out, QByteArrayView id, const QString &written,
         first = (id == "TRCK" && slash >= 0 && !value.contains(u'/')) ? value + first.mid(slash)
                                                                        : value;
     }
-    const QByteArray body = BuildTextFrameBody(id, parts, version == ID3v2WriteVersion::V24, utf16);
+    const QByteArray body = BuildTextFrameBody(id, parts, v24, utf16);
     if (body.isEmpty() || body.size() > ID3v2MaxSize)
         return false;
     putHeader(out, id, body.size(), version);

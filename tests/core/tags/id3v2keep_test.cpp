@@ -179,14 +179,15 @@ TEST(ID3v2Keep, FramesBuiltOnTheOldOne)
         const QByteArray tag = BuildID3v2Tag(record, kept, version, false, 0, formatted);
         ASSERT_FALSE(tag.isEmpty());
         const bool v24 = version == ID3v2WriteVersion::V24;
-        // UTF-16 for the whole frame, the letter beyond U+FFFF as its surrogate pair.
-        const QByteArray sep = v24 ? bytes("\0\0\xFE\xFF") : bytes("\0/");
-        const QByteArray tpe1 = bytes("\x01\xFE\xFF\0O\0n\0e") + sep
-                                + bytes("\0Z\0w\0e\0i\0t\0e\0r\0 \x26\x03\0 \xD8\x3C\xDF\xB5\0\0");
+        // The value read goes out as stored where the version allows; version 2.3 joins the
+        // values in UTF-16, the letter beyond U+FFFF as its surrogate pair.
+        const QByteArray tpe1 = v24 ? bytes("\x03One\0") + unicode.toUtf8()
+                                    : bytes("\x01\xFE\xFF\0O\0n\0e\0/\0Z\0w\0e\0i\0t\0e\0r\0 "
+                                            "\x26\x03\0 \xD8\x3C\xDF\xB5\0\0");
         EXPECT_TRUE(tag.contains(tpe1));
         EXPECT_TRUE(tag.contains(bytes("TRCK\0\0\0\x07\0\0\0" "03/12\0")));
         EXPECT_TRUE(tag.contains(bytes("\0fradesc\0text\0")));
-        EXPECT_TRUE(tag.contains(v24 ? bytes("\0Key\0v1\0v2\0") : bytes("\0Key\0v1/v2\0")));
+        EXPECT_TRUE(tag.contains(v24 ? bytes("\0Key\0v1\0v2") : bytes("\0Key\0v1/v2\0")));
 
         // A track written anew without being the one read goes without its total.
         ID3v2Record changed = record;
