@@ -1,6 +1,8 @@
 #include "core/tags/id3v2textframe.h"
 
+#include "core/tags/genre.h"
 #include "core/tags/id3v2codec.h"
+#include "core/tags/id3v2frame.h"
 #include "core/tags/id3v2writer.h"
 #include "platform/ansi.h"
 
@@ -138,6 +140,22 @@ bool valueAfterFirst(QByteArrayView body, Layout layout)
     return false;
 }
 
+// The old frame a read took the value of id from: the last one; for the comment the last
+// without a description when there is one.  A frame kept as stored was never read.
+const KeptFrame *readFrameOf(const KeptFrames &kept, QByteArrayView id)
+{
+    const KeptFrame *last = nullptr;
+    const KeptFrame *lastPlain = nullptr;
+    for (const KeptFrame &k : kept) {
+        if (k.id != id || k.asStored())
+            continue;
+        last = &k;
+        if (id == "COMM" && !CommentHasDescription(k.body.constData(), k.body.size()))
+            lastPlain = &k;
+    }
+    return lastPlain ? lastPlain : last;
+}
+
 } // namespace
 
 bool IsTextLikeFrame(QByteArrayView id)
@@ -149,7 +167,8 @@ bool TextFrameHoldsMore(QByteArrayView id, QByteArrayView body)
 {
     if (layoutOf(id) != Layout::Text)
         return true;
-    return std::memchr(body.data(), '/', size_t(body.size())) || valueAfterFirst(body, Layout::Text);
+    return std::memchr(body.data(), '/', size_t(body.size()))
+           || valueAfterFirst(body, Layout::Text);
 }
 
 bool TextFrameFitsVersion(QByteArrayView id, QByteArrayView body, bool v24)
@@ -160,7 +179,8 @@ bool TextFrameFitsVersion(QByteArrayView id, QByteArrayView body, bool v24)
     if (v24)
         return e <= TextEncoding::Utf8;
     const Layout layout = layoutOf(id);
-    return e <= TextEncoding::Utf16Bom && (layout == Layout::UserUrl || !valueAfterFirst(body, layout));
+    return e <= TextEncoding::Utf16Bom
+           && (layout == Layout::UserUrl || !valueAfterFirst(body, layout));
 }
 
 bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &parts)
@@ -214,4 +234,43 @@ QByteArray BuildTextFrameBody(QByteArrayView id, const TextFrameParts &parts, bo
     else
         encodeValues(parts.values, v24, wide, body);
     return body;
+}
+
+QByteArray BodyOnOldFrame(QByteArrayView id, const QString &written, const QString &value,
+                          const KeptFrames &kept, bool v24, bool utf16, const ID3v2SameValue &same)
+{
+    // The year frames hold more or less than the year the record has: not built on.
+    if (!IsTextLikeFrame(id) || id == "TYER" || id == "TDRC" || id == "TDRL" || id == "TDOR"
+        || id == "TIPL")
+        return QByteArray();
+    const KeptFrame *old = readFrameOf(kept, id);
+    // A frame of one value has nothing to keep, but a genre's one text may hold references
+    // to the table ("(17)(8)") that its value as read leaves out.
+    if (!old
+        || !(TextFrameHoldsMore(id, old->body) || (id == "TCON" && old->body.contains('('))))
+        return QByteArray();
+    QString read = DecodeFrameText(old->body.constData(), id, old->body.size());
+    if (id == "TCON")
+        read = ParseGenre(read);
+    if (read != written) {
+        char id4[5] = {};
+        std::memcpy(id4, id.data(), 4);
+        if (!same || !same(ID3v2SlotOf(id4), read, written))
+            return QByteArray();
+    }
+    // The very value read: the old frame goes out as it stands where the version allows.
+    if (written == read && TextFrameFitsVersion(id, old->body, v24))
+        return old->body;
+    TextFrameParts parts;
+    if (!ParseTextFrame(id, old->body, parts))
+        return QByteArray();
+    // The very value read keeps its stored form (a genre "(17)(8)", a line end, a letter
+    // beyond U+FFFF); a formatted one is written as any new value, a track with the old total.
+    if (written != read) {
+        QString &first = parts.values.first();
+        const qsizetype slash = first.indexOf(u'/');
+        first = (id == "TRCK" && slash >= 0 && !value.contains(u'/')) ? value + first.mid(slash)
+                                                                       : value;
+    }
+    return BuildTextFrameBody(id, parts, v24, utf16);
 }

@@ -3,6 +3,9 @@
 // what the program never shows (further values, a track's total, the description).
 #pragma once
 
+#include "core/tags/id3v2writer.h"
+#include "core/tags/tagrecord.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -41,3 +44,12 @@ bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &part
 // value or the id is not text-like.
 QByteArray BuildTextFrameBody(QByteArrayView id, const TextFrameParts &parts, bool v24,
                               bool utf16);
+
+// The body of the frame for a value the user left as it was, built on the old frame a read
+// took it from: its language, description and further values stay, a track keeps its total,
+// and the very value read goes out as stored where the version allows.  Empty when the value
+// is not the old one (same decides, see BuildID3v2Tag), the old frame holds nothing more than
+// that value, or there is none.  written: the record's value; value: that value as a new
+// frame carries it (a genre's TCON text).
+QByteArray BodyOnOldFrame(QByteArrayView id, const QString &written, const QString &value,
+                          const KeptFrames &kept, bool v24, bool utf16, const ID3v2SameValue &same);

@@ -105,77 +105,6 @@ QByteArray yearOnlyBody(const QByteArray &body)
     return out;
 }
 
-// The old frame a read took the value of id from: the last one; for the comment the last
-// without a description when there is one.  A frame kept as stored was never read.
-const KeptFrame *readFrameOf(const KeptFrames &kept, QByteArrayView id)
-{
-    const KeptFrame *last = nullptr;
-    const KeptFrame *lastPlain = nullptr;
-    for (const KeptFrame &k : kept) {
-        if (k.id != id || k.asStored())
-            continue;
-        last = &k;
-        if (id == "COMM" && !CommentHasDescription(k.body.constData(), k.body.size()))
-            lastPlain = &k;
-    }
-    return lastPlain ? lastPlain : last;
-}
-
-// Appends the frame for a value the user left as it was, built on its old frame: its
-// language, description and further values stay, and a track keeps its total.  False, and
-// nothing appended, when the value is not the old one or there is no old frame to build on.
-// written: the record's value; value: that value as the frame carries it (a genre's TCON
-// text).
-bool buildOnOldFrame(QByteArray &out, QByteArrayView id, const QString &written,
-                     const QString &value, const KeptFrames &kept, int version, bool utf16,
-                     const ID3v2SameValue &same)
-{
-    // The year frames hold more or less than the year the record has: not built on.
-    if (!IsTextLikeFrame(id) || id == "TYER" || id == "TDRC" || id == "TDRL" || id == "TDOR"
-        || id == "TIPL")
-        return false;
-    const KeptFrame *old = readFrameOf(kept, id);
-    // A frame of one value has nothing to keep, but a genre's one text may hold references
-    // to the table ("(17)(8)") that its value as read leaves out.
-    if (!old
-        || !(TextFrameHoldsMore(id, old->body)
-             || (id == "TCON" && old->body.contains('('))))
-        return false;
-    QString read = DecodeFrameText(old->body.constData(), id, old->body.size());
-    if (id == "TCON")
-        read = ParseGenre(read);
-    if (read != written) {
-        char id4[5] = {};
-        std::memcpy(id4, id.data(), 4);
-        if (!same || !same(ID3v2SlotOf(id4), read, written))
-            return false;
-    }
-    const bool v24 = version == ID3v2WriteVersion::V24;
-    // The very value read: the old frame goes out as it stands where the version allows.
-    if (written == read && TextFrameFitsVersion(id, old->body, v24)) {
-        putHeader(out, id, old->body.size(), version);
-        out += old->body;
-        return true;
-    }
-    TextFrameParts parts;
-    if (!ParseTextFrame(id, old->body, parts))
-        return false;
-    // The very value read keeps its stored form (a genre "(17)(8)", a line end, a letter
-    // beyond U+FFFF); a formatted one is written as any new value, a track with the old total.
-    if (written != read) {
-        QString &first = parts.values.first();
-        const qsizetype slash = first.indexOf(u'/');
-        first = (id == "TRCK" && slash >= 0 && !value.contains(u'/')) ? value + first.mid(slash)
-                                                                       : value;
-    }
-    const QByteArray body = BuildTextFrameBody(id, parts, v24, utf16);
-    if (body.isEmpty() || body.size() > ID3v2MaxSize)
-        return false;
-    putHeader(out, id, body.size(), version);
-    out += body;
-    return true;
-}
-
 // The bytes as one zlib stream; empty when zlib fails.
 QByteArray deflated(const QByteArray &bytes)
 {
@@ -376,8 +305,14 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
         if (FrameSize(id, value, utf16, false) > ID3v2MaxSize)
             return {};
         const QString &shown = id == "TCON" ? source[ID3v2Slot::TCON] : value;
-        if (!buildOnOldFrame(frames, id, shown, value, kept, version, utf16, same))
+        const QByteArray body = BodyOnOldFrame(id, shown, value, kept,
+                                               version == ID3v2WriteVersion::V24, utf16, same);
+        if (body.isEmpty() || body.size() > ID3v2MaxSize) {
             BuildTextFrame(frames, id, value, version, utf16);
+        } else {
+            putHeader(frames, id, body.size(), version);
+            frames += body;
+        }
         written.insert(id);
         yearWritten = yearWritten || id == "TYER" || id == "TDRC";
         if (frames.size() > ID3v2MaxSize)

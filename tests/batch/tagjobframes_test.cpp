@@ -95,7 +95,8 @@ TEST(TagJobFrames, WhatTheUserDidNotChangeKeepsItsFurtherValuesTotalsAndDescript
     core::JobContext ctx;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = tmp.path() + QStringLiteral("in/%1/track.mp3").arg(QString::fromUtf8(c.name));
+        const QString path =
+            tmp.path() + QStringLiteral("in/%1/track.mp3").arg(QString::fromUtf8(c.name));
         ASSERT_TRUE(writeFile(path, id3fixtures::fakeAudio(6000)));
         QString error;
         if (!mutagenframes::tagFiles({path}, c.from, &error))

@@ -52,7 +52,8 @@ print(json.dumps(out))
 
 bool tagFiles(const QStringList &paths, int version, QString *error)
 {
-    const auto r = tagtools::python(QString::fromUtf8(kTag), QStringList{QString::number(version)} + paths);
+    const auto r = tagtools::python(QString::fromUtf8(kTag),
+                                    QStringList{QString::number(version)} + paths);
     if (!r.ok() && error)
         *error = QString::fromUtf8(r.err);
     return r.ok();

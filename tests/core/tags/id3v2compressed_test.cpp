@@ -47,7 +47,8 @@ QByteArray userText(int n, int bytes)
     QByteArray text;
     text.reserve(bytes);
     while (text.size() < bytes - head.size())
-        text += "the quick brown fox jumps over the lazy dog " + QByteArray::number(text.size()) + ' ';
+        text += "the quick brown fox jumps over the lazy dog " + QByteArray::number(text.size())
+                + ' ';
     return head + text.left(bytes - head.size());
 }
 

@@ -159,7 +159,8 @@ TEST(ID3v2Keep, FramesBuiltOnTheOldOne)
     const QByteArray frames = fx::frame24("TPE1", fx::textBody(3, "One") + '\0' + unicode.toUtf8())
                               + fx::frame24("TRCK", fx::textBody(0, "3/12"))
                               + fx::frame24("COMM", QByteArray("\0fra", 4) + "desc" + '\0' + "text")
-                              + fx::frame24("TXXX", fx::textBody(0, "Key") + '\0' + "v1" + '\0' + "v2");
+                              + fx::frame24("TXXX",
+                                            fx::textBody(0, "Key") + '\0' + "v1" + '\0' + "v2");
     KeptFrames kept;
     const QByteArray file = fx::tag(4, frames) + fx::fakeAudio(1000);
     const MemoryByteSource source(file);
