@@ -55,6 +55,7 @@ struct Case
     // Whether a value counts as the one read when only its letter case differs (as the
     // program's letter-case rule changes it).
     bool caseRule;
+    bool utf16;  // the setting UnicodeTags
     // What mutagen reads afterwards.
     QJsonArray tpe1;
     QJsonArray genres;
@@ -71,28 +72,31 @@ TEST(ID3v2Keep, UnchangedValuesKeepWhatTheProgramDoesNotShow)
     if (!tagtools::haveTool(QStringLiteral("/usr/bin/python3")))
         GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
     const Case cases[] = {
-        {"2.4 kept", 4, 4, "", "", "", "", "", false, texts({"artist one", "Artist Two"}),
+        {"2.4 kept", 4, 4, "", "", "", "", "", false, false, texts({"artist one", "Artist Two"}),
          texts({"Rock", "Jazz"}), texts({"1/7"}), kComment, kUrl},
-        {"2.4 to 2.3", 4, 3, "", "", "", "", "", false, texts({"artist one/Artist Two"}),
+        {"2.4 to 2.3", 4, 3, "", "", "", "", "", false, false, texts({"artist one/Artist Two"}),
          texts({"Rock/Jazz"}), texts({"1/7"}), kComment, kUrl},
-        {"2.3 kept", 3, 3, "", "", "", "", "", false, texts({"artist one/Artist Two"}),
+        {"2.3 kept", 3, 3, "", "", "", "", "", false, false, texts({"artist one/Artist Two"}),
          texts({"Rock/Jazz"}), texts({"1/7"}), kComment, kUrl},
         // A text is never split at "/": "AC/DC" is one name.
-        {"2.3 to 2.4", 3, 4, "", "", "", "", "", false, texts({"artist one/Artist Two"}),
+        {"2.3 to 2.4", 3, 4, "", "", "", "", "", false, false, texts({"artist one/Artist Two"}),
          texts({"Rock/Jazz"}), texts({"1/7"}), kComment, kUrl},
         // Only the first value is the user's; the others stay.
-        {"letter case", 4, 4, "Artist One", "rock", "", "", "", true,
+        {"letter case", 4, 4, "Artist One", "rock", "", "", "", true, false,
          texts({"Artist One", "Artist Two"}), texts({"Rock", "Jazz"}), texts({"1/7"}), kComment,
          kUrl},
-        {"letter case to 2.3", 4, 3, "Artist One", "", "", "", "", true,
+        {"letter case to 2.3", 4, 3, "Artist One", "", "", "", "", true, false,
          texts({"Artist One/Artist Two"}), texts({"Rock/Jazz"}), texts({"1/7"}), kComment, kUrl},
         // Values the user changed replace their frames as they always did.
-        {"changed", 4, 4, "Someone", "Pop", "2", "Neu", "http://y.example/", false,
+        {"changed", 4, 4, "Someone", "Pop", "2", "Neu", "http://y.example/", false, false,
          texts({"Someone"}), texts({"Pop"}), texts({"2"}), QJsonArray{texts({"eng", "", "Neu"})},
          QJsonArray{texts({"", "http://y.example/"})}},
-        {"changed 2.3", 3, 3, "Artist One", "Pop", "3/7", "Neu", "http://y.example/", false,
+        {"changed 2.3", 3, 3, "Artist One", "Pop", "3/7", "Neu", "http://y.example/", false, false,
          texts({"Artist One"}), texts({"Pop"}), texts({"3/7"}),
          QJsonArray{texts({"eng", "", "Neu"})}, QJsonArray{texts({"", "http://y.example/"})}},
+        // In UTF-16 throughout, what the user left stays all the same.
+        {"UTF-16 setting", 4, 3, "", "", "", "", "", false, true, texts({"artist one/Artist Two"}),
+         texts({"Rock/Jazz"}), texts({"1/7"}), kComment, kUrl},
     };
     TempDir tmp;
     QStringList paths;
@@ -129,7 +133,7 @@ TEST(ID3v2Keep, UnchangedValuesKeepWhatTheProgramDoesNotShow)
             };
         ASSERT_TRUE(WriteID3v2(paths[qsizetype(i)], TagRecordToID3v2(values),
                                c.to == 4 ? ID3v2WriteVersion::V24 : ID3v2WriteVersion::V23, false,
-                               false, false, nullptr, same));
+                               c.utf16, false, nullptr, same));
     }
     QString error;
     const QList<QJsonObject> after = mutagenframes::readFrames(paths, &error);
@@ -159,19 +163,21 @@ TEST(ID3v2Keep, FramesBuiltOnTheOldOne)
     const QByteArray frames = fx::frame24("TPE1", fx::textBody(3, "One") + '\0' + unicode.toUtf8())
                               + fx::frame24("TRCK", fx::textBody(0, "3/12"))
                               + fx::frame24("COMM", QByteArray("\0fra", 4) + "desc" + '\0' + "text")
+                              + fx::frame24("TCON", fx::textBody(0, "(17)(8)"))
                               + fx::frame24("TXXX",
                                             fx::textBody(0, "Key") + '\0' + "v1" + '\0' + "v2");
     KeptFrames kept;
     const QByteArray file = fx::tag(4, frames) + fx::fakeAudio(1000);
     const MemoryByteSource source(file);
     CollectKeptFrames(source, kept);
-    ASSERT_EQ(kept.size(), 4);
+    ASSERT_EQ(kept.size(), 5);
 
     ID3v2Record record;
     record[ID3v2Slot::TPE1] = QStringLiteral("One");
     record[ID3v2Slot::TRCK] = QStringLiteral("03");
     record[ID3v2Slot::COMM] = QStringLiteral("text");
     record[ID3v2Slot::TXXX] = QStringLiteral("v1");
+    record[ID3v2Slot::TCON] = QStringLiteral("Rock");
     const ID3v2SameValue formatted = [](int slot, const QString &r, const QString &w) {
         return r == w || (slot == ID3v2Slot::TRCK && w == u"03" && r.startsWith(u"3/"));
     };
@@ -188,6 +194,9 @@ TEST(ID3v2Keep, FramesBuiltOnTheOldOne)
         EXPECT_TRUE(tag.contains(tpe1));
         EXPECT_TRUE(tag.contains(bytes("TRCK\0\0\0\x07\0\0\0" "03/12\0")));
         EXPECT_TRUE(tag.contains(bytes("\0fradesc\0text\0")));
+        // A genre read as "Rock" from references to the table keeps them all.
+        EXPECT_TRUE(tag.contains(bytes("\0(17)(8)")));
+        EXPECT_FALSE(tag.contains("(17)Rock"));
         EXPECT_TRUE(tag.contains(v24 ? bytes("\0Key\0v1\0v2") : bytes("\0Key\0v1/v2\0")));
 
         // A track written anew without being the one read goes without its total.
