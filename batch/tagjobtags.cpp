@@ -1,5 +1,6 @@
 #include "batch/tagjobtags.h"
 
+#include "core/files/mp3file.h"
 #include "core/tags/id3v1.h"
 #include "core/tags/id3v2writer.h"
 #include "platform/fileops.h"
@@ -108,6 +109,18 @@ private:
     fileops::FileStat m_st;
 };
 
+// A value the user did not change: the one read, or what the program's own formatting makes
+// of it (the letter-case rule, the track's digits).  Such a value keeps its frame's further
+// values, total and description.
+bool sameTagValue(int slot, const QString &read, const QString &written)
+{
+    if (read == written)
+        return true;
+    ID3v2Record asRead;
+    asRead[slot] = read;
+    return TagRecordToID3v2(FormattedTagRecord(ID3v2ToTagRecord(asRead), false))[slot] == written;
+}
+
 } // namespace
 
 bool TagStepActs(const TagJobSettings &settings)
@@ -145,7 +158,7 @@ bool WriteFileTags(const QString &path, const TagRecord &record, const TagJobSet
         } else if (v2 == 0) {
             const int version = settings.id3v2Version == 3 ? ID3v2WriteVersion::V23 : ID3v2WriteVersion::V24;
             ok = WriteID3v2(path, TagRecordToID3v2(record), version, settings.clearID3v2,
-                            settings.unicodeTags, settings.updateReadOnly, &buffer);
+                            settings.unicodeTags, settings.updateReadOnly, &buffer, sameTagValue);
         }
     } catch (...) {
         ok = false;

@@ -355,6 +355,10 @@ struct TagParse
                     flags.dataLength = inflatedSize;
                     keep(rawId, data, length, flags);
                 }
+                if (collect && !inflated.isNull()) {
+                    flags.zlibStream = QByteArray(data, qsizetype(length));
+                    flags.zlibVersion = version;
+                }
                 data = inflated.constData();
                 length = inflated.size();
                 skipped = inflated.isNull();

@@ -3,6 +3,7 @@
 #include "core/tags/genre.h"
 #include "core/tags/id3v2codec.h"
 #include "core/tags/id3v2reader.h"
+#include "core/tags/id3v2textframe.h"
 #include "core/tags/tagfileio.h"
 #include "platform/ansi.h"
 #include "platform/fileops.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <zlib.h>
 
 namespace {
 
@@ -103,6 +105,20 @@ QByteArray yearOnlyBody(const QByteArray &body)
     return out;
 }
 
+// The bytes as one zlib stream; empty when zlib fails.
+QByteArray deflated(const QByteArray &bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    QByteArray out(qsizetype(size), '\0');
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                  reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()),
+                  Z_DEFAULT_COMPRESSION)
+        != Z_OK)
+        return QByteArray();
+    out.resize(qsizetype(size));
+    return out;
+}
+
 } // namespace
 
 void GetFrameField(int n, const ID3v2Record &record, QByteArray &id, QString &value)
@@ -185,6 +201,27 @@ int64_t BuildTextFrame(QByteArray &out, QByteArrayView id, const QString &value,
 int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version)
 {
     const bool v24 = version == ID3v2WriteVersion::V24;
+    if (!frame.zlibStream.isEmpty() && !frame.asStored()) {
+        // A compressed frame goes back compressed: as it was stored where the version stays
+        // (inflated, it would grow the file by its whole size on every write), else with its
+        // content converted for the version and compressed again.
+        KeptFrame packed = frame;
+        packed.zlibStream.clear();
+        packed.compressed = true;
+        if (frame.zlibVersion == (v24 ? 4 : 3)) {
+            packed.body = frame.zlibStream;
+            packed.dataLength = frame.body.size();
+        } else {
+            const QByteArray content = (!v24 && frame.id == "TORY") ? yearOnlyBody(frame.body)
+                                                                    : frame.body;
+            packed.body = deflated(content);
+            if (packed.body.isEmpty())
+                return -1;
+            packed.dataLength = content.size();
+        }
+        packed.length = packed.body.size();
+        return BuildKeptFrame(out, packed, version);
+    }
     const bool encrypted = frame.encryption >= 0;
     const QByteArray id = keptIdFor(frame.id, version);
     // Encrypted or compressed bytes are carried as they are: nothing can be cut from them.
@@ -251,7 +288,7 @@ int64_t ID3v2TagSize(int64_t needed, int64_t oldSize)
 }
 
 QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int version,
-                         bool utf16, int64_t oldSize)
+                         bool utf16, int64_t oldSize, const ID3v2SameValue &same)
 {
     ID3v2Record record = source;
     record[ID3v2Slot::TCON] = FormatGenre(record[ID3v2Slot::TCON]);
@@ -267,7 +304,15 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
             continue;
         if (FrameSize(id, value, utf16, false) > ID3v2MaxSize)
             return {};
-        BuildTextFrame(frames, id, value, version, utf16);
+        const QString &shown = id == "TCON" ? source[ID3v2Slot::TCON] : value;
+        const QByteArray body = BodyOnOldFrame(id, shown, value, kept,
+                                               version == ID3v2WriteVersion::V24, utf16, same);
+        if (body.isEmpty() || body.size() > ID3v2MaxSize) {
+            BuildTextFrame(frames, id, value, version, utf16);
+        } else {
+            putHeader(frames, id, body.size(), version);
+            frames += body;
+        }
         written.insert(id);
         yearWritten = yearWritten || id == "TYER" || id == "TDRC";
         if (frames.size() > ID3v2MaxSize)
@@ -351,7 +396,8 @@ bool openForChange(fileops::FileOps &ops, const QString &path, bool updateReadOn
 } // namespace
 
 bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, bool clear,
-                bool utf16, bool updateReadOnly, TagWriteBuffer *buffer)
+                bool utf16, bool updateReadOnly, TagWriteBuffer *buffer,
+                const ID3v2SameValue &same)
 {
     try {
         fileops::FileOps &ops = fileops::fileOps();
@@ -371,7 +417,7 @@ bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, boo
             if (source.failed())
                 return false;
         }
-        const QByteArray tag = BuildID3v2Tag(record, kept, version, utf16, oldSize);
+        const QByteArray tag = BuildID3v2Tag(record, kept, version, utf16, oldSize, same);
         if (tag.isEmpty())
             return false;
         std::unique_ptr<TagWriteBuffer> own;

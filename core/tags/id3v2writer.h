@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace ID3v2WriteVersion {
 enum : int { V23 = 0, V24 = 1 };
@@ -46,12 +47,18 @@ int64_t BuildKeptFrame(QByteArray &out, const KeptFrame &frame, int version);
 // old size when they fit there, else room to grow (between 1035 and 3082 bytes of padding).
 int64_t ID3v2TagSize(int64_t needed, int64_t oldSize);
 
+// Whether the value written for a slot is the one its old frame holds, the program's own
+// formatting aside: slot, the value as a read gives it, the value about to be written.  For
+// such a value the new frame keeps the old frame's further values, its total (a track "1/7")
+// and its description.  Without one, only an equal value counts.
+using ID3v2SameValue = std::function<bool(int slot, const QString &read, const QString &written)>;
+
 // The whole tag for a record and the frames kept from the old tag, oldSize being the old
 // tag's size with header and footer (0 for none): exactly oldSize bytes when it fits there,
 // else with the padding that lets later edits fit.  Empty when a size would pass the
 // format's 28-bit limit.
 QByteArray BuildID3v2Tag(const ID3v2Record &record, const KeptFrames &kept, int version,
-                         bool utf16, int64_t oldSize);
+                         bool utf16, int64_t oldSize, const ID3v2SameValue &same = {});
 
 // Clears the file's read-only state (the owner's write bit) when it is set.
 bool ClearReadOnly(const QString &path);
@@ -59,9 +66,11 @@ bool ClearReadOnly(const QString &path);
 // version: ID3v2WriteVersion::V23 or V24; clear: drop every frame of the old tag; utf16: the
 // setting UnicodeTags; updateReadOnly: the setting UpdateReadOnly (without it a read-only
 // file gives False).  buffer: reusable chunk memory for moving audio (one is made when none
-// is given).  Returns False, never throws, and then the file is as it was.
+// is given).  same: see BuildID3v2Tag.  Returns False, never throws, and then the file is as
+// it was.
 bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, bool clear,
-                bool utf16, bool updateReadOnly, TagWriteBuffer *buffer = nullptr);
+                bool utf16, bool updateReadOnly, TagWriteBuffer *buffer = nullptr,
+                const ID3v2SameValue &same = {});
 
 // True when the file could be opened for writing (with or without a tag to remove).
 bool RemoveID3v2(const QString &path, bool updateReadOnly, TagWriteBuffer *buffer = nullptr);

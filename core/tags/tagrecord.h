@@ -122,6 +122,11 @@ struct KeptFrame
     int encryption = -1;
     bool compressed = false;
     qint64 dataLength = -1;
+    // A compressed frame that was inflated (body is its content): its zlib stream as stored
+    // and the major version of its tag (3 or 4), so that a rewrite in that version writes
+    // it back byte for byte rather than inflated.
+    QByteArray zlibStream {};
+    int zlibVersion = 0;
 
     // The body is the bytes as stored, not the frame's content: nothing may look into it.
     bool asStored() const { return encryption >= 0 || compressed; }

@@ -1,0 +1,276 @@
+#include "core/tags/id3v2textframe.h"
+
+#include "core/tags/genre.h"
+#include "core/tags/id3v2codec.h"
+#include "core/tags/id3v2frame.h"
+#include "core/tags/id3v2writer.h"
+#include "platform/ansi.h"
+
+#include <cstring>
+
+namespace {
+
+using uchar8 = unsigned char;
+
+enum class Layout { None, Text, UserText, Comment, UserUrl };
+
+Layout layoutOf(QByteArrayView id)
+{
+    if (id == "TXXX")
+        return Layout::UserText;
+    if (id == "COMM" || id == "USLT")
+        return Layout::Comment;
+    if (id == "WXXX")
+        return Layout::UserUrl;
+    if (id.size() == 4 && id[0] == 'T')
+        return Layout::Text;
+    return Layout::None;
+}
+
+// UTF-16 code units up to a terminator; surrogate pairs stay as they are.
+QString utf16Units(const uchar8 *p, int64_t count, bool bigEndian, int64_t &used)
+{
+    QString out;
+    int64_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const char16_t u = bigEndian ? char16_t((p[i] << 8) | p[i + 1])
+                                     : char16_t((p[i + 1] << 8) | p[i]);
+        if (u == 0) {
+            i += 2;
+            used += i;
+            return out;
+        }
+        out.append(QChar(u));
+    }
+    // A byte left over belongs to no character.
+    used += count;
+    return out;
+}
+
+// One text from count bytes in the encoding, up to its terminator, exactly as stored.
+QString decodeExact(const char *data, int64_t count, int encoding, int64_t &used)
+{
+    if (count <= 0)
+        return QString();
+    const auto *p = reinterpret_cast<const uchar8 *>(data);
+    switch (encoding) {
+    case TextEncoding::Utf16Bom:
+        if (count >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+            used += 2;
+            return utf16Units(p + 2, count - 2, true, used);
+        }
+        if (count >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+            used += 2;
+            return utf16Units(p + 2, count - 2, false, used);
+        }
+        return utf16Units(p, count, true, used);
+    case TextEncoding::Utf16BE: return utf16Units(p, count, true, used);
+    default: {
+        const void *zero = std::memchr(p, 0, size_t(count));
+        const int64_t n = zero ? static_cast<const uchar8 *>(zero) - p : count;
+        used += zero ? n + 1 : n;
+        return encoding == TextEncoding::Utf8 ? QString::fromUtf8(data, qsizetype(n))
+                                              : ansi::decode(data, qsizetype(n));
+    }
+    }
+}
+
+// The values from pos to the end of the body.  Empty values after the first are padding
+// some writers leave, not values.
+QStringList valuesFrom(QByteArrayView body, int64_t pos, int encoding)
+{
+    QStringList values;
+    const int64_t length = body.size();
+    while (pos < length) {
+        int64_t used = 0;
+        const QString v = decodeExact(body.data() + pos, length - pos, encoding, used);
+        if (values.isEmpty() || !v.isEmpty())
+            values << v;
+        if (used <= 0)
+            break;
+        pos += used;
+    }
+    if (values.isEmpty())
+        values << QString();
+    return values;
+}
+
+void encodeValues(const QStringList &values, bool v24, bool wide, QByteArray &out)
+{
+    if (!v24 && values.size() > 1) {
+        EncodeText(values.join(u'/'), 0, wide, out, true);
+        return;
+    }
+    for (const QString &v : values)
+        EncodeText(v, 0, wide, out, true);
+}
+
+// Where the text starting at pos ends, its terminator included (n when it has none).
+qsizetype textEnd(const uchar8 *p, qsizetype n, qsizetype pos, int encoding)
+{
+    if (encoding == TextEncoding::Utf16Bom || encoding == TextEncoding::Utf16BE) {
+        for (qsizetype i = pos; i + 1 < n; i += 2) {
+            if (p[i] == 0 && p[i + 1] == 0)
+                return i + 2;
+        }
+        return n;
+    }
+    if (pos >= n)
+        return n;
+    const void *zero = std::memchr(p + pos, 0, size_t(n - pos));
+    return zero ? static_cast<const uchar8 *>(zero) - p + 1 : n;
+}
+
+// Whether the body holds a byte that is not zero after its first value (after the
+// description, for a frame that has one).
+bool valueAfterFirst(QByteArrayView body, Layout layout)
+{
+    const auto *p = reinterpret_cast<const uchar8 *>(body.data());
+    const qsizetype n = body.size();
+    if (n < 2)
+        return false;
+    const int e = p[0];
+    qsizetype pos = layout == Layout::Comment ? 4 : 1;
+    if (layout == Layout::Comment || layout == Layout::UserText)
+        pos = textEnd(p, n, pos, e);
+    for (qsizetype i = textEnd(p, n, pos, e); i < n; ++i) {
+        if (p[i] != 0)
+            return true;
+    }
+    return false;
+}
+
+// The old frame a read took the value of id from: the last one; for the comment the last
+// without a description when there is one.  A frame kept as stored was never read.
+const KeptFrame *readFrameOf(const KeptFrames &kept, QByteArrayView id)
+{
+    const KeptFrame *last = nullptr;
+    const KeptFrame *lastPlain = nullptr;
+    for (const KeptFrame &k : kept) {
+        if (k.id != id || k.asStored())
+            continue;
+        last = &k;
+        if (id == "COMM" && !CommentHasDescription(k.body.constData(), k.body.size()))
+            lastPlain = &k;
+    }
+    return lastPlain ? lastPlain : last;
+}
+
+} // namespace
+
+bool IsTextLikeFrame(QByteArrayView id)
+{
+    return layoutOf(id) != Layout::None;
+}
+
+bool TextFrameHoldsMore(QByteArrayView id, QByteArrayView body)
+{
+    if (layoutOf(id) != Layout::Text)
+        return true;
+    return std::memchr(body.data(), '/', size_t(body.size()))
+           || valueAfterFirst(body, Layout::Text);
+}
+
+bool TextFrameFitsVersion(QByteArrayView id, QByteArrayView body, bool v24)
+{
+    if (body.isEmpty())
+        return false;
+    const int e = uchar8(body[0]);
+    if (v24)
+        return e <= TextEncoding::Utf8;
+    const Layout layout = layoutOf(id);
+    return e <= TextEncoding::Utf16Bom
+           && (layout == Layout::UserUrl || !valueAfterFirst(body, layout));
+}
+
+bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &parts)
+{
+    parts = TextFrameParts();
+    const Layout layout = layoutOf(id);
+    if (layout == Layout::None || body.isEmpty())
+        return false;
+    const int e = uchar8(body[0]);
+    int64_t pos = 1;
+    if (layout == Layout::Comment) {
+        if (body.size() < 4)
+            return false;
+        parts.language = body.sliced(1, 3).toByteArray();
+        pos = 4;
+    }
+    if (layout != Layout::Text && pos < body.size()) {
+        int64_t used = 0;
+        parts.description = decodeExact(body.data() + pos, body.size() - pos, e, used);
+        pos += used;
+    }
+    if (layout == Layout::UserUrl) {
+        int64_t used = 0;
+        parts.values << decodeExact(body.data() + pos, body.size() - pos, TextEncoding::Ansi, used);
+        return true;
+    }
+    parts.values = valuesFrom(body, pos, e);
+    return true;
+}
+
+QByteArray BuildTextFrameBody(QByteArrayView id, const TextFrameParts &parts, bool v24, bool utf16)
+{
+    const Layout layout = layoutOf(id);
+    if (layout == Layout::None || parts.values.isEmpty())
+        return QByteArray();
+    // A URL is always single-byte; every other text decides the encoding of all.
+    bool wide = FrameUsesUtf16(parts.description, utf16);
+    if (layout != Layout::UserUrl) {
+        for (const QString &v : parts.values)
+            wide = wide || FrameUsesUtf16(v, utf16);
+    }
+    QByteArray body;
+    body.reserve(64);
+    body.append(char(wide ? TextEncoding::Utf16Bom : TextEncoding::Ansi));
+    if (layout == Layout::Comment)
+        body.append(parts.language.size() == 3 ? parts.language : QByteArrayLiteral("eng"));
+    if (layout != Layout::Text)
+        EncodeText(parts.description, 0, wide, body, true);
+    if (layout == Layout::UserUrl)
+        EncodeText(parts.values.first(), 0, false, body, false);
+    else
+        encodeValues(parts.values, v24, wide, body);
+    return body;
+}
+
+QByteArray BodyOnOldFrame(QByteArrayView id, const QString &written, const QString &value,
+                          const KeptFrames &kept, bool v24, bool utf16, const ID3v2SameValue &same)
+{
+    // The year frames hold more or less than the year the record has: not built on.
+    if (!IsTextLikeFrame(id) || id == "TYER" || id == "TDRC" || id == "TDRL" || id == "TDOR"
+        || id == "TIPL")
+        return QByteArray();
+    const KeptFrame *old = readFrameOf(kept, id);
+    // A frame of one value has nothing to keep, but a genre's one text may hold references
+    // to the table ("(17)(8)") that its value as read leaves out.
+    if (!old
+        || !(TextFrameHoldsMore(id, old->body) || (id == "TCON" && old->body.contains('('))))
+        return QByteArray();
+    QString read = DecodeFrameText(old->body.constData(), id, old->body.size());
+    if (id == "TCON")
+        read = ParseGenre(read);
+    if (read != written) {
+        char id4[5] = {};
+        std::memcpy(id4, id.data(), 4);
+        if (!same || !same(ID3v2SlotOf(id4), read, written))
+            return QByteArray();
+    }
+    // The very value read: the old frame goes out as it stands where the version allows.
+    if (written == read && TextFrameFitsVersion(id, old->body, v24))
+        return old->body;
+    TextFrameParts parts;
+    if (!ParseTextFrame(id, old->body, parts))
+        return QByteArray();
+    // The very value read keeps its stored form (a genre "(17)(8)", a line end, a letter
+    // beyond U+FFFF); a formatted one is written as any new value, a track with the old total.
+    if (written != read) {
+        QString &first = parts.values.first();
+        const qsizetype slash = first.indexOf(u'/');
+        first = (id == "TRCK" && slash >= 0 && !value.contains(u'/')) ? value + first.mid(slash)
+                                                                       : value;
+    }
+    return BuildTextFrameBody(id, parts, v24, utf16);
+}

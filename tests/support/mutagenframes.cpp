@@ -1,0 +1,88 @@
+#include "mutagenframes.h"
+
+#include "tagtools.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace mutagenframes {
+
+namespace {
+
+const char kTag[] = R"PY(
+import sys
+from mutagen.id3 import ID3, TIT2, TALB, TPE1, TCON, TRCK, COMM, WXXX
+version = int(sys.argv[1])
+for path in sys.argv[2:]:
+    t = ID3()
+    t.add(TIT2(encoding=0, text='Title'))
+    t.add(TALB(encoding=0, text='Album'))
+    t.add(TPE1(encoding=3 if version == 4 else 1, text=['artist one', 'Artist Two']))
+    t.add(TCON(encoding=0, text=['Rock', 'Jazz']))
+    t.add(TRCK(encoding=0, text='1/7'))
+    t.add(COMM(encoding=1, lang='deu', desc='Notiz', text='Hallo'))
+    t.add(WXXX(encoding=0, desc='Home', url='http://x.example/'))
+    t.save(path, v2_version=version)
+)PY";
+
+const char kRead[] = R"PY(
+import sys, json
+from mutagen.id3 import ID3
+out = []
+for path in sys.argv[1:]:
+    t = ID3(path)
+    r = {'version': t.version[1]}
+    for f in t.values():
+        if f.FrameID == 'COMM':
+            r.setdefault('COMM', []).append([f.lang, f.desc] + [str(x) for x in f.text])
+        elif f.FrameID == 'WXXX':
+            r.setdefault('WXXX', []).append([f.desc, f.url])
+        elif f.FrameID == 'TXXX':
+            r.setdefault('TXXX', []).append([f.desc] + [str(x) for x in f.text])
+        elif f.FrameID.startswith('T'):
+            r[f.FrameID] = [str(x) for x in f.text]
+            if f.FrameID == 'TCON':
+                r['genres'] = f.genres
+    out.append(r)
+print(json.dumps(out))
+)PY";
+
+} // namespace
+
+bool tagFiles(const QStringList &paths, int version, QString *error)
+{
+    const auto r = tagtools::python(QString::fromUtf8(kTag),
+                                    QStringList{QString::number(version)} + paths);
+    if (!r.ok() && error)
+        *error = QString::fromUtf8(r.err);
+    return r.ok();
+}
+
+QList<QJsonObject> readFrames(const QStringList &paths, QString *error)
+{
+    const auto r = tagtools::python(QString::fromUtf8(kRead), paths);
+    QList<QJsonObject> out;
+    if (!r.ok()) {
+        if (error)
+            *error = QString::fromUtf8(r.err);
+        return out;
+    }
+    for (const QJsonValue &v : QJsonDocument::fromJson(r.out).array())
+        out << v.toObject();
+    return out;
+}
+
+QByteArray audioDigest(const QByteArray &file)
+{
+    qsizetype start = 0;
+    if (file.startsWith("ID3") && file.size() >= 10) {
+        const auto b = [&](int i) { return qsizetype(uchar(file[i]) & 0x7F); };
+        start = 10 + (b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9));
+        if (uchar(file[3]) == 4 && (file[5] & 0x10))
+            start += 10;
+    }
+    return QCryptographicHash::hash(file.mid(start), QCryptographicHash::Md5).toHex();
+}
+
+} // namespace mutagenframes

@@ -1,0 +1,27 @@
+// Tags with more than the program shows (several values, a track's total, descriptions of a
+// comment and a URL) made by mutagen, and every frame of a file as mutagen reads it: the
+// judge of what a rewrite keeps.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+namespace mutagenframes {
+
+// Puts the same tag before the audio of each file, in version 2.3 or 2.4 (mutagen joins the
+// several values with "/" in version 2.3): TIT2 "Title", TALB "Album", TPE1 "artist one" and
+// "Artist Two", TCON "Rock" and "Jazz", TRCK "1/7", a COMM "deu" "Notiz" "Hallo" and a WXXX
+// "Home" "http://x.example/".  False with the reason when mutagen is missing or fails.
+bool tagFiles(const QStringList &paths, int version, QString *error = nullptr);
+
+// Per file: "version" and, per frame id, what mutagen reads: "TPE1" etc. as lists of texts,
+// "genres", "COMM" as [lang, desc, text...] lists, "WXXX" as [desc, url] lists, "TXXX" as
+// [desc, text...] lists.  Empty when mutagen is missing or fails.
+QList<QJsonObject> readFrames(const QStringList &paths, QString *error = nullptr);
+
+// The MD5 of what follows the ID3v2 tag at the start of the bytes.
+QByteArray audioDigest(const QByteArray &file);
+
+} // namespace mutagenframes
