@@ -85,4 +85,17 @@ QByteArray audioDigest(const QByteArray &file)
     return QCryptographicHash::hash(file.mid(start), QCryptographicHash::Md5).toHex();
 }
 
+std::string json(const QJsonValue &v)
+{
+    return QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QJsonArray texts(std::initializer_list<const char *> items)
+{
+    QJsonArray out;
+    for (const char *s : items)
+        out << QString::fromUtf8(s);
+    return out;
+}
+
 } // namespace mutagenframes

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
+#include <string>
 
 namespace mutagenframes {
 
@@ -23,5 +27,11 @@ QList<QJsonObject> readFrames(const QStringList &paths, QString *error = nullptr
 
 // The MD5 of what follows the ID3v2 tag at the start of the bytes.
 QByteArray audioDigest(const QByteArray &file);
+
+// A value as compact JSON, for messages that show what mutagen read.
+std::string json(const QJsonValue &v);
+
+// A JSON list of the texts, as mutagen's lists are compared.
+QJsonArray texts(std::initializer_list<const char *> items);
 
 } // namespace mutagenframes

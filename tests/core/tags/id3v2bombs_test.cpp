@@ -7,6 +7,7 @@
 #include "core/tags/id3v2writer.h"
 
 #include "tests/support/id3fixtures.h"
+#include "tests/support/peakmemory.h"
 #include "tests/support/tempdir.h"
 
 #include <QFile>
@@ -57,59 +58,15 @@ QByteArray zerosStream(int mebibytes)
     return stream + end;
 }
 
-// A line of /proc/self/status in KiB; -1 when it cannot be read.
-qint64 statusKiB(const char *key)
+// How far the peak rose, in MiB; -1 when it cannot be measured here.
+qint64 growthMiB(const testsupport::PeakMemory &memory)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
+    const qint64 kib = memory.growthKiB();
+    return kib < 0 ? -1 : kib / 1024;
 }
-
-// AddressSanitizer keeps freed blocks a while (256 MB of them): the peak says nothing then.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFreedMemoryKept = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFreedMemoryKept = true;
-#else
-constexpr bool kFreedMemoryKept = false;
-#endif
-#else
-constexpr bool kFreedMemoryKept = false;
-#endif
 
 const char kNoPeak[] = "the peak memory of this process cannot be measured here (no /proc, or "
                        "AddressSanitizer keeping freed blocks)";
-
-// The peak memory of this process from its making on (writing 5 to clear_refs resets it).
-class PeakMemory
-{
-public:
-    PeakMemory()
-    {
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        m_measured = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-        reset.close();
-        m_before = statusKiB("VmRSS:");
-    }
-    // How far the peak rose above the start, in MiB; -1 when it cannot be measured here.
-    qint64 growthMiB() const
-    {
-        const qint64 peak = statusKiB("VmHWM:");
-        if (!m_measured || m_before < 0 || peak < 0 || kFreedMemoryKept)
-            return -1;
-        return (peak - m_before) / 1024;
-    }
-
-private:
-    bool m_measured = false;
-    qint64 m_before = -1;
-};
 
 // What reading or rewriting such files may take: the bounds themselves (a few MB inflated),
 // the files' own bytes, and room for the allocator.  Inflating any one of the bombs whole
@@ -196,7 +153,7 @@ TEST(ID3v2Bombs, OneFrame)
         {"version 2.4, no data-length indicator", Form::V24Bare, false, true},
     };
     TempDir dir;
-    const PeakMemory memory;
+    const testsupport::PeakMemory memory;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray frames = bombFrame(c.form, "TIT2", stream, announced)
@@ -228,7 +185,7 @@ TEST(ID3v2Bombs, OneFrame)
             EXPECT_EQ(s(back[ID3v2Slot::TIT2]), "");
         }
     }
-    const qint64 growth = memory.growthMiB();
+    const qint64 growth = growthMiB(memory);
     if (growth < 0)
         GTEST_SKIP() << kNoPeak;
     EXPECT_LT(growth, kMemoryBoundMiB);
@@ -241,7 +198,7 @@ TEST(ID3v2Bombs, SixFramesInOneTag)
 {
     const QByteArray stream = zerosStream(256);
     TempDir dir;
-    const PeakMemory memory;
+    const testsupport::PeakMemory memory;
     for (Form form : {Form::V23, Form::V24Indicator, Form::V24Bare}) {
         SCOPED_TRACE(version(form));
         const quint32 announced = 256 * kMiB - 1;  // the most a version-2.4 size can say
@@ -268,7 +225,7 @@ TEST(ID3v2Bombs, SixFramesInOneTag)
         }
         EXPECT_TRUE(after.endsWith(fakeAudio()));
     }
-    const qint64 growth = memory.growthMiB();
+    const qint64 growth = growthMiB(memory);
     if (growth < 0)
         GTEST_SKIP() << kNoPeak;
     EXPECT_LT(growth, kMemoryBoundMiB);
@@ -286,7 +243,7 @@ TEST(ID3v2Bombs, ManyFiles)
         const Form form = i % 3 == 0 ? Form::V23 : i % 3 == 1 ? Form::V24Indicator : Form::V24Bare;
         ASSERT_TRUE(writeFile(paths.last(), sixBombs(form, stream, 200 * kMiB) + fakeAudio()));
     }
-    const PeakMemory memory;
+    const testsupport::PeakMemory memory;
     for (const QString &path : paths) {
         ID3v2Record read;
         ASSERT_TRUE(ReadID3v2(path, read));
@@ -297,7 +254,7 @@ TEST(ID3v2Bombs, ManyFiles)
         EXPECT_TRUE(rewrite(path, ID3v2WriteVersion::V24)) << s(path);
         EXPECT_EQ(occurrences(readFile(path), stream), 6) << s(path);
     }
-    const qint64 growth = memory.growthMiB();
+    const qint64 growth = growthMiB(memory);
     if (growth < 0)
         GTEST_SKIP() << kNoPeak;
     EXPECT_LT(growth, kMemoryBoundMiB);
@@ -315,14 +272,14 @@ TEST(ID3v2Bombs, StreamsBeyondWhatTheyAnnounce)
     const QByteArray v24 = tag(4, frame24("TIT2", bomb, 0x08) + frame24("TPE1", artist));
     QByteArray announced = be32(16, false) + bomb;
     const QByteArray v23 = tag(3, frame23("TIT2", announced, 0x80) + frame23("TPE1", artist));
-    const PeakMemory memory;
+    const testsupport::PeakMemory memory;
     for (const QByteArray &t : {v24, v23}) {
         ID3v2Record read;
         EXPECT_TRUE(ReadID3v2(MemoryByteSource(t + fakeAudio()), read));
         EXPECT_EQ(s(read[ID3v2Slot::TIT2]), "");
         EXPECT_EQ(s(read[ID3v2Slot::TPE1]), "Artist");
     }
-    const qint64 growth = memory.growthMiB();
+    const qint64 growth = growthMiB(memory);
     if (growth < 0)
         GTEST_SKIP() << kNoPeak;
     EXPECT_LT(growth, kMemoryBoundMiB);

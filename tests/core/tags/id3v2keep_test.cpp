@@ -20,19 +20,8 @@ namespace {
 using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
-
-std::string json(const QJsonValue &v)
-{
-    return QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).toStdString();
-}
-
-QJsonArray texts(std::initializer_list<const char *> items)
-{
-    QJsonArray out;
-    for (const char *s : items)
-        out << QString::fromUtf8(s);
-    return out;
-}
+using mutagenframes::json;
+using mutagenframes::texts;
 
 // A byte string literal with its zero bytes.
 template <size_t N>
