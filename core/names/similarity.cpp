@@ -362,6 +362,103 @@ QStringView swapAtComma(QStringView s, qsizetype comma, NameBuffer &buffer)
 
 } // namespace
 
+namespace {
+
+// The numbers of a name, in order, as values: runs of digits ("01" is 1) and Roman numerals
+// from II to XX standing as words ("IV" is 4; "I" is a word).  A four-digit year and what
+// stands in brackets say which edition or when, not which album: "Time (2011 Remaster)" is
+// "Time".  Where skip is given, the name without its numbers is written to it.
+using NumberList = QVarLengthArray<qint64, 4>;
+
+int romanValue(QStringView word)
+{
+    static const char *const numerals[] = {"ii",   "iii",  "iv",  "v",   "vi",    "vii",  "viii",
+                                           "ix",   "x",    "xi",  "xii", "xiii",  "xiv",  "xv",
+                                           "xvi",  "xvii", "xviii", "xix", "xx"};
+    if (word.size() > 5)
+        return 0;
+    for (int k = 0; k < int(std::size(numerals)); ++k) {
+        const QLatin1StringView numeral(numerals[k]);
+        if (word.compare(numeral, Qt::CaseInsensitive) == 0)
+            return k + 2;
+    }
+    return 0;
+}
+
+NumberList numbersOf(QStringView name, QString *skip = nullptr)
+{
+    NumberList numbers;
+    int depth = 0;
+    qsizetype k = 0;
+    while (k < name.size()) {
+        const QChar c = name[k];
+        if (c == u'(' || c == u'[' || c == u'{') {
+            ++depth;
+        } else if (c == u')' || c == u']' || c == u'}') {
+            depth = std::max(0, depth - 1);
+        } else if (c.isDigit()) {
+            qsizetype end = k;
+            qint64 value = 0;
+            while (end < name.size() && name[end].isDigit()) {
+                // Past 18 digits the value only has to tell runs apart.
+                value = value < (qint64(1) << 58) ? value * 10 + name[end].digitValue()
+                                                  : (value * 31 + name[end].digitValue()) % (qint64(1) << 58);
+                ++end;
+            }
+            const bool year = end - k == 4 && value >= 1900 && value <= 2099;
+            if (depth == 0 && !year) {
+                numbers.append(value);
+                if (skip)
+                    skip->append(u' ');
+            } else if (skip) {
+                skip->append(name.mid(k, end - k));
+            }
+            k = end;
+            continue;
+        } else if (c.isLetter()) {
+            qsizetype end = k;
+            while (end < name.size() && name[end].isLetter())
+                ++end;
+            const int roman = depth == 0 ? romanValue(name.mid(k, end - k)) : 0;
+            if (roman > 0)
+                numbers.append(roman);
+            if (skip)
+                skip->append(roman > 0 ? QStringView(u" ") : name.mid(k, end - k));
+            k = end;
+            continue;
+        }
+        if (skip)
+            skip->append(c);
+        ++k;
+    }
+    return numbers;
+}
+
+// A quick look for anything numbersOf could count.
+bool mayHoldNumber(QStringView name)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (c.isDigit() || u == u'i' || u == u'I' || u == u'v' || u == u'V' || u == u'x' || u == u'X')
+            return true;
+    }
+    return false;
+}
+
+bool numbersDiffer(QStringView a, QStringView b)
+{
+    if (!mayHoldNumber(a) && !mayHoldNumber(b))
+        return false;
+    return numbersOf(a) != numbersOf(b);
+}
+
+} // namespace
+
+bool NamesDifferInNumber(const QString &a, const QString &b)
+{
+    return numbersDiffer(a, b);
+}
+
 int similarityThreshold(qsizetype longerLength, bool strict)
 {
     if (strict)
@@ -392,6 +489,10 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
     const QStringView b0 = comparedPart(QStringView(bName));
     if (a0 == b0)
         return true;
+    // "Greatest Hits" and "Greatest Hits II", "Part 1" and "Part 2" are other albums and
+    // other tracks however alike their letters.
+    if (numbersDiffer(a0, b0))
+        return false;
     const NameMarks marksA = marksOf(a0);
     const NameMarks marksB = marksOf(b0);
     // Database keys and single words: no step below changes them, and as simplifying keeps
@@ -445,6 +546,8 @@ bool IsSimilarKey(QStringView a, QStringView b)
         return true;
     // A key is its own simplified form, and an empty one scores 0.
     if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (numbersDiffer(comparedPart(a), comparedPart(b)))
         return false;
     return simplifiedReach(comparedPart(a), comparedPart(b), similarityThreshold(0, true));
 }
@@ -562,7 +665,24 @@ bool IsSameName(const QString &a, const QString &b)
     KeyBuffer keyA, keyB;
     appendNameKey(a, keyA);
     appendNameKey(b, keyB);
-    return sameKeys(viewOf(keyA), viewOf(keyB), a, b);
+    return sameKeys(viewOf(keyA), viewOf(keyB), a, b) && !numbersDiffer(a, b);
+}
+
+NameRelation RelationOfNames(const QString &found, const QString &own)
+{
+    if (IsSameName(found, own))
+        return NameRelation::Same;
+    if (IsSimilarName(found, own, false))
+        return NameRelation::Related;
+    // Equal but for a number: another release of the same family ("Greatest Hits II").
+    if (numbersDiffer(found, own)) {
+        QString foundBare, ownBare;
+        numbersOf(found, &foundBare);
+        numbersOf(own, &ownBare);
+        if (IsSameName(foundBare, ownBare) || IsSimilarName(foundBare, ownBare, false))
+            return NameRelation::Related;
+    }
+    return NameRelation::Other;
 }
 
 namespace {
@@ -664,6 +784,26 @@ int findOnAnyMedium(const AlbumRecord &album, const QString &title, int trackNo,
     return named.first();
 }
 
+// The file's own title, case and blanks aside, is a track title of the album: the titles then
+// vouch for a release whose name is only related to the file's.
+bool holdsOwnTitle(const AlbumRecord &album, const QString &title)
+{
+    const auto folded = [](const QString &text) {
+        QString out;
+        out.reserve(text.size());
+        for (const QChar c : text) {
+            if (!c.isSpace())
+                out.append(c.toCaseFolded());
+        }
+        return out;
+    };
+    const QString own = folded(title);
+    if (own.isEmpty())
+        return false;
+    return std::any_of(album.Titles.cbegin(), album.Titles.cend(),
+                       [&](const QString &t) { return folded(t) == own; });
+}
+
 } // namespace
 
 int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)
@@ -731,5 +871,6 @@ TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo
         tag.Track = FormatTrackNumber(QString::number(position), TrackNumberForm);
     tag.Year = album.Year;
     tag.Genre = album.Genre;
+    tag.NotSure = album.Related && !holdsOwnTitle(album, title);
     return tag;
 }

@@ -667,8 +667,9 @@ TEST_F(AddJobOnlineValues, SimilarReleasesEachAnswerTheirOwnFiles)
          "Lantern Light", "01", "0,0,0,0"},
         {"Harbour Lantern Ensemble 0/Amber of Harbour/02.mp3", "Harbour Lantern Ensemble 0", "Amber of Harbour",
          "Lantern Rope", "02", "0,0,0,0"},
+        // Another edition's name: its values are marked for checking (32), no title vouching.
         {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/03.mp3", "Harbour Lantern Ensemble 0",
-         "Amber of Harbour", "Lantern Hook", "03", "0,0,0,0"},
+         "Amber of Harbour", "Lantern Hook", "03", "32,32,32,32"},
         {"Harbour Velvet Ensemble 5/Velvet of Harbour/01.mp3", "Harbour Velvet Ensemble 5", "Velvet of Harbour",
          "Velvet Morning", "01", "0,0,0,0"},
         {"Harbour Velvet Ensemble 5/Velvet of Harbour/02.mp3", "Harbour Velvet Ensemble 5", "Velvet of Harbour",

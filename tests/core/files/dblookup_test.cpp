@@ -80,7 +80,8 @@ struct FakeSource
 
     LookupSourceFn fn()
     {
-        return [this](int useDB, const QString &a, const QString &b, const QString &t, int n, int) {
+        return [this](int useDB, const QString &a, const QString &b, const QString &t, int n, int,
+                      const OwnAlbum &) {
             calls << QStringList{QString::number(useDB), a, b, t, QString::number(n)};
             if (calls.size() == abortAt)
                 core::AbortFlag = true;
