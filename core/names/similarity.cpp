@@ -679,6 +679,9 @@ NameRelation RelationOfNames(const QString &found, const QString &own)
         QString foundBare, ownBare;
         numbersOf(found, &foundBare);
         numbersOf(own, &ownBare);
+        // Names that are only their numbers ("2112") have no family.
+        if (NameKey(foundBare).isEmpty() || NameKey(ownBare).isEmpty())
+            return NameRelation::Other;
         if (IsSameName(foundBare, ownBare) || IsSimilarName(foundBare, ownBare, false))
             return NameRelation::Related;
     }
