@@ -452,6 +452,22 @@ bool numbersDiffer(QStringView a, QStringView b)
     return numbersOf(a) != numbersOf(b);
 }
 
+// True when own holds fewer numbers than found, all of them found's in their order: numbers
+// lost, none changed ("D.C.B.A." of "D.C.B.A.-25", never "Part 2" of "Part 1").
+bool numbersLost(QStringView own, QStringView found)
+{
+    const NumberList mine = numbersOf(own);
+    const NumberList theirs = numbersOf(found);
+    if (mine.size() >= theirs.size())
+        return false;
+    qsizetype k = 0;
+    for (const qint64 n : theirs) {
+        if (k < mine.size() && mine[k] == n)
+            ++k;
+    }
+    return k == mine.size();
+}
+
 } // namespace
 
 bool NamesDifferInNumber(const QString &a, const QString &b)
@@ -821,7 +837,15 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
     const int count = static_cast<int>(std::min<qsizetype>(album.TrackCount, album.Titles.size()));
     const TrackList named = namedTracks(album, title);
     if (named.isEmpty()) {
-        if (ClassifyText(title, ContextStrict) != TextClassText && trackNo >= 1 && trackNo <= count)
+        if (trackNo < 1 || trackNo > count)
+            return 0;
+        if (ClassifyText(title, ContextStrict) != TextClassText)
+            return trackNo;
+        // A name cut at a hyphen loses a number of its title ("07 - D.C.B.A.-25.mp3" gives
+        // "D.C.B.A."): a title equal but for a number names only the track of the file's own
+        // number.
+        if (numbersLost(title, album.Titles[trackNo - 1])
+            && RelationOfNames(album.Titles[trackNo - 1], title) == NameRelation::Related)
             return trackNo;
         return 0;
     }

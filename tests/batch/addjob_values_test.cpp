@@ -1075,24 +1075,32 @@ TEST_F(AddJobOnlineValues, ATextSearchsHitsAnswerOnlyForTheAlbumAsked)
         // "Lights Out" for "Lights On": marked.
         {"Lumen Vale/Lights On/01.mp3", "Lumen Vale", "Lights Out", "Dim Room", "01", "32,32,32,32"},
         // The deluxe edition: the file's own title vouches for it; a file without one is marked.
-        {"Lumen Vale/Paper Kites/01 - Kite String.mp3", "Lumen Vale", "Paper Kites (Deluxe)", "Kite String", "01", "0,0,0,0"},
+        {"Lumen Vale/Paper Kites/01 - Kite String.mp3", "Lumen Vale", "Paper Kites (Deluxe)",
+         "Kite String", "01", "0,0,0,0"},
         {"Lumen Vale/Paper Kites/02.mp3", "Lumen Vale", "Paper Kites (Deluxe)", "High Wind", "02", "32,32,32,32"},
     };
     // The track search asks without the folder's album: MusicBrainz alone finds the compilation.
     const Want musicBrainz[] = {
-        {"Marigold Static/Paper Lanterns/01 - Glass Harbour.mp3", "Marigold Static", "Paper Lanterns", "Glass Harbour", "01", "0,0,0,0"},
-        {"Marigold Static/Paper Lanterns/02 - Slow Lamp.mp3", "Marigold Static", "Paper Lanterns", "Slow Lamp", "02", "0,0,0,0"},
-        {"Marigold Static/Paper Lanterns/04 - Winter Exit.mp3", "Marigold Static", "Paper Lanterns", "Winter Exit", "04", "0,0,0,0"},
+        {"Marigold Static/Paper Lanterns/01 - Glass Harbour.mp3", "Marigold Static", "Paper Lanterns",
+         "Glass Harbour", "01", "0,0,0,0"},
+        {"Marigold Static/Paper Lanterns/02 - Slow Lamp.mp3", "Marigold Static", "Paper Lanterns",
+         "Slow Lamp", "02", "0,0,0,0"},
+        {"Marigold Static/Paper Lanterns/04 - Winter Exit.mp3", "Marigold Static", "Paper Lanterns",
+         "Winter Exit", "04", "0,0,0,0"},
         // A folder that says nothing of the release: the album the track search finds.
-        {"Unsorted/Marigold Static - Tin Bell.mp3", "Marigold Static", "The Very Best of Marigold Static", "Tin Bell", "03",
-         "0,0,0,0"},
+        {"Unsorted/Marigold Static - Tin Bell.mp3", "Marigold Static", "The Very Best of Marigold Static",
+         "Tin Bell", "03", "0,0,0,0"},
         // Another number: "Vol. 1" only, its values marked.
-        {"Nils Berg/Night Service Vol. 2/01.mp3", "Nils Berg", "Night Service Vol. 1", "Platform", "01", "32,32,32,32"},
+        {"Nils Berg/Night Service Vol. 2/01.mp3", "Nils Berg", "Night Service Vol. 1", "Platform", "01",
+         "32,32,32,32"},
     };
     const Want cddb[] = {
-        {"Marigold Static/Paper Lanterns/01 - Glass Harbour.mp3", "Marigold Static", "Paper Lanterns", "Glass Harbour", "01", "0,0,0,0"},
-        {"Marigold Static/Paper Lanterns/04 - Winter Exit.mp3", "Marigold Static", "Paper Lanterns", "Winter Exit", "04", "0,0,0,0"},
-        {"Nils Berg/Night Service Vol. 2/01.mp3", "Nils Berg", "Night Service Vol. 1", "Platform", "01", "32,32,32,32"},
+        {"Marigold Static/Paper Lanterns/01 - Glass Harbour.mp3", "Marigold Static", "Paper Lanterns",
+         "Glass Harbour", "01", "0,0,0,0"},
+        {"Marigold Static/Paper Lanterns/04 - Winter Exit.mp3", "Marigold Static", "Paper Lanterns",
+         "Winter Exit", "04", "0,0,0,0"},
+        {"Nils Berg/Night Service Vol. 2/01.mp3", "Nils Berg", "Night Service Vol. 1", "Platform", "01",
+         "32,32,32,32"},
     };
     int run = 0;
     for (int source : {0, 1}) {

@@ -427,6 +427,17 @@ TEST_F(Similarity, NamesThatDifferInANumber)
     }
     // The number veto holds for keys too, which answer as IsSimilarName(strict) does.
     EXPECT_FALSE(IsSimilarKey(u"greatesthits2", u"greatesthits3"));
+
+    // A title that lost a number where the name was cut at a hyphen names only the track of
+    // the file's own number; another part never.
+    AlbumRecord album;
+    album.Titles = {"D.C.B.A.-25", "3/5 of a Mile in 10 Seconds", "Harbour Suite Part 1"};
+    album.TrackCount = 3;
+    EXPECT_EQ(FindAlbumTrack(album, "D.C.B.A.", 1), 1);
+    EXPECT_EQ(FindAlbumTrack(album, "D.C.B.A.", 2), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "5 Of A Mile In 10 Seconds", 2), 2);
+    EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part 2", 3), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part 2", 2), 0);
 }
 
 // A release only related to the file's gives values not sure, unless the file's own title,
