@@ -495,7 +495,9 @@ int similarityThreshold(qsizetype longerLength, bool strict)
     return longerLength >= 0 ? table[longerLength] : curve(longerLength);
 }
 
-bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
+namespace {
+
+bool similarLetters(const QString &aName, const QString &bName, bool strict)
 {
     // Equal names come out of every step below equal, scoring 100 against a threshold of at
     // most 92.
@@ -505,10 +507,6 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
     const QStringView b0 = comparedPart(QStringView(bName));
     if (a0 == b0)
         return true;
-    // "Greatest Hits" and "Greatest Hits II", "Part 1" and "Part 2" are other albums and
-    // other tracks however alike their letters.
-    if (numbersDiffer(a0, b0))
-        return false;
     const NameMarks marksA = marksOf(a0);
     const NameMarks marksB = marksOf(b0);
     // Database keys and single words: no step below changes them, and as simplifying keeps
@@ -556,6 +554,17 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
     return similarityReaches(a, b, threshold, latin);
 }
 
+} // namespace
+
+bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
+{
+    // "Greatest Hits" and "Greatest Hits II", "Part 1" and "Part 2" are other albums and
+    // other tracks however alike their letters.  Few names are alike: their numbers are
+    // looked at last.
+    return similarLetters(aName, bName, strict)
+           && !numbersDiffer(comparedPart(QStringView(aName)), comparedPart(QStringView(bName)));
+}
+
 bool IsSimilarKey(QStringView a, QStringView b)
 {
     if (a == b)
@@ -563,9 +572,8 @@ bool IsSimilarKey(QStringView a, QStringView b)
     // A key is its own simplified form, and an empty one scores 0.
     if (a.isEmpty() || b.isEmpty())
         return false;
-    if (numbersDiffer(comparedPart(a), comparedPart(b)))
-        return false;
-    return simplifiedReach(comparedPart(a), comparedPart(b), similarityThreshold(0, true));
+    return simplifiedReach(comparedPart(a), comparedPart(b), similarityThreshold(0, true))
+           && !numbersDiffer(comparedPart(a), comparedPart(b));
 }
 
 namespace {
