@@ -297,6 +297,9 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
                         if (item == 0)
                             f->DataSource = 5;
                     }
+                    // A release only related to the file's: its values show for checking.
+                    if (r.NotSure)
+                        f->MarkNotSure(r);
                     f->FormatTag(false);
                     host.setBusy(false);
                     window.setBusy(false);

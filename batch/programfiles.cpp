@@ -26,13 +26,13 @@ void MP3DBLookupFile::SetAutoIntDBLookup(const QString &artist, const QString &a
 namespace batch {
 
 TagRecord programLookupSource(int useDB, const QString &artist, const QString &album,
-                              const QString &title, int trackNr, int discNr)
+                              const QString &title, int trackNr, int discNr, const OwnAlbum &own)
 {
     // Only MusicBrainz knows a release's media; a CDDB record is one disc.
     switch (useDB) {
     case 0: return FreedbWebLookupFile(artist, album, title, trackNr, discNr);
-    case 1: return CddbLookupFile(artist, album, title, trackNr, discNr);
-    case 2: return MbLookupFile(artist, album, title, trackNr, discNr);
+    case 1: return CddbLookupFile(artist, album, title, trackNr, discNr, own);
+    case 2: return MbLookupFile(artist, album, title, trackNr, discNr, own);
     default: return TagRecord();
     }
 }
@@ -98,7 +98,7 @@ QStringList ProgramFileList::GetQuestStrings(clsMP3File &file, int useDB, bool c
 TagRecord ProgramFileList::GetDatabaseLookup(clsMP3File &file, int useDB)
 {
     TagRecord r;
-    file.GetDatabaseLookup(r.Artist, r.Album, r.Title, r.Track, r.Year, r.Genre, useDB, m_source);
+    file.GetDatabaseLookup(r.Artist, r.Album, r.Title, r.Track, r.Year, r.Genre, useDB, m_source, &r.NotSure);
     return r;
 }
 

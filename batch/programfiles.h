@@ -23,6 +23,7 @@ public:
     QStringList firstQuestStrings(bool careAboutVA) override;
     void SetAutoIntDBLookup(const QString &artist, const QString &album, const QString &title,
                             const QString &trackNr, const QString &songYear) override;
+    void MarkNotSure(const TagRecord &values) override { m_file.MarkNotSure(values); }
 
 private:
     clsMP3File &m_file;
@@ -65,6 +66,6 @@ private:
 
 // useDB 0 asks the freedb web site, 1 the CDDB server, 2 MusicBrainz (with the file's disc).
 TagRecord programLookupSource(int useDB, const QString &artist, const QString &album,
-                              const QString &title, int trackNr, int discNr);
+                              const QString &title, int trackNr, int discNr, const OwnAlbum &own);
 
 } // namespace batch

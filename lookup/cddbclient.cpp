@@ -9,6 +9,7 @@
 #include "lookup/clsinternet.h"
 #include "lookup/onlinehosts.h"
 #include "lookup/onlinelookup.h"
+#include "platform/numeric.h"
 
 #include <QUrl>
 
@@ -126,13 +127,50 @@ AlbumRecord CddbFetchRecord(const CddbMatch &match)
     return record;
 }
 
+namespace {
+
+// A record answers the file only when its artist is the file's or similar to it, and its
+// album the file's or related to it (similar, or equal but for a number), the file's album
+// being the one searched for unless only a folder's place gave it.  related: the record's
+// values are not sure.
+bool answersFile(const AlbumRecord &record, const QString &artist, const QString &album,
+                 const OwnAlbum &own, bool &related)
+{
+    related = false;
+    const NameRelation byArtist = RelationOfNames(record.Artist, artist);
+    if (byArtist == NameRelation::Other)
+        return false;
+    const QString mine = numeric::trimBlanks(own.name).isEmpty() ? album : own.name;
+    if (numeric::trimBlanks(mine).isEmpty())
+        return true;
+    const NameRelation byAlbum = RelationOfNames(record.Album, mine);
+    if (byAlbum == NameRelation::Other)
+        return own.byPosition;
+    related = byArtist == NameRelation::Related || byAlbum == NameRelation::Related;
+    return true;
+}
+
+TagRecord tagOfRecord(AlbumRecord &record, const QString &artist, const QString &album,
+                      const QString &title, int track, int disc, const OwnAlbum &own)
+{
+    bool related = false;
+    if (!record.Valid || !answersFile(record, artist, album, own, related))
+        return TagRecord();
+    record.Related = related;
+    TagRecord tag = GetAlbumTrackTag(record, title, track, kSourceCddb, disc);
+    record.Related = false;
+    return tag;
+}
+
+} // namespace
+
 TagRecord CddbLookupFile(const QString &artist, const QString &album, const QString &title,
-                         int track, int disc)
+                         int track, int disc, const OwnAlbum &own)
 {
     LookupConnFailed = false;
     for (CacheEntry &entry : lookupCache()) {
         if (entry.artist == artist && entry.album == album)
-            return GetAlbumTrackTag(entry.record, title, track, kSourceCddb, disc);
+            return tagOfRecord(entry.record, artist, album, title, track, disc, own);
     }
 
     int n = 0;
@@ -146,7 +184,18 @@ TagRecord CddbLookupFile(const QString &artist, const QString &album, const QStr
     }
 
     int choice = 0;
-    if (!AutoSelectAlbum && n >= 2) {
+    if (AutoSelectAlbum) {
+        // The file's own album wins over a similar one listed before it.
+        const QString mine = numeric::trimBlanks(own.name).isEmpty() ? album : own.name;
+        for (int i = 0; i < n; ++i) {
+            const QString text = matches.at(i).MatchText;
+            const qsizetype slash = text.indexOf(QStringLiteral(" / "));
+            if (slash >= 0 && IsSameName(text.mid(slash + 3), mine)) {
+                choice = i;
+                break;
+            }
+        }
+    } else if (n >= 2) {
         QStringList lines;
         for (const CddbMatch &m : matches)
             lines << m.MatchText + QStringLiteral("\t\t") + m.Category + QStringLiteral(" / ") + m.DiscID;
@@ -160,11 +209,9 @@ TagRecord CddbLookupFile(const QString &artist, const QString &album, const QStr
     AlbumRecord record = CddbFetchRecord(matches.at(choice));
     if (g_lastFetchUnanswered)
         return TagRecord();
-    TagRecord tag;
-    if (record.Valid) {
-        tag = GetAlbumTrackTag(record, title, track, kSourceCddb, disc);
+    TagRecord tag = tagOfRecord(record, artist, album, title, track, disc, own);
+    if (!tag.Artist.isEmpty())
         tag.Artist = FormatArtistName(tag.Artist, NameFormat.ArtistStyle);
-    }
     lookupCache().append({artist, album, record});
     return tag;
 }

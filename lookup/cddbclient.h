@@ -12,8 +12,11 @@
 // empty tag.  Albums are cached by (artist, album) exactly as passed.
 // disc is the file's disc (0 when not known); a record is one disc, which may be another of the
 // set's (GetAlbumTrackTag).
+// A record answers only where its artist is the file's or similar, and its album the file's
+// (own, or the album searched for) or related to it: the tag is then NotSure; another album
+// answers only where a folder's place alone gave the file's.
 TagRecord CddbLookupFile(const QString &artist, const QString &album, const QString &title,
-                         int track, int disc = 0);
+                         int track, int disc = 0, const OwnAlbum &own = {});
 
 // The search alone (no cache), for the manual lookup window.
 QList<CddbMatch> CddbSearchAlbums(const QString &artist, const QString &album, int &count);

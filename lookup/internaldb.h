@@ -65,6 +65,8 @@ public:
     virtual void SetAutoIntDBLookup(const QString &artist, const QString &album,
                                     const QString &title, const QString &trackNr,
                                     const QString &songYear) = 0;
+    // The values just set came from a release only related to the file's: not sure.
+    virtual void MarkNotSure(const TagRecord &) {}
 };
 
 // The file object for a file number (its FileList index), or nullptr when there is none.

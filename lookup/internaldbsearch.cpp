@@ -354,6 +354,9 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
         if (c == -1)
             return;
         AlbumRecord rec = GetLoadedAlbum(c);
+        // Its names as the database has them: a single's album text may change below.
+        const QString foundArtist = rec.Artist;
+        const QString foundAlbum = rec.Album;
         bool flagged = false;
         QSet<int32_t> touched;
         for (int32_t fileNumber : vote.Files) {
@@ -361,6 +364,12 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
             if (!f || f->bGotFlagged())
                 continue;
             const QStringList q = f->firstQuestStrings(!preview);
+            // An album voted for by a similar name, or a title found in an album the file does
+            // not name, may be another release: only the file's own title vouches for it.
+            const auto otherName = [](const QString &own, const QString &found) {
+                return !numeric::trimBlanks(own).isEmpty() && !IsSameName(found, own);
+            };
+            rec.Related = otherName(q.value(0), foundArtist) || otherName(q.value(1), foundAlbum);
             const TagRecord tag =
                 GetAlbumTrackTag(rec, q.value(2), ToLong(q.value(3)), LookupKind::BuiltIn);
             if (preview) {
@@ -372,6 +381,8 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
                 }
             } else {
                 f->SetAutoIntDBLookup(tag.Artist, tag.Album, tag.Title, tag.Track, tag.Year);
+                if (tag.NotSure)
+                    f->MarkNotSure(tag);
             }
             f->setGotFlagged(true);
             for (const auto &[vg, vv] : votesOf.value(fileNumber)) {

@@ -249,29 +249,103 @@ AlbumRecord MbFetchRelease(const MbMatch &match)
     return record;
 }
 
-AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title)
+namespace {
+
+enum HitRank { SameAlbum = 0, RelatedAlbum = 1, AlbumNotNamed = 2, Refused = -1 };
+
+// How a release stands to the file: its artist must be the file's or similar to it; then
+// the same album ranks first, a related one (similar, or equal but for a number) next, and an
+// album the file does not name (it has none, or only a folder's place gave it) last.  Any
+// other album is refused.  related tells that the release's values are not sure.
+HitRank rankOfHit(const QString &foundArtist, const QString &foundAlbum, const QString &artist,
+                  const OwnAlbum &own, bool &related)
+{
+    related = false;
+    const NameRelation byArtist = RelationOfNames(foundArtist, artist);
+    if (byArtist == NameRelation::Other)
+        return Refused;
+    related = byArtist == NameRelation::Related;
+    if (numeric::trimBlanks(own.name).isEmpty())
+        return AlbumNotNamed;
+    switch (RelationOfNames(foundAlbum, own.name)) {
+    case NameRelation::Same:
+        return SameAlbum;
+    case NameRelation::Related:
+        related = true;
+        return RelatedAlbum;
+    case NameRelation::Other:
+        break;
+    }
+    return own.byPosition ? AlbumNotNamed : Refused;
+}
+
+int typeRank(int flags)
+{
+    static const int order[] = {ReleaseFlag::Album, ReleaseFlag::EP, ReleaseFlag::Single,
+                                ReleaseFlag::Compilation, ReleaseFlag::Live, ReleaseFlag::Other};
+    for (int k = 0; k < int(std::size(order)); ++k) {
+        if (order[k] == flags)
+            return k;
+    }
+    return int(std::size(order));
+}
+
+} // namespace
+
+AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title,
+                          const OwnAlbum &own)
 {
     const bool byTitle = !SimplifyText(title, false).isEmpty() || !NameKey(title).isEmpty();
     const bool haveAlbum = !lowerTrimmed(album).isEmpty();
     const AlbumSearch asked{lowerTrimmed(artist), lowerTrimmed(album)};
+    // The file's album is compared with a release whether or not the search sent it.
+    const OwnAlbum mine = numeric::trimBlanks(own.name).isEmpty() ? OwnAlbum{album, false} : own;
     // A cached release answers only the files of that release; another one, even of a similar
     // name, is asked of the service.  A file with neither album nor title names nothing.
     for (const CachedAlbum &cached : releaseCache()) {
         const AlbumRecord &record = cached.record;
         if ((!byTitle && !haveAlbum) || record.ReleaseFlags != ReleaseFlag::Album || record.Status != 1)
             continue;
-        if (cached.answers(asked, artist, album, title, byTitle))
-            return record;
+        if (!cached.answers(asked, artist, album, title, byTitle))
+            continue;
+        // An album the file does not name is taken from the service's hits, where the file's
+        // own album may be among them.
+        bool related = false;
+        const HitRank rank = rankOfHit(record.Artist, record.Album, artist, mine, related);
+        if (rank == Refused || (rank == AlbumNotNamed && !numeric::trimBlanks(mine.name).isEmpty()))
+            continue;
+        AlbumRecord answer = record;
+        answer.Related = related;
+        return answer;
     }
 
     int n = 0;
     int best = 0;
     const QList<MbMatch> matches = MbSearchReleases(artist, album, title, n, best);
-    if (n == 0 || best < 0 || best >= matches.size())
+    // A text search lists every release whose names hold the words asked: compilations, live
+    // releases and other numbers of the artist may come before the album.  The hit that is the
+    // file's album wins, then a related one, then by type in the service's order.
+    int chosen = -1;
+    HitRank chosenRank = Refused;
+    bool chosenRelated = false;
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        bool related = false;
+        const HitRank rank = rankOfHit(matches[i].Artist, matches[i].Title, artist, mine, related);
+        if (rank == Refused)
+            continue;
+        if (chosen < 0 || rank < chosenRank
+            || (rank == chosenRank && typeRank(matches[i].ReleaseFlags) < typeRank(matches[chosen].ReleaseFlags))) {
+            chosen = int(i);
+            chosenRank = rank;
+            chosenRelated = related;
+        }
+    }
+    if (chosen < 0)
         return AlbumRecord();
-    AlbumRecord record = MbFetchRelease(matches.at(best));
+    AlbumRecord record = MbFetchRelease(matches.at(chosen));
     if (!record.Valid)
         return record;
+    record.Related = chosenRelated;
     for (CachedAlbum &cached : releaseCache()) {
         if (cached.record.Match.MatchText == record.Match.MatchText && !cached.foundBy.contains(asked))
             cached.foundBy.append(asked);
@@ -283,9 +357,9 @@ AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QSt
 }
 
 TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track,
-                       int disc)
+                       int disc, const OwnAlbum &own)
 {
-    AlbumRecord record = MbFindRelease(artist, album, title);
+    AlbumRecord record = MbFindRelease(artist, album, title, own);
     return GetAlbumTrackTag(record, title, track, kSourceMusicBrainz, disc);
 }
 

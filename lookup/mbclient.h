@@ -21,12 +21,18 @@ struct MbMatch
 
 // disc is the file's disc number (0 when not known): on a release of several media it picks
 // the medium whose tracks the file is matched with.
+// own is the file's album, sent or not (empty: the album asked).
 TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track,
-                       int disc = 0);
+                       int disc = 0, const OwnAlbum &own = {});
 // A cached release answers only a file that names its artist and album on all their letters,
 // or that asks the very artist and album of a search that found it; otherwise the service is
-// asked.
-AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title);
+// asked.  A hit is taken only when its artist is the file's or similar to it; among the hits
+// the file's own album wins, then a related one (the record is then Related), then an album
+// the file does not name, where its album is empty or only a folder's place gave it; any
+// other album is no answer.  Within a rank the type order (Album, EP, Single, ...) and then
+// the service's order decide.
+AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title,
+                          const OwnAlbum &own = {});
 // count and best are written only when the server answered; callers start them at 0.
 QList<MbMatch> MbSearchReleases(const QString &artist, const QString &album, const QString &title,
                                 int &count, int &best);

@@ -220,6 +220,9 @@ void frmMain::MarkUnknownCell(int fileIndex, int itemNr, APICell &cell)
         if (why & (1 << bit))
             t = JoinTooltipLine(t) + GetLangText(9, 8, 18 + bit);
     }
+    // Values from a release whose name is only related to the file's.
+    if (why & 32)
+        t = JoinTooltipLine(t) + GetLangText(9, 8, 31);
     if (why != 0) {
         cell.BackColor = cell.BackColor == -1
                              ? kDoubtColour

@@ -65,7 +65,7 @@ QList<QStringList> clsMP3File::GetQuestStrings(int useDB, bool bCareAboutVA, int
 
 void clsMP3File::GetDatabaseLookup(QString &outArtist, QString &outAlbum, QString &outTitle,
                                    QString &outTNR, QString &outYear, QString &outGenre, int useDB,
-                                   const LookupSourceFn &source)
+                                   const LookupSourceFn &source, bool *outNotSure)
 {
     int count = 0;
     const QList<QStringList> queries = GetQuestStrings(useDB, true, count);
@@ -73,11 +73,14 @@ void clsMP3File::GetDatabaseLookup(QString &outArtist, QString &outAlbum, QStrin
     int disc = discNumber(ResultTag.DiscNr);
     if (disc == 0 && HasTag[0])
         disc = discNumber(ID3v2Tag.DiscNr);
+    // The file's album, also where a query leaves it out as doubtful: a release found is
+    // compared with it.  Only a folder's place may have given it.
+    const OwnAlbum own{ResultTag.Album, (GetWhyUnknown(TagItem::Album) & 4) != 0};
     TagRecord found;
     for (const QStringList &q : queries) {
         if (!source)
             break;
-        const TagRecord answer = source(useDB, q[0], q[1], q[2], numeric::ToLong(q[3]), disc);
+        const TagRecord answer = source(useDB, q[0], q[1], q[2], numeric::ToLong(q[3]), disc, own);
         if (core::AbortFlag)
             return;
         if (!answer.Artist.isEmpty()) {
@@ -92,6 +95,8 @@ void clsMP3File::GetDatabaseLookup(QString &outArtist, QString &outAlbum, QStrin
     outTNR = found.Track;
     outYear = found.Year;
     outGenre = found.Genre;
+    if (outNotSure)
+        *outNotSure = found.NotSure;
 }
 
 void clsMP3File::SetAutoIntDBLookup(const QString &sArtist, const QString &sAlbum, const QString &sTitle,
@@ -105,10 +110,21 @@ void clsMP3File::SetAutoIntDBLookup(const QString &sArtist, const QString &sAlbu
         if (numeric::trimBlanks(v).isEmpty())
             continue;
         SetRecordItem(ResultTag, i, v);
-        if (i < 4)
+        if (i < 4) {
             ItemClass[size_t(i)] = ClassifyText(v, i);
+            ReleaseDoubt &= quint8(~(1u << i));
+        }
         ItemSource[size_t(i)] |= 16;
         bIntDBFound = true;
     }
     FormatTag(false);
+}
+
+void clsMP3File::MarkNotSure(const TagRecord &values)
+{
+    const QString *items[] = {&values.Artist, &values.Album, &values.Title, &values.Track};
+    for (int i = 0; i < 4; ++i) {
+        if (!numeric::trimBlanks(*items[i]).isEmpty())
+            ReleaseDoubt |= quint8(1u << i);
+    }
 }

@@ -139,8 +139,11 @@ QString clsMP3File::getContribString(int TagID) const
 void clsMP3File::SetParsedTagItem(int itemID, const QString &sTag)
 {
     SetRecordItem(ResultTag, itemID, sTag);
-    if (itemID >= 0 && itemID <= 3)
+    if (itemID >= 0 && itemID <= 3) {
         ItemClass[size_t(itemID)] = ClassifyText(sTag, itemID);
+        // A value set anew is vouched for by whoever sets it.
+        ReleaseDoubt &= quint8(~(1u << itemID));
+    }
 }
 
 void clsMP3File::FormatTag(bool bNoFormat)

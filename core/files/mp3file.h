@@ -3,6 +3,7 @@
 // Only ProcessOffline touches the disk, and only to read the two tags.
 #pragma once
 
+#include "core/names/albumrecord.h"
 #include "core/names/namekinds.h"
 #include "core/names/namepieces.h"
 #include "core/tags/tagrecord.h"
@@ -20,9 +21,11 @@ class FolderNamer;
 // One online source answering one query: artist, album, title, track number and the file's
 // disc number (0 when not known); the file's tag from the album found, with an empty artist
 // when nothing was found.  The caller wires useDB 0, 1 and 2 to the freedb web, CDDB and
-// MusicBrainz clients.
+// MusicBrainz clients.  own is the album the file names, sent in the query or not: a release
+// found is compared with it.
 using LookupSourceFn = std::function<TagRecord(int useDB, const QString &artist, const QString &album,
-                                               const QString &title, int trackNr, int discNr)>;
+                                               const QString &title, int trackNr, int discNr,
+                                               const OwnAlbum &own)>;
 
 class clsMP3File
 {
@@ -74,10 +77,15 @@ public:
     QList<QStringList> GetQuestStrings(int useDB, bool bCareAboutVA, int &questCnt);
     // Asks source for the queries of useDB in order until an answer names an artist; the
     // outputs are that answer's values, or all empty.  A cancel leaves them untouched.
+    // outNotSure, when given, tells whether the answer's values are not sure (TagRecord).
     void GetDatabaseLookup(QString &outArtist, QString &outAlbum, QString &outTitle, QString &outTNR,
-                           QString &outYear, QString &outGenre, int useDB, const LookupSourceFn &source);
+                           QString &outYear, QString &outGenre, int useDB, const LookupSourceFn &source,
+                           bool *outNotSure = nullptr);
     void SetAutoIntDBLookup(const QString &sArtist, const QString &sAlbum, const QString &sTitle,
                             const QString &sTrackNr, const QString &sSongYear);
+    // The values of items 0-3 that values holds came from a release whose name is only
+    // related to the file's: GetWhyUnknown reports bit 32 for them until a value is set anew.
+    void MarkNotSure(const TagRecord &values);
 
     // New file name without folder and extension, and new folder (ending in '/'); never empty.
     QString GetNFileName() const;
@@ -134,6 +142,8 @@ protected:
     std::array<int, 4> ItemClass {};
     std::array<int, 6> ItemSource {};
     std::array<int, 4> WhyFlags {};
+    // Items 0-3 (bit 1 << item) whose value came from a release only related to the file's.
+    quint8 ReleaseDoubt = 0;
     // The tags as read, before the artist and title were mended: kept apart only once one of
     // them differs from its mended tag (few files), so that most files hold each tag once.
     std::shared_ptr<const std::array<TagRecord, 2>> RawTags;

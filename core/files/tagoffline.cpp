@@ -88,6 +88,7 @@ void clsMP3File::TagOffline()
 {
     if (DataSource == ::DataSource::Edited || DataSource == ::DataSource::Lookup)
         return;
+    ReleaseDoubt = 0;
     for (int i = 0; i < TagItem::Count; ++i) {
         int piece = FindSubsetForItem(i);
         int valueTag = -1; // the tag the value is taken from; else the piece, if any
@@ -176,6 +177,9 @@ int clsMP3File::GetWhyUnknown(int itemNr) const
         r = 16;
     else if (ItemClass[size_t(itemNr)] == TextClassJunk && !chosen)
         r = 8;
+    // A value from a release whose name is only related to the file's, until the user sets it.
+    if ((ReleaseDoubt & (1u << itemNr)) && DataSource != ::DataSource::Edited)
+        r |= 32;
     if (chosen)
         return r;
     r |= WhyFlags[size_t(itemNr)];

@@ -22,6 +22,15 @@ namespace ReleaseFlag {
 enum : int { Album = 1, Single = 2, Live = 4, EP = 8, Compilation = 16, Other = 32 };
 }
 
+// The album a file names, whether or not its query sends it, and whether only the place of a
+// folder gave it (which then says nothing about the release): a found release is compared
+// with it.
+struct OwnAlbum
+{
+    QString name;
+    bool byPosition = false;
+};
+
 struct AlbumRecord
 {
     QString Artist;
@@ -38,6 +47,10 @@ struct AlbumRecord
     // Tracks of each medium (disc) in order, their titles one medium after another in Titles;
     // empty where the source knows the album as one list (CDDB, the built-in database).
     QList<int> MediumTrackCounts;
+    // Set for one file's lookup: the release's artist or album is only related to the file's
+    // (similar, or equal but for a number), so its values are not sure unless the file's own
+    // title is one of its tracks.
+    bool Related = false;
 
     bool operator==(const AlbumRecord &) const = default;
 };

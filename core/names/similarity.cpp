@@ -362,6 +362,119 @@ QStringView swapAtComma(QStringView s, qsizetype comma, NameBuffer &buffer)
 
 } // namespace
 
+namespace {
+
+// The numbers of a name, in order, as values: runs of digits ("01" is 1) and Roman numerals
+// from II to XX standing as words ("IV" is 4; "I" is a word).  A four-digit year and what
+// stands in brackets say which edition or when, not which album: "Time (2011 Remaster)" is
+// "Time".  Where skip is given, the name without its numbers is written to it.
+using NumberList = QVarLengthArray<qint64, 4>;
+
+int romanValue(QStringView word)
+{
+    static const char *const numerals[] = {"ii",   "iii",  "iv",  "v",   "vi",    "vii",  "viii",
+                                           "ix",   "x",    "xi",  "xii", "xiii",  "xiv",  "xv",
+                                           "xvi",  "xvii", "xviii", "xix", "xx"};
+    if (word.size() > 5)
+        return 0;
+    for (int k = 0; k < int(std::size(numerals)); ++k) {
+        const QLatin1StringView numeral(numerals[k]);
+        if (word.compare(numeral, Qt::CaseInsensitive) == 0)
+            return k + 2;
+    }
+    return 0;
+}
+
+NumberList numbersOf(QStringView name, QString *skip = nullptr)
+{
+    NumberList numbers;
+    int depth = 0;
+    qsizetype k = 0;
+    while (k < name.size()) {
+        const QChar c = name[k];
+        if (c == u'(' || c == u'[' || c == u'{') {
+            ++depth;
+        } else if (c == u')' || c == u']' || c == u'}') {
+            depth = std::max(0, depth - 1);
+        } else if (c.isDigit()) {
+            qsizetype end = k;
+            qint64 value = 0;
+            while (end < name.size() && name[end].isDigit()) {
+                // Past 18 digits the value only has to tell runs apart.
+                value = value < (qint64(1) << 58) ? value * 10 + name[end].digitValue()
+                                                  : (value * 31 + name[end].digitValue()) % (qint64(1) << 58);
+                ++end;
+            }
+            const bool year = end - k == 4 && value >= 1900 && value <= 2099;
+            if (depth == 0 && !year) {
+                numbers.append(value);
+                if (skip)
+                    skip->append(u' ');
+            } else if (skip) {
+                skip->append(name.mid(k, end - k));
+            }
+            k = end;
+            continue;
+        } else if (c.isLetter()) {
+            qsizetype end = k;
+            while (end < name.size() && name[end].isLetter())
+                ++end;
+            const int roman = depth == 0 ? romanValue(name.mid(k, end - k)) : 0;
+            if (roman > 0)
+                numbers.append(roman);
+            if (skip)
+                skip->append(roman > 0 ? QStringView(u" ") : name.mid(k, end - k));
+            k = end;
+            continue;
+        }
+        if (skip)
+            skip->append(c);
+        ++k;
+    }
+    return numbers;
+}
+
+// A quick look for anything numbersOf could count.
+bool mayHoldNumber(QStringView name)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (c.isDigit() || u == u'i' || u == u'I' || u == u'v' || u == u'V' || u == u'x' || u == u'X')
+            return true;
+    }
+    return false;
+}
+
+bool numbersDiffer(QStringView a, QStringView b)
+{
+    if (!mayHoldNumber(a) && !mayHoldNumber(b))
+        return false;
+    return numbersOf(a) != numbersOf(b);
+}
+
+// True when own holds fewer numbers than found, all of them found's in their order: numbers
+// lost, none changed ("D.C.B.A." of "D.C.B.A.-25", never "Part 2" of "Part 1").
+bool numbersLost(QStringView own, QStringView found)
+{
+    const NumberList mine = numbersOf(own);
+    const NumberList theirs = numbersOf(found);
+    if (mine.size() >= theirs.size())
+        return false;
+    qsizetype k = 0;
+    for (const qint64 n : theirs) {
+        if (k < mine.size() && mine[k] == n)
+            ++k;
+    }
+    return k == mine.size();
+}
+
+} // namespace
+
+bool NamesDifferInNumber(const QString &a, const QString &b)
+{
+    return numbersDiffer(a, b);
+}
+
 int similarityThreshold(qsizetype longerLength, bool strict)
 {
     if (strict)
@@ -382,7 +495,9 @@ int similarityThreshold(qsizetype longerLength, bool strict)
     return longerLength >= 0 ? table[longerLength] : curve(longerLength);
 }
 
-bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
+namespace {
+
+bool similarLetters(const QString &aName, const QString &bName, bool strict)
 {
     // Equal names come out of every step below equal, scoring 100 against a threshold of at
     // most 92.
@@ -439,6 +554,17 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
     return similarityReaches(a, b, threshold, latin);
 }
 
+} // namespace
+
+bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
+{
+    // "Greatest Hits" and "Greatest Hits II", "Part 1" and "Part 2" are other albums and
+    // other tracks however alike their letters.  Few names are alike: their numbers are
+    // looked at last.
+    return similarLetters(aName, bName, strict)
+           && !numbersDiffer(comparedPart(QStringView(aName)), comparedPart(QStringView(bName)));
+}
+
 bool IsSimilarKey(QStringView a, QStringView b)
 {
     if (a == b)
@@ -446,7 +572,8 @@ bool IsSimilarKey(QStringView a, QStringView b)
     // A key is its own simplified form, and an empty one scores 0.
     if (a.isEmpty() || b.isEmpty())
         return false;
-    return simplifiedReach(comparedPart(a), comparedPart(b), similarityThreshold(0, true));
+    return simplifiedReach(comparedPart(a), comparedPart(b), similarityThreshold(0, true))
+           && !numbersDiffer(comparedPart(a), comparedPart(b));
 }
 
 namespace {
@@ -562,7 +689,27 @@ bool IsSameName(const QString &a, const QString &b)
     KeyBuffer keyA, keyB;
     appendNameKey(a, keyA);
     appendNameKey(b, keyB);
-    return sameKeys(viewOf(keyA), viewOf(keyB), a, b);
+    return sameKeys(viewOf(keyA), viewOf(keyB), a, b) && !numbersDiffer(a, b);
+}
+
+NameRelation RelationOfNames(const QString &found, const QString &own)
+{
+    if (IsSameName(found, own))
+        return NameRelation::Same;
+    if (IsSimilarName(found, own, false))
+        return NameRelation::Related;
+    // Equal but for a number: another release of the same family ("Greatest Hits II").
+    if (numbersDiffer(found, own)) {
+        QString foundBare, ownBare;
+        numbersOf(found, &foundBare);
+        numbersOf(own, &ownBare);
+        // Names that are only their numbers ("2112") have no family.
+        if (NameKey(foundBare).isEmpty() || NameKey(ownBare).isEmpty())
+            return NameRelation::Other;
+        if (IsSameName(foundBare, ownBare) || IsSimilarName(foundBare, ownBare, false))
+            return NameRelation::Related;
+    }
+    return NameRelation::Other;
 }
 
 namespace {
@@ -664,6 +811,26 @@ int findOnAnyMedium(const AlbumRecord &album, const QString &title, int trackNo,
     return named.first();
 }
 
+// The file's own title, case and blanks aside, is a track title of the album: the titles then
+// vouch for a release whose name is only related to the file's.
+bool holdsOwnTitle(const AlbumRecord &album, const QString &title)
+{
+    const auto folded = [](const QString &text) {
+        QString out;
+        out.reserve(text.size());
+        for (const QChar c : text) {
+            if (!c.isSpace())
+                out.append(c.toCaseFolded());
+        }
+        return out;
+    };
+    const QString own = folded(title);
+    if (own.isEmpty())
+        return false;
+    return std::any_of(album.Titles.cbegin(), album.Titles.cend(),
+                       [&](const QString &t) { return folded(t) == own; });
+}
+
 } // namespace
 
 int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo)
@@ -678,7 +845,15 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
     const int count = static_cast<int>(std::min<qsizetype>(album.TrackCount, album.Titles.size()));
     const TrackList named = namedTracks(album, title);
     if (named.isEmpty()) {
-        if (ClassifyText(title, ContextStrict) != TextClassText && trackNo >= 1 && trackNo <= count)
+        if (trackNo < 1 || trackNo > count)
+            return 0;
+        if (ClassifyText(title, ContextStrict) != TextClassText)
+            return trackNo;
+        // A name cut at a hyphen loses a number of its title ("07 - D.C.B.A.-25.mp3" gives
+        // "D.C.B.A."): a title equal but for a number names only the track of the file's own
+        // number.
+        if (numbersLost(title, album.Titles[trackNo - 1])
+            && RelationOfNames(album.Titles[trackNo - 1], title) == NameRelation::Related)
             return trackNo;
         return 0;
     }
@@ -731,5 +906,6 @@ TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo
         tag.Track = FormatTrackNumber(QString::number(position), TrackNumberForm);
     tag.Year = album.Year;
     tag.Genre = album.Genre;
+    tag.NotSure = album.Related && !holdsOwnTitle(album, title);
     return tag;
 }

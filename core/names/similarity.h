@@ -31,7 +31,8 @@ int CountCommonChars(QStringView a, QStringView b, qsizetype aFirst, qsizetype a
 // The threshold IsSimilarName applies for names of longer length L.
 int similarityThreshold(qsizetype longerLength, bool strict);
 
-// Names longer than SimilarityPrefix units are compared by that prefix.
+// Names longer than SimilarityPrefix units are compared by that prefix.  Names that differ in
+// a number (NamesDifferInNumber) are never similar.
 bool IsSimilarName(const QString &a, const QString &b, bool strict);
 // IsSimilarName(a, b, true) for two comparison keys (SimplifyText(name, false)), which hold
 // only what none of its steps changes; the database compares its keys with it.
@@ -45,6 +46,16 @@ QString NameKey(const QString &name);
 // True when two names are the same on all their letters, in any script: their NameKeys are
 // equal.  Names without a letter or digit are the same only where they read alike.
 bool IsSameName(const QString &a, const QString &b);
+
+// True when the two names hold other numbers: runs of digits ("1" is "01") and Roman numerals
+// from II to XX standing as words ("IV" is "4"), outside brackets, a four-digit year aside.
+// Such names are neither the same nor similar.
+bool NamesDifferInNumber(const QString &a, const QString &b);
+
+// How a name found in a source stands to the file's own: the same (IsSameName), related
+// (similar, or equal but for a number: another release of the family), or another name.
+enum class NameRelation { Same, Related, Other };
+NameRelation RelationOfNames(const QString &found, const QString &own);
 
 // The 1-based number of the album's track that the file is, or 0.  Where the file's title
 // names several tracks alike ("Intro" twice), the one of the file's own number trackNo wins;
@@ -64,5 +75,7 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
 // number given is the track's number on its medium.  A record of one medium (a CDDB record is
 // one disc) may be another disc of the file's set: for a file of a second or later disc only
 // a title names a track there too.
+// A release whose name is only related to the file's (album.Related) gives values not sure
+// (NotSure), unless the file's own title, case and blanks aside, is one of its track titles.
 TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo, int kind,
                            int discNo = 0);

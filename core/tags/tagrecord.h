@@ -55,6 +55,9 @@ struct TagRecord
     QString URL;
     QString Encoder;
     QString DiscNr;
+    // A lookup's answer from a release only related to the file's (AlbumRecord::Related):
+    // its values are to be marked for checking.  No item of the record.
+    bool NotSure = false;
 
     bool operator==(const TagRecord &) const = default;
 };

@@ -170,11 +170,11 @@ protected:
         AbortFlag = false;
     }
 
-    void loadDatabase()
+    void loadDatabase(const char *source = kDatabase)
     {
         internaldb::DbContents contents;
         QString error;
-        ASSERT_TRUE(internaldb::parseDbSource(QByteArray(kDatabase), ArtistKey, contents, &error))
+        ASSERT_TRUE(internaldb::parseDbSource(QByteArray(source), ArtistKey, contents, &error))
             << qPrintable(error);
         const internaldb::DbFiles db = internaldb::writeDatabase(contents);
         ASSERT_TRUE(testsupport::writeFile(m_dbDir.file("metaindex.dat"), db.index));
@@ -664,6 +664,7 @@ protected:
         QStringList tracks;
         QStringList askedAs {};
         QList<int> media {};
+        QString type {}; // the release group's type in a text search's answer: "" is Album
     };
     // The albums the server knows; each search is answered by the album it asks for.
     void serve(const QList<Album> &albums)
@@ -697,6 +698,122 @@ protected:
         });
     }
     void serve(const Album &a) { serve(QList<Album>{a}); }
+
+    // The server answers as a text search does: every album whose artist shares a word with
+    // the artist asked and whose title shares one with the album asked (a recording search:
+    // that holds the title asked, of any album unless one is asked), in the list's own order,
+    // so compilations, live releases and other numbers may come before the album asked; where
+    // no album of that artist qualifies, those of any artist.  CDDB answers one album exactly
+    // and several as a list.
+    void serveAsTextSearch(const QList<Album> &albums)
+    {
+        m_albums = albums;
+        server.setResponder([this](const testsupport::RecordedRequest &request, testsupport::HttpRoute &reply) {
+            reply.status = 200;
+            const bool recording = request.path == u"/ws/2/recording/";
+            if (recording || request.path == u"/ws/2/release/") {
+                const QString query =
+                    QUrlQuery(request.query).queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
+                const auto phrase = [&query](const char *field) {
+                    const QString marker = QLatin1StringView(field) + QStringLiteral(":\"");
+                    const qsizetype at = query.indexOf(marker);
+                    if (at < 0)
+                        return QString();
+                    const qsizetype from = at + marker.size();
+                    return query.mid(from, query.indexOf(u'"', from) - from);
+                };
+                const QString title = phrase("recording");
+                QString body;
+                int count = 0;
+                for (const Album *a : textHits(phrase("artist"), phrase("release"), recording)) {
+                    if (!recording) {
+                        body += QStringLiteral("<release id=\"%1\" ns2:score=\"100\"><title>%2</title>"
+                                               "<status>Official</status><release-group type=\"%3\">"
+                                               "<primary-type>Album</primary-type></release-group>%4</release>")
+                                    .arg(a->id, a->title, a->type.isEmpty() ? QStringLiteral("Album") : a->type,
+                                         credit(*a));
+                        ++count;
+                        continue;
+                    }
+                    for (const QString &t : a->tracks) {
+                        if (t.compare(title, Qt::CaseInsensitive) != 0)
+                            continue;
+                        body += QStringLiteral("<recording id=\"r%1\" ns2:score=\"100\"><title>%2</title>%3"
+                                               "<release-list><release id=\"%4\"><title>%5</title>%6</release>"
+                                               "</release-list></recording>")
+                                    .arg(count)
+                                    .arg(t, credit(*a), a->id, a->title, officialAlbum());
+                        ++count;
+                    }
+                }
+                const QString list = recording ? QStringLiteral("recording-list") : QStringLiteral("release-list");
+                reply.body = (head() + QStringLiteral("<%1 count=\"%2\" offset=\"0\">").arg(list).arg(count) + body
+                              + QStringLiteral("</%1></metadata>").arg(list))
+                                 .toUtf8();
+                return true;
+            }
+            if (request.path == u"/~cddb/cddb.cgi") {
+                const QString cmd = request.query.section(u'&', 0, 0);
+                const QString artist = QUrl::fromPercentEncoding(
+                    cmd.section(QStringLiteral("+/+"), 0, 0).section(u'+', 2).toLatin1());
+                const QString album = QUrl::fromPercentEncoding(cmd.section(QStringLiteral("+/+"), 1).toLatin1());
+                const QList<const Album *> hits = textHits(artist, album, false);
+                const auto line = [](const Album *a) {
+                    return QStringLiteral("misc %1 %2 / %3\r\n").arg(a->disc, a->artist, a->title);
+                };
+                if (hits.isEmpty()) {
+                    reply.body = "202 No match found\r\n";
+                } else if (hits.size() == 1) {
+                    reply.body = (QStringLiteral("200 ") + line(hits.first())).toUtf8();
+                } else {
+                    QString list = QStringLiteral("211 Found inexact matches, list follows (until terminating `.')\r\n");
+                    for (const Album *a : hits)
+                        list += line(a);
+                    reply.body = (list + QStringLiteral(".\r\n")).toUtf8();
+                }
+                return true;
+            }
+            for (const Album &a : std::as_const(m_albums)) {
+                if (request.path == QStringLiteral("/ws/2/release/") + a.id) {
+                    reply.body = releaseFetch(a);
+                    return true;
+                }
+                if (request.path == QStringLiteral("/freedb/misc/") + a.disc) {
+                    reply.body = cddbRecord(a);
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+
+    QList<const Album *> textHits(const QString &artist, const QString &album, bool anyAlbum) const
+    {
+        const auto words = [](const QString &text) {
+            QStringList out;
+            QString word;
+            for (const QChar c : text.toLower() + u' ') {
+                if (c.isLetterOrNumber()) {
+                    word += c;
+                } else if (!word.isEmpty()) {
+                    out << word;
+                    word.clear();
+                }
+            }
+            return out;
+        };
+        const auto shares = [&words](const QString &a, const QString &b) {
+            const QStringList wa = words(a);
+            return std::any_of(wa.cbegin(), wa.cend(), [&](const QString &w) { return words(b).contains(w); });
+        };
+        QList<const Album *> byArtist, byAny;
+        for (const Album &a : m_albums) {
+            if (!(anyAlbum && album.isEmpty()) && !shares(album, a.title))
+                continue;
+            (shares(artist, a.artist) ? byArtist : byAny).append(&a);
+        }
+        return byArtist.isEmpty() ? byAny : byArtist;
+    }
 
     // The album a search request asks for by its title (or a spelling of it); null for a
     // request that is no search or names none.
@@ -966,8 +1083,9 @@ TEST_F(AddJobOnlineValues, SimilarReleasesEachAnswerTheirOwnFiles)
          "Lantern Light", "01", "0,0,0,0"},
         {"Harbour Lantern Ensemble 0/Amber of Harbour/02.mp3", "Harbour Lantern Ensemble 0", "Amber of Harbour",
          "Lantern Rope", "02", "0,0,0,0"},
+        // Another edition's name: its values are marked for checking (32), no title vouching.
         {"Harbour Lantern Ensemble 0/Amber of Harbour (Remastered)/03.mp3", "Harbour Lantern Ensemble 0",
-         "Amber of Harbour", "Lantern Hook", "03", "0,0,0,0"},
+         "Amber of Harbour", "Lantern Hook", "03", "32,32,32,32"},
         {"Harbour Velvet Ensemble 5/Velvet of Harbour/01.mp3", "Harbour Velvet Ensemble 5", "Velvet of Harbour",
          "Velvet Morning", "01", "0,0,0,0"},
         {"Harbour Velvet Ensemble 5/Velvet of Harbour/02.mp3", "Harbour Velvet Ensemble 5", "Velvet of Harbour",
@@ -1118,6 +1236,219 @@ TEST_F(AddJobOnlineValues, AFileOfASecondDiscTakesNoTrackOfAOneDiscRecordByNumbe
     };
     for (const Expected &e : expected)
         expectValues(e, Qt::CaseInsensitive);
+}
+
+// Albums of one family in the built-in database: another number is another album, and a
+// similar name (a live recording, another version, a word more or less) gives values only
+// marked for checking (32), unless the file's own title is one of the release's tracks.
+TEST_F(AddJobValues, BuiltInDatabaseAnswersOnlyForTheAlbumAsked)
+{
+    loadDatabase(R"(header: 20261212
+
+artist: Queen
+release: 1981 | compilation | Greatest Hits
+  Bohemian Rhapsody
+  Another One Bites the Dust
+  Killer Queen
+  Fat Bottomed Girls
+
+artist: Pink Floyd
+release: 1973 | album | The Dark Side of the Moon
+  Speak to Me
+  Breathe
+  Time
+  Money
+release: 1979 | album | The Wall
+  In the Flesh?
+  The Thin Ice
+  Mother
+
+artist: Taylor Swift
+release: 2014 | album | 1989
+  Welcome to New York
+  Blank Space
+  Style
+
+artist: Lumen Vale
+release: 2010 | album | Lights Out
+  Dim Room
+  Pale Glow
+release: 2012 | album | Suite
+  Harbour Suite Part 1
+  Interlude
+
+artist: The Quiet Foxes
+release: 2015 | album | The Quiet Foxes
+  Den
+  Burrow
+)");
+    const FileSpec specs[] = {
+        {"Queen/Greatest Hits II/01.mp3"},
+        {"Queen/Greatest Hits II/02.mp3"},
+        {"Queen/Greatest Hits II/03.mp3"},
+        {"Queen/Greatest Hits II/04.mp3"},
+        {"Queen/Greatest Hits III/01 - A Kind of Magic.mp3"},
+        {"Queen/Greatest Hits III/02 - Under Pressure.mp3"},
+        {"Queen/Greatest Hits III/03 - Radio Ga Ga.mp3"},
+        {"Queen/Greatest Hits III/04 - Innuendo.mp3"},
+        {"Lumen Vale/Suite/03 - Harbour Suite Part 2.mp3"},
+        {"Pink Floyd/The Wall (Live)/01.mp3"},
+        {"Pink Floyd/The Wall (Live)/02.mp3"},
+        {"Pink Floyd/The Wall (Live)/03.mp3"},
+        {"Pink Floyd/The Wall (Live)/04.mp3"},
+        // The name analysis reads "1989" in the folder as a year: tagged.
+        {"Taylor Swift/1989 (Taylor's Version)/02.mp3", {"Taylor Swift", "1989 (Taylor's Version)", "", "2"}},
+        {"Taylor Swift/1989 (Taylor's Version)/03.mp3", {"Taylor Swift", "1989 (Taylor's Version)", "", "3"}},
+        {"Taylor Swift/1989 (Taylor's Version)/01 - Welcome to New York (Taylor's Version).mp3"},
+        {"Lumen Vale/Lights On/01.mp3"},
+        {"Lumen Vale/Lights On/02.mp3"},
+        {"The Quiet Foxes/Quiet Fox/01.mp3"},
+        {"The Quiet Foxes/Quiet Fox/02.mp3"},
+        // The titles vouch for the release: sure.
+        {"Music/Dark Side/Pink Floyd - Money.mp3"},
+        {"Pink Floyd/The Dark Side of the Moon (2011 Remaster)/03 - Time (2011 Remaster).mp3"},
+        {"Pink Floyd/The Dark Side of the Moon (2011 Remaster)/04 - money.mp3"},
+    };
+    for (const FileSpec &s : specs)
+        write(s);
+    addAll();
+
+    const Expected expected[] = {
+        // Another number: nothing from "Greatest Hits", each file keeps its own title.
+        {"Queen/Greatest Hits II/01.mp3", "Queen", "Greatest Hits II", "", "01", "0,0,16,0"},
+        {"Queen/Greatest Hits II/04.mp3", "Queen", "Greatest Hits II", "", "04", "0,0,16,0"},
+        {"Queen/Greatest Hits III/01 - A Kind of Magic.mp3", "Queen", "Greatest Hits III", "A Kind of Magic", "01",
+         "0,0,0,0"},
+        {"Queen/Greatest Hits III/04 - Innuendo.mp3", "Queen", "Greatest Hits III", "Innuendo", "04", "0,0,0,0"},
+        {"Lumen Vale/Suite/03 - Harbour Suite Part 2.mp3", "Lumen Vale", "Suite", "Harbour Suite Part 2", "03",
+         "0,0,0,0"},
+        // Similar names: the release's values, marked.
+        {"Pink Floyd/The Wall (Live)/01.mp3", "Pink Floyd", "The Wall", "In the Flesh?", "01", "32,32,32,32"},
+        {"Pink Floyd/The Wall (Live)/03.mp3", "Pink Floyd", "The Wall", "Mother", "03", "32,32,32,32"},
+        {"Taylor Swift/1989 (Taylor's Version)/02.mp3", "Taylor Swift", "1989", "Blank Space", "02", "32,32,32,32"},
+        {"Taylor Swift/1989 (Taylor's Version)/01 - Welcome to New York (Taylor's Version).mp3", "Taylor Swift",
+         "1989", "Welcome to New York", "01", "32,32,32,32"},
+        {"Lumen Vale/Lights On/01.mp3", "Lumen Vale", "Lights Out", "Dim Room", "01", "32,32,32,32"},
+        {"The Quiet Foxes/Quiet Fox/02.mp3", "The Quiet Foxes", "The Quiet Foxes", "Burrow", "02", "32,32,32,32"},
+        {"Music/Dark Side/Pink Floyd - Money.mp3", "Pink Floyd", "The Dark Side of the Moon", "Money", "04",
+         "0,0,0,0"},
+        {"Pink Floyd/The Dark Side of the Moon (2011 Remaster)/04 - money.mp3", "Pink Floyd",
+         "The Dark Side of the Moon", "Money", "04", "0,0,0,0"},
+    };
+    // The database writes a moved article in its own case ("the Quiet Foxes").
+    for (const Expected &e : expected)
+        expectValues(e, Qt::CaseInsensitive);
+}
+
+// The server answers as a text search does, the album asked for listed after a compilation, a
+// live release or another number of the artist, or not at all.  Each file takes its own
+// album's values, or values marked for checking (32) from a related one, or none; never another
+// album's values as sure.  Both services.
+TEST_F(AddJobOnlineValues, ATextSearchsHitsAnswerOnlyForTheAlbumAsked)
+{
+    const QList<Album> albums = {
+        {"11111111-2222-4333-8444-555555555601", "Marigold Static", "The Very Best of Marigold Static", "0a0b0d01",
+         {"Winter Exit", "Glass Harbour", "Tin Bell", "Slow Lamp"}, {}, {}, "Compilation"},
+        {"11111111-2222-4333-8444-555555555602", "Marigold Static", "Paper Lanterns", "0a0b0d02",
+         {"Glass Harbour", "Slow Lamp", "Cold Wire", "Winter Exit"}},
+        {"11111111-2222-4333-8444-555555555603", "Cedar Ghost Trio", "Driftwood", "0a0b0d03",
+         {"Pine Hollow", "River Ash"}},
+        {"11111111-2222-4333-8444-555555555604", "Nils Berg", "Driftwood (Live)", "0a0b0d04",
+         {"Intro", "Driftwood Song", "Sea Glass"}, {}, {}, "Live"},
+        {"11111111-2222-4333-8444-555555555605", "Nils Berg", "Driftwood", "0a0b0d05",
+         {"Driftwood Song", "Sea Glass", "Harbour Line"}},
+        {"11111111-2222-4333-8444-555555555606", "Nils Berg", "Night Service Vol. 1", "0a0b0d06",
+         {"Platform", "Last Train"}},
+        {"11111111-2222-4333-8444-555555555607", "Nils Berg", "Season 4", "0a0b0d07", {"Thaw", "Bloom"}},
+        {"11111111-2222-4333-8444-555555555608", "Nils Berg", "Season 3", "0a0b0d08", {"Frost", "Ember"}},
+        {"11111111-2222-4333-8444-555555555609", "Lumen Vale", "Lights Out", "0a0b0d09", {"Dim Room", "Pale Glow"}},
+        {"11111111-2222-4333-8444-555555555610", "Lumen Vale", "Paper Kites (Deluxe)", "0a0b0d10",
+         {"Kite String", "High Wind", "Bonus Wind"}},
+    };
+    const std::vector<FileSpec> files = {
+        {"Marigold Static/Paper Lanterns/01 - Glass Harbour.mp3"},
+        {"Marigold Static/Paper Lanterns/02 - Slow Lamp.mp3"},
+        {"Marigold Static/Paper Lanterns/03 - Cold Wire.mp3"},
+        {"Marigold Static/Paper Lanterns/04 - Winter Exit.mp3"},
+        {"Unsorted/Marigold Static - Tin Bell.mp3"},
+        {"Harbour Ghosts/Driftwood/01.mp3"},
+        {"Harbour Ghosts/Driftwood/02.mp3"},
+        {"Nils Berg/Driftwood/01.mp3"},
+        {"Nils Berg/Driftwood/03.mp3"},
+        {"Nils Berg/Driftwood (Live)/01.mp3"},
+        {"Nils Berg/Driftwood (Live)/03.mp3"},
+        {"Nils Berg/Night Service Vol. 2/01.mp3"},
+        {"Nils Berg/Night Service Vol. 2/02.mp3"},
+        {"Nils Berg/Season 3/01.mp3"},
+        {"Nils Berg/Season 3/02.mp3"},
+        {"Lumen Vale/Lights On/01.mp3"},
+        {"Lumen Vale/Paper Kites/01 - Kite String.mp3"},
+        {"Lumen Vale/Paper Kites/02.mp3"},
+    };
+    struct Want
+    {
+        const char *path, *artist, *album, *title, *track, *doubt;
+    };
+    const Want common[] = {
+        {"Nils Berg/Driftwood/01.mp3", "Nils Berg", "Driftwood", "Driftwood Song", "01", "0,0,0,0"},
+        {"Nils Berg/Driftwood/03.mp3", "Nils Berg", "Driftwood", "Harbour Line", "03", "0,0,0,0"},
+        {"Nils Berg/Driftwood (Live)/01.mp3", "Nils Berg", "Driftwood (Live)", "Intro", "01", "0,0,0,0"},
+        {"Nils Berg/Driftwood (Live)/03.mp3", "Nils Berg", "Driftwood (Live)", "Sea Glass", "03", "0,0,0,0"},
+        // Another artist's album is no answer.
+        {"Harbour Ghosts/Driftwood/01.mp3", "Harbour Ghosts", "Driftwood", "", "01", "4,4,16,0"},
+        {"Nils Berg/Season 3/02.mp3", "Nils Berg", "Season 3", "Ember", "02", "0,0,0,0"},
+        // "Lights Out" for "Lights On": marked.
+        {"Lumen Vale/Lights On/01.mp3", "Lumen Vale", "Lights Out", "Dim Room", "01", "32,32,32,32"},
+        // The deluxe edition: the file's own title vouches for it; a file without one is marked.
+        {"Lumen Vale/Paper Kites/01 - Kite String.mp3", "Lumen Vale", "Paper Kites (Deluxe)",
+         "Kite String", "01", "0,0,0,0"},
+        {"Lumen Vale/Paper Kites/02.mp3", "Lumen Vale", "Paper Kites (Deluxe)", "High Wind", "02", "32,32,32,32"},
+    };
+    // The track search asks without the folder's album: MusicBrainz alone finds the compilation.
+    const Want musicBrainz[] = {
+        {"Marigold Static/Paper Lanterns/01 - Glass Harbour.mp3", "Marigold Static", "Paper Lanterns",
+         "Glass Harbour", "01", "0,0,0,0"},
+        {"Marigold Static/Paper Lanterns/02 - Slow Lamp.mp3", "Marigold Static", "Paper Lanterns",
+         "Slow Lamp", "02", "0,0,0,0"},
+        {"Marigold Static/Paper Lanterns/04 - Winter Exit.mp3", "Marigold Static", "Paper Lanterns",
+         "Winter Exit", "04", "0,0,0,0"},
+        // A folder that says nothing of the release: the album the track search finds.
+        {"Unsorted/Marigold Static - Tin Bell.mp3", "Marigold Static", "The Very Best of Marigold Static",
+         "Tin Bell", "03", "0,0,0,0"},
+        // Another number: "Vol. 1" only, its values marked.
+        {"Nils Berg/Night Service Vol. 2/01.mp3", "Nils Berg", "Night Service Vol. 1", "Platform", "01",
+         "32,32,32,32"},
+    };
+    const Want cddb[] = {
+        {"Marigold Static/Paper Lanterns/01 - Glass Harbour.mp3", "Marigold Static", "Paper Lanterns",
+         "Glass Harbour", "01", "0,0,0,0"},
+        {"Marigold Static/Paper Lanterns/04 - Winter Exit.mp3", "Marigold Static", "Paper Lanterns",
+         "Winter Exit", "04", "0,0,0,0"},
+        {"Nils Berg/Night Service Vol. 2/01.mp3", "Nils Berg", "Night Service Vol. 1", "Platform", "01",
+         "32,32,32,32"},
+    };
+    int run = 0;
+    for (int source : {0, 1}) {
+        SCOPED_TRACE(source == 0 ? "MusicBrainz" : "CDDB");
+        ResetFileList();
+        clearCddbCache();
+        clearMbCaches();
+        AutoOnlineSource = source;
+        m_scenario = QStringLiteral("text%1/").arg(++run);
+        serveAsTextSearch(albums);
+        for (const FileSpec &f : files)
+            write(f);
+        addAll();
+        EXPECT_FALSE(LookupConnFailed);
+        const auto check = [&](const Want &w) {
+            expectValues({w.path, w.artist, w.album, w.title, w.track, w.doubt}, Qt::CaseInsensitive);
+        };
+        for (const Want &w : common)
+            check(w);
+        for (const Want &w : source == 0 ? std::vector<Want>(std::begin(musicBrainz), std::end(musicBrainz))
+                                         : std::vector<Want>(std::begin(cddb), std::end(cddb)))
+            check(w);
+    }
 }
 
 } // namespace

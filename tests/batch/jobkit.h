@@ -204,7 +204,8 @@ struct Online
 
     LookupSourceFn source()
     {
-        return [this](int, const QString &artist, const QString &album, const QString &title, int, int) {
+        return [this](int, const QString &artist, const QString &album, const QString &title, int, int,
+                      const OwnAlbum &) {
             LookupConnFailed = false;
             asked << artist + u'|' + album + u'|' + title;
             if (duringRequest)

@@ -97,8 +97,9 @@ TEST_F(InternalDBSearch, AnArtistIsReadOnceAndServedFromTheCache)
     EXPECT_EQ(albumAt(best), QStringLiteral("Harbour Lights"));
 }
 
-// "Led Zeppelin III" is similar to "Led Zeppelin" and "Led Zeppelin II": an album of the very
-// name asked for is the one marked best, and the only one voted for by album name.
+// "Led Zeppelin III" differs from "Led Zeppelin" and "Led Zeppelin II" in a number: neither is
+// listed nor voted for by album name ("3" is "III").  Among the albums holding a title, the one
+// of the name asked for is best.
 TEST(InternalDBSearchNames, AnAlbumOfTheNameAskedForIsBest)
 {
     dbtest::LoadedDB f(QByteArray(
@@ -116,13 +117,13 @@ TEST(InternalDBSearchNames, AnAlbumOfTheNameAskedForIsBest)
         const char *album, *title, *best;
         int listed;
     } cases[] = {
-        {"Led Zeppelin III", "", "Led Zeppelin III", 4},
-        {"led zeppelin ii", "", "Led Zeppelin II", 4},
-        {"Led Zeppelin", "", "Led Zeppelin", 4},
-        // No album of that very name: the first of the similar ones, as before.
-        {"Led Zeppelin 3", "", "Led Zeppelin", 4},
+        {"Led Zeppelin III", "", "Led Zeppelin III", 1},
+        {"led zeppelin ii", "", "Led Zeppelin II", 1},
+        {"Led Zeppelin", "", "Led Zeppelin", 1},
+        {"Led Zeppelin 3", "", "Led Zeppelin III", 1},
+        {"Led Zeppelin 5", "", "-", 0},
         // The title's best stands; among the albums holding it, the one of the name asked for.
-        {"Led Zeppelin III", "Immigrant Song", "Led Zeppelin III", 4},
+        {"Led Zeppelin III", "Immigrant Song", "Led Zeppelin III", 1},
         {"Black Dog", "Black Dog", "Black Dog", 2},
         {"", "Black Dog", "Led Zeppelin IV", 2},
     };
@@ -142,7 +143,8 @@ TEST(InternalDBSearchNames, AnAlbumOfTheNameAskedForIsBest)
         QStringList voted;
     } votes[] = {
         {"Led Zeppelin III", "", {"Led Zeppelin III"}},
-        {"Led Zeppelin 3", "", {"Led Zeppelin", "Led Zeppelin II", "Led Zeppelin III", "Led Zeppelin IV"}},
+        {"Led Zeppelin 3", "", {"Led Zeppelin III"}},
+        {"Led Zeppelin 5", "", {}},
         {"Led Zeppelin III", "Whole Lotta Love", {"Led Zeppelin II"}},
         {"Black Dog", "Black Dog", {"Black Dog"}},
         {"Led Zeppelin IV", "Black Dog", {"Led Zeppelin IV"}},

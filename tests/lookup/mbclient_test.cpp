@@ -275,15 +275,18 @@ TEST_F(MbTest, SingleFoundBySearch)
 
     clearMbCaches();
     server.clearRequests();
-    // Other, single, live: the single is the best.
+    // Other, single, live, all of the album asked and of the artist: the single is the best.
     serve(kReleasePath, mbreplies::releaseSearch()
+                            .replace("<release-group id=\"aaaaaaaa", mbreplies::beatlesCredit() + "<release-group id=\"aaaaaaaa")
                             .replace("type=\"Album\"", "type=\"Other\"")
-                            .replace("type=\"EP\"", "type=\"Live\""));
+                            .replace("type=\"EP\"", "type=\"Live\"")
+                            .replace("<title>Abbey Road</title>", "<title>Something &amp; Anything</title>")
+                            .replace("<title>Abbey Road Sessions</title>", "<title>Something &amp; Anything</title>"));
     serve(fetchPath(mbreplies::kIdSingle), mbreplies::releaseFetch(mbreplies::kIdSingle, "Single"));
-    EXPECT_EQ(MbFindRelease("The Beatles", "Something", "").Album, "(Single)");
+    EXPECT_EQ(MbFindRelease("The Beatles", "Something & Anything", "").Album, "(Single)");
     MarkSingles = true;
     clearMbCaches();
-    EXPECT_EQ(MbLookupFile("The Beatles", "Something", "", 1).Album, "(single)");
+    EXPECT_EQ(MbLookupFile("The Beatles", "Something & Anything", "", 1).Album, "(single)");
 }
 
 } // namespace

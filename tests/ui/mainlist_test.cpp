@@ -161,6 +161,13 @@ TEST_F(MainWindowTest, DoubtfulCellsAreTintedAndExplained)
     EXPECT_TRUE(again.Cells[6].ToolTipText.isEmpty());
     EXPECT_EQ(again.Cells[6].BackColor, 0xF9EBAA);
 
+    // A value from a release whose name is only like the file's (32): its own line.
+    m_files.files[4].why[2] = 32 | 16;
+    w.UpdateRow(again);
+    EXPECT_EQ(again.Cells[6].ToolTipText, GetLangText(9, 8, 22) + "\r\n" + GetLangText(9, 8, 31));
+    EXPECT_FALSE(GetLangText(9, 8, 31).isEmpty());
+    EXPECT_EQ(again.Cells[6].BackColor, grid().BlendColors(0xF9EBAA, 0x80FFFF, 0.7f));
+
     EXPECT_EQ(frmMain::JoinTooltipLine(""), "");
     EXPECT_EQ(frmMain::JoinTooltipLine("x"), "x\r\n");
 }

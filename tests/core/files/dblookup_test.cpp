@@ -80,7 +80,8 @@ struct FakeSource
 
     LookupSourceFn fn()
     {
-        return [this](int useDB, const QString &a, const QString &b, const QString &t, int n, int) {
+        return [this](int useDB, const QString &a, const QString &b, const QString &t, int n, int,
+                      const OwnAlbum &) {
             calls << QStringList{QString::number(useDB), a, b, t, QString::number(n)};
             if (calls.size() == abortAt)
                 core::AbortFlag = true;
@@ -179,6 +180,49 @@ TEST_F(DBLookup, BuiltInValuesOnlyInAutomaticModeWithTheDatabaseOn)
     EXPECT_EQ(f.GetWhyUnknown(TagItem::Artist), 0);
     f.DataSource = 3;
     EXPECT_EQ(f.GetWhyUnknown(TagItem::Artist), 4);
+}
+
+// Values from a release only related to the file's carry bit 32 in automatic and lookup mode
+// until a value is set anew, by the user or by the offline sources again; the file's album
+// goes to the source with the queries, and whether only a folder's place gave it.
+TEST_F(DBLookup, ValuesOfARelatedReleaseAreMarkedUntilSetAnew)
+{
+    Tree t;
+    clsMP3File f = t.object(t.add("Some Person/Some Record/A Song.mp3"));
+    UseInternalDB = true;
+    f.SetAutoIntDBLookup("Some Person", "Some Records", "A Song", "3", "");
+    TagRecord values;
+    values.Album = "Some Records";
+    values.Track = "3";
+    f.MarkNotSure(values);
+    EXPECT_EQ(f.GetWhyUnknown(TagItem::Artist) & 32, 0);
+    EXPECT_EQ(f.GetWhyUnknown(TagItem::Album) & 32, 32);
+    EXPECT_EQ(f.GetWhyUnknown(TagItem::Track) & 32, 32);
+    f.DataSource = DataSource::Lookup;
+    EXPECT_EQ(f.GetWhyUnknown(TagItem::Album), 32);
+    f.SetParsedTagItem(TagItem::Album, "Some Record");
+    EXPECT_EQ(f.GetWhyUnknown(TagItem::Album), 0);
+    EXPECT_EQ(f.GetWhyUnknown(TagItem::Track), 32);
+    f.DataSource = DataSource::Edited;
+    EXPECT_EQ(f.GetWhyUnknown(TagItem::Track), 0);
+    f.DataSource = DataSource::Automatic;
+    f.TagOffline();
+    EXPECT_EQ(f.GetWhyUnknown(TagItem::Track) & 32, 0);
+
+    OwnAlbum own{"x", true};
+    bool notSure = false;
+    QString out[6];
+    const LookupSourceFn source = [&](int, const QString &, const QString &, const QString &, int, int,
+                                      const OwnAlbum &album) {
+        own = album;
+        TagRecord r = answer("Some Person", "Some Record");
+        r.NotSure = true;
+        return r;
+    };
+    f.GetDatabaseLookup(out[0], out[1], out[2], out[3], out[4], out[5], 2, source, &notSure);
+    EXPECT_TRUE(notSure);
+    EXPECT_EQ(own.name, f.GetTagItem(3, TagItem::Album));
+    EXPECT_EQ(own.byPosition, (f.GetWhyUnknown(TagItem::Album) & 4) != 0);
 }
 
 } // namespace

@@ -384,6 +384,81 @@ TEST_F(Similarity, IsSameNameTable)
 
 // A title the album holds twice is the track of the file's own number; where the file's
 // number is none of them, the number is not sure and the tag carries the title alone.
+// Names whose numbers differ are other albums and other tracks: neither the same nor similar,
+// but related (another release of the family).  A year, a number in brackets and "I" are no
+// numbers; "4" is "IV" and "01" is "1".
+TEST_F(Similarity, NamesThatDifferInANumber)
+{
+    struct Case
+    {
+        const char *a, *b;
+        bool differ, similar;
+        NameRelation relation;
+    } cases[] = {
+        {"Greatest Hits", "Greatest Hits II", true, false, NameRelation::Related},
+        {"Led Zeppelin II", "Led Zeppelin III", true, false, NameRelation::Related},
+        {"Night Service Vol. 1", "Night Service Vol. 2", true, false, NameRelation::Related},
+        {"Season 4", "Season 3", true, false, NameRelation::Related},
+        {"Harbour Suite Part 1", "Harbour Suite Part 2", true, false, NameRelation::Related},
+        {"Vol.2", "Vol. 12", true, false, NameRelation::Related},
+        {"Led Zeppelin IV", "Led Zeppelin 4", false, true, NameRelation::Related},
+        {"led zeppelin iv", "Led Zeppelin IV", false, true, NameRelation::Same},
+        {"Part 01", "Part 1", false, true, NameRelation::Related},
+        {"The Dark Side of the Moon (2011 Remaster)", "The Dark Side of the Moon", false, true,
+         NameRelation::Related},
+        {"Time (2011 Remaster)", "Time", false, true, NameRelation::Related},
+        {"Live at Leeds 1970", "Live at Leeds", false, true, NameRelation::Related},
+        {"1989 (Taylor's Version)", "1989", false, true, NameRelation::Related},
+        {"Chapter I", "Chapter", false, true, NameRelation::Related},
+        {"2112", "2113", true, false, NameRelation::Other},
+        {"Paper Lanterns", "The Very Best of Marigold Static", false, false, NameRelation::Other},
+        {"Beatles, The", "The Beatles", false, true, NameRelation::Same},
+        {"Кино 2", "Кино 3", true, false, NameRelation::Related},
+        {"Mix Tape", "Mix Tape", false, true, NameRelation::Same},
+    };
+    for (const Case &c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(NamesDifferInNumber(a, b), c.differ) << c.a << " / " << c.b;
+        EXPECT_EQ(IsSimilarName(a, b, false), c.similar) << c.a << " / " << c.b;
+        EXPECT_EQ(IsSimilarName(b, a, false), c.similar) << c.a << " / " << c.b;
+        EXPECT_EQ(RelationOfNames(a, b), c.relation) << c.a << " / " << c.b;
+        if (c.differ)
+            EXPECT_FALSE(IsSameName(a, b)) << c.a << " / " << c.b;
+    }
+    // The number veto holds for keys too, which answer as IsSimilarName(strict) does.
+    EXPECT_FALSE(IsSimilarKey(u"greatesthits2", u"greatesthits3"));
+
+    // A title that lost a number where the name was cut at a hyphen names only the track of
+    // the file's own number; another part never.
+    AlbumRecord album;
+    album.Titles = {"D.C.B.A.-25", "3/5 of a Mile in 10 Seconds", "Harbour Suite Part 1"};
+    album.TrackCount = 3;
+    EXPECT_EQ(FindAlbumTrack(album, "D.C.B.A.", 1), 1);
+    EXPECT_EQ(FindAlbumTrack(album, "D.C.B.A.", 2), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "5 Of A Mile In 10 Seconds", 2), 2);
+    EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part 2", 3), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part 2", 2), 0);
+}
+
+// A release only related to the file's gives values not sure, unless the file's own title,
+// case and blanks aside, is one of its tracks.
+TEST_F(Similarity, ARelatedReleasesValuesAreNotSure)
+{
+    AlbumRecord album;
+    album.Valid = true;
+    album.Artist = "Pink Floyd";
+    album.Album = "The Wall";
+    album.Titles = {"In the Flesh?", "The Thin Ice", "Mother"};
+    album.TrackCount = 3;
+    EXPECT_FALSE(GetAlbumTrackTag(album, "", 2, LookupKind::BuiltIn).NotSure);
+    album.Related = true;
+    const TagRecord byNumber = GetAlbumTrackTag(album, "", 2, LookupKind::BuiltIn);
+    EXPECT_EQ(byNumber.Title, "The Thin Ice");
+    EXPECT_TRUE(byNumber.NotSure);
+    EXPECT_FALSE(GetAlbumTrackTag(album, "the  thin ICE", 2, LookupKind::BuiltIn).NotSure);
+    EXPECT_TRUE(GetAlbumTrackTag(album, "The Thin Ice (Live)", 2, LookupKind::BuiltIn).NotSure);
+}
+
 TEST_F(Similarity, RepeatedTitlesKeepTheFilesOwnNumber)
 {
     struct Case
