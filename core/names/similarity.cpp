@@ -385,7 +385,9 @@ int romanValue(QStringView word)
     return 0;
 }
 
-NumberList numbersOf(QStringView name, QString *skip = nullptr)
+// In a name (not a key, whose blanks are gone) digits that are part of a word ("U2", "MP3",
+// "2Pac") are its letters, not a number.
+NumberList numbersOf(QStringView name, QString *skip = nullptr, bool wordsOnly = false)
 {
     NumberList numbers;
     int depth = 0;
@@ -406,7 +408,9 @@ NumberList numbersOf(QStringView name, QString *skip = nullptr)
                 ++end;
             }
             const bool year = end - k == 4 && value >= 1900 && value <= 2099;
-            if (depth == 0 && !year) {
+            const bool inWord = wordsOnly
+                && ((k > 0 && name[k - 1].isLetter()) || (end < name.size() && name[end].isLetter()));
+            if (depth == 0 && !year && !inWord) {
                 numbers.append(value);
                 if (skip)
                     skip->append(u' ');
@@ -445,19 +449,19 @@ bool mayHoldNumber(QStringView name)
     return false;
 }
 
-bool numbersDiffer(QStringView a, QStringView b)
+bool numbersDiffer(QStringView a, QStringView b, bool wordsOnly = false)
 {
     if (!mayHoldNumber(a) && !mayHoldNumber(b))
         return false;
-    return numbersOf(a) != numbersOf(b);
+    return numbersOf(a, nullptr, wordsOnly) != numbersOf(b, nullptr, wordsOnly);
 }
 
 // True when own holds fewer numbers than found, all of them found's in their order: numbers
 // lost, none changed ("D.C.B.A." of "D.C.B.A.-25", never "Part 2" of "Part 1").
 bool numbersLost(QStringView own, QStringView found)
 {
-    const NumberList mine = numbersOf(own);
-    const NumberList theirs = numbersOf(found);
+    const NumberList mine = numbersOf(own, nullptr, true);
+    const NumberList theirs = numbersOf(found, nullptr, true);
     if (mine.size() >= theirs.size())
         return false;
     qsizetype k = 0;
@@ -472,7 +476,7 @@ bool numbersLost(QStringView own, QStringView found)
 
 bool NamesDifferInNumber(const QString &a, const QString &b)
 {
-    return numbersDiffer(a, b);
+    return numbersDiffer(a, b, true);
 }
 
 int similarityThreshold(qsizetype longerLength, bool strict)
@@ -562,7 +566,7 @@ bool IsSimilarName(const QString &aName, const QString &bName, bool strict)
     // other tracks however alike their letters.  Few names are alike: their numbers are
     // looked at last.
     return similarLetters(aName, bName, strict)
-           && !numbersDiffer(comparedPart(QStringView(aName)), comparedPart(QStringView(bName)));
+           && !numbersDiffer(comparedPart(QStringView(aName)), comparedPart(QStringView(bName)), true);
 }
 
 bool IsSimilarKey(QStringView a, QStringView b)
@@ -689,7 +693,7 @@ bool IsSameName(const QString &a, const QString &b)
     KeyBuffer keyA, keyB;
     appendNameKey(a, keyA);
     appendNameKey(b, keyB);
-    return sameKeys(viewOf(keyA), viewOf(keyB), a, b) && !numbersDiffer(a, b);
+    return sameKeys(viewOf(keyA), viewOf(keyB), a, b) && !numbersDiffer(a, b, true);
 }
 
 NameRelation RelationOfNames(const QString &found, const QString &own)
@@ -699,10 +703,10 @@ NameRelation RelationOfNames(const QString &found, const QString &own)
     if (IsSimilarName(found, own, false))
         return NameRelation::Related;
     // Equal but for a number: another release of the same family ("Greatest Hits II").
-    if (numbersDiffer(found, own)) {
+    if (numbersDiffer(found, own, true)) {
         QString foundBare, ownBare;
-        numbersOf(found, &foundBare);
-        numbersOf(own, &ownBare);
+        numbersOf(found, &foundBare, true);
+        numbersOf(own, &ownBare, true);
         // Names that are only their numbers ("2112") have no family.
         if (NameKey(foundBare).isEmpty() || NameKey(ownBare).isEmpty())
             return NameRelation::Other;

@@ -544,8 +544,9 @@ TEST_F(AddJobValues, HyphensDiscsAndDownloadJunkWithTheDatabase)
         {"ABBA/Voulez-Vous/13 - Voulez-Vous.mp3", "ABBA", "Voulez-Vous", "Voulez-Vous", "02", "0,0,0,0"},
         {"Nirvana/Heart-Shaped Box/01 - Heart-Shaped Box.mp3", "Nirvana", "In Utero", "Heart-Shaped Box", "02",
          "0,0,0,0"},
+        // A demo is no track of the album its title finds: the values are offered, marked.
         {"Nirvana/Heart-Shaped Box/03 - Heart-Shaped Box (Demo).mp3", "Nirvana", "In Utero", "Heart-Shaped Box", "02",
-         "0,0,0,0"},
+         "32,32,32,32"},
         {"Bruce Springsteen - Born to Run (1975)/02. Tenth Avenue Freeze-Out.mp3", "Bruce Springsteen",
          "Born to Run", "Tenth Avenue Freeze-Out", "02", "0,0,0,0"},
         {"Kraftwerk/Trans-Europe Express/01.mp3", "Kraftwerk", "Trans-Europe Express", "Europe Endless", "01",

@@ -158,14 +158,20 @@ TEST_F(Similarity, NamesInOtherScripts)
 TEST_F(Similarity, IsSimilarKeyAnswersAsIsSimilarNameStrict)
 {
     // Keys sit at the 90 edge: 18 of 20 and 19 of 21 shared letters reach it, 17 of 20 not.
+    // A key has lost its blanks, so every run of digits in it counts as a number, where a
+    // name's digits inside a word ("U2") do not: "abcdefghij1" answers apart.
     const char *keys[] = {"abcdefghij", "abcdefghik", "abcdefghkl", "abcdefghijk", "abcdefghij1",
                           "beatles",    "thebeatles", "ärzte",      "arzte",       "", "a"};
     for (const char *a : keys) {
-        for (const char *b : keys)
-            EXPECT_EQ(IsSimilarKey(QString::fromUtf8(a), QString::fromUtf8(b)),
-                      IsSimilarName(QString::fromUtf8(a), QString::fromUtf8(b), true))
-                << a << " / " << b;
+        for (const char *b : keys) {
+            const QString ka = QString::fromUtf8(a), kb = QString::fromUtf8(b);
+            const bool gluedDigit = ka.endsWith(u'1') != kb.endsWith(u'1');
+            EXPECT_EQ(IsSimilarKey(ka, kb), IsSimilarName(ka, kb, true) && !gluedDigit) << a << " / " << b;
+        }
     }
+    EXPECT_FALSE(IsSimilarKey(u"abcdefghij1", u"abcdefghij"));
+    EXPECT_TRUE(IsSimilarName(QStringLiteral("abcdefghij 1"), QStringLiteral("abcdefghij 1"), true));
+    EXPECT_FALSE(IsSimilarName(QStringLiteral("abcdefghij 1"), QStringLiteral("abcdefghij"), true));
     EXPECT_TRUE(IsSimilarKey(u"abcdefghij", u"abcdefghik"));
     EXPECT_FALSE(IsSimilarKey(u"abcdefghij", u"abcdefghkl"));
 }
@@ -382,8 +388,6 @@ TEST_F(Similarity, IsSameNameTable)
     EXPECT_EQ(NameKey(QString::fromUtf16(u"\u041a\u0418\u041d\u041e")), QString::fromUtf16(u"\u043a\u0438\u043d\u043e"));
 }
 
-// A title the album holds twice is the track of the file's own number; where the file's
-// number is none of them, the number is not sure and the tag carries the title alone.
 // Names whose numbers differ are other albums and other tracks: neither the same nor similar,
 // but related (another release of the family).  A year, a number in brackets and "I" are no
 // numbers; "4" is "IV" and "01" is "1".
@@ -415,6 +419,9 @@ TEST_F(Similarity, NamesThatDifferInANumber)
         {"Beatles, The", "The Beatles", false, true, NameRelation::Same},
         {"Кино 2", "Кино 3", true, false, NameRelation::Related},
         {"Mix Tape", "Mix Tape", false, true, NameRelation::Same},
+        // Digits inside a word are letters of it.
+        {"U2 I Will Follow", "I Will Follow", false, true, NameRelation::Related},
+        {"MP3 Mix", "MP3 Mix 2", true, false, NameRelation::Related},
     };
     for (const Case &c : cases) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
@@ -459,6 +466,8 @@ TEST_F(Similarity, ARelatedReleasesValuesAreNotSure)
     EXPECT_TRUE(GetAlbumTrackTag(album, "The Thin Ice (Live)", 2, LookupKind::BuiltIn).NotSure);
 }
 
+// A title the album holds twice is the track of the file's own number; where the file's
+// number is none of them, the number is not sure and the tag carries the title alone.
 TEST_F(Similarity, RepeatedTitlesKeepTheFilesOwnNumber)
 {
     struct Case
