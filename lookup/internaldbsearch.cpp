@@ -361,8 +361,8 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
             if (!f || f->bGotFlagged())
                 continue;
             const QStringList q = f->firstQuestStrings(!preview);
-            const TagRecord tag =
-                GetAlbumTrackTag(rec, q.value(2), ToLong(q.value(3)), LookupKind::BuiltIn);
+            const TagRecord tag = GetAlbumTrackTag(rec, q.value(2), ToLong(q.value(3)),
+                                                   LookupKind::BuiltIn, f->discNumber());
             if (preview) {
                 const QString id = QString::number(f->ID());
                 const auto it = entryOf.constFind(id);

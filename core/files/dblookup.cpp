@@ -63,16 +63,20 @@ QList<QStringList> clsMP3File::GetQuestStrings(int useDB, bool bCareAboutVA, int
     return queries;
 }
 
+int clsMP3File::LookupDiscNr() const
+{
+    // A disc of a set written "2/3" is no value of the result tag, but it still tells the disc.
+    const int disc = discNumber(ResultTag.DiscNr);
+    return disc == 0 && HasTag[0] ? discNumber(ID3v2Tag.DiscNr) : disc;
+}
+
 void clsMP3File::GetDatabaseLookup(QString &outArtist, QString &outAlbum, QString &outTitle,
                                    QString &outTNR, QString &outYear, QString &outGenre, int useDB,
                                    const LookupSourceFn &source)
 {
     int count = 0;
     const QList<QStringList> queries = GetQuestStrings(useDB, true, count);
-    // A disc of a set written "2/3" is no value of the result tag, but it still tells the disc.
-    int disc = discNumber(ResultTag.DiscNr);
-    if (disc == 0 && HasTag[0])
-        disc = discNumber(ID3v2Tag.DiscNr);
+    const int disc = LookupDiscNr();
     TagRecord found;
     for (const QStringList &q : queries) {
         if (!source)

@@ -78,6 +78,9 @@ public:
                            QString &outYear, QString &outGenre, int useDB, const LookupSourceFn &source);
     void SetAutoIntDBLookup(const QString &sArtist, const QString &sAlbum, const QString &sTitle,
                             const QString &sTrackNr, const QString &sSongYear);
+    // The file's disc of a set as the lookups are told it (a CD2 folder, the disc in the
+    // tag), 0 when not known.
+    int LookupDiscNr() const;
 
     // New file name without folder and extension, and new folder (ending in '/'); never empty.
     QString GetNFileName() const;

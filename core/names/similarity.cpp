@@ -284,10 +284,12 @@ bool similarityReaches(QStringView a, QStringView b, int threshold, bool latin =
     NameBuffer bufferA(a.size());
     NameBuffer bufferB(b.size());
     const auto reach = [threshold](QStringView x, QStringView y) {
+        // A name that keeps nothing ("?", "...", "") is alike to no other: two of them would
+        // otherwise score 100, and a title "?" would name every file without a title.
+        if (x.isEmpty() || y.isEmpty())
+            return false;
         if (x == y)
             return 100 >= threshold;
-        if (x.isEmpty() || y.isEmpty())
-            return 0 >= threshold;
         return simplifiedReach(x, y, threshold);
     };
     const bool beyondLatin = !latin && (hasLettersBeyondLatin(a) || hasLettersBeyondLatin(b));
@@ -569,6 +571,34 @@ namespace {
 
 using TrackList = QVarLengthArray<int, 8>;
 
+// A title without its blanks, case folded.
+QString withoutBlanksFolded(const QString &title)
+{
+    QString out;
+    out.reserve(title.size());
+    for (const QChar c : title) {
+        if (!c.isSpace())
+            out.append(c);
+    }
+    return out.toCaseFolded();
+}
+
+// Of several tracks that the title names, the only one whose title is the file's but for case
+// and blanks ("In the Flesh" among "In the Flesh?" and "In the Flesh"), or 0.
+int equalTitleTrack(const AlbumRecord &album, const QString &title, const TrackList &named)
+{
+    const QString plain = withoutBlanksFolded(title);
+    int found = 0;
+    for (const int n : named) {
+        if (withoutBlanksFolded(album.Titles[n - 1]) != plain)
+            continue;
+        if (found != 0)
+            return 0;
+        found = n;
+    }
+    return found;
+}
+
 // The 1-based numbers of the album's tracks that the title names: those of the file's own
 // title when there are any, else the first similar one and every later one of its name.
 TrackList namedTracks(const AlbumRecord &album, const QString &title)
@@ -660,7 +690,13 @@ int findOnAnyMedium(const AlbumRecord &album, const QString &title, int trackNo,
             return n;
         }
     }
+    // Else the one title equal to the file's; its number is sure only where the file has none.
     numberSure = false;
+    if (const int equal = equalTitleTrack(album, title, named)) {
+        numberSure = trackNo < 1;
+        position = positionOf(equal);
+        return equal;
+    }
     return named.first();
 }
 
@@ -688,7 +724,13 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
         return named.first();
     if (named.contains(trackNo))
         return trackNo;
+    // Else the one title equal to the file's before those merely alike; where the file has a
+    // number of its own that names neither, the file keeps it.
     numberSure = false;
+    if (const int equal = equalTitleTrack(album, title, named)) {
+        numberSure = trackNo < 1;
+        return equal;
+    }
     return named.first();
 }
 
@@ -708,6 +750,10 @@ TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo
                                  || (discNo <= album.MediumTrackCounts.size()
                                      && album.MediumTrackCounts[discNo - 1] > 0);
         n = position = FindAlbumTrack(album, title, numberNames ? trackNo : 0, numberSure);
+        // The built-in database lists every disc of a release in one run: a track's place
+        // there is not its number on a second disc, so the file keeps its own.
+        if (kind == LookupKind::BuiltIn && !numberNames)
+            numberSure = false;
     } else if (discNo >= 1 && discNo < starts.size()) {
         // The file's disc is known: its medium's tracks alone, numbered from 1.
         AlbumRecord medium;
