@@ -751,8 +751,10 @@ TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo
                                      && album.MediumTrackCounts[discNo - 1] > 0);
         n = position = FindAlbumTrack(album, title, numberNames ? trackNo : 0, numberSure);
         // The built-in database lists every disc of a release in one run: a track's place
-        // there is not its number on a second disc, so the file keeps its own.
-        if (kind == LookupKind::BuiltIn && !numberNames)
+        // there is not its number on a second disc, so the file keeps its own.  Another
+        // source's record may be that disc's own, or the whole set's: its place stands only
+        // where the file has no number or the same one.
+        if (!numberNames && (kind == LookupKind::BuiltIn || (trackNo >= 1 && position != trackNo)))
             numberSure = false;
     } else if (discNo >= 1 && discNo < starts.size()) {
         // The file's disc is known: its medium's tracks alone, numbered from 1.

@@ -864,7 +864,8 @@ TEST_F(AddJobOnlineValues, AFileOfASecondDiscTakesNoTrackOfAOneDiscRecordByNumbe
 }
 
 // The same shapes from MusicBrainz and CDDB: a title equal to the file's comes before a title
-// merely alike, and a title without letters or digits answers no file without a title.
+// merely alike, a file of a second disc keeps its own number where a record of one disc holds
+// its title elsewhere, and a title without letters or digits answers no file without a title.
 TEST_F(AddJobOnlineValues, EqualTitlesComeFirstAndTitlesWithoutLettersNameOnlyThemselves)
 {
     const Album longHarbour{"11111111-2222-4333-8444-555555555531", "Marigold Static", "Long Harbour", "0a0b0c31",
@@ -874,6 +875,9 @@ TEST_F(AddJobOnlineValues, EqualTitlesComeFirstAndTitlesWithoutLettersNameOnlyTh
     const FileSpec specs[] = {
         {"Marigold Static/Long Harbour/02 - In the Rain?.mp3"},
         {"Marigold Static/Long Harbour/rain.mp3", {"Marigold Static", "Long Harbour", "in the  rain", ""}},
+        {"Marigold Static/Long Harbour/CD2/02 - In the Rain.mp3"},
+        {"Marigold Static/Long Harbour/CD2/03 - Tin Bell.mp3"},
+        {"Marigold Static/Long Harbour/CD2/Paper Boats.mp3"},
         {"Nils and the Nightjars/Blue Hours/01.mp3"},
         {"Nils and the Nightjars/Blue Hours/02.mp3"},
         {"Nils and the Nightjars/Blue Hours/03.mp3"},
@@ -884,6 +888,14 @@ TEST_F(AddJobOnlineValues, EqualTitlesComeFirstAndTitlesWithoutLettersNameOnlyTh
         {"Marigold Static/Long Harbour/02 - In the Rain?.mp3", "Marigold Static", "Long Harbour", "In the Rain?",
          "02", "0,0,0,0"},
         {"Marigold Static/Long Harbour/rain.mp3", "Marigold Static", "Long Harbour", "In the Rain", "05", "0,0,0,0"},
+        // A record of one disc found for a file of the second: a title names its track there,
+        // and the file keeps a number of its own that the record's place does not confirm.
+        {"Marigold Static/Long Harbour/CD2/02 - In the Rain.mp3", "Marigold Static", "Long Harbour", "In the Rain",
+         "02", "0,0,0,0"},
+        {"Marigold Static/Long Harbour/CD2/03 - Tin Bell.mp3", "Marigold Static", "Long Harbour", "Tin Bell", "03",
+         "0,0,0,0"},
+        {"Marigold Static/Long Harbour/CD2/Paper Boats.mp3", "Marigold Static", "Long Harbour", "Paper Boats", "04",
+         "0,0,0,0"},
         {"Nils and the Nightjars/Blue Hours/01.mp3", "Nils and the Nightjars", "Blue Hours", "Morning Light", "01",
          "0,0,0,0"},
         {"Nils and the Nightjars/Blue Hours/02.mp3", "Nils and the Nightjars", "Blue Hours", "?", "02", "0,0,0,0"},
