@@ -21,6 +21,7 @@ public:
     void setGotFlagged(bool flagged) override { m_file.bGotFlagged = flagged; }
     // The first query of GetQuestStrings(3, careAboutVA); empty when there is none.
     QStringList firstQuestStrings(bool careAboutVA) override;
+    int discNumber() const override { return m_file.LookupDiscNr(); }
     void SetAutoIntDBLookup(const QString &artist, const QString &album, const QString &title,
                             const QString &trackNr, const QString &songYear) override;
     void MarkNotSure(const TagRecord &values) override { m_file.MarkNotSure(values); }

@@ -62,6 +62,9 @@ public:
     virtual void setGotFlagged(bool flagged) = 0;
     // The first query group of GetQuestStrings(3, careAboutVA): artist, album, title, track.
     virtual QStringList firstQuestStrings(bool careAboutVA) = 0;
+    // The file's disc of a set, 0 when not known: the database's one track list per release
+    // names no track of a later disc by number.
+    virtual int discNumber() const { return 0; }
     virtual void SetAutoIntDBLookup(const QString &artist, const QString &album,
                                     const QString &title, const QString &trackNr,
                                     const QString &songYear) = 0;

@@ -370,8 +370,8 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
                 return !numeric::trimBlanks(own).isEmpty() && !IsSameName(found, own);
             };
             rec.Related = otherName(q.value(0), foundArtist) || otherName(q.value(1), foundAlbum);
-            const TagRecord tag =
-                GetAlbumTrackTag(rec, q.value(2), ToLong(q.value(3)), LookupKind::BuiltIn);
+            const TagRecord tag = GetAlbumTrackTag(rec, q.value(2), ToLong(q.value(3)),
+                                                   LookupKind::BuiltIn, f->discNumber());
             if (preview) {
                 const QString id = QString::number(f->ID());
                 const auto it = entryOf.constFind(id);

@@ -63,16 +63,20 @@ QList<QStringList> clsMP3File::GetQuestStrings(int useDB, bool bCareAboutVA, int
     return queries;
 }
 
+int clsMP3File::LookupDiscNr() const
+{
+    // A disc of a set written "2/3" is no value of the result tag, but it still tells the disc.
+    const int disc = discNumber(ResultTag.DiscNr);
+    return disc == 0 && HasTag[0] ? discNumber(ID3v2Tag.DiscNr) : disc;
+}
+
 void clsMP3File::GetDatabaseLookup(QString &outArtist, QString &outAlbum, QString &outTitle,
                                    QString &outTNR, QString &outYear, QString &outGenre, int useDB,
                                    const LookupSourceFn &source, bool *outNotSure)
 {
     int count = 0;
     const QList<QStringList> queries = GetQuestStrings(useDB, true, count);
-    // A disc of a set written "2/3" is no value of the result tag, but it still tells the disc.
-    int disc = discNumber(ResultTag.DiscNr);
-    if (disc == 0 && HasTag[0])
-        disc = discNumber(ID3v2Tag.DiscNr);
+    const int disc = LookupDiscNr();
     // The file's album, also where a query leaves it out as doubtful: a release found is
     // compared with it.  Only a folder's place may have given it.
     const OwnAlbum own{ResultTag.Album, (GetWhyUnknown(TagItem::Album) & 4) != 0};

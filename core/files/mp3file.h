@@ -86,6 +86,9 @@ public:
     // The values of items 0-3 that values holds came from a release whose name is only
     // related to the file's: GetWhyUnknown reports bit 32 for them until a value is set anew.
     void MarkNotSure(const TagRecord &values);
+    // The file's disc of a set as the lookups are told it (a CD2 folder, the disc in the
+    // tag), 0 when not known.
+    int LookupDiscNr() const;
 
     // New file name without folder and extension, and new folder (ending in '/'); never empty.
     QString GetNFileName() const;

@@ -284,10 +284,12 @@ bool similarityReaches(QStringView a, QStringView b, int threshold, bool latin =
     NameBuffer bufferA(a.size());
     NameBuffer bufferB(b.size());
     const auto reach = [threshold](QStringView x, QStringView y) {
+        // A name that keeps nothing ("?", "...", "") is alike to no other: two of them would
+        // otherwise score 100, and a title "?" would name every file without a title.
+        if (x.isEmpty() || y.isEmpty())
+            return false;
         if (x == y)
             return 100 >= threshold;
-        if (x.isEmpty() || y.isEmpty())
-            return 0 >= threshold;
         return simplifiedReach(x, y, threshold);
     };
     const bool beyondLatin = !latin && (hasLettersBeyondLatin(a) || hasLettersBeyondLatin(b));
@@ -720,6 +722,34 @@ namespace {
 
 using TrackList = QVarLengthArray<int, 8>;
 
+// A title without its blanks, case folded.
+QString withoutBlanksFolded(const QString &title)
+{
+    QString out;
+    out.reserve(title.size());
+    for (const QChar c : title) {
+        if (!c.isSpace())
+            out.append(c);
+    }
+    return out.toCaseFolded();
+}
+
+// Of several tracks that the title names, the only one whose title is the file's but for case
+// and blanks ("In the Flesh" among "In the Flesh?" and "In the Flesh"), or 0.
+int equalTitleTrack(const AlbumRecord &album, const QString &title, const TrackList &named)
+{
+    const QString plain = withoutBlanksFolded(title);
+    int found = 0;
+    for (const int n : named) {
+        if (withoutBlanksFolded(album.Titles[n - 1]) != plain)
+            continue;
+        if (found != 0)
+            return 0;
+        found = n;
+    }
+    return found;
+}
+
 // The 1-based numbers of the album's tracks that the title names: those of the file's own
 // title when there are any, else the first similar one and every later one of its name.
 TrackList namedTracks(const AlbumRecord &album, const QString &title)
@@ -811,7 +841,13 @@ int findOnAnyMedium(const AlbumRecord &album, const QString &title, int trackNo,
             return n;
         }
     }
+    // Else the one title equal to the file's; its number is sure only where the file has none.
     numberSure = false;
+    if (const int equal = equalTitleTrack(album, title, named)) {
+        numberSure = trackNo < 1;
+        position = positionOf(equal);
+        return equal;
+    }
     return named.first();
 }
 
@@ -819,20 +855,11 @@ int findOnAnyMedium(const AlbumRecord &album, const QString &title, int trackNo,
 // vouch for a release whose name is only related to the file's.
 bool holdsOwnTitle(const AlbumRecord &album, const QString &title)
 {
-    const auto folded = [](const QString &text) {
-        QString out;
-        out.reserve(text.size());
-        for (const QChar c : text) {
-            if (!c.isSpace())
-                out.append(c.toCaseFolded());
-        }
-        return out;
-    };
-    const QString own = folded(title);
+    const QString own = withoutBlanksFolded(title);
     if (own.isEmpty())
         return false;
     return std::any_of(album.Titles.cbegin(), album.Titles.cend(),
-                       [&](const QString &t) { return folded(t) == own; });
+                       [&](const QString &t) { return withoutBlanksFolded(t) == own; });
 }
 
 } // namespace
@@ -867,7 +894,13 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
         return named.first();
     if (named.contains(trackNo))
         return trackNo;
+    // Else the one title equal to the file's before those merely alike; where the file has a
+    // number of its own that names neither, the file keeps it.
     numberSure = false;
+    if (const int equal = equalTitleTrack(album, title, named)) {
+        numberSure = trackNo < 1;
+        return equal;
+    }
     return named.first();
 }
 
@@ -887,6 +920,12 @@ TagRecord GetAlbumTrackTag(AlbumRecord &album, const QString &title, int trackNo
                                  || (discNo <= album.MediumTrackCounts.size()
                                      && album.MediumTrackCounts[discNo - 1] > 0);
         n = position = FindAlbumTrack(album, title, numberNames ? trackNo : 0, numberSure);
+        // The built-in database lists every disc of a release in one run: a track's place
+        // there is not its number on a second disc, so the file keeps its own.  Another
+        // source's record may be that disc's own, or the whole set's: its place stands only
+        // where the file has no number or the same one.
+        if (!numberNames && (kind == LookupKind::BuiltIn || (trackNo >= 1 && position != trackNo)))
+            numberSure = false;
     } else if (discNo >= 1 && discNo < starts.size()) {
         // The file's disc is known: its medium's tracks alone, numbered from 1.
         AlbumRecord medium;

@@ -136,6 +136,22 @@ artist: Radiohead
 release: 1997 | album | OK Computer
   Airbag
   Paranoid Android
+
+artist: Marigold Static
+release: 1999 | album | Long Harbour
+  Glass Harbour
+  In the Rain?
+  Winter Exit
+  Paper Boats
+  In the Rain
+  Tin Bell
+
+artist: Nils and the Nightjars
+release: 2004 | album | Blue Hours
+  Morning Light
+  ?
+  Last Ferry
+  ...
 )";
 
 class AddJobValues : public ::testing::Test
@@ -312,6 +328,58 @@ TEST_F(AddJobValues, BuiltInDatabaseGivesEachFileItsOwnValues)
         {"Led Zeppelin/Black Dog/01 - Black Dog.mp3", "Led Zeppelin", "Black Dog", "Black Dog", "01", "0,0,0,0"},
         {"Led Zeppelin/Black Dog/02 - Misty Mountain Hop.mp3", "Led Zeppelin", "Black Dog", "Misty Mountain Hop", "02",
          "0,0,0,0"},
+    };
+    for (const Expected &e : expected)
+        expectValues(e);
+}
+
+// The database keeps one track list per release, its discs one after another: a file of a
+// second disc takes no track there by its number, and by its title it keeps its own number,
+// which is not its place in the list.  A title equal to the file's (case and blanks aside)
+// comes before one that is merely alike ("In the Rain?"); a title without letters or digits
+// ("?", "...") names only itself, never a file without a title.
+TEST_F(AddJobValues, DiscsAndTitlesWithoutLettersInTheBuiltInDatabase)
+{
+    loadDatabase();
+    const FileSpec specs[] = {
+        {"Marigold Static/Long Harbour/CD1/01.mp3"},
+        {"Marigold Static/Long Harbour/CD1/02 - In the Rain?.mp3"},
+        {"Marigold Static/Long Harbour/CD2/01.mp3"},
+        {"Marigold Static/Long Harbour/CD2/02 - In the Rain.mp3"},
+        {"Marigold Static/Long Harbour/Disc 2/02 - in the rain.mp3"},
+        {"Marigold Static/Long Harbour/03.mp3", {"Marigold Static", "Long Harbour", "", "3", "2/2"}},
+        {"Marigold Static/Long Harbour/rain.mp3", {"Marigold Static", "Long Harbour", "in the  rain", ""}},
+        {"Pink Floyd/The Wall/CD2/02 - in the flesh.mp3"},
+        {"Nils and the Nightjars/Blue Hours/01.mp3"},
+        {"Nils and the Nightjars/Blue Hours/02.mp3"},
+        {"Nils and the Nightjars/Blue Hours/03.mp3"},
+        {"Nils and the Nightjars/Blue Hours/04.mp3"},
+    };
+    for (const FileSpec &s : specs)
+        write(s);
+    addAll();
+
+    const Expected expected[] = {
+        {"Marigold Static/Long Harbour/CD1/01.mp3", "Marigold Static", "Long Harbour", "Glass Harbour", "01",
+         "0,0,0,0"},
+        {"Marigold Static/Long Harbour/CD1/02 - In the Rain?.mp3", "Marigold Static", "Long Harbour", "In the Rain?",
+         "02", "0,0,0,0"},
+        {"Marigold Static/Long Harbour/CD2/01.mp3", "Marigold Static", "Long Harbour", "", "01", "0,0,16,0"},
+        {"Marigold Static/Long Harbour/CD2/02 - In the Rain.mp3", "Marigold Static", "Long Harbour", "In the Rain",
+         "02", "0,0,0,0"},
+        {"Marigold Static/Long Harbour/Disc 2/02 - in the rain.mp3", "Marigold Static", "Long Harbour",
+         "In the Rain", "02", "0,0,0,0"},
+        {"Marigold Static/Long Harbour/03.mp3", "Marigold Static", "Long Harbour", "", "03", "0,0,16,0"},
+        {"Marigold Static/Long Harbour/rain.mp3", "Marigold Static", "Long Harbour", "In the Rain", "05",
+         "0,0,0,0"},
+        {"Pink Floyd/The Wall/CD2/02 - in the flesh.mp3", "Pink Floyd", "The Wall", "In the Flesh", "02", "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/01.mp3", "Nils and the Nightjars", "Blue Hours", "Morning Light", "01",
+         "0,0,0,0"},
+        // The value check finds "?" a doubtful title (8) wherever it comes from.
+        {"Nils and the Nightjars/Blue Hours/02.mp3", "Nils and the Nightjars", "Blue Hours", "?", "02", "0,0,8,0"},
+        {"Nils and the Nightjars/Blue Hours/03.mp3", "Nils and the Nightjars", "Blue Hours", "Last Ferry", "03",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/04.mp3", "Nils and the Nightjars", "Blue Hours", "...", "04", "0,0,0,0"},
     };
     for (const Expected &e : expected)
         expectValues(e);
@@ -1449,6 +1517,66 @@ TEST_F(AddJobOnlineValues, ATextSearchsHitsAnswerOnlyForTheAlbumAsked)
         for (const Want &w : source == 0 ? std::vector<Want>(std::begin(musicBrainz), std::end(musicBrainz))
                                          : std::vector<Want>(std::begin(cddb), std::end(cddb)))
             check(w);
+    }
+}
+
+// The same shapes from MusicBrainz and CDDB: a title equal to the file's comes before a title
+// merely alike, a file of a second disc keeps its own number where a record of one disc holds
+// its title elsewhere, and a title without letters or digits answers no file without a title.
+TEST_F(AddJobOnlineValues, EqualTitlesComeFirstAndTitlesWithoutLettersNameOnlyThemselves)
+{
+    const Album longHarbour{"11111111-2222-4333-8444-555555555531", "Marigold Static", "Long Harbour", "0a0b0c31",
+                            {"Glass Harbour", "In the Rain?", "Winter Exit", "Paper Boats", "In the Rain", "Tin Bell"}};
+    const Album blueHours{"11111111-2222-4333-8444-555555555532", "Nils and the Nightjars", "Blue Hours", "0a0b0c32",
+                          {"Morning Light", "?", "Last Ferry", "..."}};
+    const FileSpec specs[] = {
+        {"Marigold Static/Long Harbour/02 - In the Rain?.mp3"},
+        {"Marigold Static/Long Harbour/rain.mp3", {"Marigold Static", "Long Harbour", "in the  rain", ""}},
+        {"Marigold Static/Long Harbour/CD2/02 - In the Rain.mp3"},
+        {"Marigold Static/Long Harbour/CD2/03 - Tin Bell.mp3"},
+        {"Marigold Static/Long Harbour/CD2/Paper Boats.mp3"},
+        {"Nils and the Nightjars/Blue Hours/01.mp3"},
+        {"Nils and the Nightjars/Blue Hours/02.mp3"},
+        {"Nils and the Nightjars/Blue Hours/03.mp3"},
+        {"Nils and the Nightjars/Blue Hours/04.mp3"},
+        {"Nils and the Nightjars/Blue Hours/dots.mp3", {"Nils and the Nightjars", "Blue Hours", "...", ""}},
+    };
+    const Expected expected[] = {
+        {"Marigold Static/Long Harbour/02 - In the Rain?.mp3", "Marigold Static", "Long Harbour", "In the Rain?",
+         "02", "0,0,0,0"},
+        {"Marigold Static/Long Harbour/rain.mp3", "Marigold Static", "Long Harbour", "In the Rain", "05", "0,0,0,0"},
+        // A record of one disc found for a file of the second: a title names its track there,
+        // and the file keeps a number of its own that the record's place does not confirm.
+        {"Marigold Static/Long Harbour/CD2/02 - In the Rain.mp3", "Marigold Static", "Long Harbour", "In the Rain",
+         "02", "0,0,0,0"},
+        {"Marigold Static/Long Harbour/CD2/03 - Tin Bell.mp3", "Marigold Static", "Long Harbour", "Tin Bell", "03",
+         "0,0,0,0"},
+        {"Marigold Static/Long Harbour/CD2/Paper Boats.mp3", "Marigold Static", "Long Harbour", "Paper Boats", "04",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/01.mp3", "Nils and the Nightjars", "Blue Hours", "Morning Light", "01",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/02.mp3", "Nils and the Nightjars", "Blue Hours", "?", "02", "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/03.mp3", "Nils and the Nightjars", "Blue Hours", "Last Ferry", "03",
+         "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/04.mp3", "Nils and the Nightjars", "Blue Hours", "...", "04", "0,0,0,0"},
+        {"Nils and the Nightjars/Blue Hours/dots.mp3", "Nils and the Nightjars", "Blue Hours", "...", "04",
+         "0,0,0,0"},
+    };
+    int run = 0;
+    for (int source : {0, 1}) {
+        SCOPED_TRACE(source == 0 ? "MusicBrainz" : "CDDB");
+        ResetFileList();
+        clearCddbCache();
+        clearMbCaches();
+        AutoOnlineSource = source;
+        m_scenario = QStringLiteral("equal%1/").arg(++run);
+        serve(QList<Album>{longHarbour, blueHours});
+        for (const FileSpec &f : specs)
+            write(f);
+        addAll();
+        EXPECT_FALSE(LookupConnFailed);
+        for (const Expected &e : expected)
+            expectValues(e, Qt::CaseInsensitive);
     }
 }
 

@@ -133,7 +133,6 @@ TEST_F(Similarity, NamesInOtherScripts)
         // What simplifying drops from Latin names still does not count: accents, punctuation.
         {u"Caf\u00e9 del Mar", u"Cafe del Mar", true, true},
         {u"AC/DC", u"ac-dc", true, true},
-        {u"!!", u"?", true, true},
         {u"\u0141\u00f3d\u017a", u"\u0141\u00f3d\u017a!", true, true},
     };
     for (const Case &c : cases) {
@@ -466,6 +465,42 @@ TEST_F(Similarity, ARelatedReleasesValuesAreNotSure)
     EXPECT_TRUE(GetAlbumTrackTag(album, "The Thin Ice (Live)", 2, LookupKind::BuiltIn).NotSure);
 }
 
+// A name that simplifies to nothing ("?", "...", a dash) is alike to no other name: only the
+// very same text is it.  GetSimilarity still scores two such names 100, as it compares their
+// simplified forms only.
+TEST_F(Similarity, NothingIsAlikeToANameWithoutLettersOrDigits)
+{
+    struct Case
+    {
+        const char16_t *a, *b;
+        bool same;
+    } cases[] = {
+        {u"!!", u"?", false},        {u"", u"?", false},        {u"...", u"\u2014", false},
+        {u"?", u"? ", false},        {u"", u"Morning Light", false}, {u"(Live)", u"Intro (Live)", false},
+        {u"?", u"?", true},          {u"", u"", true},          {u"...", u"...", true},
+    };
+    for (const Case &c : cases) {
+        const QString a = QString::fromUtf16(c.a);
+        const QString b = QString::fromUtf16(c.b);
+        for (const bool strict : {false, true}) {
+            EXPECT_EQ(IsSimilarName(a, b, strict), c.same) << a.toStdString() << " / " << b.toStdString();
+            EXPECT_EQ(IsSimilarName(b, a, strict), c.same) << b.toStdString() << " / " << a.toStdString();
+        }
+    }
+    EXPECT_EQ(GetSimilarity("!!", "?"), 100);
+
+    // An untitled file of such an album takes the track of its own number, and "?" only itself.
+    AlbumRecord album;
+    album.Valid = true;
+    album.Titles = {"Morning Light", "?", "Last Ferry", "..."};
+    album.TrackCount = 4;
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(FindAlbumTrack(album, QString(), n), n);
+    EXPECT_EQ(FindAlbumTrack(album, "?", 0), 2);
+    EXPECT_EQ(FindAlbumTrack(album, "...", 0), 4);
+    EXPECT_EQ(FindAlbumTrack(album, "!!", 0), 0);
+}
+
 // A title the album holds twice is the track of the file's own number; where the file's
 // number is none of them, the number is not sure and the tag carries the title alone.
 TEST_F(Similarity, RepeatedTitlesKeepTheFilesOwnNumber)
@@ -491,6 +526,12 @@ TEST_F(Similarity, RepeatedTitlesKeepTheFilesOwnNumber)
         {wall, "In the Flesh", 5, 5, true},
         {wall, "In the Flesh", 1, 1, true},
         {wall, "In the Flesh?", 5, 5, true},
+        // Where no number tells, the title equal to the file's but for case and blanks comes
+        // before one merely alike; a number of the file's own that names neither stays.
+        {wall, "in the  flesh", 0, 5, true},
+        {wall, "In the Flesh", 8, 5, false},
+        {wall, "IN THE FLESH?", 0, 1, true},
+        {wall, "In the Flesh!", 0, 1, false},
         // Merely similar to both: the file's own number still tells.
         {{"Intro", "Song", "Intro", "Finale"}, "Intro (Live)", 3, 3, true},
         {{"Intro", "Song", "Intro", "Finale"}, "Intro (Live)", 0, 1, false},

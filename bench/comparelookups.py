@@ -1,0 +1,470 @@
+#!/usr/bin/python3
+"""Compares two builds' fennick-bench propose and add over the generated collections and the
+built-in database's source laid out as folders, offline and against a local server that
+answers as the MusicBrainz web service and a CDDB server do, from that same source, the way
+a text search does: every release of the artist whose names hold the words asked, in the
+source's order (compilations, live albums and numbered albums among them).
+
+    comparelookups.py BEFORE_BENCH AFTER_BENCH [--source FILE] [--only NAME]... [--show] [--wrong] [--jobs N]
+
+Prints, per collection and way, the lines that changed, by kind, and the files whose values
+were right and became wrong (a value that differs from the truth and carries no doubt mark)."""
+
+import argparse
+import http.server
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import urllib.parse
+from collections import Counter
+from concurrent.futures import ThreadPoolExecutor
+from xml.sax.saxutils import escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+AUDIO = (b'\xff\xfb\x90\x64' + b'\x55' * 413) * 3
+HEADER = 'path\tartist\talbum\ttitle\ttrack\tyear\tdoubt'
+
+
+def releases(source):
+    """[(artist, comma name, year, kind, album, [titles])] in the source's order."""
+    out = []
+    artist = comma = None
+    with open(source, encoding='utf-8') as f:
+        for line in f:
+            line = line.rstrip('\n')
+            if line.startswith('artist:'):
+                names = [n.strip() for n in line[len('artist:'):].split('|')]
+                artist, comma = names[-1], names[0]
+            elif line.startswith('release:'):
+                year, kind, album = [p.strip() for p in line[len('release:'):].split('|', 2)]
+                out.append((artist, comma, year, kind, album, []))
+            elif line.startswith('  ') and out:
+                out[-1][5].append(line.strip())
+    return out
+
+
+def safe(name):
+    return name.replace('/', '-')
+
+
+def fold(text):
+    return ' '.join(text.replace('/', '-').split()).casefold()
+
+
+def words(text):
+    return re.findall(r'\w+', text.casefold())
+
+
+def split_at(n):
+    """Where a release of n tracks is cut into two discs in the disc layouts and by the server."""
+    return (n + 1) // 2
+
+
+SPLIT_FROM = 12  # releases of this many tracks or more are laid out, and served, as two discs
+
+
+# --- layouts: {path: truth}, truth = (album or None, title, track or 0) ------------------------
+
+def layouts(rels):
+    seen = Counter((fold(a), fold(al)) for a, _, _, _, al, _ in rels)
+    unique = [r for r in rels if seen[(fold(r[0]), fold(r[4]))] == 1]
+
+    def album_of(kind, album):
+        return '(single)' if kind == 'single' else album
+
+    def titled(rel):
+        a, _, _, kind, album, titles = rel
+        for n, t in enumerate(titles, 1):
+            yield '%s/%s/%02d - %s.mp3' % (safe(a), safe(album), n, safe(t)), (album_of(kind, album), t, n)
+
+    def untitled(rel):
+        a, _, _, kind, album, titles = rel
+        for n, t in enumerate(titles, 1):
+            yield '%s/%s/%02d.mp3' % (safe(a), safe(album), n), (album_of(kind, album), t, n)
+
+    def comma(rel):
+        a, c, _, kind, album, titles = rel
+        if c == a:
+            return
+        for n, t in enumerate(titles, 1):
+            yield '%s/%s/%02d.mp3' % (safe(c), safe(album), n), (album_of(kind, album), t, n)
+
+    def remaster(rel):
+        a, _, _, kind, album, titles = rel
+        if kind != 'album':
+            return
+        for n, t in enumerate(titles, 1):
+            yield '%s/%s (2011 Remaster)/%02d.mp3' % (safe(a), safe(album), n), (album, t, n)
+
+    def unsorted(rel):
+        a, _, _, _, _, titles = rel
+        for t in titles[:2]:
+            yield 'Unsorted/%s - %s.mp3' % (safe(a), safe(t)), (None, t, 0)
+
+    def discs(rel, with_titles):
+        a, _, _, kind, album, titles = rel
+        if len(titles) < SPLIT_FROM:
+            return
+        cut = split_at(len(titles))
+        for n, t in enumerate(titles, 1):
+            disc, pos = (1, n) if n <= cut else (2, n - cut)
+            folder = ('CD%d' if (n % 2 or not with_titles) else 'Disc %d') % disc
+            name = '%02d - %s.mp3' % (pos, safe(t)) if with_titles else '%02d.mp3' % pos
+            yield '%s/%s/%s/%s' % (safe(a), safe(album), folder, name), (album_of(kind, album), t, pos)
+
+    def build(gen):
+        truth = {}
+        for rel in unique:
+            for path, want in gen(rel):
+                truth.setdefault(path, want)
+        return truth
+
+    unsorted_truth = build(unsorted)
+    # A title two artists' releases share is left out: either could be meant.
+    return {
+        'db-titled': build(titled),
+        'db-untitled': build(untitled),
+        'db-comma': build(comma),
+        'db-remaster': build(remaster),
+        'db-unsorted': unsorted_truth,
+        'db-discs-titled': build(lambda r: discs(r, True)),
+        'db-discs-untitled': build(lambda r: discs(r, False)),
+    }
+
+
+def write_layout(root, truth):
+    for rel in truth:
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(AUDIO)
+
+
+def generated(root, name):
+    """Writes a generated collection; returns {relative path: truth} as far as it is known."""
+    truth = {}
+    if name.startswith('gen-'):
+        import gencollection
+        rows = gencollection.generate(root, seed=int(name[4:]), albums=40)
+        for path, _, _, album, title, track in rows:
+            truth[os.path.relpath(path, root)] = (album or None, title, int(track))
+    elif name == 'hard':
+        import genhardcases
+        genhardcases.generate(root)
+    return truth
+
+
+# --- the local server ----------------------------------------------------------------------
+
+class Catalogue:
+    def __init__(self, rels):
+        self.rels = rels
+        self.ids = {}
+        for i, r in enumerate(rels):
+            self.ids['%08x-0000-4000-8000-%012x' % (i + 1, i + 1)] = i
+        self.two_media = False
+
+    def rid(self, i):
+        return '%08x-0000-4000-8000-%012x' % (i + 1, i + 1)
+
+    def disc(self, i):
+        return '%08x' % (0x10000000 + i)
+
+    def artist_matches(self, asked, rel):
+        w = words(asked)
+        return bool(w) and all(x in words(rel[0]) + words(rel[1]) for x in w)
+
+    def search(self, artist, album, recording):
+        """Release indexes a text search lists, with the recording's title where asked."""
+        out = []
+        for i, r in enumerate(self.rels):
+            if artist and not self.artist_matches(artist, r):
+                continue
+            if album and not all(x in words(r[4]) for x in words(album)):
+                continue
+            if recording:
+                for t in r[5]:
+                    if words(recording) and all(x in words(t) for x in words(recording)):
+                        out.append((i, t))
+            else:
+                out.append((i, None))
+        return out
+
+
+NS = ('xmlns="http://musicbrainz.org/ns/mmd-2.0#" xmlns:ns2="http://musicbrainz.org/ns/ext#-2.0"')
+TYPES = {'album': 'Album', 'single': 'Single', 'ep': 'EP', 'compilation': 'Album', 'live': 'Album'}
+
+
+def group(kind):
+    secondary = {'compilation': '<secondary-type-list><secondary-type>Compilation</secondary-type>'
+                                '</secondary-type-list>',
+                 'live': '<secondary-type-list><secondary-type>Live</secondary-type></secondary-type-list>'}
+    t = TYPES.get(kind, 'Other')
+    shown = {'compilation': 'Compilation', 'live': 'Live'}.get(kind, t)
+    return ('<status>Official</status><release-group type="%s"><primary-type>%s</primary-type>%s'
+            '</release-group>' % (shown, t, secondary.get(kind, '')))
+
+
+def credit(name):
+    return ('<artist-credit><name-credit><artist id="a1"><name>%s</name></artist></name-credit>'
+            '</artist-credit>' % escape(name))
+
+
+def make_handler(cat):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def reply(self, body, kind='application/xml; charset=UTF-8'):
+            data = body.encode('utf-8')
+            self.send_response(200)
+            self.send_header('Content-Type', kind)
+            self.send_header('Content-Length', str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def do_GET(self):
+            url = urllib.parse.urlsplit(self.path)
+            q = urllib.parse.parse_qs(url.query)
+            if url.path in ('/ws/2/release/', '/ws/2/recording/'):
+                query = q.get('query', [''])[0]
+
+                def phrase(field):
+                    m = re.search(field + r':"((?:[^"\\]|\\.)*)"', query)
+                    return m.group(1).replace('\\"', '"') if m else ''
+                hits = cat.search(phrase('artist'), phrase('release'),
+                                  phrase('recording') if url.path == '/ws/2/recording/' else '')
+                hits = hits[:25]
+                if url.path == '/ws/2/release/':
+                    body = ''.join('<release id="%s" ns2:score="100"><title>%s</title>%s%s<date>%s</date>'
+                                   '</release>' % (cat.rid(i), escape(cat.rels[i][4]), group(cat.rels[i][3]),
+                                                   credit(cat.rels[i][0]), cat.rels[i][2])
+                                   for i, _ in hits)
+                    self.reply('<?xml version="1.0" encoding="UTF-8"?><metadata %s><release-list count="%d" '
+                               'offset="0">%s</release-list></metadata>' % (NS, len(hits), body))
+                else:
+                    body = ''.join('<recording id="r%d" ns2:score="100"><title>%s</title>%s<release-list>'
+                                   '<release id="%s"><title>%s</title>%s</release></release-list></recording>'
+                                   % (k, escape(t), credit(cat.rels[i][0]), cat.rid(i), escape(cat.rels[i][4]),
+                                      group(cat.rels[i][3]))
+                                   for k, (i, t) in enumerate(hits))
+                    self.reply('<?xml version="1.0" encoding="UTF-8"?><metadata %s><recording-list count="%d" '
+                               'offset="0">%s</recording-list></metadata>' % (NS, len(hits), body))
+                return
+            if url.path.startswith('/ws/2/release/'):
+                i = cat.ids.get(url.path[len('/ws/2/release/'):])
+                if i is None:
+                    self.send_error(404)
+                    return
+                a, _, year, kind, album, titles = cat.rels[i]
+                media = [len(titles)]
+                if cat.two_media and len(titles) >= SPLIT_FROM:
+                    media = [split_at(len(titles)), len(titles) - split_at(len(titles))]
+                lists, n = '', 0
+                for m, count in enumerate(media, 1):
+                    tracks = ''
+                    for p in range(1, count + 1):
+                        tracks += ('<track id="t%d"><position>%d</position><number>%d</number><title>%s</title>'
+                                   '<recording id="r%d"><title>%s</title></recording></track>'
+                                   % (n, p, p, escape(titles[n]), n, escape(titles[n])))
+                        n += 1
+                    lists += ('<medium><position>%d</position><track-list count="%d">%s</track-list></medium>'
+                              % (m, count, tracks))
+                self.reply('<?xml version="1.0" encoding="UTF-8"?><metadata %s><release id="%s"><title>%s'
+                           '</title>%s%s<date>%s</date><medium-list count="%d">%s</medium-list></release>'
+                           '</metadata>' % (NS, cat.rid(i), escape(album), group(kind), credit(a), year,
+                                            len(media), lists))
+                return
+            if url.path == '/~cddb/cddb.cgi':
+                cmd = urllib.parse.unquote_plus(url.query.split('&', 1)[0].split('=', 1)[-1])
+                rest = cmd.split(' ', 2)[-1] if cmd.startswith('cddb album ') else ''
+                artist, _, album = rest.partition(' / ')
+                hits = cat.search(artist, album, '')
+                if not hits:
+                    self.reply('202 No match found\r\n', 'text/plain; charset=UTF-8')
+                    return
+                lines = ''.join('misc %s %s / %s\r\n' % (cat.disc(i), cat.rels[i][0], cat.rels[i][4])
+                                for i, _ in hits)
+                self.reply("211 Found inexact matches, list follows (until terminating `.')\r\n%s.\r\n" % lines,
+                           'text/plain; charset=UTF-8')
+                return
+            if url.path.startswith('/freedb/misc/'):
+                disc = url.path[len('/freedb/misc/'):]
+                for i in range(len(cat.rels)):
+                    if cat.disc(i) == disc:
+                        a, _, year, _, album, titles = cat.rels[i]
+                        rec = '# xmcd\r\nDISCID=%s\r\nDTITLE=%s / %s\r\nDYEAR=%s\r\n' % (disc, a, album, year)
+                        rec += ''.join('TTITLE%d=%s\r\n' % (k, t) for k, t in enumerate(titles))
+                        self.reply(rec + '.\r\n', 'text/plain; charset=UTF-8')
+                        return
+            self.send_error(404)
+
+        def log_message(self, *args):
+            pass
+    return Handler
+
+
+def settings(path, source):
+    """Online lookup without asking, without the built-in database; 0 MusicBrainz, 1 CDDB."""
+    items = [('[d1]', '#FALSE#'), ('[h1]', '1'), ('[h9]', '#TRUE#'), ('[h10]', str(source)),
+             ('[h11]', '#FALSE#'), ('[g4]', '#FALSE#')]
+    with open(path, 'w', encoding='utf-8', newline='') as f:
+        for key, value in items:
+            f.write('"%s"\r\n%s\r\n' % (key, value))
+
+
+def run(bench, args, root):
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
+    for name in ('http_proxy', 'HTTP_PROXY', 'https_proxy', 'HTTPS_PROXY', 'all_proxy', 'ALL_PROXY'):
+        env.pop(name, None)
+    done = subprocess.run([bench] + args, capture_output=True, timeout=3600, env=env)
+    assert done.returncode == 0, done.stderr.decode('utf-8', 'replace')
+    lines = done.stdout.decode('utf-8').split('\n')
+    assert lines[0] == HEADER, lines[0]
+    rows = {}
+    for line in lines[1:]:
+        if line and not line.startswith('#'):
+            f = line.split('\t')
+            rows[os.path.relpath(f[0], root)] = f[1:]
+    return rows
+
+
+def judge(row, want):
+    """'right', 'unsure' (a value differs or is empty but carries a doubt mark) or 'wrong'."""
+    if want is None:
+        return None
+    album, title, track = want
+    marks = [int(d) for d in row[5].split(',')]
+    state = 'right'
+
+    def same(got, wanted):
+        g, w = fold(got), fold(wanted)
+        return g == w or re.sub(r'\s*[\(\[].*?[\)\]]', '', g) == re.sub(r'\s*[\(\[].*?[\)\]]', '', w)
+    checks = [(1, row[1], album), (2, row[2], title)]
+    for item, got, wanted in checks:
+        if wanted is None or same(got, wanted):
+            continue
+        if got == '' or marks[item] != 0:
+            state = 'unsure'
+        else:
+            return 'wrong'
+    if track:
+        got = int(row[3]) if row[3].isdigit() else 0
+        if got != track:
+            if got == 0 or marks[3] != 0:
+                state = 'unsure'
+            else:
+                return 'wrong'
+    return state
+
+
+def kind_of(old, new):
+    names = ['artist', 'album', 'title', 'track', 'year', 'doubt']
+    changed = [names[k] for k in range(6) if old[k] != new[k]]
+    sure_before = all(d == '0' for d in old[5].split(','))
+    sure_after = all(d == '0' for d in new[5].split(','))
+    mark = ''
+    if sure_before and not sure_after:
+        mark = ', sure->unsure'
+    elif not sure_before and sure_after:
+        mark = ', unsure->sure'
+    return '+'.join(changed) + mark
+
+
+def main(argv):
+    p = argparse.ArgumentParser()
+    p.add_argument('before')
+    p.add_argument('after')
+    p.add_argument('--source', default=os.path.join(HERE, '..', 'data', 'musicdb.txt'))
+    p.add_argument('--only', action='append')
+    p.add_argument('--show', action='store_true', help='print each kind\'s example lines')
+    p.add_argument('--wrong', action='store_true', help='list the files still wrong afterwards')
+    p.add_argument('--jobs', type=int, default=24)
+    args = p.parse_args(argv)
+    rels = releases(args.source)
+    cat = Catalogue(rels)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), make_handler(cat))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    host = '127.0.0.1:%d' % server.server_address[1]
+    discs = Catalogue(rels)
+    discs.two_media = True
+    disc_server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), make_handler(discs))
+    threading.Thread(target=disc_server.serve_forever, daemon=True).start()
+    disc_host = '127.0.0.1:%d' % disc_server.server_address[1]
+
+    collections = ['gen-1', 'gen-2', 'hard'] + list(layouts(rels).keys())
+    if args.only:
+        collections = [c for c in collections if c in args.only]
+    all_layouts = layouts(rels)
+    worse = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        options = {0: os.path.join(tmp, 'mb.dat'), 1: os.path.join(tmp, 'cddb.dat')}
+        settings(options[0], 0)
+        settings(options[1], 1)
+        truths, jobs = {}, []
+        for name in collections:
+            root = os.path.join(tmp, name)
+            os.makedirs(root)
+            if name in all_layouts:
+                truths[name] = all_layouts[name]
+                write_layout(root, truths[name])
+            else:
+                truths[name] = generated(root, name)
+            # The disc layouts' releases are served as two media: their own server.
+            h = host
+            if name.startswith('db-discs'):
+                h = disc_host
+            ways = [('propose', ['propose', root]), ('add', ['add', root]),
+                    ('add-musicbrainz', ['add', root, '--settings', options[0], '--host', h]),
+                    ('add-cddb', ['add', root, '--settings', options[1], '--host', h])]
+            for way, cmd in ways:
+                for bench in (args.before, args.after):
+                    jobs.append(((name, way, bench), bench, cmd, root))
+        # The online clients wait a second between requests: the runs go side by side.
+        with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            futures = {key: pool.submit(run, bench, cmd, root) for key, bench, cmd, root in jobs}
+            results = {key: f.result() for key, f in futures.items()}
+        for name in collections:
+            truth = truths[name]
+            for way in ('propose', 'add', 'add-musicbrainz', 'add-cddb'):
+                old = results[(name, way, args.before)]
+                new = results[(name, way, args.after)]
+                assert set(old) == set(new), name
+
+                def move_of(q):
+                    want = truth.get(q)
+                    return '%s->%s' % (judge(old[q], want), judge(new[q], want)) if want else 'no truth'
+                kinds = Counter()
+                examples = {}
+                for path in sorted(old):
+                    if old[path] == new[path]:
+                        continue
+                    key = (kind_of(old[path], new[path]), move_of(path))
+                    kinds[key] += 1
+                    examples.setdefault(key, (path, old[path], new[path]))
+                    if key[1].endswith('->wrong') and not key[1].startswith('wrong'):
+                        worse += 1
+                sure_to_unsure = sum(n for (k, _), n in kinds.items() if 'sure->unsure' in k)
+                states = Counter(judge(new[q], truth.get(q)) for q in new if truth.get(q))
+                print('%-20s %-16s %5d files, %4d changed, %3d sure->unsure; after: %s'
+                      % (name, way, len(new), sum(kinds.values()), sure_to_unsure,
+                         ', '.join('%s %d' % kv for kv in sorted(states.items()))))
+                for key, (path, o, n) in sorted(examples.items()):
+                    print('    %4d  %-40s %-16s e.g. %s' % (kinds[key], key[0], key[1], path))
+                    if args.show:
+                        print('            before %s' % ' | '.join(o))
+                        print('            after  %s' % ' | '.join(n))
+                if args.wrong:
+                    for q in sorted(new):
+                        if truth.get(q) and judge(new[q], truth[q]) == 'wrong':
+                            print('    wrong after: %s: %s (want %s)' % (q, ' | '.join(new[q]), truth[q]))
+    server.shutdown()
+    disc_server.shutdown()
+    print('right -> wrong: %d' % worse)
+    return 1 if worse else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
