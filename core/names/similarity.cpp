@@ -851,6 +851,35 @@ int findOnAnyMedium(const AlbumRecord &album, const QString &title, int trackNo,
     return named.first();
 }
 
+// The number of the one track whose title is the file's title with the file's track number
+// put back into it ("3/5 of a Mile" for "5 of a Mile" as track 3), or 0.
+int titleThatLostTheTrackNumber(const AlbumRecord &album, const QString &title, int trackNo, int count)
+{
+    if (ClassifyText(title, ContextStrict) != TextClassText)
+        return 0;
+    const NumberList mine = numbersOf(title, nullptr, true);
+    int found = 0;
+    for (int n = 1; n <= count; ++n) {
+        const NumberList theirs = numbersOf(album.Titles[n - 1], nullptr, true);
+        if (theirs.size() != mine.size() + 1)
+            continue;
+        bool fits = false;
+        for (qsizetype k = 0; k < theirs.size() && !fits; ++k) {
+            if (theirs[k] != trackNo)
+                continue;
+            NumberList rest = theirs;
+            rest.remove(k);
+            fits = rest == mine;
+        }
+        if (!fits || RelationOfNames(album.Titles[n - 1], title) != NameRelation::Related)
+            continue;
+        if (found != 0)
+            return 0;
+        found = n;
+    }
+    return found;
+}
+
 // The file's own title, case and blanks aside, is a track title of the album: the titles then
 // vouch for a release whose name is only related to the file's.
 bool holdsOwnTitle(const AlbumRecord &album, const QString &title)
@@ -876,7 +905,14 @@ int FindAlbumTrack(const AlbumRecord &album, const QString &title, int trackNo, 
     const int count = static_cast<int>(std::min<qsizetype>(album.TrackCount, album.Titles.size()));
     const TrackList named = namedTracks(album, title);
     if (named.isEmpty()) {
-        if (trackNo < 1 || trackNo > count)
+        if (trackNo < 1)
+            return 0;
+        // "3-5 of a Mile in 10 Seconds" read as track 3 with the title "5 of a Mile in 10
+        // Seconds": the one title that holds the file's number where the name lost it is the
+        // track, at its own place.
+        if (const int took = titleThatLostTheTrackNumber(album, title, trackNo, count))
+            return took;
+        if (trackNo > count)
             return 0;
         if (ClassifyText(title, ContextStrict) != TextClassText)
             return trackNo;

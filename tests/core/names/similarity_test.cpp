@@ -442,6 +442,12 @@ TEST_F(Similarity, NamesThatDifferInANumber)
     EXPECT_EQ(FindAlbumTrack(album, "D.C.B.A.", 1), 1);
     EXPECT_EQ(FindAlbumTrack(album, "D.C.B.A.", 2), 0);
     EXPECT_EQ(FindAlbumTrack(album, "5 Of A Mile In 10 Seconds", 2), 2);
+    // "3-5 of a Mile" read as track 3: the number the title lost is the file's, and the
+    // track is found at its own place; any other number finds nothing there.
+    EXPECT_EQ(FindAlbumTrack(album, "5 Of A Mile In 10 Seconds", 3), 2);
+    EXPECT_EQ(FindAlbumTrack(album, "5 Of A Mile In 10 Seconds", 4), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part", 1), 3);
+    EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part", 2), 0);
     EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part 2", 3), 0);
     EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part 2", 2), 0);
 }
