@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -584,17 +585,18 @@ bool IsSimilarKey(QStringView a, QStringView b)
 
 namespace {
 
+// An article that the comma style writes after a name ("Beatles, The", "Tribe Called Quest, A").
 bool isArticle(QStringView word)
 {
-    static const char16_t *const articles[] = {u"the", u"der", u"die", u"das"};
-    if (word.size() != 3)
-        return false;
-    return std::any_of(std::begin(articles), std::end(articles), [word](const char16_t *a) {
-        for (int k = 0; k < 3; ++k) {
+    static const std::u16string_view articles[] = {u"the", u"der", u"die", u"das", u"a", u"an"};
+    return std::any_of(std::begin(articles), std::end(articles), [word](std::u16string_view a) {
+        if (qsizetype(a.size()) != word.size())
+            return false;
+        for (qsizetype k = 0; k < word.size(); ++k) {
             char16_t u = word[k].unicode();
             if (u >= u'A' && u <= u'Z')
                 u = char16_t(u + 32);
-            if (u != a[k])
+            if (u != a[size_t(k)])
                 return false;
         }
         return true;
