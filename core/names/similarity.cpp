@@ -403,13 +403,14 @@ NumberList numbersOf(QStringView name, QString *skip = nullptr, bool wordsOnly =
             depth = std::max(0, depth - 1);
         } else if (c.isDigit()) {
             qsizetype end = k;
-            qint64 value = 0;
+            // Past 18 digits the value only has to tell runs apart: unsigned arithmetic wraps
+            // where a signed value would overflow.
+            quint64 digits = 0;
             while (end < name.size() && name[end].isDigit()) {
-                // Past 18 digits the value only has to tell runs apart.
-                value = value < (qint64(1) << 58) ? value * 10 + name[end].digitValue()
-                                                  : (value * 31 + name[end].digitValue()) % (qint64(1) << 58);
+                digits = digits * 10 + quint64(name[end].digitValue());
                 ++end;
             }
+            const qint64 value = qint64(digits & ((quint64(1) << 62) - 1));
             const bool year = end - k == 4 && value >= 1900 && value <= 2099;
             const bool inWord = wordsOnly
                 && ((k > 0 && name[k - 1].isLetter()) || (end < name.size() && name[end].isLetter()));

@@ -422,6 +422,11 @@ TEST_F(Similarity, NamesThatDifferInANumber)
         {"Beatles, The", "The Beatles", false, true, NameRelation::Same},
         {"Кино 2", "Кино 3", true, false, NameRelation::Related},
         {"Mix Tape", "Mix Tape", false, true, NameRelation::Same},
+        // Runs of any length: told apart, never overflowing.
+        {"Mix 99999999999999999999999999999999", "Mix 99999999999999999999999999999999", false, true,
+         NameRelation::Same},
+        {"Mix 99999999999999999999999999999999", "Mix 99999999999999999999999999999998", true, false,
+         NameRelation::Related},
         // Digits inside a word are letters of it.
         {"U2 I Will Follow", "I Will Follow", false, true, NameRelation::Related},
         {"MP3 Mix", "MP3 Mix 2", true, false, NameRelation::Related},
