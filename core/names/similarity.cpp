@@ -455,7 +455,8 @@ bool mayHoldNumber(QStringView name)
 
 bool numbersDiffer(QStringView a, QStringView b, bool wordsOnly = false)
 {
-    if (!mayHoldNumber(a) && !mayHoldNumber(b))
+    // Most names compared are equal (every file of an album against its album's name).
+    if (a == b || (!mayHoldNumber(a) && !mayHoldNumber(b)))
         return false;
     return numbersOf(a, nullptr, wordsOnly) != numbersOf(b, nullptr, wordsOnly);
 }
