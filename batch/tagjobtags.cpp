@@ -109,6 +109,25 @@ private:
     fileops::FileStat m_st;
 };
 
+// Whether two texts name the same number ("2", "02"); false unless both are ASCII digits.
+bool sameNumber(QStringView a, QStringView b)
+{
+    a = a.trimmed();
+    b = b.trimmed();
+    const auto digits = [](QStringView t) {
+        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+    };
+    if (!digits(a) || !digits(b))
+        return false;
+    while (a.size() > 1 && a.front() == u'0')
+        a = a.mid(1);
+    while (b.size() > 1 && b.front() == u'0')
+        b = b.mid(1);
+    return a == b;
+}
+
 // A value the user did not change: the one read, or what the program's own formatting makes
 // of it (the letter-case rule, the track's digits).  Such a value keeps its frame's further
 // values, total and description.
@@ -116,6 +135,11 @@ bool sameTagValue(int slot, const QString &read, const QString &written)
 {
     if (read == written)
         return true;
+    // A disc number as a name gives it ("2-01 Song") is the same disc as the tag's "2/2".
+    if (slot == ID3v2Slot::TPOS) {
+        const qsizetype slash = read.indexOf(u'/');
+        return slash >= 0 && sameNumber(QStringView(read).left(slash), written);
+    }
     ID3v2Record asRead;
     asRead[slot] = read;
     return TagRecordToID3v2(FormattedTagRecord(ID3v2ToTagRecord(asRead), false))[slot] == written;

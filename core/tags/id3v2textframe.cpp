@@ -6,6 +6,7 @@
 #include "core/tags/id3v2writer.h"
 #include "platform/ansi.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -156,6 +157,20 @@ const KeptFrame *readFrameOf(const KeptFrames &kept, QByteArrayView id)
     return lastPlain ? lastPlain : last;
 }
 
+// A track number the program reads whole: digits, and a total after "/" ("1", "01/07").
+bool isPlainTrack(const QString &text)
+{
+    const qsizetype slash = text.indexOf(u'/');
+    const auto digits = [](QStringView t) {
+        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+    };
+    if (slash < 0)
+        return digits(text);
+    return digits(QStringView(text).left(slash)) && digits(QStringView(text).mid(slash + 1));
+}
+
 } // namespace
 
 bool IsTextLikeFrame(QByteArrayView id)
@@ -245,32 +260,43 @@ QByteArray BodyOnOldFrame(QByteArrayView id, const QString &written, const QStri
         return QByteArray();
     const KeptFrame *old = readFrameOf(kept, id);
     // A frame of one value has nothing to keep, but a genre's one text may hold references
-    // to the table ("(17)(8)") that its value as read leaves out.
+    // to the table ("(17)(8)") that its value as read leaves out, and a track's one text may
+    // hold more than its number.
+    const bool track = id == "TRCK";
     if (!old
-        || !(TextFrameHoldsMore(id, old->body) || (id == "TCON" && old->body.contains('('))))
+        || !(TextFrameHoldsMore(id, old->body) || (id == "TCON" && old->body.contains('('))
+             || track))
         return QByteArray();
     QString read = DecodeFrameText(old->body.constData(), id, old->body.size());
     if (id == "TCON")
         read = ParseGenre(read);
-    if (read != written) {
+    // A track the program reads only in part ("/7", "A1/7", "1 of 7") stays as stored while
+    // its number stays; a new number replaces it, keeping a total after "/".
+    const bool partly = track && !isPlainTrack(read);
+    if (track && !partly && !TextFrameHoldsMore(id, old->body))
+        return QByteArray();
+    bool asRead = read == written;
+    if (!asRead) {
         char id4[5] = {};
         std::memcpy(id4, id.data(), 4);
-        if (!same || !same(ID3v2SlotOf(id4), read, written))
+        const bool unchanged = same && same(ID3v2SlotOf(id4), read, written);
+        if (!unchanged && !partly)
             return QByteArray();
+        // A disc number has no form of the program's own: the same disc keeps its text.
+        asRead = unchanged && (partly || id == "TPOS");
     }
     // The very value read: the old frame goes out as it stands where the version allows.
-    if (written == read && TextFrameFitsVersion(id, old->body, v24))
+    if (asRead && TextFrameFitsVersion(id, old->body, v24))
         return old->body;
     TextFrameParts parts;
     if (!ParseTextFrame(id, old->body, parts))
         return QByteArray();
     // The very value read keeps its stored form (a genre "(17)(8)", a line end, a letter
     // beyond U+FFFF); a formatted one is written as any new value, a track with the old total.
-    if (written != read) {
+    if (!asRead) {
         QString &first = parts.values.first();
         const qsizetype slash = first.indexOf(u'/');
-        first = (id == "TRCK" && slash >= 0 && !value.contains(u'/')) ? value + first.mid(slash)
-                                                                       : value;
+        first = (track && slash >= 0 && !value.contains(u'/')) ? value + first.mid(slash) : value;
     }
     return BuildTextFrameBody(id, parts, v24, utf16);
 }
