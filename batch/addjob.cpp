@@ -9,9 +9,9 @@
 #include "lookup/onlinelookup.h"
 #include "platform/dialogs.h"
 #include "platform/numeric.h"
+#include "platform/pathnames.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -37,7 +37,7 @@ bool hasMp3Ending(const QString &path)
 // same look gives the file's identity.
 bool isRegularFile(const QString &path, struct stat &st)
 {
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(pathnames::encodePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 using FileIdentity = QPair<quint64, quint64>; // device, inode

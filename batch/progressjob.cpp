@@ -2,8 +2,9 @@
 
 #include "core/fileservices.h"
 #include "core/langtable.h"
+#include "platform/pathnames.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 #include <array>
 
@@ -118,14 +119,14 @@ void RunSearchJob(JobHost &host)
     // The caller's list is read from a copy: the results replace it only at the end.
     const QStringList paths = job.JobPaths;
     QStringList results;
-    QStringList unnamable;
     QStringList unreadable;
     qint32 found = 0;
     const QString countText = GetLangText(18, 2, 0);
     for (const QString &path : paths) {
-        if (QFileInfo(path).isDir()) {
+        struct stat st;
+        if (::stat(pathnames::encodePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
             SearchFolderFiles(path, QStringLiteral(".mp3"), results, job.JobSubDirs, found, host,
-                              countText, &unnamable, &unreadable);
+                              countText, &unreadable);
         } else if (hasMp3Ending(path)) {
             // Taken as it stands: whether the file exists is the add job's concern.
             results.append(path);
@@ -140,7 +141,6 @@ void RunSearchJob(JobHost &host)
     job.JobFinished = !host.aborted();
     job.JobPaths = results;
     job.JobCount = found;
-    job.JobUnnamable = unnamable;
     job.JobUnreadable = unreadable;
     host.unload();
 }

@@ -33,9 +33,7 @@ struct ProgressJob {
     qint32 JobDataSrc = -1;
     bool JobPending = false;
     bool JobFinished = false;
-    // After a search: what it would have taken but could not name, and the folders it could
-    // not read (see SearchFolderFiles).
-    QStringList JobUnnamable;
+    // After a search: the folders it could not read (see SearchFolderFiles).
     QStringList JobUnreadable;
 
     // The setters store their arguments and mark the job pending; none of them runs anything.

@@ -12,6 +12,7 @@
 #include "core/tags/tagrecord.h"
 #include "platform/fileops.h"
 #include "platform/numeric.h"
+#include "platform/pathnames.h"
 
 #include <QHash>
 
@@ -166,10 +167,11 @@ void FileJob::describe(TagJobFailure &failure) const
     case Step::Tags: break;
     case Step::TagsInPlace: group = 7; index = 2; break;
     }
-    failure.file = GetFileNameOfPath(m_files.srcFile(m_index));
+    // A name that is not valid UTF-8 is shown with its bytes ("Caf\xE9"), as it is on disk.
+    failure.file = pathnames::shownPath(GetFileNameOfPath(m_files.srcFile(m_index)));
     failure.reason = GetLangText(13, group, index);
     if (withDetail)
-        failure.reason += u' ' + m_detail;
+        failure.reason += u' ' + pathnames::shownPath(m_detail);
     failure.code = QStringLiteral("13/%1/%2").arg(group).arg(index);
 }
 

@@ -4,10 +4,9 @@
 #include "platform/asciichars.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
+#include "platform/pathnames.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -162,9 +161,10 @@ QString pathWithoutDotLevels(const QString &path)
         return path;
     if (fileops::fileOps().sameFile(clean, path))
         return clean;
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.path()).canonicalFilePath();
-    return folder.isEmpty() ? path : cleanAbsolutePath(folder + u'/' + info.fileName());
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString parent = slash > 0 ? path.left(slash) : QString(slash == 0 ? u'/' : u'.');
+    const QString folder = pathnames::canonicalPath(parent);
+    return folder.isEmpty() ? path : cleanAbsolutePath(folder + u'/' + path.mid(slash + 1));
 }
 
 QString BrowseForFolder(QObject *owner, const QString &title, bool newStyle,
@@ -242,7 +242,6 @@ struct Search
     core::JobContext *job;
     QString countText;
     QSet<QPair<dev_t, ino_t>> entered;
-    QStringList *unnamable;
     QStringList *unreadable;
 };
 
@@ -262,36 +261,21 @@ bool nameBefore(const QString &a, const QString &b)
     return a < b;
 }
 
-// The names of a folder's entries that are valid in the locale's encoding, each with the type
-// readdir reports, in name order; the others (raw) go to unnamable.  False when the folder
-// cannot be read.
-bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &entries,
-                QList<QPair<QByteArray, unsigned char>> &unnamable)
+// The names of a folder's entries, each with the type readdir reports, in name order.  A name
+// that is not valid UTF-8 (copied from an old disk) is taken too: its text keeps its bytes.
+// False when the folder cannot be read.
+bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &entries)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(pathnames::encodePath(folder).constData());
     if (!dir)
         return false;
     while (const dirent *e = ::readdir(dir)) {
         const QByteArrayView raw(e->d_name);
         if (raw == "." || raw == "..")
             continue;
-        QString name;
-        if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) {
-            // Plain ASCII, the usual name, reads the same in the system's encoding (UTF-8)
-            // and comes back unchanged.
-            name = QString::fromLatin1(raw);
-        } else {
-            name = QFile::decodeName(raw.toByteArray());
-            // A name that does not survive the round trip cannot be opened again by its text.
-            if (QFile::encodeName(name) != raw) {
-                unnamable.append({raw.toByteArray(), e->d_type});
-                continue;
-            }
-        }
-        entries.append({name, e->d_type});
+        entries.append({pathnames::decodePath(raw), e->d_type});
     }
     ::closedir(dir);
-    std::sort(unnamable.begin(), unnamable.end());
     std::sort(entries.begin(), entries.end(),
               [](const auto &a, const auto &b) { return nameBefore(a.first, b.first); });
     return true;
@@ -308,40 +292,15 @@ bool endsWithNoCase(const QString &name, const QString &suffix)
     return true;
 }
 
-// An entry the search would have taken (a folder it enters, a file it lists) whose name cannot
-// be opened again by its text: the user is told of it rather than losing it without a word.
-void noteUnnamable(Search &s, const QString &folder, const QByteArray &raw, unsigned char type)
-{
-    if (!s.unnamable)
-        return;
-    const QString shown = QFile::decodeName(raw);
-    bool isFile = type == DT_REG;
-    bool isDir = type == DT_DIR;
-    if (!isFile && !isDir && (s.withSubfolders || endsWithNoCase(shown, s.sought))) {
-        struct stat st;
-        if (::stat((QFile::encodeName(folder) + raw).constData(), &st) == 0) {
-            isFile = S_ISREG(st.st_mode);
-            isDir = S_ISDIR(st.st_mode);
-        }
-    }
-    if (isDir && s.withSubfolders)
-        s.unnamable->append(folder + shown + u'/');
-    else if (isFile && endsWithNoCase(shown, s.sought))
-        s.unnamable->append(folder + shown);
-}
-
 void searchFolder(Search &s, const QString &folder)
 {
     QList<QPair<QString, unsigned char>> entries;
-    QList<QPair<QByteArray, unsigned char>> unnamable;
-    if (!listFolder(folder, entries, unnamable)) {
+    if (!listFolder(folder, entries)) {
         // A folder gone since it was listed held nothing that is lost now.
         if (s.unreadable && errno != ENOENT && errno != ENOTDIR)
             s.unreadable->append(folder);
         return;
     }
-    for (const auto &[raw, type] : unnamable)
-        noteUnnamable(s, folder, raw, type);
     for (const auto &[name, type] : entries) {
         const QString path = folder + name;
         bool isFile = type == DT_REG;
@@ -352,7 +311,7 @@ void searchFolder(Search &s, const QString &folder)
         const bool needStat = isDir ? s.withSubfolders
                                     : !isFile && (s.withSubfolders || endsWithNoCase(name, s.sought));
         if (needStat) {
-            if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            if (::stat(pathnames::encodePath(path).constData(), &st) == 0) {
                 isFile = S_ISREG(st.st_mode);
                 isDir = S_ISDIR(st.st_mode);
             } else {
@@ -385,7 +344,7 @@ void searchFolder(Search &s, const QString &folder)
 // them (in/loop -> ..) would lead the search out of the chosen folder, into its siblings.
 void markRootAndAncestors(Search &s, const QString &top)
 {
-    QList<QByteArray> chains = {QFile::encodeName(top)};
+    QList<QByteArray> chains = {pathnames::encodePath(top)};
     if (char *real = ::realpath(chains.first().constData(), nullptr)) {
         chains.append(QByteArray(real));
         ::free(real);
@@ -409,13 +368,12 @@ void markRootAndAncestors(Search &s, const QString &top)
 
 int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
                           bool withSubfolders, int32_t &count, core::JobContext &job,
-                          const QString &countText, QStringList *unnamable,
-                          QStringList *unreadable)
+                          const QString &countText, QStringList *unreadable)
 {
     const QString top = normalizeDiskFolder(folder);
     if (top.isEmpty())
         return count;
-    Search s{sought, withSubfolders, &list, &count, &job, countText, {}, unnamable, unreadable};
+    Search s{sought, withSubfolders, &list, &count, &job, countText, {}, unreadable};
     if (withSubfolders)
         markRootAndAncestors(s, top);
     searchFolder(s, top);

@@ -80,11 +80,9 @@ QString ShowOpenFileDialog(QObject *owner, const QString &filter, const QString 
 
 // Appends to list every file below folder whose own name ends in sought (any case): regular
 // files only, never a folder; into subfolders when withSubfolders.  Entries are taken in name
-// order; symbolic links are followed but no folder is entered twice; names that are not valid
-// in the locale's encoding are skipped, and those the search would have taken (a file whose
-// name ends in sought, a folder when withSubfolders) are appended to unnamable when it is
-// given, as their paths with U+FFFD for the bytes that could not be read, for the user to be
-// told; folders that cannot be read (no permission, a path longer than the system takes, but
+// order; symbolic links are followed but no folder is entered twice; a name that is not valid
+// UTF-8 is taken like any other, its bytes kept in its text (pathnames::decodePath); folders
+// that cannot be read (no permission, a path longer than the system takes, but
 // not one that is gone) are appended to unreadable when it is given.  After each find the
 // job's count line shows count, a blank and text 18/2/0 (or countText); after every entry the
 // job pumps events and, when aborted, every level stops.  Returns the new count (also left in
@@ -93,5 +91,4 @@ int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringL
                           bool withSubfolders, int32_t &count, core::JobContext &job);
 int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
                           bool withSubfolders, int32_t &count, core::JobContext &job,
-                          const QString &countText, QStringList *unnamable = nullptr,
-                          QStringList *unreadable = nullptr);
+                          const QString &countText, QStringList *unreadable = nullptr);

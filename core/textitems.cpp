@@ -2,6 +2,7 @@
 
 #include "platform/ansi.h"
 #include "platform/fileops.h"
+#include "platform/pathnames.h"
 #include "platform/numeric.h"
 
 #include <QFile>
@@ -167,7 +168,7 @@ bool readFile(const QString &path, QByteArray &bytes, bool *notRegular)
     // A named pipe would hold the open until some program writes to it, and a device may act
     // on being opened: only a regular file is opened at all (the name followed, as the read
     // would).  The open does not wait either, should a pipe take the file's place in between.
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = pathnames::encodePath(path);
     struct stat st {};
     if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (notRegular)

@@ -1,7 +1,9 @@
 #include "platform/fileops.h"
 
+#include "platform/pathnames.h"
+
 #include <QCryptographicHash>
-#include <QFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <climits>
@@ -19,7 +21,7 @@ namespace {
 
 QByteArray native(const QString &path)
 {
-    return QFile::encodeName(path);
+    return pathnames::encodePath(path);
 }
 
 void fillStat(const struct stat &s, FileStat &st)

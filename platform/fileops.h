@@ -2,7 +2,7 @@
 // (tag writes, renames, moves, copies, new folders) goes through a FileOps, so a test can put a
 // fault-injecting one in its place and show that a failure leaves the file as it was.
 //
-// Conventions: paths are QStrings, encoded for the system with QFile::encodeName.  Functions
+// Conventions: paths are QStrings, encoded for the system with pathnames::encodePath.  Functions
 // return success; on failure lastError() holds the errno value (errno is set too).
 #pragma once
 

@@ -169,7 +169,7 @@ protected:
 private:
     void buildControls();
     void connectCommands();
-    void addDroppedPaths(const QStringList &paths, const QStringList &unnamable);
+    void addDroppedPaths(const QStringList &paths);
     void buildMenus();
     void buildToolbar();
     void buildGrid();

@@ -8,6 +8,7 @@
 #include "core/langtable.h"
 #include "grid/apilist.h"
 #include "platform/dialogs.h"
+#include "platform/pathnames.h"
 #include "ui/playlist.h"
 
 #include <QMimeData>
@@ -36,18 +37,16 @@ void tellLeftOut(const QStringList &paths, int index, QWidget *owner)
     constexpr qsizetype kShown = 10;
     QString text = QString::number(paths.size()) + u' ' + GetLangText(9, 8, index);
     for (qsizetype i = 0; i < std::min(kShown, paths.size()); ++i)
-        text += QLatin1Char('\n') + paths[i];
+        text += QLatin1Char('\n') + pathnames::shownPath(paths[i]);
     if (paths.size() > kShown)
         text += QStringLiteral("\n...");
     dialogs::dialogs().message(text, dialogs::Exclamation, dialogs::OkOnly, QString(), owner);
 }
 
-// The search job over paths; false when the user cancelled it.  What it left out is told, so
-// that nothing goes missing without a word: files and folders whose names cannot be opened by
-// their text (bytes that are not valid UTF-8, from an old collection), and folders it could
-// not read.  unnamable: such paths met before the search (dropped ones), told with its own.
+// The search job over paths; false when the user cancelled it.  The folders it could not read
+// are told, so that nothing goes missing without a word.
 bool runSearch(const QStringList &paths, bool subDirs, qint32 &count, QStringList &found,
-               QWidget *owner, QStringList unnamable = {})
+               QWidget *owner)
 {
     frmProgress &progress = frmProgress::instance();
     QStringList unreadable;
@@ -57,10 +56,8 @@ bool runSearch(const QStringList &paths, bool subDirs, qint32 &count, QStringLis
         progress.GetResult(count, found);
         if (AbortFlag)
             return false;
-        unnamable += progress.job().JobUnnamable;
         unreadable = progress.job().JobUnreadable;
     }
-    tellLeftOut(unnamable, 29, owner);
     tellLeftOut(unreadable, 30, owner);
     return true;
 }
@@ -156,34 +153,30 @@ void frmMain::mp3List_GotDragDrop(const QMimeData *Data)
     if (!Data || !Data->hasUrls())
         return;
     QStringList paths;
-    QStringList unnamable;
     for (const QUrl &url : Data->urls()) {
         if (!url.isLocalFile())
             continue;
-        // The path's bytes arrive percent-encoded; those that are not UTF-8 read as U+FFFD,
-        // which names another file or none.
+        // The path's bytes arrive percent-encoded; those that are not UTF-8 would read as
+        // U+FFFD in QUrl's text, which names another file or none.
         const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        if (!QUtf8StringView(raw).isValidUtf8())
-            unnamable.append(url.toLocalFile());
-        else
-            paths.append(pathWithoutDotLevels(url.toLocalFile()));
+        paths.append(pathWithoutDotLevels(pathnames::decodePath(raw)));
     }
-    if (paths.isEmpty() && unnamable.isEmpty())
+    if (paths.isEmpty())
         return;
     // The search and add jobs run modal loops: they start once the drop has returned to the
     // one who dropped.
     QPointer<frmMain> self(this);
-    QTimer::singleShot(0, this, [self, paths, unnamable] {
+    QTimer::singleShot(0, this, [self, paths] {
         if (self)
-            self->addDroppedPaths(paths, unnamable);
+            self->addDroppedPaths(paths);
     });
 }
 
-void frmMain::addDroppedPaths(const QStringList &dropped, const QStringList &unnamable)
+void frmMain::addDroppedPaths(const QStringList &dropped)
 {
     qint32 count = 0;
     QStringList paths;
-    if (!runSearch(dropped, true, count, paths, this, unnamable))
+    if (!runSearch(dropped, true, count, paths, this))
         return;
     if (count != 0) {
         runAdd(paths, count);

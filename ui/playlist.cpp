@@ -2,6 +2,7 @@
 
 #include "core/fileservices.h"
 #include "platform/ansi.h"
+#include "platform/pathnames.h"
 #include "platform/numeric.h"
 
 #include <QFile>
@@ -71,7 +72,7 @@ bool ReadPlaylist(const QString &path, Contents &out)
     out = Contents();
     // O_NONBLOCK: a FIFO chosen as a playlist must not hang the open; only a regular file is
     // read (a FIFO or a device would block or never end).
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(pathnames::encodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0)
         return false;

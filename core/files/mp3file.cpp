@@ -10,6 +10,7 @@
 #include "core/tags/id3v1.h"
 #include "core/tags/id3v2reader.h"
 #include "platform/numeric.h"
+#include "platform/pathnames.h"
 
 #include <QtGlobal>
 
@@ -172,8 +173,10 @@ TagRecord FormattedTagRecord(const TagRecord &result, bool bNoFormat)
 
 void clsMP3File::ProcessOffline()
 {
-    FileTitle = ReplaceChars(GetFileTitle(srcFile), 1);
-    FolderPath = ReplaceChars(GetFolderOfPath(srcFile), 1);
+    // Values are read from the name's letters: a byte that is not UTF-8 (a Latin-1 name from
+    // an old disk) is the letter it was there, never a character no tag or name can hold.
+    FileTitle = ReplaceChars(pathnames::pathLetters(GetFileTitle(srcFile)), 1);
+    FolderPath = ReplaceChars(pathnames::pathLetters(GetFolderOfPath(srcFile)), 1);
     m_tagValueClass.fill(-1);
     m_keepTagValueClasses = true;
     {

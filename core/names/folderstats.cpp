@@ -8,6 +8,7 @@
 #include "core/names/textnorm.h"
 #include "platform/asciichars.h"
 #include "platform/numeric.h"
+#include "platform/pathnames.h"
 
 #include <QVarLengthArray>
 
@@ -368,7 +369,8 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         return;
 
     const QString folder = GetFolderOfPath(filePath);
-    const QString key = ReplaceChars(folder, 1);
+    // As the file object reads its folder: bytes that are not UTF-8 as the letters they are.
+    const QString key = ReplaceChars(pathnames::pathLetters(folder), 1);
     const bool known = t.byKey.contains(key);
     if (slash >= 0)
         t.lastFolderText = folderText.toString();
@@ -388,7 +390,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
 
     entry.Names.reserve(entry.FileCount);
     for (const QString &path : std::as_const(paths))
-        entry.Names << ReplaceChars(GetFileTitle(path), 1);
+        entry.Names << ReplaceChars(pathnames::pathLetters(GetFileTitle(path)), 1);
     // Inserted last to first, so the first of equal names answers lookups.
     entry.nameIndex.reserve(entry.FileCount);
     for (int i = entry.Names.size() - 1; i >= 0; --i)

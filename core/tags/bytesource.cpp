@@ -1,6 +1,6 @@
 #include "core/tags/bytesource.h"
 
-#include <QFile>
+#include "platform/pathnames.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,7 +34,7 @@ int64_t MemoryByteSource::readAt(int64_t offset, char *dst, int64_t n) const
 
 FileByteSource::FileByteSource(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = pathnames::encodePath(path);
     // O_NONBLOCK: a FIFO named like an MP3 must not hang the open; regular files ignore it.
     m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     m_owned = true;

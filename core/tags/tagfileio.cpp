@@ -1,8 +1,7 @@
 #include "core/tags/tagfileio.h"
 
 #include "platform/fileops.h"
-
-#include <QFileInfo>
+#include "platform/pathnames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -377,7 +376,7 @@ bool replaceHead(FileOps &ops, const QString &path, int fd, const QByteArray &ol
         QString target = path;
         FileStat lst;
         if (ops.lstat(path, lst) && lst.isLink())
-            target = QFileInfo(path).canonicalFilePath();
+            target = pathnames::canonicalPath(path);
         if (target.isEmpty())
             return false;
         switch (rewriteBeside(io, target, fd, st, oldHead.size(), newHead, buffer)) {

@@ -1,5 +1,6 @@
 #include "core/fileservices.h"
 #include "core/langtable.h"
+#include "platform/pathnames.h"
 
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempdir.h"
@@ -368,38 +369,26 @@ TEST(SearchFolderFiles, CancelFromTheEventLoop)
     core::AbortFlag = false;
 }
 
-TEST(SearchFolderFiles, SkipsMissingFoldersAndUndecodableNames)
+TEST(SearchFolderFiles, SkipsMissingFolders)
 {
-    TempDir t;
-    touch(t, "ok.mp3");
-    touch(t, QString::fromUtf8("caf\xc3\xa9 \xd0\x9c.mp3"));
-    // A name in Latin-1 on a UTF-8 system cannot be named again by its text.
-    const QByteArray bad = QFile::encodeName(t.path()) + "caf\xe9.mp3";
-    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
     bool flag = false;
     CountingJob job(&flag);
     QStringList list;
     int32_t count = 0;
-    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found");
-    EXPECT_EQ(relative(t, list), (QStringList{QString::fromUtf8("caf\xc3\xa9 \xd0\x9c.mp3"), "ok.mp3"}));
-    ::unlink(bad.constData());  // QTemporaryDir could not name it either
-
-    count = 0;
-    list.clear();
+    TempDir t;
     EXPECT_EQ(SearchFolderFiles(t.file("missing"), ".mp3", list, true, count, job, "found"), 0);
     EXPECT_EQ(SearchFolderFiles("", ".mp3", list, true, count, job, "found"), 0);
     EXPECT_TRUE(list.isEmpty());
 }
 
-// Names from a Latin-1 system cannot be opened by their text on a UTF-8 one: what the search
-// would have taken is handed back for the user to be told, never lost without a word, and two
-// such names that read alike are two entries.
-TEST(SearchFolderFiles, UndecodableNamesItWouldHaveTakenAreHandedBack)
+// Names from a Latin-1 system on a UTF-8 one (an old collection copied over) are taken like
+// any other, in name order, each by its very bytes: two names that would read alike with
+// U+FFFD for their odd bytes are two files, and each path opens the file it names.
+TEST(SearchFolderFiles, NamesThatAreNotUtf8AreTakenByTheirBytes)
 {
     TempDir t;
     touch(t, "ok.mp3");
+    touch(t, QString::fromUtf8("caf\xc3\xa9 \xd0\x9c.mp3"));
     ASSERT_TRUE(makeRawFolder(t.path(), "Mot\xf6rhead"));
     ASSERT_TRUE(makeRawFile(t.path(), "Mot\xf6rhead/01.mp3"));
     ASSERT_TRUE(makeRawFile(t.path(), "\xc9t\xe9.mp3"));
@@ -409,25 +398,26 @@ TEST(SearchFolderFiles, UndecodableNamesItWouldHaveTakenAreHandedBack)
     ASSERT_EQ(::mkfifo(QByteArray(QFile::encodeName(t.path()) + "p\xe9.mp3").constData(), 0600), 0);
     bool flag = false;
     CountingJob job(&flag);
-    const QString bad(QChar::ReplacementCharacter);
 
     QStringList list;
-    QStringList unnamable;
     int32_t count = 0;
-    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found", &unnamable);
-    EXPECT_EQ(relative(t, list), QStringList{"ok.mp3"});
-    unnamable.sort();
-    EXPECT_EQ(relative(t, unnamable),
-              (QStringList{"Mot" + bad + "rhead/", "l" + bad + ".mp3", bad + "t" + bad + ".MP3",
-                           bad + "t" + bad + ".mp3"}));
+    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found");
+    const QByteArray base = QFile::encodeName(t.path());
+    const QList<QByteArray> want = {"caf\xc3\xa9 \xd0\x9c.mp3", "l\xe9.mp3", "Mot\xf6rhead/01.mp3",
+                                    "ok.mp3", "\xc8t\xe8.MP3", "\xc9t\xe9.mp3"};
+    ASSERT_EQ(list.size(), want.size()) << relative(t, list).join(u'|').toStdString();
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(pathnames::encodePath(list[i]), base + want[i]) << i;
+        struct stat st;
+        EXPECT_EQ(::stat(pathnames::encodePath(list[i]).constData(), &st), 0) << i;
+    }
+    EXPECT_EQ(count, 6);
 
-    // Without subfolders a folder is not taken, so it is not told either.
+    // Without subfolders the folder's file is not taken.
     list.clear();
-    unnamable.clear();
     count = 0;
-    SearchFolderFiles(t.path(), ".mp3", list, false, count, job, "found", &unnamable);
-    EXPECT_EQ(unnamable.size(), 3);
-    EXPECT_FALSE(unnamable.contains(t.path() + "Mot" + bad + "rhead/"));
+    SearchFolderFiles(t.path(), ".mp3", list, false, count, job, "found");
+    EXPECT_EQ(list.size(), 5);
 }
 
 // A folder that cannot be read (no permission for the user, a path longer than the system
@@ -453,19 +443,17 @@ TEST(SearchFolderFiles, FoldersThatCannotBeReadAreHandedBack)
     bool flag = false;
     CountingJob job(&flag);
     QStringList list;
-    QStringList unnamable;
     QStringList unreadable;
     int32_t count = 0;
-    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found", &unnamable, &unreadable);
+    SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found", &unreadable);
     EXPECT_EQ(count, 1);
-    EXPECT_TRUE(unnamable.isEmpty());
     ASSERT_EQ(unreadable.size(), 1);
     EXPECT_TRUE(unreadable[0].startsWith(t.path() + "a/a/a/"));
     EXPECT_GE(QFile::encodeName(unreadable[0]).size(), PATH_MAX - 1);
 
     unreadable.clear();
     EXPECT_EQ(SearchFolderFiles(t.file("missing"), ".mp3", list, true, count, job, "found",
-                                &unnamable, &unreadable), 1);
+                                &unreadable), 1);
     EXPECT_TRUE(unreadable.isEmpty());
 }
 

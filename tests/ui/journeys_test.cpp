@@ -16,6 +16,7 @@
 #include "lookup/ui/frmautolookup.h"
 #include "lookup/ui/frmautolookupdb.h"
 #include "lookup/ui/frmlookup.h"
+#include "platform/pathnames.h"
 #include "support/httptestserver.h"
 #include "support/id3fixtures.h"
 #include "support/scripteddialogs.h"
@@ -423,31 +424,30 @@ TEST_F(Journey, ADropWithDotLevelsListsTheFilesUnderTheirOwnPaths)
 }
 
 // A folder or file whose name is not valid UTF-8 (an old collection copied from a Latin-1
-// system) cannot be opened by its text; the user learns which ones were left out.
-TEST_F(Journey, NamesThatAreNotUtf8AreToldNotLostSilently)
+// system) is listed like any other, by its very bytes, and nothing is left out.
+TEST_F(Journey, NamesThatAreNotUtf8AreListedByTheirBytes)
 {
     makeTree();
     ASSERT_TRUE(testsupport::makeRawFolder(m_dir.file("in/"), "Mot\xf6rhead"));
     ASSERT_TRUE(testsupport::makeRawFile(m_dir.file("in/"), "Mot\xf6rhead/01 Ace.mp3"));
     ASSERT_TRUE(testsupport::makeRawFile(m_dir.file("in/Band/First/"), "\xc9t\xe9.mp3"));
-    const QString bad(QChar::ReplacementCharacter);
-    const QString told = QStringLiteral("2 ") + GetLangText(9, 8, 29) + u'\n'
-                         + m_dir.file("in/Mot" + bad + "rhead/") + u'\n'
-                         + m_dir.file("in/Band/First/" + bad + "t" + bad + ".mp3");
+    const auto listedBytes = [] {
+        QList<QByteArray> out;
+        for (int i = 0; i < FileCount; ++i)
+            out << pathnames::encodePath(FileList[size_t(i)]->srcFile);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const QByteArray in = QFile::encodeName(m_dir.file("in/"));
     ProgramWindowTest::addTree("in");
-    EXPECT_EQ(FileCount, 3);
-    EXPECT_EQ(messages(), QStringList{told});
+    EXPECT_EQ(FileCount, 5);
+    EXPECT_TRUE(listedBytes().contains(in + "Mot\xf6rhead/01 Ace.mp3"));
+    EXPECT_TRUE(listedBytes().contains(in + "Band/First/\xc9t\xe9.mp3"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 
-    // A drop searches as well.
-    m_boxes.clear();
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(m_dir.file("in"))});
-    m_window->mp3List_GotDragDrop(&data);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(messages().value(0), told);
-
-    // A dropped file of such a name is never taken for the file whose name reads the same
+    // A dropped file of such a name is that file, never the one whose name reads the same
     // (a real U+FFFD in UTF-8).
+    const QString bad(QChar::ReplacementCharacter);
     ASSERT_TRUE(testsupport::makeRawFolder(m_dir.path(), "old"));
     ASSERT_TRUE(testsupport::makeRawFile(m_dir.file("old/"), "Mot\xf6rhead.mp3"));
     mp3("old/Mot" + bad + "rhead.mp3", "Decoy", "Decoy", 1);
@@ -457,9 +457,9 @@ TEST_F(Journey, NamesThatAreNotUtf8AreToldNotLostSilently)
                                     + "Mot%F6rhead.mp3")});
     m_window->mp3List_GotDragDrop(&file);
     QCoreApplication::processEvents();
-    EXPECT_EQ(FileCount, 3);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("1 ") + GetLangText(9, 8, 29) + u'\n'
-                                      + m_dir.file("old/Mot" + bad + "rhead.mp3")});
+    EXPECT_EQ(FileCount, 6);
+    EXPECT_TRUE(listedBytes().contains(QFile::encodeName(m_dir.file("old/")) + "Mot\xf6rhead.mp3"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
 TEST_F(Journey, TheColumnMenuShowsAndHidesColumns)
