@@ -3,8 +3,8 @@
 #include "batch/addjob.h"
 #include "core/files/filelist.h"
 #include "core/files/mp3file.h"
-
-#include <QDirIterator>
+#include "core/fileservices.h"
+#include "core/jobcontext.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,13 +13,11 @@ namespace benchkit {
 
 QStringList mp3FilesBelow(const QString &dir)
 {
+    // The program's own search: a name that is not valid UTF-8 is taken by its bytes too.
     QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
-            files << path;
-    }
+    int32_t count = 0;
+    core::JobContext quiet;
+    SearchFolderFiles(dir, QStringLiteral(".mp3"), files, true, count, quiet, QString());
     std::sort(files.begin(), files.end());
     return files;
 }

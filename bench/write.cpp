@@ -9,6 +9,7 @@
 #include "core/tags/id3v2reader.h"
 #include "core/tags/id3v2writer.h"
 #include "platform/fileops.h"
+#include "platform/pathnames.h"
 
 #include <QFileInfo>
 
@@ -76,7 +77,7 @@ int run(const QStringList &argsIn)
             values.Comment = comment;
         if (!WriteID3v2(path, TagRecordToID3v2(values), version, false, false, false, &buffer)) {
             ++failures;
-            std::fprintf(stderr, "failed: %s\n", qPrintable(path));
+            std::fprintf(stderr, "failed: %s\n", qPrintable(pathnames::shownPath(path)));
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
