@@ -128,6 +128,23 @@ bool holdsRawBytes(QStringView path)
     return false;
 }
 
+QString nameText(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            // Copied only for a name that holds one, which almost none does.
+            if (out.isNull())
+                out = text;
+            out[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return out.isNull() ? text : out;
+}
+
 QString shownPath(const QString &path)
 {
     if (!holdsRawBytes(path))

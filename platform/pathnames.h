@@ -26,6 +26,10 @@ QString canonicalPath(const QString &path);
 // Whether the path holds a byte that is not valid UTF-8.
 bool holdsRawBytes(QStringView path);
 
+// A text that becomes part of a new name (a tag value): a lone surrogate, which is no
+// character, becomes U+FFFD, so that a name made of values never holds a byte that is not UTF-8.
+QString nameText(const QString &text);
+
 // The path as the user reads it: each byte that is not valid UTF-8 as "\xE9".
 QString shownPath(const QString &path);
 

@@ -308,7 +308,7 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
 
 QString clsMP3File::GetNFileName() const
 {
-    QString name = BuildNewFileName(FormattedTag, bVA_Album);
+    QString name = pathnames::nameText(BuildNewFileName(FormattedTag, bVA_Album));
     // Made a piece at a time; the grid keeps one for every file listed.
     name.squeeze();
     // What is left once the characters no file name may hold are gone: nothing, or only
@@ -328,7 +328,7 @@ QString clsMP3File::GetNFolderName() const
 
 QString clsMP3File::GetNFolderName(FolderNamer &namer) const
 {
-    const QString folder = namer.name(FormattedTag, bVA_Album);
+    const QString folder = pathnames::nameText(namer.name(FormattedTag, bVA_Album));
     if (isBlank(folder))
         return GetFolderOfPath(srcFile);
     return folder;

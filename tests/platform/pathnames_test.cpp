@@ -104,10 +104,14 @@ TEST(PathNames, ShownWithTheirBytesReadAsLetters)
     const QString odd = decodePath("\x80\x9f\xff");
     EXPECT_EQ(pathnames::shownPath(odd), QStringLiteral("\\x80\\x9F\\xFF"));
     EXPECT_EQ(pathnames::pathLetters(odd), units({0x20AC, 0x0178, 0x00FF}));
+    // A tag value's lone surrogate is no byte of a name made of it.
+    EXPECT_EQ(pathnames::encodePath(pathnames::nameText(units({'a', 0xDCE9, 0xD800, 'b'}))),
+              QByteArray("a\xef\xbf\xbd\xef\xbf\xbd" "b"));
     // Names of real characters are left as they are.
     const QString good = QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8e\xb5.mp3");
     EXPECT_EQ(pathnames::shownPath(good), good);
     EXPECT_EQ(pathnames::pathLetters(good), good);
+    EXPECT_EQ(pathnames::nameText(good), good);
 }
 
 } // namespace
