@@ -68,6 +68,9 @@ QString decodePath(QByteArrayView raw)
 {
     if (isAscii(raw))
         return QString::fromLatin1(raw);
+    // Qt's strict check (no overlong form, no surrogate) and its fast decoder for the usual name.
+    if (QUtf8StringView(raw).isValidUtf8())
+        return QString::fromUtf8(raw);
     QString out;
     out.reserve(raw.size());
     const auto *p = reinterpret_cast<const uchar *>(raw.data());
