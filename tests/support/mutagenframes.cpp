@@ -53,7 +53,7 @@ import sys, json, hashlib
 from mutagen.id3 import ID3
 out = []
 for path in sys.argv[1:]:
-    t = ID3(path)
+    t = ID3(path, load_v1=False)
     frames = {}
     for f in t.values():
         fid = f.FrameID
