@@ -89,9 +89,9 @@ QList<QJsonObject> readEveryFrame(const QStringList &paths, QString *error)
 }
 
 QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after,
-                             const QStringList &skip)
+                             const QStringList &skip, bool joinAlways, const QJsonObject &alsoRight)
 {
-    const bool joined = after.value("version").toInt() == 3;
+    const bool joined = joinAlways || after.value("version").toInt() == 3;
     const auto shown = [joined](const QJsonValue &v) {
         QStringList texts;
         for (const QJsonValue &t : v.toArray())
@@ -106,12 +106,16 @@ QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after
             continue;
         if (!now.contains(it.key()))
             out << it.key() + QStringLiteral(" lost: ") + shown(it.value());
-        else if (shown(now.value(it.key())) != shown(it.value()))
+        else if (shown(now.value(it.key())) != shown(it.value())
+                 && !(alsoRight.contains(it.key())
+                      && shown(now.value(it.key())) == shown(alsoRight.value(it.key()))))
             out << it.key() + QStringLiteral(": ") + shown(it.value()) + QStringLiteral(" became ")
                        + shown(now.value(it.key()));
     }
+    // A frame mutagen could not read before may read now, as it holds.
     for (auto it = now.begin(); it != now.end(); ++it) {
-        if (!skip.contains(it.key().left(4)) && !old.contains(it.key()))
+        if (!skip.contains(it.key().left(4)) && !old.contains(it.key())
+            && !(alsoRight.contains(it.key()) && shown(it.value()) == shown(alsoRight.value(it.key()))))
             out << it.key() + QStringLiteral(" new: ") + shown(it.value());
     }
     return out;
