@@ -92,16 +92,33 @@ bool isDigits(QStringView text)
     return true;
 }
 
+// The reference a TCON value stands for: "17" or "(17)" for a genre of the table, "RX", "CR"
+// or the same in parentheses; empty for a text.
+QStringView referenceOf(QStringView value)
+{
+    if (value.size() > 2 && value.front() == u'(' && value.back() == u')')
+        value = value.sliced(1, value.size() - 2);
+    if (value == u"RX" || value == u"CR")
+        return value;
+    if (isDigits(value) && !GenreName(ToLong(value)).isEmpty())
+        return value;
+    return {};
+}
+
 } // namespace
 
 QString ParseGenre(const QString &tcon)
 {
     // Digits alone are the version-2.4 form of "(17)" (many older taggers write it too);
-    // a number without a name stays as it stands.
+    // a number without a name stays as it stands.  "RX" and "CR" are those of "(RX)", "(CR)".
     if (isDigits(tcon)) {
         const QString name = GenreName(ToLong(tcon));
         return name.isEmpty() ? tcon : name;
     }
+    if (tcon == u"RX")
+        return QStringLiteral("Remix");
+    if (tcon == u"CR")
+        return QStringLiteral("Cover");
     const qsizetype open = tcon.indexOf(u'(');
     const qsizetype close = tcon.indexOf(u')');
     if (open < 0 || close < 0 || close < open)
@@ -122,4 +139,20 @@ QString FormatGenre(const QString &name)
     if (n == GenreNone)
         return name;
     return u'(' + QString::number(n) + u')' + GenreName(n);
+}
+
+QString JoinGenresV23(const QStringList &values)
+{
+    QString references;
+    QStringList texts;
+    for (const QString &value : values) {
+        const QStringView reference = referenceOf(value);
+        if (reference.isEmpty())
+            texts << value;
+        else if (texts.isEmpty())
+            references += u'(' + reference.toString() + u')';
+        else
+            texts << ParseGenre(reference.toString());
+    }
+    return references + texts.join(u'/');
 }

@@ -11,9 +11,14 @@ constexpr int GenreCount = 148;
 QString GenreName(int index);
 // The number of a name (blanks around it and case ignored), or 255.
 int GenreIndex(const QString &name);
-// A TCON text as a genre name: "(17)", "(17)Rock" and "17" give "Rock", "(RX)" "Remix",
-// "(CR)" "Cover"; anything else stays as it is.
+// A TCON text as a genre name: "(17)", "(17)Rock" and "17" give "Rock", "(RX)" and "RX"
+// "Remix", "(CR)" and "CR" "Cover"; anything else stays as it is.
 QString ParseGenre(const QString &tcon);
+// The several values of a TCON frame as the one text of version 2.3, which knows no list but
+// its references: those at the front as "(17)(8)" (also from "(17)", "RX", "CR"), then the
+// texts joined with "/" as with any other frame: "17", "Jazz" give "(17)Jazz".  A reference
+// after a text has no place there and goes as its name.
+QString JoinGenresV23(const QStringList &values);
 // The TCON text to write for a name: "(17)Rock" for a table name, else the name itself.
 QString FormatGenre(const QString &name);
 // All names in number order, for genre lists.

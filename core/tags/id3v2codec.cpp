@@ -147,7 +147,7 @@ void WriteBE32(uint32_t value, bool syncsafe, unsigned char *p)
 }
 
 QString DecodeText(const char *data, int64_t count, int encoding, int64_t &bytesUsed,
-                   bool stopAtTerminator)
+                   bool stopAtTerminator, bool bomlessLittleEndian)
 {
     QString out;
     if (count <= 0 || !data)
@@ -172,7 +172,7 @@ QString DecodeText(const char *data, int64_t count, int encoding, int64_t &bytes
             bytesUsed += 2;
             return out;
         } else {
-            appendUtf16(p, count, true, stopAtTerminator, out, bytesUsed);
+            appendUtf16(p, count, !bomlessLittleEndian, stopAtTerminator, out, bytesUsed);
         }
         break;
     case TextEncoding::Utf8:
@@ -195,6 +195,12 @@ QString DecodeText(const char *data, int64_t count, int encoding, int64_t &bytes
     }
     fixLineEnds(out);
     return out;
+}
+
+bool Utf16LittleEndian(const char *data, int64_t count, int encoding)
+{
+    return encoding == TextEncoding::Utf16Bom && count >= 2 && uchar8(data[0]) == 0xFF
+           && uchar8(data[1]) == 0xFE;
 }
 
 void EncodeText(QStringView text, int maxChars, bool utf16, QByteArray &out, bool terminate)

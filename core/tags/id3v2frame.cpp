@@ -45,7 +45,8 @@ bool isAny(QByteArrayView id, std::initializer_list<const char *> names)
 }
 
 // The text after a description: skips the description in encoding e from start, then
-// decodes the rest in valueEncoding.
+// decodes the rest in valueEncoding.  A value without a byte-order mark of its own has the
+// description's byte order.
 QString textAfterDescription(const char *body, int64_t start, int64_t length, int e,
                              int valueEncoding)
 {
@@ -55,7 +56,8 @@ QString textAfterDescription(const char *body, int64_t start, int64_t length, in
     DecodeText(body + start, length - start, e, used, true);
     const int64_t at = start + used;
     int64_t ignored = 0;
-    return DecodeText(body + at, length - at, valueEncoding, ignored, true);
+    return DecodeText(body + at, length - at, valueEncoding, ignored, true,
+                      Utf16LittleEndian(body + start, length - start, e));
 }
 
 QByteArray pictureMime(const QByteArray &body)

@@ -342,10 +342,11 @@ struct TagParse
                 const bool inflating = inflates(rawId);
                 if (inflating)
                     inflated = budget.inflate(data, length, inflatedSize);
-                // Kept as stored, its compression with it: a frame not inflated, or beyond
-                // the bounds.  (One found damaged holds nothing to keep.)  A version-2.3
-                // rewrite needs the inflated size, which a version-2.4 frame may leave out.
-                if (collect && rawId != "SEEK" && (!inflating || budget.tooLarge)) {
+                // Kept as stored, its compression with it: a frame not inflated, beyond the
+                // bounds, or one the program cannot read (damaged, or not of the size it
+                // states, which other readers overlook).  A version-2.3 rewrite needs the
+                // inflated size, which a version-2.4 frame may leave out.
+                if (collect && rawId != "SEEK" && (!inflating || inflated.isNull())) {
                     if (inflatedSize < 0 && !inflating) {
                         const QByteArray whole = budget.inflate(data, length, -1);
                         if (!whole.isNull())

@@ -54,7 +54,8 @@ bool ReadID3v2(const QString &path, ID3v2Record &record, int *version = nullptr)
 
 // Collects the kept frames of every chained tag at the start of the file (what a new tag
 // carries over).  A compressed frame is inflated only when a read takes its value or a
-// rewrite must look into it; any other, and one beyond the bounds, is kept as stored.
+// rewrite must look into it; any other, one beyond the bounds and one that does not inflate
+// (damaged, or not to the size it states), is kept as stored.
 // Unlike ReadID3v2 it lets std::bad_alloc through: a writer that could not collect every
 // frame must give up rather than drop frames.
 void CollectKeptFrames(const ByteSource &source, KeptFrames &frames);

@@ -49,7 +49,9 @@ QString utf16Units(const uchar8 *p, int64_t count, bool bigEndian, int64_t &used
 }
 
 // One text from count bytes in the encoding, up to its terminator, exactly as stored.
-QString decodeExact(const char *data, int64_t count, int encoding, int64_t &used)
+// UTF-16 without a byte-order mark of its own is read in the order of the frame's first text.
+QString decodeExact(const char *data, int64_t count, int encoding, int64_t &used,
+                    bool bomlessLittleEndian = false)
 {
     if (count <= 0)
         return QString();
@@ -64,7 +66,7 @@ QString decodeExact(const char *data, int64_t count, int encoding, int64_t &used
             used += 2;
             return utf16Units(p + 2, count - 2, false, used);
         }
-        return utf16Units(p, count, true, used);
+        return utf16Units(p, count, !bomlessLittleEndian, used);
     case TextEncoding::Utf16BE: return utf16Units(p, count, true, used);
     default: {
         const void *zero = std::memchr(p, 0, size_t(count));
@@ -78,13 +80,14 @@ QString decodeExact(const char *data, int64_t count, int encoding, int64_t &used
 
 // The values from pos to the end of the body.  Empty values after the first are padding
 // some writers leave, not values.
-QStringList valuesFrom(QByteArrayView body, int64_t pos, int encoding)
+QStringList valuesFrom(QByteArrayView body, int64_t pos, int encoding, bool bomlessLittleEndian)
 {
     QStringList values;
     const int64_t length = body.size();
     while (pos < length) {
         int64_t used = 0;
-        const QString v = decodeExact(body.data() + pos, length - pos, encoding, used);
+        const QString v = decodeExact(body.data() + pos, length - pos, encoding, used,
+                                      bomlessLittleEndian);
         if (values.isEmpty() || !v.isEmpty())
             values << v;
         if (used <= 0)
@@ -141,21 +144,24 @@ bool valueAfterFirst(QByteArrayView body, Layout layout)
     return false;
 }
 
-// The old frame a read took the value of id from: the last one; for the comment the last
-// without a description when there is one.  A frame kept as stored was never read.
-const KeptFrame *readFrameOf(const KeptFrames &kept, QByteArrayView id)
+} // namespace
+
+qsizetype ReadFrameIndex(const KeptFrames &kept, QByteArrayView id)
 {
-    const KeptFrame *last = nullptr;
-    const KeptFrame *lastPlain = nullptr;
-    for (const KeptFrame &k : kept) {
+    qsizetype last = -1;
+    qsizetype lastPlain = -1;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const KeptFrame &k = kept[i];
         if (k.id != id || k.asStored())
             continue;
-        last = &k;
+        last = i;
         if (id == "COMM" && !CommentHasDescription(k.body.constData(), k.body.size()))
-            lastPlain = &k;
+            lastPlain = i;
     }
-    return lastPlain ? lastPlain : last;
+    return lastPlain >= 0 ? lastPlain : last;
 }
+
+namespace {
 
 // A track number the program reads whole: digits, and a total after "/" ("1", "01/07").
 bool isPlainTrack(const QString &text)
@@ -212,9 +218,12 @@ bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &part
         parts.language = body.sliced(1, 3).toByteArray();
         pos = 4;
     }
+    // The frame's first text (the description, where it has one) sets the byte order of the
+    // texts after it that have no byte-order mark, as TagLib reads them.
+    const bool little = Utf16LittleEndian(body.data() + pos, body.size() - pos, e);
     if (layout != Layout::Text && pos < body.size()) {
         int64_t used = 0;
-        parts.description = decodeExact(body.data() + pos, body.size() - pos, e, used);
+        parts.description = decodeExact(body.data() + pos, body.size() - pos, e, used, little);
         pos += used;
     }
     if (layout == Layout::UserUrl) {
@@ -222,7 +231,7 @@ bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &part
         parts.values << decodeExact(body.data() + pos, body.size() - pos, TextEncoding::Ansi, used);
         return true;
     }
-    parts.values = valuesFrom(body, pos, e);
+    parts.values = valuesFrom(body, pos, e, little);
     return true;
 }
 
@@ -246,6 +255,8 @@ QByteArray BuildTextFrameBody(QByteArrayView id, const TextFrameParts &parts, bo
         EncodeText(parts.description, 0, wide, body, true);
     if (layout == Layout::UserUrl)
         EncodeText(parts.values.first(), 0, false, body, false);
+    else if (!v24 && id == "TCON" && parts.values.size() > 1)
+        EncodeText(JoinGenresV23(parts.values), 0, wide, body, true);
     else
         encodeValues(parts.values, v24, wide, body);
     return body;
@@ -258,7 +269,8 @@ QByteArray BodyOnOldFrame(QByteArrayView id, const QString &written, const QStri
     if (!IsTextLikeFrame(id) || id == "TYER" || id == "TDRC" || id == "TDRL" || id == "TDOR"
         || id == "TIPL")
         return QByteArray();
-    const KeptFrame *old = readFrameOf(kept, id);
+    const qsizetype at = ReadFrameIndex(kept, id);
+    const KeptFrame *old = at >= 0 ? &kept[at] : nullptr;
     // A frame of one value has nothing to keep, but a genre's one text may hold references
     // to the table ("(17)(8)") that its value as read leaves out, and a track's one text may
     // hold more than its number.
@@ -298,5 +310,26 @@ QByteArray BodyOnOldFrame(QByteArrayView id, const QString &written, const QStri
         const qsizetype slash = first.indexOf(u'/');
         first = (track && slash >= 0 && !value.contains(u'/')) ? value + first.mid(slash) : value;
     }
+    return BuildTextFrameBody(id, parts, v24, utf16);
+}
+
+QByteArray BodyReplacingFrame(QByteArrayView id, const QString &value, const KeptFrames &kept,
+                              qsizetype replaced, bool v24, bool utf16)
+{
+    if (!IsTextLikeFrame(id) || replaced < 0 || replaced >= kept.size())
+        return QByteArray();
+    const QByteArray language = layoutOf(id) == Layout::Comment ? QByteArrayLiteral("eng")
+                                                                 : QByteArray();
+    bool taken = false;
+    for (qsizetype i = 0; i < kept.size() && !taken; ++i) {
+        const KeptFrame &k = kept[i];
+        TextFrameParts parts;
+        taken = i != replaced && k.id == id && !k.asStored() && ParseTextFrame(id, k.body, parts)
+                && parts.language == language && parts.description.isEmpty();
+    }
+    TextFrameParts parts;
+    if (!taken || !ParseTextFrame(id, kept[replaced].body, parts))
+        return QByteArray();
+    parts.values = QStringList{value};
     return BuildTextFrameBody(id, parts, v24, utf16);
 }

@@ -45,6 +45,11 @@ bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &part
 QByteArray BuildTextFrameBody(QByteArrayView id, const TextFrameParts &parts, bool v24,
                               bool utf16);
 
+// The index in kept of the old frame a read took the value of id from: the last one; for the
+// comment the last without a description when there is one.  -1 for none.  A frame kept as
+// stored was never read.
+qsizetype ReadFrameIndex(const KeptFrames &kept, QByteArrayView id);
+
 // The body of the frame for a value the user left as it was, built on the old frame a read
 // took it from: its language, description and further values stay, a track keeps its total,
 // and the very value read goes out as stored where the version allows.  Empty when the value
@@ -53,3 +58,10 @@ QByteArray BuildTextFrameBody(QByteArrayView id, const TextFrameParts &parts, bo
 // frame carries it (a genre's TCON text).
 QByteArray BodyOnOldFrame(QByteArrayView id, const QString &written, const QString &value,
                           const KeptFrames &kept, bool v24, bool utf16, const ID3v2SameValue &same);
+
+// The body of a frame for a new value that replaces the old frame at index `replaced` of kept:
+// empty (the value goes out as any new frame, "eng" without a description) unless another old
+// frame of the id already has that language and description: then the value keeps those of
+// the frame it replaces, so that no two frames of the tag are the same one.
+QByteArray BodyReplacingFrame(QByteArrayView id, const QString &value, const KeptFrames &kept,
+                              qsizetype replaced, bool v24, bool utf16);

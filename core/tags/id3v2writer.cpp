@@ -9,6 +9,7 @@
 #include "platform/fileops.h"
 #include "platform/numeric.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cstring>
@@ -52,6 +53,12 @@ Kind kindOf(QByteArrayView id)
 bool isBlank(const QString &value)
 {
     return numeric::trimBlanks(value).isEmpty();
+}
+
+// Frames of which a tag may hold several, told apart by their language and description.
+bool isKeyedFrame(QByteArrayView id)
+{
+    return id == "COMM" || id == "USLT" || id == "TXXX" || id == "WXXX";
 }
 
 bool skippedInVersion(QByteArrayView id, int version)
@@ -292,9 +299,12 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
 {
     ID3v2Record record = source;
     record[ID3v2Slot::TCON] = FormatGenre(record[ID3v2Slot::TCON]);
+    const bool v24 = version == ID3v2WriteVersion::V24;
 
     QByteArray frames;
     QSet<QByteArray> written;
+    // Frames written in the place of the old frame a read took their value from, by its index.
+    QHash<qsizetype, QByteArray> inPlace;
     bool yearWritten = false;
     for (int n = 0; n < kWritingPositions; ++n) {
         QByteArray id;
@@ -305,36 +315,42 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
         if (FrameSize(id, value, utf16, false) > ID3v2MaxSize)
             return {};
         const QString &shown = id == "TCON" ? source[ID3v2Slot::TCON] : value;
-        const QByteArray body = BodyOnOldFrame(id, shown, value, kept,
-                                               version == ID3v2WriteVersion::V24, utf16, same);
+        // A tag may hold several comments, lyrics, user texts and URLs, told apart by language
+        // and description: the value replaces only the one a read took it from, in its place
+        // (a read takes the last), and every other stays.
+        const qsizetype replaced = isKeyedFrame(id) ? ReadFrameIndex(kept, id) : -1;
+        QByteArray body = BodyOnOldFrame(id, shown, value, kept, v24, utf16, same);
+        if (body.isEmpty() && replaced >= 0)
+            body = BodyReplacingFrame(id, value, kept, replaced, v24, utf16);
+        QByteArray frame;
         if (body.isEmpty() || body.size() > ID3v2MaxSize) {
-            BuildTextFrame(frames, id, value, version, utf16);
+            BuildTextFrame(frame, id, value, version, utf16);
         } else {
-            putHeader(frames, id, body.size(), version);
-            frames += body;
+            putHeader(frame, id, body.size(), version);
+            frame += body;
         }
+        if (replaced >= 0)
+            inPlace.insert(replaced, frame);
+        else
+            frames += frame;
         written.insert(id);
         yearWritten = yearWritten || id == "TYER" || id == "TDRC";
         if (frames.size() > ID3v2MaxSize)
             return {};
     }
-    // A new comment replaces the old comments without a description; those with one
-    // (iTunes' volume and gapless data) stay, unless the tag had none without, when the
-    // comment was read from one of them.
-    // A frame kept as stored (encrypted, or compressed beyond what may be inflated) was never
-    // read, so nothing written replaces it.
-    bool plainComment = false;
-    for (const KeptFrame &k : kept)
-        plainComment = plainComment
-                       || (k.id == "COMM" && !k.asStored()
-                           && !CommentHasDescription(k.body.constData(), k.body.size()));
-    for (const KeptFrame &k : kept) {
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const KeptFrame &k = kept[i];
+        const auto replacement = inPlace.constFind(i);
+        if (replacement != inPlace.cend()) {
+            frames += *replacement;
+            continue;
+        }
         const QByteArray id = keptIdFor(k.id, version);
-        const bool describedComment = plainComment && id == "COMM" && !k.asStored()
-                                      && CommentHasDescription(k.body.constData(), k.body.size());
-        // An old year frame of the other kind would shadow the new year in readers.
+        // A frame kept as stored (encrypted, or compressed where it could not be inflated)
+        // was never read, so nothing written replaces it.  An old year frame of the other kind
+        // would shadow the new year in readers.
         if (!k.asStored()
-            && ((written.contains(id) && !describedComment)
+            && ((written.contains(id) && !isKeyedFrame(id))
                 || (yearWritten && (id == "TYER" || id == "TDRC"))))
             continue;
         // A frame the version written cannot describe fails the write rather than vanish.

@@ -55,7 +55,9 @@ using ID3v2SameValue = std::function<bool(int slot, const QString &read, const Q
 
 // The whole tag for a record and the frames kept from the old tag, oldSize being the old
 // tag's size with header and footer (0 for none): exactly oldSize bytes when it fits there,
-// else with the padding that lets later edits fit.  Empty when a size would pass the
+// else with the padding that lets later edits fit.  A comment, lyrics, user text or URL of
+// the record replaces only the old frame a read took its value from, in its place; every
+// other frame of that id stays.  Empty when a size would pass the
 // format's 28-bit limit.
 QByteArray BuildID3v2Tag(const ID3v2Record &record, const KeptFrames &kept, int version,
                          bool utf16, int64_t oldSize, const ID3v2SameValue &same = {});

@@ -119,7 +119,8 @@ struct KeptFrame
     // The grouping identity byte, -1 for none.
     int group = -1;
     // The encryption method byte, -1 when not encrypted.  An encrypted body, or one kept
-    // compressed (compressed set: a frame not inflated, or beyond what may be inflated), is
+    // compressed (compressed set: a frame not inflated, beyond what may be inflated, or one
+    // that does not inflate to the size it states), is
     // the data as stored and was never read; dataLength is the decompressed size (version
     // 2.3) or data-length indicator (version 2.4) it came with, -1 for none.
     int encryption = -1;

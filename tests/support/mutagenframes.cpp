@@ -48,7 +48,78 @@ for path in sys.argv[1:]:
 print(json.dumps(out))
 )PY";
 
+const char kReadEvery[] = R"PY(
+import sys, json, hashlib
+from mutagen.id3 import ID3
+out = []
+for path in sys.argv[1:]:
+    t = ID3(path, load_v1=False)
+    frames = {}
+    for f in t.values():
+        fid = f.FrameID
+        if fid == 'TCON':
+            v = list(f.genres)
+        elif fid == 'USLT':
+            v = [f.text]
+        elif fid == 'WXXX' or (fid.startswith('W') and hasattr(f, 'url')):
+            v = [f.url]
+        elif hasattr(f, 'text') and isinstance(f.text, list):
+            v = [str(x) for x in f.text]
+        else:
+            v = [hashlib.md5(repr(f).encode()).hexdigest()]
+        frames[f.HashKey] = v
+    out.append({'version': t.version[1], 'frames': frames})
+print(json.dumps(out))
+)PY";
+
 } // namespace
+
+QList<QJsonObject> readEveryFrame(const QStringList &paths, QString *error)
+{
+    const auto r = tagtools::python(QString::fromUtf8(kReadEvery), paths);
+    QList<QJsonObject> out;
+    if (!r.ok()) {
+        if (error)
+            *error = QString::fromUtf8(r.err);
+        return out;
+    }
+    for (const QJsonValue &v : QJsonDocument::fromJson(r.out).array())
+        out << v.toObject();
+    return out;
+}
+
+QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after,
+                             const QStringList &skip, bool joinAlways, const QJsonObject &alsoRight)
+{
+    const bool joined = joinAlways || after.value("version").toInt() == 3;
+    const auto shown = [joined](const QJsonValue &v) {
+        QStringList texts;
+        for (const QJsonValue &t : v.toArray())
+            texts << t.toString();
+        return joined ? texts.join(u'/') : texts.join(QStringLiteral("\\0"));
+    };
+    const QJsonObject old = before.value("frames").toObject();
+    const QJsonObject now = after.value("frames").toObject();
+    QStringList out;
+    for (auto it = old.begin(); it != old.end(); ++it) {
+        if (skip.contains(it.key().left(4)))
+            continue;
+        if (!now.contains(it.key()))
+            out << it.key() + QStringLiteral(" lost: ") + shown(it.value());
+        else if (shown(now.value(it.key())) != shown(it.value())
+                 && !(alsoRight.contains(it.key())
+                      && shown(now.value(it.key())) == shown(alsoRight.value(it.key()))))
+            out << it.key() + QStringLiteral(": ") + shown(it.value()) + QStringLiteral(" became ")
+                       + shown(now.value(it.key()));
+    }
+    // A frame mutagen could not read before may read now, as it holds.
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        if (!skip.contains(it.key().left(4)) && !old.contains(it.key())
+            && !(alsoRight.contains(it.key()) && shown(it.value()) == shown(alsoRight.value(it.key()))))
+            out << it.key() + QStringLiteral(" new: ") + shown(it.value());
+    }
+    return out;
+}
 
 bool tagFiles(const QStringList &paths, int version, QString *error)
 {

@@ -25,6 +25,22 @@ bool tagFiles(const QStringList &paths, int version, QString *error = nullptr);
 // [desc, text...] lists.  Empty when mutagen is missing or fails.
 QList<QJsonObject> readFrames(const QStringList &paths, QString *error = nullptr);
 
+// Per file: {"version": major version, "frames": {mutagen's key of each frame: its values}},
+// the values being lists of texts: a text frame's texts (TXXX too), a TCON's genres, a COMM's
+// or USLT's text, a URL, or for any other frame the MD5 of what mutagen reads.  Empty when
+// mutagen is missing or fails.
+QList<QJsonObject> readEveryFrame(const QStringList &paths, QString *error = nullptr);
+
+// What differs between two readEveryFrame results for the frames of `before` not named in
+// `skip` (keys whose first four letters are there): a line per frame, empty when they read
+// the same.  In a version-2.3 `after`, or with joined (after a 2.3 write, which a 2.4 one does
+// not split again), several values count as joined with "/", as mutagen writes them in 2.3.
+// alsoRight: per key, values that are right as well (what a frame holds where mutagen
+// misreads it, or cannot read it at all).
+QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after,
+                             const QStringList &skip = {}, bool joined = false,
+                             const QJsonObject &alsoRight = {});
+
 // The MD5 of what follows the ID3v2 tag at the start of the bytes.
 QByteArray audioDigest(const QByteArray &file);
 

@@ -3,11 +3,13 @@
 // text is full of what looks like MPEG-1 layer I headers (the byte-order mark FF FE before a
 // digit or a letter), so the writer must not take a tag's own frames for audio.  The tags are
 // drawn from a fixed seed: the same 1,200 files every run.
+#include "core/tags/genre.h"
 #include "core/tags/id3v2reader.h"
 #include "core/tags/id3v2writer.h"
 #include "core/tags/mpeginfo.h"
 
 #include "support/id3fixtures.h"
+#include "support/mutagenframes.h"
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,258 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
     for (int n : paddings)
         EXPECT_GT(n, kFiles / 5);
     EXPECT_GT(binaryOnFreeFormat, kFiles / 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values a rewrite keeps as they read: several strings in UTF-16 of either byte order, with and
+// without further byte-order marks; genres that refer to the table, and texts, in both
+// versions; several comments, lyrics, user texts and URLs with and without descriptions, in
+// several languages.  Each file is written three times (2.3, 2.4, 2.3) with a new title, and
+// after each write every other frame reads in mutagen as it did before the first (several
+// values joined with "/", as mutagen writes them in 2.3, which 2.4 does not split again).
+
+namespace untouched {
+
+namespace fx = id3fixtures;
+
+QByteArray utf16(const QString &s, bool little)
+{
+    QByteArray out;
+    for (QChar c : s) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    }
+    return out;
+}
+
+bool isLatin1(const QString &s)
+{
+    for (QChar c : s) {
+        if (c.unicode() > 0xFF || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+            return false;
+    }
+    return true;
+}
+
+// The strings of a frame (a description first, where it has one) in an encoding the version
+// knows, each terminated but the last.  In UTF-16 the first string has a byte-order mark of
+// either order; each further one its own or none, when it takes the first one's.  mutagen
+// reads a string without a mark as little-endian: misread tells where that is wrong.
+QByteArray strings(Pick &pick, int version, const QStringList &texts, bool &misread)
+{
+    bool latin = true;
+    for (const QString &t : texts)
+        latin = latin && isLatin1(t);
+    const int choices[] = {0, 1, 3};
+    int e = choices[pick.below(version == 4 ? 3 : 2)];
+    if (e == 0 && !latin)
+        e = 1;
+    QByteArray out(1, char(e));
+    misread = false;
+    const bool firstLittle = pick.below(2);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += e == 1 ? QByteArray(2, '\0') : QByteArray(1, '\0');
+        if (e == 0) {
+            out += texts[i].toLatin1();
+        } else if (e == 3) {
+            out += texts[i].toUtf8();
+        } else {
+            const bool ownMark = i == 0 || pick.below(2);
+            const bool little = i == 0 ? firstLittle : (ownMark ? bool(pick.below(2)) : firstLittle);
+            if (ownMark)
+                out += little ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+            else if (!little)
+                misread = true;
+            out += utf16(texts[i], little);
+        }
+    }
+    return out;
+}
+
+QJsonArray jsonTexts(const QStringList &texts)
+{
+    QJsonArray out;
+    for (const QString &t : texts)
+        out << t;
+    return out;
+}
+
+struct Plan
+{
+    QString path;
+    int version = 4;
+    QByteArray tag;
+    QJsonObject alsoRight;  // per mutagen key: the values where mutagen misreads them
+};
+
+// n distinct items of the list.
+template <class T, size_t N>
+QList<T> distinct(Pick &pick, const T (&items)[N], int n)
+{
+    QList<T> out;
+    while (out.size() < n && out.size() < int(N)) {
+        const T &item = pick.from(items);
+        if (!out.contains(item))
+            out << item;
+    }
+    return out;
+}
+
+Plan plan(Pick &pick, const QString &path)
+{
+    Plan p;
+    p.path = path;
+    p.version = 3 + pick.below(2);
+    const bool v4 = p.version == 4;
+    QByteArray frames;
+    const auto add = [&](const char *id, const QByteArray &body) {
+        frames += v4 ? fx::frame24(id, body) : fx::frame23(id, body);
+    };
+    bool misread = false;
+    add("TIT2", fx::textBody(0, "Title"));
+    add("TRCK", fx::textBody(0, pick.below(2) ? "3/12" : "7"));
+    // Text frames of several values, some the record writes, some it does not.
+    const char *const textIds[] = {"TPE1", "TALB", "TCOM", "TOPE", "TPE2", "TIT1", "TIT3"};
+    for (const char *id : distinct(pick, textIds, 1 + pick.below(4))) {
+        QStringList values;
+        for (int n = 1 + pick.below(3); n > 0; --n)
+            values << pick.words(2);
+        add(id, strings(pick, p.version, values, misread));
+        if (misread)
+            p.alsoRight.insert(QString::fromLatin1(id), jsonTexts(values));
+    }
+    // Genres: references and texts (names apart, as mutagen folds a name its reference gives).
+    if (v4) {
+        const char *const genres[] = {"17", "8", "RX", "CR", "0", "(13)", "Krautrock", "Trip Hop",
+                                      "Ελληνικά"};
+        QStringList values;
+        for (const char *g : distinct(pick, genres, 1 + pick.below(3)))
+            values << QString::fromUtf8(g);
+        const int e = pick.below(2) ? 3 : 0;
+        QByteArray body(1, char(e));
+        body += e == 3 ? values.join(QChar(0)).toUtf8() : values.join(QChar(0)).toLatin1();
+        if (e == 0 && !isLatin1(values.join(QString())))
+            body = strings(pick, 4, values, misread);
+        add("TCON", body);
+        if (e == 0 && misread) {
+            QStringList names;
+            for (const QString &v : values)
+                names << ParseGenre(v);
+            p.alsoRight.insert(QStringLiteral("TCON"), jsonTexts(names));
+        }
+    } else {
+        const char *const genres[] = {"(17)(8)", "(17)Jazz Fusion", "(RX)(CR)", "Rock", "(8)",
+                                      "Krautrock", "(0)(13)(17)"};
+        add("TCON", fx::textBody(0, QString::fromLatin1(pick.from(genres))));
+    }
+    // Comments and lyrics, each language and description once.
+    const char *const langs[] = {"eng", "deu", "fra", "jpn"};
+    const char *const descs[] = {"", "note", "iTunNORM", "Notiz", "\u30B3\u30E1\u30F3\u30C8"};
+    for (const char *id : {"COMM", "USLT"}) {
+        QSet<QString> keys;
+        for (int n = pick.below(id == QByteArrayView("COMM") ? 4 : 3); n > 0; --n) {
+            const QString lang = QString::fromLatin1(pick.from(langs));
+            const QString desc = QString::fromUtf8(pick.from(descs));
+            const QString key = QStringLiteral("%1:%2:%3").arg(QString::fromLatin1(id), desc, lang);
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+            const QString text = pick.words(4);
+            QByteArray body = strings(pick, p.version, {desc, text}, misread);
+            body.insert(1, lang.toLatin1());
+            add(id, body);
+            if (misread)
+                p.alsoRight.insert(key, jsonTexts({text}));
+        }
+    }
+    // User texts of one or two values, and URLs, each description once.
+    const char *const userDescs[] = {"", "CATALOG", "Notiz", "MusicBrainz Album Id", "\u00F1"};
+    for (const char *desc : distinct(pick, userDescs, pick.below(4))) {
+        QStringList texts{QString::fromUtf8(desc), pick.words(2)};
+        if (pick.below(2))
+            texts << pick.words(2);
+        add("TXXX", strings(pick, p.version, texts, misread));
+        if (misread)
+            p.alsoRight.insert(QStringLiteral("TXXX:") + texts.first(), jsonTexts(texts.mid(1)));
+    }
+    for (const char *desc : distinct(pick, userDescs, pick.below(3))) {
+        QByteArray body = strings(pick, p.version, {QString::fromUtf8(desc)}, misread);
+        body += (body[0] == 1 ? QByteArray(2, '\0') : QByteArray(1, '\0'))
+                + "http://x.example/" + QByteArray::number(pick.below(1000));
+        add("WXXX", body);
+    }
+    p.tag = fx::tag(p.version, frames, 0, pick.below(2) ? 0 : 256);
+    return p;
+}
+
+} // namespace untouched
+
+TEST(MutagenWrites, ThreeWritesLeaveEveryFrameTheRecordDoesNotChange)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+    testsupport::TempDir dir;
+    constexpr int kFiles = 400;
+    Pick pick(43001);
+    QList<untouched::Plan> plans;
+    QStringList paths;
+    QList<QByteArray> audio;
+    for (int i = 0; i < kFiles; ++i) {
+        plans << untouched::plan(pick, dir.file(QStringLiteral("u%1.mp3").arg(i)));
+        audio << fx::fakeAudio(2000 + i);
+        ASSERT_TRUE(testsupport::writeFile(plans.last().path, plans.last().tag + audio.last()));
+        paths << plans.last().path;
+    }
+    QString error;
+    const QList<QJsonObject> before = mutagenframes::readEveryFrame(paths, &error);
+    if (error.contains(QStringLiteral("No module named")))
+        GTEST_SKIP() << "needs mutagen: " << error.toStdString();
+    ASSERT_EQ(before.size(), kFiles) << error.toStdString();
+
+    // The title the record changes, and the year frames each version writes its own way.
+    const QStringList skip = {"TIT2", "TYER", "TDRC", "TDAT", "TIME", "TORY", "TDOR"};
+    TagWriteBuffer buffer(64 * 1024);
+    int misread = 0;
+    for (const untouched::Plan &p : plans)
+        misread += p.alsoRight.isEmpty() ? 0 : 1;
+    EXPECT_GT(misread, kFiles / 20);  // the byte order mutagen gets wrong came up
+    for (int version : {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24, ID3v2WriteVersion::V23}) {
+        SCOPED_TRACE(version == ID3v2WriteVersion::V23 ? "2.3" : "2.4");
+        QStringList refused;
+        for (int i = 0; i < kFiles; ++i) {
+            ID3v2Record read;
+            ASSERT_TRUE(ReadID3v2(paths[i], read));
+            TagRecord values = ID3v2ToTagRecord(read);
+            values.Title = QStringLiteral("New title %1").arg(i);
+            if (!WriteID3v2(paths[i], TagRecordToID3v2(values), version, false, false, false,
+                            &buffer))
+                refused << paths[i];
+        }
+        EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused, the first "
+                                       << refused.value(0).toStdString();
+        const QList<QJsonObject> after = mutagenframes::readEveryFrame(paths, &error);
+        ASSERT_EQ(after.size(), kFiles) << error.toStdString();
+        QStringList differ;
+        for (int i = 0; i < kFiles; ++i) {
+            const QStringList d = mutagenframes::framesThatDiffer(before[i], after[i], skip, true,
+                                                                  plans[i].alsoRight);
+            if (!d.isEmpty())
+                differ << QStringLiteral("%1 (from 2.%2): %3")
+                              .arg(i)
+                              .arg(plans[i].version)
+                              .arg(d.join(QStringLiteral("; ")));
+            const QByteArray bytes = readFile(paths[i]);
+            EXPECT_TRUE(bytes.endsWith(audio[i])) << paths[i].toStdString();
+            EXPECT_EQ(bytes.size() - GetID3v2Size(MemoryByteSource(bytes), 0, false),
+                      audio[i].size())
+                << paths[i].toStdString();
+        }
+        EXPECT_TRUE(differ.isEmpty()) << differ.size() << " files read otherwise, the first:\n"
+                                      << differ.mid(0, 8).join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -182,7 +182,7 @@ TEST(ID3v2Keep, FramesBuiltOnTheOldOne)
                                             "\x26\x03\0 \xD8\x3C\xDF\xB5\0\0");
         EXPECT_TRUE(tag.contains(tpe1));
         EXPECT_TRUE(tag.contains(bytes("TRCK\0\0\0\x07\0\0\0" "03/12\0")));
-        EXPECT_TRUE(tag.contains(bytes("\0fradesc\0text\0")));
+        EXPECT_TRUE(tag.contains(bytes("\0fradesc\0text")));
         // A genre read as "Rock" from references to the table keeps them all.
         EXPECT_TRUE(tag.contains(bytes("\0(17)(8)")));
         EXPECT_FALSE(tag.contains("(17)Rock"));

@@ -85,7 +85,7 @@ for p in sys.argv[1:]:
         t = ID3(p)
     except ID3NoHeaderError:
         t = ID3()
-    comm = '|'.join(str(c.text[0]) for c in t.getall('COMM') if c.text)
+    comm = '|'.join(str(c.text[0]) for c in t.getall('COMM') if c.text and not c.desc)
     wxxx = t.getall('WXXX')
     tcon = t.getall('TCON')
     m = [first(t, 'TPE1'), first(t, 'TALB'), first(t, 'TIT2'), first(t, 'TDRC')[:4],
@@ -104,7 +104,8 @@ for p in sys.argv[1:]:
     if e:
         date = e.recording_date
         ey = [e.artist or '', e.album or '', e.title or '', str(date)[:4] if date else '',
-              e.genre.name if e.genre else '', '|'.join(c.text for c in e.comments),
+              e.genre.name if e.genre else '',
+              '|'.join(c.text for c in e.comments if not c.description),
               fs(b'TRCK'), fs(b'TCOP'), e.composer or '', fs(b'TOPE'),
               e.user_url_frames[0].url if len(e.user_url_frames) else '',
               e.encoded_by or '', fs(b'TPOS')]
@@ -545,9 +546,10 @@ TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
     }
 }
 
-// A new comment replaces the comment, not the comments with a description beside it
-// (iTunes' volume and gapless data); a tag without a plain comment gives up the one read.
-TEST(ID3v2Oracles, NewCommentKeepsTheDescribedComments)
+// A new comment replaces the comment read, in its place, and no other: not the comments with
+// a description beside it (iTunes' volume and gapless data), nor one in another language.
+// It takes the language of the one it replaces where "eng" without a description is taken.
+TEST(ID3v2Oracles, NewCommentReplacesOnlyTheCommentRead)
 {
     if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
         GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
@@ -562,10 +564,13 @@ TEST(ID3v2Oracles, NewCommentKeepsTheDescribedComments)
         const char *name;
         QByteArray frames;
         QStringList kept;  // mutagen's keys of the old comments still there
+        const char *added;  // and of the new one
     } cases[] = {
-        {"itunes", norm + plain + smpb + plainDeu, {"COMM:iTunNORM:eng", "COMM:iTunSMPB:eng"}},
-        {"note-only", note, {}},
-        {"described-only", norm + note, {}},
+        {"itunes", norm + plain + smpb + plainDeu,
+         {"COMM::eng", "COMM:iTunNORM:eng", "COMM:iTunSMPB:eng"}, "COMM::deu"},
+        {"two languages", plainDeu + plain, {"COMM::deu"}, "COMM::eng"},
+        {"note-only", note, {}, "COMM::eng"},
+        {"described-only", norm + note, {"COMM:iTunNORM:eng"}, "COMM::eng"},
     };
     TempDir dir;
     QStringList sources, outputs;
@@ -587,8 +592,11 @@ TEST(ID3v2Oracles, NewCommentKeepsTheDescribedComments)
         const QJsonObject before = results[i].toObject().value("frames").toObject();
         const QJsonObject after = results[sources.size() + i].toObject().value("frames").toObject();
         QStringList keys = after.keys();
-        keys.removeAll(QStringLiteral("COMM::eng"));
-        EXPECT_EQ(keys.join(u' ').toStdString(), cases[i].kept.join(u' ').toStdString());
+        QStringList expectedKeys = cases[i].kept;
+        expectedKeys << QString::fromLatin1(cases[i].added);
+        keys.sort();
+        expectedKeys.sort();
+        EXPECT_EQ(keys.join(u' ').toStdString(), expectedKeys.join(u' ').toStdString());
         for (const QString &k : cases[i].kept)
             EXPECT_EQ(after.value(k).toString(), before.value(k).toString()) << k.toStdString();
         ID3v2Record ours;

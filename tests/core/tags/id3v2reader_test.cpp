@@ -206,7 +206,11 @@ TEST(ID3v2Reader, CollectModeKeepsFramesInVersion23Form)
         ASSERT_NE(tory, nullptr);
         EXPECT_EQ(tory->body, textBody(0, "2003-05-01"));
         EXPECT_NE(findKept(kept, "IPLS"), nullptr);
-        EXPECT_EQ(findKept(kept, "TENC"), nullptr);  // compressed frames are lost
+        // A compressed frame that does not inflate is kept as it was stored.
+        const KeptFrame *tenc = findKept(kept, "TENC");
+        ASSERT_NE(tenc, nullptr);
+        EXPECT_TRUE(tenc->asStored());
+        EXPECT_EQ(tenc->body, textBody(3, "Enc"));
     }
     {
         const KeptFrames kept = collect(builderFixture("v24-frame-unsync-dli").bytes);

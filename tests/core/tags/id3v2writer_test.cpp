@@ -206,14 +206,17 @@ TEST(ID3v2Writer, TagContents)
     EXPECT_TRUE(v23.contains(QByteArray("TYER\x00\x00\x00\x06\x00\x00\x00" "2004", 15)));
     EXPECT_FALSE(v23.contains("TDRC"));
     EXPECT_FALSE(v23.contains("1999"));            // old year frames go when a year is written
-    EXPECT_FALSE(v23.contains("old"));             // every old comment goes with a new one
+    EXPECT_FALSE(v23.contains("old"));             // the comment read goes with a new one
     EXPECT_TRUE(v23.contains(QByteArray("TORY\x00\x00\x00\x05\x00\x00\x00" "2003", 15)));
     EXPECT_TRUE(v23.contains("IPLS"));
     EXPECT_TRUE(v23.contains("TPE2"));
-    // The record's frames first, in writing order, then the kept ones.
+    // The record's frames first, in writing order, then the kept ones; a comment takes the
+    // place of the one it replaces, where a read finds it again.
     EXPECT_LT(v23.indexOf("TCON"), v23.indexOf("TYER"));
     EXPECT_LT(v23.indexOf("TYER"), v23.indexOf("TPE1"));
-    EXPECT_LT(v23.indexOf("COMM"), v23.indexOf("TORY"));
+    EXPECT_LT(v23.indexOf("TPE1"), v23.indexOf("TORY"));
+    EXPECT_LT(v23.indexOf("IPLS"), v23.indexOf("COMM"));
+    EXPECT_LT(v23.indexOf("COMM"), v23.indexOf("TPE2"));
 
     const QByteArray v24 = BuildID3v2Tag(r, kept, ID3v2WriteVersion::V24, false, 0);
     EXPECT_EQ(v24.left(4), QByteArray("ID3\x04", 4));
