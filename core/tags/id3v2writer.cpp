@@ -119,6 +119,40 @@ QByteArray deflated(const QByteArray &bytes)
     return out;
 }
 
+// What the inflated sizes of compressed frames kept as stored may add up to where a rewrite
+// must count them (version 2.3 states the size, version 2.4 may leave it out).  Counting
+// keeps nothing in memory; the bound stops a stream that inflates without end.
+constexpr int64_t kMaxCountedInflate = int64_t(64) << 20;
+
+// A compressed frame kept as stored that version 2.3 must give its inflated size, with the
+// size counted; a frame whose stream is damaged or passes the bound (countable: what is left
+// of it) stays without one, which fails the write.  Any other frame as it is.
+KeptFrame withInflatedSize(const KeptFrame &frame, int version, int64_t &countable)
+{
+    if (version != ID3v2WriteVersion::V23 || !frame.compressed || frame.encryption >= 0
+        || frame.dataLength >= 0 || !frame.zlibStream.isEmpty())
+        return frame;
+    KeptFrame sized = frame;
+    const int64_t size = CountInflated(frame.body.constData(), frame.body.size(), countable);
+    if (size >= 0) {
+        sized.dataLength = size;
+        countable -= size;
+    }
+    return sized;
+}
+
+// Whether a frame kept as stored (never read: encrypted, or compressed and not inflated) goes
+// because the record writes its id.  A tag holds one frame of a text or URL id, so the old
+// one never stays beside the new one, read or not.  Comments, lyrics and described texts and
+// URLs may stand several to a tag, told apart by what is inside them; one never read may be
+// another than the record's, and stays.
+bool replacedUnread(const QByteArray &id, const QSet<QByteArray> &written, bool yearWritten)
+{
+    if (id == "COMM" || id == "USLT" || id == "TXXX" || id == "WXXX")
+        return false;
+    return written.contains(id) || (yearWritten && (id == "TYER" || id == "TDRC"));
+}
+
 } // namespace
 
 void GetFrameField(int n, const ID3v2Record &record, QByteArray &id, QString &value)
@@ -321,13 +355,12 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
     // A new comment replaces the old comments without a description; those with one
     // (iTunes' volume and gapless data) stay, unless the tag had none without, when the
     // comment was read from one of them.
-    // A frame kept as stored (encrypted, or compressed beyond what may be inflated) was never
-    // read, so nothing written replaces it.
     bool plainComment = false;
     for (const KeptFrame &k : kept)
         plainComment = plainComment
                        || (k.id == "COMM" && !k.asStored()
                            && !CommentHasDescription(k.body.constData(), k.body.size()));
+    int64_t countable = kMaxCountedInflate;
     for (const KeptFrame &k : kept) {
         const QByteArray id = keptIdFor(k.id, version);
         const bool describedComment = plainComment && id == "COMM" && !k.asStored()
@@ -337,8 +370,10 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
             && ((written.contains(id) && !describedComment)
                 || (yearWritten && (id == "TYER" || id == "TDRC"))))
             continue;
+        if (k.asStored() && replacedUnread(id, written, yearWritten))
+            continue;
         // A frame the version written cannot describe fails the write rather than vanish.
-        if (BuildKeptFrame(frames, k, version) < 0)
+        if (BuildKeptFrame(frames, withInflatedSize(k, version, countable), version) < 0)
             return {};
         if (frames.size() > ID3v2MaxSize)
             return {};
