@@ -113,7 +113,7 @@ int64_t CountInflated(const char *data, int64_t length, int64_t limit)
         z.avail_out = uInt(scratch.size());
         res = inflate(&z, Z_NO_FLUSH);
         produced += int64_t(scratch.size()) - int64_t(z.avail_out);
-        // No output and no progress: the stream is cut short.
+        // Room left for output before the stream's end: its input ran out, it is cut short.
         if (res == Z_OK && z.avail_out != 0)
             break;
     }
