@@ -95,6 +95,34 @@ QByteArray inflateAtMost(const char *data, int64_t length, int64_t limit, int64_
     return out;
 }
 
+} // namespace
+
+int64_t CountInflated(const char *data, int64_t length, int64_t limit)
+{
+    // The output goes nowhere: only its size counts, and it costs no memory.
+    std::vector<unsigned char> scratch(size_t(64) << 10);
+    z_stream z{};
+    if (length <= 0 || length > kLargestTagBody || limit < 0 || inflateInit(&z) != Z_OK)
+        return -1;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    z.avail_in = uInt(length);
+    int64_t produced = 0;
+    int res = Z_OK;
+    while (res == Z_OK && produced <= limit) {
+        z.next_out = scratch.data();
+        z.avail_out = uInt(scratch.size());
+        res = inflate(&z, Z_NO_FLUSH);
+        produced += int64_t(scratch.size()) - int64_t(z.avail_out);
+        // Room left for output before the stream's end: its input ran out, it is cut short.
+        if (res == Z_OK && z.avail_out != 0)
+            break;
+    }
+    inflateEnd(&z);
+    return res == Z_STREAM_END && produced <= limit ? produced : -1;
+}
+
+namespace {
+
 // How much more one read of a file's tags may inflate.
 struct InflateBudget
 {
@@ -344,14 +372,11 @@ struct TagParse
                     inflated = budget.inflate(data, length, inflatedSize);
                 // Kept as stored, its compression with it: a frame not inflated, beyond the
                 // bounds, or one the program cannot read (damaged, or not of the size it
-                // states, which other readers overlook).  A version-2.3 rewrite needs the
-                // inflated size, which a version-2.4 frame may leave out.
+                // states, which other readers overlook).  A version-2.4 frame may leave out its
+                // inflated size; a version-2.3 rewrite, which needs it, counts it then
+                // (CountInflated): inflating such frames here would spend the budget of the
+                // frames a read takes, and leave those unread.
                 if (collect && rawId != "SEEK" && (!inflating || inflated.isNull())) {
-                    if (inflatedSize < 0 && !inflating) {
-                        const QByteArray whole = budget.inflate(data, length, -1);
-                        if (!whole.isNull())
-                            inflatedSize = whole.size();
-                    }
                     flags.compressed = true;
                     flags.dataLength = inflatedSize;
                     keep(rawId, data, length, flags);

@@ -52,10 +52,15 @@ ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Re
 bool ReadID3v2(const ByteSource &source, ID3v2Record &record, int *version = nullptr);
 bool ReadID3v2(const QString &path, ID3v2Record &record, int *version = nullptr);
 
+// The size a zlib stream inflates to, counted without keeping its output; -1 when the stream
+// is damaged or cut short, or gives more than limit bytes (inflating stops there).
+int64_t CountInflated(const char *data, int64_t length, int64_t limit);
+
 // Collects the kept frames of every chained tag at the start of the file (what a new tag
 // carries over).  A compressed frame is inflated only when a read takes its value or a
 // rewrite must look into it; any other, one beyond the bounds and one that does not inflate
-// (damaged, or not to the size it states), is kept as stored.
+// (damaged, or not to the size it states), is kept as stored, with the inflated size it came
+// with (-1 for none).
 // Unlike ReadID3v2 it lets std::bad_alloc through: a writer that could not collect every
 // frame must give up rather than drop frames.
 void CollectKeptFrames(const ByteSource &source, KeptFrames &frames);

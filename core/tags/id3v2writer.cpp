@@ -126,6 +126,41 @@ QByteArray deflated(const QByteArray &bytes)
     return out;
 }
 
+// What the inflated sizes of compressed frames kept as stored may add up to where a rewrite
+// must count them (version 2.3 states the size, version 2.4 may leave it out).  Counting
+// keeps nothing in memory; the bound stops a stream that inflates without end.
+constexpr int64_t kMaxCountedInflate = int64_t(64) << 20;
+
+// A compressed frame kept as stored that version 2.3 must give its inflated size, with the
+// size counted; a frame whose stream is damaged or passes the bound (countable: what is left
+// of it) stays without one, which fails the write.  Any other frame as it is.
+KeptFrame withInflatedSize(const KeptFrame &frame, int version, int64_t &countable)
+{
+    if (version != ID3v2WriteVersion::V23 || !frame.compressed || frame.encryption >= 0
+        || frame.dataLength >= 0 || !frame.zlibStream.isEmpty())
+        return frame;
+    KeptFrame sized = frame;
+    const int64_t size = CountInflated(frame.body.constData(), frame.body.size(), countable);
+    if (size >= 0) {
+        sized.dataLength = size;
+        countable -= size;
+    }
+    return sized;
+}
+
+// Whether a kept frame goes because the record writes its id.  A tag holds one frame of a
+// text or URL id, so the old one never stays beside the new one, read or not (encrypted, or
+// compressed and not inflated).  Comments, lyrics and described texts and URLs may stand
+// several to a tag, told apart by what is inside them: the record's value takes the place of
+// the one it was read from, and the others stay.  An old year frame of the other kind would
+// shadow the new year in readers.
+bool replacedByWritten(const QByteArray &id, const QSet<QByteArray> &written, bool yearWritten)
+{
+    if (isKeyedFrame(id))
+        return false;
+    return written.contains(id) || (yearWritten && (id == "TYER" || id == "TDRC"));
+}
+
 } // namespace
 
 void GetFrameField(int n, const ID3v2Record &record, QByteArray &id, QString &value)
@@ -338,6 +373,7 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
         if (frames.size() > ID3v2MaxSize)
             return {};
     }
+    int64_t countable = kMaxCountedInflate;
     for (qsizetype i = 0; i < kept.size(); ++i) {
         const KeptFrame &k = kept[i];
         const auto replacement = inPlace.constFind(i);
@@ -346,15 +382,10 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
             continue;
         }
         const QByteArray id = keptIdFor(k.id, version);
-        // A frame kept as stored (encrypted, or compressed where it could not be inflated)
-        // was never read, so nothing written replaces it.  An old year frame of the other kind
-        // would shadow the new year in readers.
-        if (!k.asStored()
-            && ((written.contains(id) && !isKeyedFrame(id))
-                || (yearWritten && (id == "TYER" || id == "TDRC"))))
+        if (replacedByWritten(id, written, yearWritten))
             continue;
         // A frame the version written cannot describe fails the write rather than vanish.
-        if (BuildKeptFrame(frames, k, version) < 0)
+        if (BuildKeptFrame(frames, withInflatedSize(k, version, countable), version) < 0)
             return {};
         if (frames.size() > ID3v2MaxSize)
             return {};

@@ -304,9 +304,9 @@ public:
     }
 
     // True when the frames that follow each other from `from` run across the limit, or end
-    // exactly at the end of the audio.  A sure chain must go on past the limit for a few
-    // frames, or run into the end of the file: one landing there may be audio bytes that
-    // happen to look like a header.
+    // exactly at the end of the audio.  A sure chain must cross the limit inside one of its
+    // frames and go on past it for a few frames, or run into the end of the file: one landing
+    // there may be audio bytes that happen to look like a header.
     bool reaches(int64_t from, bool sure)
     {
         std::unordered_set<int64_t> &broken = sure ? m_brokenSure : m_broken;
@@ -322,6 +322,12 @@ public:
             if (length == 0)
                 break;
             p += length;
+            // A sure chain starts in the tag's frames.  Frames of it that end exactly where
+            // the tag ends lie wholly in the tag: the tag's size cuts no audio frame in two,
+            // it agrees with the frames it holds, and the bytes are theirs (a picture or
+            // private data may hold a header at any distance from the tag's end).
+            if (sure && p == m_limit)
+                break;
             if (p == m_audioEnd || (sure && past > 0 && p > m_audioEnd))
                 return true;
             const unsigned char *n = m_window.at(p);

@@ -68,12 +68,13 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
 // (audio runs on across the tag's end), or when the next frame follows it as findFrame asks
 // and it agrees with the audio after the tag (same version, layer and sample rate; any stream
 // when none follows).  Inside the frames a header counts only when it agrees with the audio
-// after the tag and its frames run on without a break for a few frames past `end`, or to the
-// end of the audio.  Text inside the frames (UTF-16's byte-order mark FF FE before a digit or
-// a letter reads as an MPEG-1 layer I header, whose length may land on audio bytes that look
-// like another) is thus never taken for audio.  Free-format headers in the tag count only
-// where the audio after the tag is free format: they are of its stream, their frames as long
-// as its frames.
+// after the tag and its frames run on without a break across `end`, one of them cut in two
+// by it, for a few frames past `end` or to the end of the audio: frames that end exactly at
+// `end` lie wholly in the tag, and are its bytes (a picture's, say).  Text inside the frames
+// (UTF-16's byte-order mark FF FE before a digit or a letter reads as an MPEG-1 layer I
+// header, whose length may land on audio bytes that look like another) is thus never taken
+// for audio.  Free-format headers in the tag count only where the audio after the tag is
+// free format: they are of its stream, their frames as long as its frames.
 int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
                        int64_t audioEnd);
 

@@ -10,6 +10,7 @@
 
 #include "support/id3fixtures.h"
 #include "support/mutagenframes.h"
+#include "support/tagtools.h"
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
@@ -520,6 +521,237 @@ TEST(MutagenWrites, ThreeWritesLeaveEveryFrameTheRecordDoesNotChange)
         EXPECT_TRUE(differ.isEmpty()) << differ.size() << " files read otherwise, the first:\n"
                                       << differ.mid(0, 8).join(u'\n').toStdString();
     }
+}
+
+// --- Frames a rewrite keeps whole, written three times over ------------------------------
+// Binary frames holding the audio's own header at every distance from the tag's end (a
+// header whose frame ends exactly there is the tag's, not the audio), and compressed frames
+// past what one read may inflate, with the title among them.  Each file is written in
+// version 2.3, 2.4 and 2.3 again with a new title each time; after each write mutagen reads
+// every frame the record does not write as it did before the first.
+
+// The frames the tag job's record writes (TagRecordToID3v2 sets these and no other).
+bool recordWrites(const QString &hashKey)
+{
+    static const QStringList ids = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TDRC", "TCON",
+                                    "COMM", "TCOP", "TCOM", "TOPE", "WXXX", "TENC", "TPOS"};
+    return ids.contains(hashKey.section(u':', 0, 0));
+}
+
+// One tag a file: a title, an artist and a PRIV or a picture (the last frame mutagen writes)
+// whose data holds the audio's header `distance` bytes before the tag's end, now and then
+// the header of the frame before it too.  Every distance up to two frames and a little more
+// of the constant bit rate audio; of the free-format audio (one file in three), those near
+// one and two of its frames.
+QJsonArray distancePlans(const QString &dir, const QByteArray &header, int frameLength,
+                         const QByteArray &freeHeader, int freeLength)
+{
+    Pick pick(4170417);
+    QJsonArray out;
+    QList<QPair<int, bool>> distances;
+    for (int distance = 4; distance <= 2 * frameLength + 24; ++distance)
+        distances << qMakePair(distance, false);
+    for (int frames : {1, 2}) {
+        for (int distance = frames * freeLength - 24; distance <= frames * freeLength + 24; ++distance)
+            distances << qMakePair(distance, true);
+    }
+    for (const auto &[distance, free] : distances) {
+        const QByteArray h = free ? freeHeader : header;
+        const int length = free ? freeLength : frameLength;
+        const int padding = pick.below(4) == 0 ? pick.below(distance - 3) : 0;
+        const int inData = distance - padding;
+        QByteArray data(inData + length + pick.below(600), '\0');
+        for (char &c : data)
+            c = char(pick.below(256));
+        data.replace(data.size() - inData, 4, h);
+        if (pick.below(4) == 0)
+            data.replace(data.size() - inData - length, 4, h);
+        const char *id = distance % 2 ? "APIC" : "PRIV";
+        out << QJsonObject{
+            {"path", dir + QStringLiteral("d%1%2.mp3").arg(distance).arg(free ? "f" : "")},
+            {"version", 3 + pick.below(2)},
+            {"padding", padding},
+            {"frames", QJsonArray{frame("TIT2", 0, pick.words(3)), frame("TPE1", 1, pick.words(2))}},
+            {"binary", QJsonArray{QJsonArray{QString::fromLatin1(id), QString::fromLatin1(data.toHex())}}},
+            {"audio", free ? 1 : 0}};
+    }
+    return out;
+}
+
+// A compressed frame of the form: version 2.3, version 2.4 with a data-length indicator, or
+// version 2.4 without one (as old taggers left it out).
+enum class Packing { V23, V24Indicator, V24Bare };
+
+QByteArray packedFrame(Packing packing, const char *id, const QByteArray &body, const QByteArray &stream)
+{
+    const quint32 size = quint32(body.size());
+    switch (packing) {
+    case Packing::V23: return fx::frame23(id, fx::be32(size, false) + stream, 0x80);
+    case Packing::V24Indicator: return fx::frame24(id, fx::be32(size, true) + stream, 0x09);
+    case Packing::V24Bare: break;
+    }
+    return fx::frame24(id, stream, 0x08);
+}
+
+// Tags of compressed frames (mutagen reads them but writes none): five texts of 3.3 MiB
+// each, more than one read may inflate, a compressed picture and PRIV, and the compressed
+// title before them or behind them all.
+QList<QPair<QString, QByteArray>> compressedTags(const QString &dir)
+{
+    QByteArray text = QByteArray(1, '\0');
+    while (text.size() < 3 * (1 << 20) + (1 << 18))
+        text += "words of a very long note " + QByteArray::number(text.size()) + ", ";
+    const QByteArray textStream = qCompress(text).mid(4);
+    QByteArray picture = QByteArray("\0image/png\0\3\0", 13);
+    for (int i = 0; picture.size() < 300000; ++i)
+        picture += QByteArray::number(i * 7919 % 65521);
+    const QByteArray pictureStream = qCompress(picture).mid(4);
+    const QByteArray priv = QByteArray("owner\0", 6) + picture.mid(13);
+    const QByteArray privStream = qCompress(priv).mid(4);
+    const QByteArray title = fx::textBody(1, QStringLiteral("Old Compressed Title"));
+    const QByteArray titleStream = qCompress(title).mid(4);
+    const char *const texts[] = {"TIT1", "TIT3", "TMED", "TKEY", "TEXT"};
+    QList<QPair<QString, QByteArray>> out;
+    for (Packing packing : {Packing::V23, Packing::V24Indicator, Packing::V24Bare}) {
+        const int version = packing == Packing::V23 ? 3 : 4;
+        for (int at : {0, 5}) {
+            QByteArray frames = version == 3 ? fx::frame23("TPE1", fx::textBody(0, "Artist"))
+                                             : fx::frame24("TPE1", fx::textBody(0, "Artist"));
+            for (int i = 0; i <= 5; ++i) {
+                if (i == at)
+                    frames += packedFrame(packing, "TIT2", title, titleStream);
+                if (i < 5)
+                    frames += packedFrame(packing, texts[i], text, textStream);
+            }
+            frames += packedFrame(packing, "APIC", picture, pictureStream);
+            frames += packedFrame(packing, "PRIV", priv, privStream);
+            out << qMakePair(dir + QStringLiteral("c%1-%2.mp3").arg(int(packing)).arg(at),
+                             fx::tag(version, frames, 0, at * 100));
+        }
+    }
+    return out;
+}
+
+// Every frame as mutagen reads it (its digest) and the title.
+const char kFrameDigests[] = R"PY(
+import sys, json, hashlib
+from mutagen.id3 import ID3
+out = []
+for path in sys.argv[1:]:
+    t = ID3(path)
+    out.append({'frames': {f.HashKey: hashlib.md5(repr(f).encode()).hexdigest() for f in t.values()},
+                'title': t['TIT2'].text if 'TIT2' in t else []})
+print(json.dumps(out))
+)PY";
+
+TEST(MutagenWrites, FramesKeptWholeThroughThreeWrites)
+{
+    testsupport::TempDir dir;
+    const QString audio = fx::makeAudio(dir.path());
+    if (audio.isEmpty())
+        GTEST_SKIP() << "needs sox and lame (installed by ./test)";
+    const QString freeAudio = dir.file(QStringLiteral("free.mp3"));
+    if (!fx::run(QStringLiteral("lame"), {"--quiet", "--freeformat", "-b", "320",
+                                          dir.file(QStringLiteral("base.wav")), freeAudio}))
+        GTEST_SKIP() << "needs lame (installed by ./test)";
+    const QByteArray audioBytes = readFile(audio);
+    const QByteArray freeBytes = readFile(freeAudio);
+    const int frameLength = int(mpeg::frameLength(reinterpret_cast<const uchar *>(audioBytes.constData())));
+    const int freeLength = int(mpeg::freeFormatLength(MemoryByteSource(freeBytes), 0));
+    ASSERT_EQ(frameLength, 417);
+    ASSERT_GT(freeLength, 1000);
+
+    const QJsonArray plans = distancePlans(dir.path(), audioBytes.left(4), frameLength,
+                                           freeBytes.left(4), freeLength);
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(kWriteScript), audio, freeAudio});
+    if (!python.waitForStarted())
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+    python.write(QJsonDocument(plans).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(300000));
+    const QByteArray err = python.readAllStandardError();
+    if (err.contains("No module named"))
+        GTEST_SKIP() << "needs mutagen: " << err.toStdString();
+    ASSERT_EQ(python.exitCode(), 0) << err.toStdString();
+    QStringList paths;
+    for (const QJsonValue &plan : plans)
+        paths << plan.toObject()["path"].toString();
+    for (const auto &[path, tag] : compressedTags(dir.path())) {
+        ASSERT_TRUE(testsupport::writeFile(path, tag + audioBytes));
+        paths << path;
+    }
+
+    // Each file's tag before the first write and after each write, for mutagen to read.
+    const int versions[] = {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24, ID3v2WriteVersion::V23};
+    const QString titles[] = {QStringLiteral("New title"), QStringLiteral("A second, longer new title"),
+                              QStringLiteral("Third")};
+    TagWriteBuffer buffer(64 * 1024);
+    QStringList states, refused, damaged, doubled;
+    for (const QString &path : paths) {
+        const QByteArray before = readFile(path);
+        const QByteArray audioPart = before.mid(declaredEnd(before));
+        states << path + QStringLiteral(".0.id3");
+        ASSERT_TRUE(testsupport::writeFile(states.last(), before.left(declaredEnd(before))));
+        for (int w = 0; w < 3; ++w) {
+            ID3v2Record read;
+            ASSERT_TRUE(ReadID3v2(path, read));
+            TagRecord values = ID3v2ToTagRecord(read);
+            values.Title = titles[w];
+            const QByteArray old = readFile(path);
+            if (!WriteID3v2(path, TagRecordToID3v2(values), versions[w], false, false, false, &buffer)) {
+                refused << QStringLiteral("%1 (write %2)").arg(path).arg(w + 1);
+                EXPECT_EQ(readFile(path), old) << "refused but changed: " << path.toStdString();
+                break;
+            }
+            const QByteArray after = readFile(path);
+            const int64_t end = GetID3v2Size(MemoryByteSource(after), 0, false);
+            if (md5(QByteArrayView(after).sliced(end)) != md5(audioPart))
+                damaged << path;
+            KeptFrames frames;
+            CollectKeptFrames(MemoryByteSource(after), frames);
+            if (std::count_if(frames.begin(), frames.end(), [](const KeptFrame &k) { return k.id == "TIT2"; }) != 1)
+                doubled << path;
+            states << path + QStringLiteral(".%1.id3").arg(w + 1);
+            ASSERT_TRUE(testsupport::writeFile(states.last(), after.left(end)));
+        }
+    }
+    EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused, the first: "
+                                   << refused.mid(0, 5).join(u' ').toStdString();
+    EXPECT_TRUE(damaged.isEmpty()) << damaged.size() << " lost audio bytes, the first: "
+                                   << damaged.value(0).toStdString();
+    EXPECT_TRUE(doubled.isEmpty()) << doubled.size() << " without exactly one title, the first: "
+                                   << doubled.value(0).toStdString();
+    ASSERT_EQ(states.size(), 4 * paths.size());
+
+    const auto r = tagtools::python(QString::fromUtf8(kFrameDigests), states);
+    ASSERT_TRUE(r.ok()) << r.err.toStdString();
+    const QJsonArray all = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(all.size(), states.size());
+    int changed = 0;
+    for (qsizetype i = 0; i < all.size(); i += 4) {
+        QJsonObject first = all[i].toObject()["frames"].toObject();
+        for (const QString &key : first.keys()) {
+            if (recordWrites(key))
+                first.remove(key);
+        }
+        for (int w = 1; w <= 3; ++w) {
+            const QJsonObject state = all[i + w].toObject();
+            QJsonObject kept = state["frames"].toObject();
+            for (const QString &key : kept.keys()) {
+                if (recordWrites(key))
+                    kept.remove(key);
+            }
+            const bool same = kept == first && state["title"].toArray() == QJsonArray{titles[w - 1]};
+            if (!same && changed++ < 5)
+                ADD_FAILURE() << states[i + w].toStdString() << ": "
+                              << QJsonDocument(kept).toJson(QJsonDocument::Compact).toStdString()
+                              << " was " << QJsonDocument(first).toJson(QJsonDocument::Compact).toStdString()
+                              << ", title " << QJsonDocument(state["title"].toArray()).toJson().toStdString();
+        }
+    }
+    EXPECT_EQ(changed, 0);
 }
 
 } // namespace

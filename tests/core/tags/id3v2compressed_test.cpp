@@ -169,4 +169,107 @@ TEST(ID3v2Compressed, FramesNotChangedAreWrittenAsStoredTenTimesOver)
     }
 }
 
+// Every frame as mutagen reads it (its digest), and the three values the record writes.
+const char kFramesAndValues[] = R"PY(
+import sys, json, hashlib
+from mutagen.id3 import ID3
+out = []
+for path in sys.argv[1:]:
+    t = ID3(path)
+    out.append({'frames': {f.HashKey: hashlib.md5(repr(f).encode()).hexdigest() for f in t.values()},
+                'values': {i: (t[i].text if i in t else []) for i in ('TIT2', 'TPE1', 'TALB')}})
+print(json.dumps(out))
+)PY";
+
+// A PRIV body of exactly `bytes` bytes once inflated, distinct for each n.
+QByteArray privateData(int n, int bytes)
+{
+    return QByteArray("owner", 5) + QByteArray::number(n) + '\0' + userText(n, bytes).mid(7);
+}
+
+// Five compressed PRIV frames of 4 MiB each, stored in version 2.4 without the data-length
+// indicator (other programs write them so, and mutagen reads them), and behind them the
+// compressed frame of a value the record writes: the PRIVs alone would take up the whole of
+// one read's inflation bound.  The write replaces that frame, whether version 2.4 or 2.3 is
+// written, and keeps the others; it fails where it cannot, the file as it was.
+TEST(ID3v2Compressed, ValuesBehindLargeCompressedFramesAreWritten)
+{
+    QByteArray privs;
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray body = privateData(i, 4 * kMiB);
+        ASSERT_EQ(body.size(), 4 * kMiB);
+        privs += frame24("PRIV", deflated(body), 0x08);
+    }
+    const struct
+    {
+        const char *id;
+        int slot;
+        const char *old;
+    } cases[] = {
+        {"TIT2", ID3v2Slot::TIT2, "Old Compressed Title"},
+        {"TPE1", ID3v2Slot::TPE1, "Old Compressed Artist"},
+        {"TALB", ID3v2Slot::TALB, "Old Compressed Album"},
+    };
+    const QByteArray audio = fakeAudio(20000);
+    TempDir tmp;
+    QStringList judged;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QByteArray old = frame24(c.id, deflated(textBody(0, QString::fromLatin1(c.old))), 0x08);
+        const QByteArray original = tag(4, privs + old, 0, 256) + audio;
+        const QString source = tmp.file(QStringLiteral("%1.mp3").arg(QLatin1String(c.id)));
+        ASSERT_TRUE(writeFile(source, original));
+        judged << source;
+        for (int version : {ID3v2WriteVersion::V24, ID3v2WriteVersion::V23}) {
+            SCOPED_TRACE(version == ID3v2WriteVersion::V24 ? "to version 2.4" : "to version 2.3");
+            const QString path = tmp.file(QStringLiteral("%1-%2.mp3").arg(QLatin1String(c.id)).arg(version));
+            ASSERT_TRUE(writeFile(path, original));
+            ID3v2Record read;
+            ASSERT_TRUE(ReadID3v2(path, read));
+            EXPECT_EQ(read[c.slot].toStdString(), c.old);
+            read[c.slot] = QStringLiteral("New Value");
+            ASSERT_TRUE(WriteID3v2(path, read, version, false, false, false));
+            const QByteArray bytes = readFile(path);
+            EXPECT_EQ(mutagenframes::audioDigest(bytes), mutagenframes::audioDigest(original));
+            ID3v2Record back;
+            ASSERT_TRUE(ReadID3v2(path, back));
+            EXPECT_EQ(back[c.slot], QStringLiteral("New Value"));
+            // One frame of the id, the new one; the five PRIVs stay.
+            KeptFrames frames;
+            CollectKeptFrames(MemoryByteSource(bytes), frames);
+            int ofId = 0;
+            int privCount = 0;
+            for (const KeptFrame &k : frames) {
+                ofId += k.id == c.id;
+                privCount += k.id == "PRIV";
+            }
+            EXPECT_EQ(ofId, 1);
+            EXPECT_EQ(privCount, 5);
+            judged << path;
+        }
+    }
+
+    if (!tagtools::haveTool(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+    const auto r = tagtools::python(QString::fromUtf8(kFramesAndValues), judged);
+    if (!r.ok())
+        GTEST_SKIP() << "needs mutagen: " << r.err.toStdString();
+    const QJsonArray all = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(all.size(), judged.size());
+    for (qsizetype i = 0; i < all.size(); i += 3) {
+        const char *id = cases[i / 3].id;
+        QJsonObject before = all[i].toObject()["frames"].toObject();
+        before.remove(QLatin1String(id));
+        EXPECT_EQ(before.size(), 5);
+        for (qsizetype w = 1; w <= 2; ++w) {
+            SCOPED_TRACE(judged[i + w].toStdString());
+            QJsonObject after = all[i + w].toObject()["frames"].toObject();
+            after.remove(QLatin1String(id));
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(all[i + w].toObject()["values"].toObject()[QLatin1String(id)].toArray(),
+                      QJsonArray{QStringLiteral("New Value")});
+        }
+    }
+}
+
 } // namespace

@@ -224,6 +224,25 @@ TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
     const QByteArray binary = fx::tag(3, oldFrames() + fx::frame23("PRIV", priv)
                                              + fx::frame23("APIC", QByteArray("\0image/jpeg\0\3\0", 14)
                                                                       + freeHeader + priv));
+    // The audio's own header in a binary frame that ends the tag, `distance` bytes before the
+    // tag's end: at 417, one frame length, its frame ends exactly where the audio begins.
+    const auto endingWithHeader = [&](int version, const char *id, int distance, int more = 0) {
+        const QByteArray head = QByteArray(id) == "APIC" ? QByteArray("\0image/jpeg\0\3\0", 14)
+                                                         : QByteArray("owner\0", 6);
+        QByteArray body = head + QByteArray(distance + 100, '\x7F');
+        for (int k = 0; k <= more; ++k)
+            body.replace(body.size() - distance - 417 * k, 4, QByteArray("\xFF\xFB\x90\x64", 4));
+        return fx::tag(version, oldFrames() + (version == 4 ? fx::frame24(id, body) : fx::frame23(id, body)));
+    };
+    const QByteArray priv416 = endingWithHeader(4, "PRIV", 416);
+    const QByteArray priv417 = endingWithHeader(4, "PRIV", 417);
+    const QByteArray priv418 = endingWithHeader(4, "PRIV", 418);
+    const QByteArray priv417v3 = endingWithHeader(3, "PRIV", 417);
+    const QByteArray apic417 = endingWithHeader(3, "APIC", 417);
+    const QByteArray twoFrames = endingWithHeader(4, "PRIV", 417, 1);
+    // A frame that takes in one audio frame and a part of the next, and the tag with it.
+    QByteArray oneAndAHalf = fx::tag(3, oldFrames() + audio.left(417 + 200));
+    oneAndAHalf.replace(oneAndAHalf.indexOf("TALB") + 4, 4, fx::be32(7 + 417 + 200, false));
     const struct
     {
         const char *name;
@@ -232,6 +251,15 @@ TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
         int64_t size;
     } table[] = {
         {"UTF-16 frames, the audio right after", utf16, audio, utf16.size()},
+        // Headers in a frame's bytes whose frames end exactly at the tag's end lie wholly in
+        // the tag: a rewrite that moves such a frame last must not make its file untaggable.
+        {"a header 416 bytes before the end of a PRIV", priv416, audio, priv416.size()},
+        {"a header 417 bytes before the end of a PRIV", priv417, audio, priv417.size()},
+        {"a header 418 bytes before the end of a PRIV", priv418, audio, priv418.size()},
+        {"a header 417 bytes before the end, version 2.3", priv417v3, audio, priv417v3.size()},
+        {"a header 417 bytes before the end of a picture", apic417, audio, apic417.size()},
+        {"two frames' headers ending the tag", twoFrames, audio, twoFrames.size()},
+        {"a frame that takes in one and a half audio frames", oneAndAHalf, audio.mid(617), -1},
         {"free-format headers in binary frames, free-format audio", binary, freeAudio,
          binary.size()},
         {"free-format headers in binary frames, other audio", binary, audio, binary.size()},

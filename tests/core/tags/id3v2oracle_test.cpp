@@ -445,6 +445,7 @@ TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
     const QByteArray owned("\x07" "owner\0data", 11);
     const QByteArray ufid("http://id\0abc", 13);
     const QByteArray gone("gone\0x", 6);
+    const QByteArray hidden("\x80hidden");
     const QByteArray dli = QByteArray("\x80", 1) + fx::be32(7, true) + "payload";
     // Per version: the encrypted PRIV, the grouped, compressed and encrypted TXXX, the
     // grouped PRIV, the read-only UFID kept when the file changes, an encrypted title, and
@@ -459,11 +460,11 @@ TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
             flaggedFrame(v, "TXXX", txxx, 0, v4 ? 0x4D : 0xE0),
             flaggedFrame(v, "PRIV", owned, 0, v4 ? 0x40 : 0x20),
             flaggedFrame(v, "UFID", ufid, v4 ? 0x30 : 0x60, 0),
-            // Never read, so the new title does not replace it.
-            flaggedFrame(v, "TIT2", QByteArray("\x80hidden"), 0, v4 ? 0x04 : 0x40),
         };
+        // A title never read goes all the same when a new title is written: a tag holds one.
         if (stored)
-            out << flaggedFrame(v, "PRIV", gone, v4 ? 0x40 : 0x80, 0);
+            out << flaggedFrame(v, "TIT2", hidden, 0, v4 ? 0x04 : 0x40)
+                << flaggedFrame(v, "PRIV", gone, v4 ? 0x40 : 0x80, 0);
         return out;
     };
     const QByteArray title23 = fx::frame23("TIT2", fx::textBody(0, "Old"));
@@ -508,6 +509,7 @@ TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
             for (const QByteArray &frame : want)
                 EXPECT_TRUE(bytes.contains(frame)) << "missing " << frame.toHex().toStdString();
             EXPECT_FALSE(bytes.contains(gone));
+            EXPECT_FALSE(bytes.contains(hidden));
             outputs << out;
             expected << QByteArray::number(qsizetype(sources.size() - 1)) + ' '
                             + QByteArray::number(version);
@@ -537,12 +539,18 @@ TEST(ID3v2Oracles, FlaggedFramesSurviveARewrite)
         }
         EXPECT_EQ(afterFrames, beforeFrames);
         // Written in the version read, the frames mutagen cannot read are the same bytes.
+        // The encrypted title is the one replaced.
+        QJsonArray unknownBefore;
+        for (const QJsonValue &u : before.value("unknown").toArray()) {
+            if (!u.toString().startsWith(QStringLiteral("54495432")))
+                unknownBefore << u;
+        }
         const int readVersion = source == 0 ? 3 : 4;
         const int writtenVersion = origin[1].toInt() == ID3v2WriteVersion::V23 ? 3 : 4;
         if (readVersion == writtenVersion && cases[source].name != std::string("v24")) {
-            EXPECT_EQ(after.value("unknown"), before.value("unknown"));
+            EXPECT_EQ(after.value("unknown").toArray(), unknownBefore);
         }
-        EXPECT_EQ(after.value("unknown").toArray().size(), before.value("unknown").toArray().size());
+        EXPECT_EQ(after.value("unknown").toArray().size(), unknownBefore.size());
     }
 }
 
