@@ -338,6 +338,52 @@ def make_handler(cat):
     return Handler
 
 
+SHARD_COST = 20  # artist folders' album folders, or loose files, per shard of an online run
+
+
+def write_shards(root, into):
+    """Links the collection's files into shards under `into` for the online runs, which wait a
+    second between requests.  An album folder stays whole and so, where it holds no more than
+    SHARD_COST of them, does an artist's folder (or a container's); a folder of loose files is
+    cut into pieces of SHARD_COST files.  Returns the shards' roots."""
+    artists, loose = {}, {}
+    for folder, _, names in os.walk(root):
+        for n in sorted(names):
+            if n.lower().endswith('.mp3'):
+                rel = os.path.relpath(os.path.join(folder, n), root)
+                if rel.count(os.sep) >= 2:
+                    artists.setdefault(rel.split(os.sep)[0], {}).setdefault(os.path.dirname(rel), []).append(rel)
+                else:
+                    loose.setdefault(os.path.dirname(rel), []).append(rel)
+    pieces = []  # (cost, files): an album folder costs 1, a loose file 1
+    for key in sorted(artists):
+        albums = [files for _, files in sorted(artists[key].items())]
+        for i in range(0, len(albums), SHARD_COST):
+            part = albums[i:i + SHARD_COST]
+            pieces.append((len(part), [rel for files in part for rel in files]))
+    for key in sorted(loose):
+        files = loose[key]
+        pieces += [(len(files[i:i + SHARD_COST]), files[i:i + SHARD_COST]) for i in range(0, len(files), SHARD_COST)]
+    shards = []  # [cost, files], filled largest piece first
+    for cost, files in sorted(pieces, key=lambda p: -p[0]):
+        fits = [s for s in shards if s[0] + cost <= SHARD_COST]
+        if fits:
+            shard = min(fits, key=lambda s: s[0])
+        else:
+            shard = [0, []]
+            shards.append(shard)
+        shard[0] += cost
+        shard[1] += files
+    roots = []
+    for k, (_, files) in enumerate(shards):
+        part = os.path.join(into, '%03d' % k)
+        for rel in files:
+            os.makedirs(os.path.dirname(os.path.join(part, rel)), exist_ok=True)
+            os.link(os.path.join(root, rel), os.path.join(part, rel))
+        roots.append(part)
+    return roots
+
+
 def settings(path, source):
     """Online lookup without asking, without the built-in database; 0 MusicBrainz, 1 CDDB."""
     items = [('[d1]', '#FALSE#'), ('[h1]', '1'), ('[h9]', '#TRUE#'), ('[h10]', str(source)),
@@ -453,9 +499,16 @@ def main(argv):
     p.add_argument('--wrong', action='store_true', help='list the files still wrong afterwards')
     p.add_argument('--jobs', type=int, default=max(2, (os.cpu_count() or 4) // 2),
                    help='offline runs side by side (the online ones, which mostly wait, all go at once)')
+    p.add_argument('--online-jobs', type=int, default=128, help='online runs side by side')
     p.add_argument('--examples', type=int, default=3, help='files shown per group of the unsure and sure lists')
     p.add_argument('--out', help='a folder for the full lists, tab-separated')
     args = p.parse_args(argv)
+    for bench in (args.before, args.after):
+        # Without its database files beside it a bench's add runs as add --no-db, silently.
+        missing = [n for n in ('metadata.dat', 'metaindex.dat')
+                   if not os.path.isfile(os.path.join(os.path.dirname(os.path.abspath(bench)), n))]
+        if missing:
+            p.error('%s: no %s beside it (build the musicdb target)' % (bench, ' or '.join(missing)))
     rels = releases(args.source)
     cat = Catalogue(rels)
     server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), make_handler(cat))
@@ -483,7 +536,7 @@ def main(argv):
         options = {0: os.path.join(tmp, 'mb.dat'), 1: os.path.join(tmp, 'cddb.dat')}
         settings(options[0], 0)
         settings(options[1], 1)
-        truths, online, offline = {}, [], []
+        truths, online, offline, shards = {}, [], [], {}
         for name in collections:
             root = os.path.join(tmp, name)
             os.makedirs(root)
@@ -496,19 +549,26 @@ def main(argv):
             h = host
             if name.startswith('db-discs'):
                 h = disc_host
-            commands = {'propose': ['propose', root], 'add': ['add', root], 'add-nodb': ['add', root, '--no-db'],
-                        'add-musicbrainz': ['add', root, '--settings', options[0], '--host', h],
-                        'add-cddb': ['add', root, '--settings', options[1], '--host', h]}
+            commands = {'propose': ['propose'], 'add': ['add'], 'add-nodb': ['add', '--no-db'],
+                        'add-musicbrainz': ['add', '--settings', options[0], '--host', h],
+                        'add-cddb': ['add', '--settings', options[1], '--host', h]}
             for way in ways[name]:
+                is_online = way in ('add-musicbrainz', 'add-cddb')
+                if is_online and name not in shards:
+                    shards[name] = write_shards(root, root + '.shards')
                 for bench in (args.before, args.after):
-                    job = ((name, way, bench), bench, commands[way], root)
-                    (online if way in ('add-musicbrainz', 'add-cddb') else offline).append(job)
-        # The online clients wait a second between requests: those runs all go side by side.
-        with ThreadPoolExecutor(max_workers=max(1, len(online))) as waiting, \
+                    for part in shards[name] if is_online else [root]:
+                        job = ((name, way, bench, part), bench, commands[way][:1] + [part] + commands[way][1:], part)
+                        (online if is_online else offline).append(job)
+        # The online clients wait a second between requests: those runs go side by side, many
+        # more at once than there are cores.
+        with ThreadPoolExecutor(max_workers=args.online_jobs) as waiting, \
                 ThreadPoolExecutor(max_workers=args.jobs) as working:
-            futures = {key: waiting.submit(run, bench, cmd, root) for key, bench, cmd, root in online}
-            futures.update({key: working.submit(run, bench, cmd, root) for key, bench, cmd, root in offline})
-            results = {key: f.result() for key, f in futures.items()}
+            futures = [(key, waiting.submit(run, bench, cmd, root)) for key, bench, cmd, root in online]
+            futures += [(key, working.submit(run, bench, cmd, root)) for key, bench, cmd, root in offline]
+            results = {}
+            for key, f in futures:
+                results.setdefault(key[:3], {}).update(f.result())
         for name in collections:
             truth = truths[name]
             for way in ways[name]:

@@ -2,8 +2,8 @@
 """The real-looking albums of genrealalbums.py and the before/after comparison over them:
 the corpus is the same on every run, every file has its truth, its titles with a hyphen inside
 a word are many and some begin with an artist of the built-in database; a build compared with
-itself changes nothing, and a build that makes a right file wrong, or takes a doubt mark away
-or adds one, is caught, listed and counted.
+itself changes nothing, a build that makes a right file wrong, or takes a doubt mark away or
+adds one, is caught, listed and counted, and a build without its database is refused.
 
     bench_compare_real.py FENNICK_BENCH MUSICDB_SOURCE"""
 
@@ -101,7 +101,15 @@ def main(bench, source):
         with open(after, "w") as f:
             f.write(AFTER % os.path.abspath(bench))
         os.chmod(after, 0o755)
+        for name in ("metadata.dat", "metaindex.dat"):  # the database the bench reads beside it
+            os.symlink(os.path.join(os.path.dirname(os.path.abspath(bench)), name), os.path.join(tmp, name))
         done = compare(bench, after, source)
+        # A bench without its database beside it would answer add as add --no-db: refused.
+        alone = os.path.join(tmp, "alone")
+        os.mkdir(alone)
+        os.symlink(after, os.path.join(alone, "after-bench"))
+        refused = compare(bench, os.path.join(alone, "after-bench"), source)
+        assert refused.returncode == 2 and "no metadata.dat" in refused.stderr, refused.stdout + refused.stderr
     out = done.stdout
     assert done.returncode == 1, out + done.stderr
     # propose and add each changed the two files.
