@@ -1,14 +1,20 @@
 #!/usr/bin/python3
-"""Compares two builds' fennick-bench propose and add over the generated collections and the
-built-in database's source laid out as folders, offline and against a local server that
-answers as the MusicBrainz web service and a CDDB server do, from that same source, the way
-a text search does: every release of the artist whose names hold the words asked, in the
-source's order (compilations, live albums and numbered albums among them).
+"""Compares two builds' fennick-bench propose and add over the generated collections, the
+built-in database's source laid out as folders (here, and in gendbfolders.py's naming styles)
+and the real-looking albums of genrealalbums.py; offline (add with the built-in database and
+with --no-db) and against a local server that answers as the MusicBrainz web service and a
+CDDB server do, from that same source, the way a text search does: every release of the
+artist whose names hold the words asked, in the source's order (compilations, live albums and
+numbered albums among them).  The naming styles run offline only.
 
-    comparelookups.py BEFORE_BENCH AFTER_BENCH [--source FILE] [--only NAME]... [--show] [--wrong] [--jobs N]
+    comparelookups.py BEFORE_BENCH AFTER_BENCH [--source FILE] [--only NAME]... [--offline]
+                      [--show] [--wrong] [--jobs N] [--examples N] [--out DIR]
 
-Prints, per collection and way, the lines that changed, by kind, and the files whose values
-were right and became wrong (a value that differs from the truth and carries no doubt mark)."""
+Prints, per collection and way, the lines that changed, by kind, then every file whose values
+were right and became wrong (a value that differs from the truth and carries no doubt mark),
+and the files that became unsure (an item of artist, album, title and track gained a doubt
+mark) and became sure (an item lost its mark), with counts.  --out writes every changed line
+and those three lists to DIR as tab-separated files.  Exits 1 where a right file became wrong."""
 
 import argparse
 import http.server
@@ -66,9 +72,15 @@ def split_at(n):
 
 
 SPLIT_FROM = 12  # releases of this many tracks or more are laid out, and served, as two discs
+# gendbfolders.py's styles, each a collection "dbs-STYLE", run offline only.
+NAMING_STYLES = ['nodash', 'nodashword', 'dotted', 'thetitle', 'parent', 'albumonly', 'discdash', 'junk',
+                 'artisttitle']
+REAL_CASES = ['plain', 'version', 'titleonly', 'digits', 'shared', 'artistalbum', 'various']
 
 
-# --- layouts: {path: truth}, truth = (album or None, title, track or 0) ------------------------
+# --- layouts: {path: truth}, truth = (artist, album, title, track) ----------------------------
+# A text may be a tuple of texts any of which is right; None is a value the files do not
+# settle, and track 0 a track they do not give.
 
 def layouts(rels):
     seen = Counter((fold(a), fold(al)) for a, _, _, _, al, _ in rels)
@@ -80,31 +92,31 @@ def layouts(rels):
     def titled(rel):
         a, _, _, kind, album, titles = rel
         for n, t in enumerate(titles, 1):
-            yield '%s/%s/%02d - %s.mp3' % (safe(a), safe(album), n, safe(t)), (album_of(kind, album), t, n)
+            yield '%s/%s/%02d - %s.mp3' % (safe(a), safe(album), n, safe(t)), (a, album_of(kind, album), t, n)
 
     def untitled(rel):
         a, _, _, kind, album, titles = rel
         for n, t in enumerate(titles, 1):
-            yield '%s/%s/%02d.mp3' % (safe(a), safe(album), n), (album_of(kind, album), t, n)
+            yield '%s/%s/%02d.mp3' % (safe(a), safe(album), n), (a, album_of(kind, album), t, n)
 
     def comma(rel):
         a, c, _, kind, album, titles = rel
         if c == a:
             return
         for n, t in enumerate(titles, 1):
-            yield '%s/%s/%02d.mp3' % (safe(c), safe(album), n), (album_of(kind, album), t, n)
+            yield '%s/%s/%02d.mp3' % (safe(c), safe(album), n), (a, album_of(kind, album), t, n)
 
     def remaster(rel):
         a, _, _, kind, album, titles = rel
         if kind != 'album':
             return
         for n, t in enumerate(titles, 1):
-            yield '%s/%s (2011 Remaster)/%02d.mp3' % (safe(a), safe(album), n), (album, t, n)
+            yield '%s/%s (2011 Remaster)/%02d.mp3' % (safe(a), safe(album), n), (a, album, t, n)
 
     def unsorted(rel):
         a, _, _, _, _, titles = rel
         for t in titles[:2]:
-            yield 'Unsorted/%s - %s.mp3' % (safe(a), safe(t)), (None, t, 0)
+            yield 'Unsorted/%s - %s.mp3' % (safe(a), safe(t)), (a, None, t, 0)
 
     def discs(rel, with_titles):
         a, _, _, kind, album, titles = rel
@@ -115,7 +127,7 @@ def layouts(rels):
             disc, pos = (1, n) if n <= cut else (2, n - cut)
             folder = ('CD%d' if (n % 2 or not with_titles) else 'Disc %d') % disc
             name = '%02d - %s.mp3' % (pos, safe(t)) if with_titles else '%02d.mp3' % pos
-            yield '%s/%s/%s/%s' % (safe(a), safe(album), folder, name), (album_of(kind, album), t, pos)
+            yield '%s/%s/%s/%s' % (safe(a), safe(album), folder, name), (a, album_of(kind, album), t, pos)
 
     def build(gen):
         truth = {}
@@ -124,7 +136,22 @@ def layouts(rels):
                 truth.setdefault(path, want)
         return truth
 
+    def style(name):
+        """gendbfolders.py's naming style; a single's album is its title or "(single)"."""
+        import gendbfolders
+
+        def gen(rel):
+            a, _, _, kind, album, titles = rel
+            for n, t in enumerate(titles, 1):
+                path, title, track, _ = gendbfolders.layout(name, {'artist': a, 'album': album, 'tracks': titles},
+                                                            n, t)
+                yield path, (a, (album, '(single)') if kind == 'single' else album, title, track)
+        return gen
+
     unsorted_truth = build(unsorted)
+    styles = {}
+    for name in NAMING_STYLES:
+        styles['dbs-' + name] = build(style(name))
     # A title two artists' releases share is left out: either could be meant.
     return {
         'db-titled': build(titled),
@@ -134,6 +161,7 @@ def layouts(rels):
         'db-unsorted': unsorted_truth,
         'db-discs-titled': build(lambda r: discs(r, True)),
         'db-discs-untitled': build(lambda r: discs(r, False)),
+        **styles,
     }
 
 
@@ -151,11 +179,15 @@ def generated(root, name):
     if name.startswith('gen-'):
         import gencollection
         rows = gencollection.generate(root, seed=int(name[4:]), albums=40)
-        for path, _, _, album, title, track in rows:
-            truth[os.path.relpath(path, root)] = (album or None, title, int(track))
+        for path, _, artist, album, title, track in rows:
+            truth[os.path.relpath(path, root)] = (artist, album or None, title, int(track))
     elif name == 'hard':
         import genhardcases
-        genhardcases.generate(root)
+        for path, _, artist, album, title, _ in genhardcases.generate(root):
+            truth[os.path.relpath(path, root)] = (artist, album or None, title, 0)
+    elif name.startswith('real-'):
+        import genrealalbums
+        truth = genrealalbums.generate_case(root, name[5:])
     return truth
 
 
@@ -306,6 +338,52 @@ def make_handler(cat):
     return Handler
 
 
+SHARD_COST = 20  # artist folders' album folders, or loose files, per shard of an online run
+
+
+def write_shards(root, into):
+    """Links the collection's files into shards under `into` for the online runs, which wait a
+    second between requests.  An album folder stays whole and so, where it holds no more than
+    SHARD_COST of them, does an artist's folder (or a container's); a folder of loose files is
+    cut into pieces of SHARD_COST files.  Returns the shards' roots."""
+    artists, loose = {}, {}
+    for folder, _, names in os.walk(root):
+        for n in sorted(names):
+            if n.lower().endswith('.mp3'):
+                rel = os.path.relpath(os.path.join(folder, n), root)
+                if rel.count(os.sep) >= 2:
+                    artists.setdefault(rel.split(os.sep)[0], {}).setdefault(os.path.dirname(rel), []).append(rel)
+                else:
+                    loose.setdefault(os.path.dirname(rel), []).append(rel)
+    pieces = []  # (cost, files): an album folder costs 1, a loose file 1
+    for key in sorted(artists):
+        albums = [files for _, files in sorted(artists[key].items())]
+        for i in range(0, len(albums), SHARD_COST):
+            part = albums[i:i + SHARD_COST]
+            pieces.append((len(part), [rel for files in part for rel in files]))
+    for key in sorted(loose):
+        files = loose[key]
+        pieces += [(len(files[i:i + SHARD_COST]), files[i:i + SHARD_COST]) for i in range(0, len(files), SHARD_COST)]
+    shards = []  # [cost, files], filled largest piece first
+    for cost, files in sorted(pieces, key=lambda p: -p[0]):
+        fits = [s for s in shards if s[0] + cost <= SHARD_COST]
+        if fits:
+            shard = min(fits, key=lambda s: s[0])
+        else:
+            shard = [0, []]
+            shards.append(shard)
+        shard[0] += cost
+        shard[1] += files
+    roots = []
+    for k, (_, files) in enumerate(shards):
+        part = os.path.join(into, '%03d' % k)
+        for rel in files:
+            os.makedirs(os.path.dirname(os.path.join(part, rel)), exist_ok=True)
+            os.link(os.path.join(root, rel), os.path.join(part, rel))
+        roots.append(part)
+    return roots
+
+
 def settings(path, source):
     """Online lookup without asking, without the built-in database; 0 MusicBrainz, 1 CDDB."""
     items = [('[d1]', '#FALSE#'), ('[h1]', '1'), ('[h9]', '#TRUE#'), ('[h10]', str(source)),
@@ -331,20 +409,34 @@ def run(bench, args, root):
     return rows
 
 
+def article_first(text):
+    """"beatles, the" as "the beatles": the sorting form of a name is the name."""
+    m = re.fullmatch(r'(.*), (the|a|an)', text)
+    return '%s %s' % (m.group(2), m.group(1)) if m else text
+
+
+def same(got, wanted, artist=False):
+    """Whether got is the wanted text, or one of a tuple of them, without case, blanks and
+    bracketed pieces (a version or a year the name adds)."""
+    for w in wanted if isinstance(wanted, tuple) else (wanted,):
+        g, w = fold(got), fold(w)
+        if artist:
+            g, w = article_first(g), article_first(w)
+        if g == w or re.sub(r'\s*[\(\[].*?[\)\]]', '', g) == re.sub(r'\s*[\(\[].*?[\)\]]', '', w):
+            return True
+    return False
+
+
 def judge(row, want):
     """'right', 'unsure' (a value differs or is empty but carries a doubt mark) or 'wrong'."""
     if want is None:
         return None
-    album, title, track = want
+    artist, album, title, track = want
     marks = [int(d) for d in row[5].split(',')]
     state = 'right'
-
-    def same(got, wanted):
-        g, w = fold(got), fold(wanted)
-        return g == w or re.sub(r'\s*[\(\[].*?[\)\]]', '', g) == re.sub(r'\s*[\(\[].*?[\)\]]', '', w)
-    checks = [(1, row[1], album), (2, row[2], title)]
+    checks = [(0, row[0], artist), (1, row[1], album), (2, row[2], title)]
     for item, got, wanted in checks:
-        if wanted is None or same(got, wanted):
+        if wanted is None or same(got, wanted, item == 0):
             continue
         if got == '' or marks[item] != 0:
             state = 'unsure'
@@ -360,6 +452,9 @@ def judge(row, want):
     return state
 
 
+ITEMS = ['artist', 'album', 'title', 'track']
+
+
 def kind_of(old, new):
     names = ['artist', 'album', 'title', 'track', 'year', 'doubt']
     changed = [names[k] for k in range(6) if old[k] != new[k]]
@@ -373,16 +468,47 @@ def kind_of(old, new):
     return '+'.join(changed) + mark
 
 
+def mark_moves(old, new):
+    """(items that gained a doubt mark, items that lost theirs), of artist, album, title, track."""
+    before = [d != '0' for d in old[5].split(',')]
+    after = [d != '0' for d in new[5].split(',')]
+    gained = [ITEMS[k] for k in range(len(ITEMS)) if after[k] and not before[k]]
+    lost = [ITEMS[k] for k in range(len(ITEMS)) if before[k] and not after[k]]
+    return gained, lost
+
+
+def ways_of(name):
+    ways = ['propose', 'add', 'add-nodb']
+    return ways if name.startswith('dbs-') else ways + ['add-musicbrainz', 'add-cddb']
+
+
+def show_truth(want):
+    def one(v):
+        return '' if v is None else v if isinstance(v, str) else ' or '.join(v)
+    return ' | '.join([one(want[0]), one(want[1]), one(want[2]), str(want[3] or '')])
+
+
 def main(argv):
     p = argparse.ArgumentParser()
     p.add_argument('before')
     p.add_argument('after')
     p.add_argument('--source', default=os.path.join(HERE, '..', 'data', 'musicdb.txt'))
-    p.add_argument('--only', action='append')
+    p.add_argument('--only', action='append', help='a collection to run (gen-1, real-plain, dbs-nodash ...)')
+    p.add_argument('--offline', action='store_true', help='leave the ways against the local server out')
     p.add_argument('--show', action='store_true', help='print each kind\'s example lines')
     p.add_argument('--wrong', action='store_true', help='list the files still wrong afterwards')
-    p.add_argument('--jobs', type=int, default=24)
+    p.add_argument('--jobs', type=int, default=max(2, (os.cpu_count() or 4) // 2),
+                   help='offline runs side by side (the online ones, which mostly wait, all go at once)')
+    p.add_argument('--online-jobs', type=int, default=128, help='online runs side by side')
+    p.add_argument('--examples', type=int, default=3, help='files shown per group of the unsure and sure lists')
+    p.add_argument('--out', help='a folder for the full lists, tab-separated')
     args = p.parse_args(argv)
+    for bench in (args.before, args.after):
+        # Without its database files beside it a bench's add runs as add --no-db, silently.
+        missing = [n for n in ('metadata.dat', 'metaindex.dat')
+                   if not os.path.isfile(os.path.join(os.path.dirname(os.path.abspath(bench)), n))]
+        if missing:
+            p.error('%s: no %s beside it (build the musicdb target)' % (bench, ' or '.join(missing)))
     rels = releases(args.source)
     cat = Catalogue(rels)
     server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), make_handler(cat))
@@ -394,16 +520,23 @@ def main(argv):
     threading.Thread(target=disc_server.serve_forever, daemon=True).start()
     disc_host = '127.0.0.1:%d' % disc_server.server_address[1]
 
-    collections = ['gen-1', 'gen-2', 'hard'] + list(layouts(rels).keys())
-    if args.only:
-        collections = [c for c in collections if c in args.only]
     all_layouts = layouts(rels)
-    worse = 0
+    collections = ['gen-1', 'gen-2', 'hard'] + list(all_layouts.keys()) + ['real-' + c for c in REAL_CASES]
+    if args.only:
+        unknown = set(args.only) - set(collections)
+        if unknown:
+            p.error('unknown collection: %s' % ', '.join(sorted(unknown)))
+        collections = [c for c in collections if c in args.only]
+    ways = {name: [w for w in ways_of(name) if not (args.offline and w.startswith('add-') and w != 'add-nodb')]
+            for name in collections}
+    worse = []
+    unsure, sure = [], []
+    changes = []
     with tempfile.TemporaryDirectory() as tmp:
         options = {0: os.path.join(tmp, 'mb.dat'), 1: os.path.join(tmp, 'cddb.dat')}
         settings(options[0], 0)
         settings(options[1], 1)
-        truths, jobs = {}, []
+        truths, online, offline, shards = {}, [], [], {}
         for name in collections:
             root = os.path.join(tmp, name)
             os.makedirs(root)
@@ -416,19 +549,29 @@ def main(argv):
             h = host
             if name.startswith('db-discs'):
                 h = disc_host
-            ways = [('propose', ['propose', root]), ('add', ['add', root]),
-                    ('add-musicbrainz', ['add', root, '--settings', options[0], '--host', h]),
-                    ('add-cddb', ['add', root, '--settings', options[1], '--host', h])]
-            for way, cmd in ways:
+            commands = {'propose': ['propose'], 'add': ['add'], 'add-nodb': ['add', '--no-db'],
+                        'add-musicbrainz': ['add', '--settings', options[0], '--host', h],
+                        'add-cddb': ['add', '--settings', options[1], '--host', h]}
+            for way in ways[name]:
+                is_online = way in ('add-musicbrainz', 'add-cddb')
+                if is_online and name not in shards:
+                    shards[name] = write_shards(root, root + '.shards')
                 for bench in (args.before, args.after):
-                    jobs.append(((name, way, bench), bench, cmd, root))
-        # The online clients wait a second between requests: the runs go side by side.
-        with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = {key: pool.submit(run, bench, cmd, root) for key, bench, cmd, root in jobs}
-            results = {key: f.result() for key, f in futures.items()}
+                    for part in shards[name] if is_online else [root]:
+                        job = ((name, way, bench, part), bench, commands[way][:1] + [part] + commands[way][1:], part)
+                        (online if is_online else offline).append(job)
+        # The online clients wait a second between requests: those runs go side by side, many
+        # more at once than there are cores.
+        with ThreadPoolExecutor(max_workers=args.online_jobs) as waiting, \
+                ThreadPoolExecutor(max_workers=args.jobs) as working:
+            futures = [(key, waiting.submit(run, bench, cmd, root)) for key, bench, cmd, root in online]
+            futures += [(key, working.submit(run, bench, cmd, root)) for key, bench, cmd, root in offline]
+            results = {}
+            for key, f in futures:
+                results.setdefault(key[:3], {}).update(f.result())
         for name in collections:
             truth = truths[name]
-            for way in ('propose', 'add', 'add-musicbrainz', 'add-cddb'):
+            for way in ways[name]:
                 old = results[(name, way, args.before)]
                 new = results[(name, way, args.after)]
                 assert set(old) == set(new), name
@@ -444,8 +587,15 @@ def main(argv):
                     key = (kind_of(old[path], new[path]), move_of(path))
                     kinds[key] += 1
                     examples.setdefault(key, (path, old[path], new[path]))
+                    entry = (name, way, path, key[0], key[1], old[path], new[path], truth.get(path))
+                    changes.append(entry)
                     if key[1].endswith('->wrong') and not key[1].startswith('wrong'):
-                        worse += 1
+                        worse.append(entry)
+                    gained, lost = mark_moves(old[path], new[path])
+                    if gained:
+                        unsure.append(entry + ('+'.join(gained),))
+                    if lost:
+                        sure.append(entry + ('+'.join(lost),))
                 sure_to_unsure = sum(n for (k, _), n in kinds.items() if 'sure->unsure' in k)
                 states = Counter(judge(new[q], truth.get(q)) for q in new if truth.get(q))
                 print('%-20s %-16s %5d files, %4d changed, %3d sure->unsure; after: %s'
@@ -462,7 +612,39 @@ def main(argv):
                             print('    wrong after: %s: %s (want %s)' % (q, ' | '.join(new[q]), truth[q]))
     server.shutdown()
     disc_server.shutdown()
-    print('right -> wrong: %d' % worse)
+
+    def line(e):
+        return '%s %s: %s\n        before %s\n        after  %s\n        truth  %s' % (
+            e[0], e[1], e[2], ' | '.join(e[5]), ' | '.join(e[6]), show_truth(e[7]) if e[7] else '(none)')
+
+    print('\nright -> wrong: %d' % len(worse))
+    for e in worse:
+        print('    ' + line(e))
+    for title, entries in (('became unsure (an item gained its doubt mark)', unsure),
+                           ('became sure (an item lost its doubt mark)', sure)):
+        files = len({(e[0], e[2]) for e in entries})
+        print('\n%s: %d lines (a file in one way), %d files' % (title, len(entries), files))
+        groups = Counter((e[0], e[1], e[8], e[4]) for e in entries)
+        shown = Counter()
+        for (name, way, items, move), n in sorted(groups.items()):
+            print('    %4d  %-20s %-16s %-22s %s' % (n, name, way, items, move))
+            for e in entries:
+                if (e[0], e[1], e[8], e[4]) == (name, way, items, move) and shown[(name, way, items, move)] < args.examples:
+                    shown[(name, way, items, move)] += 1
+                    print('              ' + line(e).replace('\n', '\n              '))
+    if args.out:
+        os.makedirs(args.out, exist_ok=True)
+        head = ['collection', 'way', 'path', 'kind', 'move'] + ['before ' + c for c in HEADER.split('\t')[1:]] + \
+            ['after ' + c for c in HEADER.split('\t')[1:]] + ['truth']
+        for file, entries, extra in (('changes.tsv', changes, []), ('right_to_wrong.tsv', worse, []),
+                                     ('became_unsure.tsv', unsure, ['items']), ('became_sure.tsv', sure, ['items'])):
+            with open(os.path.join(args.out, file), 'w', encoding='utf-8') as f:
+                f.write('\t'.join(head + extra) + '\n')
+                for e in entries:
+                    f.write('\t'.join(list(e[:5]) + list(e[5]) + list(e[6]) + [show_truth(e[7]) if e[7] else '']
+                                      + list(e[8:])) + '\n')
+    print('\nchanged lines %d; right -> wrong %d; became unsure %d; became sure %d'
+          % (len(changes), len(worse), len(unsure), len(sure)))
     return 1 if worse else 0
 
 
