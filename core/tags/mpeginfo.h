@@ -76,8 +76,8 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
 // for audio.  Free-format headers in the tag count only where the audio after the tag is
 // free format: they are of its stream, their frames as long as its frames.  The rest of a
 // frame that `end` cuts in two may hold look-alikes of another stream before the next header
-// of the free-format stream; that stream is the audio after the tag where its next header
-// stands within one of its frames from `end`.
+// of the free-format stream: after the tag's frames, a free-format header also takes its
+// length from a stream whose next header stands within one of its frames from `end`.
 int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
                        int64_t audioEnd);
 
