@@ -179,6 +179,19 @@ bool isFreeFormat(const unsigned char *h)
 
 namespace {
 
+// The longest frame a free-format header may start, padding aside: one at 640 kbit/s, the
+// most any decoder takes.
+int64_t longestFreeFrame(const unsigned char *h)
+{
+    const int versionBits = (h[1] >> 3) & 3;
+    const int layerBits = (h[1] >> 1) & 3;
+    return int64_t(samplesPerFrame(versionBits, layerBits)) / 8 * 640000
+           / sampleRateHz(versionBits, (h[2] >> 2) & 3);
+}
+
+// The most any free-format frame may run: layer II at 8000 Hz.
+constexpr int64_t kLongestFreeFrame = 1152 / 8 * 640000 / 8000 + 4;
+
 // Finds the frame length of free-format streams.  Its windows are made on first use: most
 // files hold no free-format header at all.
 class FreeFormatFinder
@@ -201,11 +214,8 @@ public:
         // the most any decoder takes.
         unsigned char lowest[4] = {h[0], h[1], static_cast<unsigned char>((h[2] & 0x0F) | 0x10),
                                    h[3]};
-        const int versionBits = (h[1] >> 3) & 3;
-        const int layerBits = (h[1] >> 1) & 3;
         const int64_t shortest = frameLength(lowest) - paddingOf(lowest);
-        const int64_t longest = int64_t(samplesPerFrame(versionBits, layerBits)) / 8 * 640000
-                                / sampleRateHz(versionBits, (h[2] >> 2) & 3);
+        const int64_t longest = longestFreeFrame(h);
         const int64_t pad = paddingOf(h);
         // Frame data may hold a look-alike before the real next header, so a few are tried;
         // only a third header at the same distance makes a length.  Never more than a few:
@@ -370,17 +380,42 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
     // The first frame of the audio after the tag, looked for once a header in the tag needs it.
     bool afterSought = false;
     bool haveAfter = false;
+    int64_t afterAt = -1;
     unsigned char after[4] = {};
     const auto seekAfter = [&] {
         if (afterSought)
             return;
         afterSought = true;
-        const int64_t q = findFrame(source, end, audioEnd, audioEnd);
-        if (q >= 0) {
-            readAt(source, q, reinterpret_cast<char *>(after), 4);
+        afterAt = findFrame(source, end, audioEnd, audioEnd);
+        if (afterAt >= 0) {
+            readAt(source, afterAt, reinterpret_cast<char *>(after), 4);
             haveAfter = true;
             if (isFreeFormat(after))
-                lengths.setFreeFormat(after, freeFormatLength(source, q));
+                lengths.setFreeFormat(after, freeFormatLength(source, afterAt));
+        }
+    };
+    // Where the tag's size cuts a free-format frame in two, the rest of that frame comes first,
+    // and its data may hold a header of another stream whose one next frame looks like a
+    // header too: the first frame found is then no free-format frame.  The stream's own next
+    // header stands within one of its frames from the end, and a third following at the same
+    // distance tells its length.  Looked for once, and only when a free-format header after
+    // the tag's frames asks: most tags hold none.
+    bool freeSought = false;
+    const auto seekFreeFormatAfter = [&] {
+        seekAfter();
+        if (freeSought || !haveAfter || isFreeFormat(after))
+            return;
+        freeSought = true;
+        FreeFormatFinder finder(source);
+        const int64_t last = std::min(end + kLongestFreeFrame, audioEnd);
+        for (int64_t r = afterAt + 1; r < last; ++r) {
+            const unsigned char *h = ahead.at(r);
+            if (h[0] != 0xFF || !isFreeFormat(h) || r - end > longestFreeFrame(h) + 4)
+                continue;
+            if (const int64_t length = finder.lengthAt(r)) {
+                lengths.setFreeFormat(h, length);
+                return;
+            }
         }
     };
     for (int64_t p = std::max<int64_t>(from, 0); p < end; ++p) {
@@ -393,8 +428,15 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
         unsigned char h[4];
         std::memcpy(h, at, 4);
         if (freeFormat) {
-            // Its length is known only from the audio after the tag.
-            seekAfter();
+            // Its length is known only from the audio after the tag.  Inside the frames it
+            // counts only as a header of the stream the first frame after the tag begins
+            // (below), so only one after them (the audio's own first frame, say) asks for a
+            // free-format stream behind look-alikes: a UTF-16 text's byte-order mark before
+            // an empty text reads as a free-format header, and is common.
+            if (p < framesEnd)
+                seekAfter();
+            else
+                seekFreeFormatAfter();
             if (lengths.of(h) == 0)
                 continue;
         }

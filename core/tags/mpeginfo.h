@@ -74,7 +74,10 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
 // (UTF-16's byte-order mark FF FE before a digit or a letter reads as an MPEG-1 layer I
 // header, whose length may land on audio bytes that look like another) is thus never taken
 // for audio.  Free-format headers in the tag count only where the audio after the tag is
-// free format: they are of its stream, their frames as long as its frames.
+// free format: they are of its stream, their frames as long as its frames.  The rest of a
+// frame that `end` cuts in two may hold look-alikes of another stream before the next header
+// of the free-format stream: after the tag's frames, a free-format header also takes its
+// length from a stream whose next header stands within one of its frames from `end`.
 int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
                        int64_t audioEnd);
 

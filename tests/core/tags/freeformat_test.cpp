@@ -237,6 +237,82 @@ TEST(FreeFormat, TaggedFilesAreWrittenAndDamagedSizesNeverCostAudio)
     }
 }
 
+// Free-format frames built by hand, every third one padded, whose data holds no 0xFF byte
+// but, in the frame `lookFrame`, a look-alike header of another stream 300 bytes before its
+// end, with one more look-alike where that one's frame would end: the bytes a size cutting
+// that frame in two lets a search meet before the stream's next header.
+struct LookAlike
+{
+    const char *name;
+    const char *header;
+    int length; // the look-alike's own frame length
+};
+
+QByteArray freeFormatAudio(const char *header, int length, const LookAlike &look, int lookFrame,
+                           QList<int> *starts)
+{
+    QByteArray a;
+    for (int i = 0; i < 24; ++i) {
+        const bool padded = i % 3 == 2;
+        QByteArray f(length + (padded ? 1 : 0), '\0');
+        for (int b = 0; b < f.size(); ++b)
+            f[b] = char((b * 7 + i) % 0xF0);
+        f.replace(0, 4, QByteArray(header, 4));
+        if (padded)
+            f[2] = char(f[2] | 0x02);
+        if (i == lookFrame) {
+            f.replace(f.size() - 300, 4, QByteArray(look.header, 4));
+            f.replace(f.size() - 300 + look.length, 4, QByteArray(look.header, 4));
+        }
+        starts->append(int(a.size()));
+        a += f;
+    }
+    return a;
+}
+
+TEST(FreeFormat, ASizeCuttingAFrameIsRefusedWhateverLookAlikesItsDataHolds)
+{
+    const LookAlike looks[] = {
+        {"layer I look-alike", "\xFF\xFF\x32\x7C", 108}, // 96 kbit/s, padded
+        {"layer II look-alike", "\xFF\xFD\x10\xC4", 104}, // 32 kbit/s
+        {"layer III look-alike", "\xFF\xFB\x10\xC4", 104},
+    };
+    const struct
+    {
+        const char *name;
+        const char *header;
+        int length;
+    } streams[] = {
+        {"MPEG-1 44100 Hz", "\xFF\xFB\x00\x64", 1306},
+        {"MPEG-2 22050 Hz mono", "\xFF\xF3\x00\xC4", 653},
+    };
+    const QByteArray tag = fx::tag(3, fx::textFrames23({{"TIT2", QStringLiteral("Old title")},
+                                                        {"TPE1", QStringLiteral("Band")}}));
+    for (const auto &stream : streams) {
+        for (const LookAlike &look : looks) {
+            for (const int k : {1, 2}) {
+                QList<int> starts;
+                const QByteArray audio =
+                    freeFormatAudio(stream.header, stream.length, look, k, &starts);
+                const QByteArray file = tag + audio;
+                SCOPED_TRACE(std::string(stream.name) + ", " + look.name + " in frame "
+                             + std::to_string(k + 1));
+                ASSERT_EQ(mpeg::freeFormatLength(MemoryByteSource(audio), 0), stream.length);
+                EXPECT_EQ(EstablishedID3v2Size(MemoryByteSource(file)), tag.size());
+                // How far the size runs past the tag's end: around the header of the frame
+                // with the look-alike, into its data before and on the look-alike.
+                const int lookAt = starts[k + 1] - 300;
+                for (const int extra : {starts[k] - 1, starts[k], starts[k] + 1, starts[k] + 4,
+                                        lookAt - 1, lookAt, lookAt + 1}) {
+                    QByteArray damaged = file;
+                    damaged.replace(6, 4, fx::be32(quint32(tag.size() - 10 + extra), true));
+                    EXPECT_EQ(EstablishedID3v2Size(MemoryByteSource(damaged)), -1) << extra;
+                }
+            }
+        }
+    }
+}
+
 // The information window's figures: the time from the Info frame where there is one, else
 // from the frames counted; ffprobe reads the Info frame.
 TEST(FreeFormat, TimeAndBitRateFromTheFrames)
