@@ -229,7 +229,7 @@ TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
     const auto endingWithHeader = [&](int version, const char *id, int distance, int more = 0) {
         const QByteArray head = QByteArray(id) == "APIC" ? QByteArray("\0image/jpeg\0\3\0", 14)
                                                          : QByteArray("owner\0", 6);
-        QByteArray body = head + QByteArray(distance + 100, '\x7F');
+        QByteArray body = head + QByteArray(distance + 417 * more + 100, '\x7F');
         for (int k = 0; k <= more; ++k)
             body.replace(body.size() - distance - 417 * k, 4, QByteArray("\xFF\xFB\x90\x64", 4));
         return fx::tag(version, oldFrames() + (version == 4 ? fx::frame24(id, body) : fx::frame23(id, body)));
