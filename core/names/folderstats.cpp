@@ -422,7 +422,9 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     entry.splits.resize(entry.FileCount);
     entry.Surroundings = fileNameSurroundings(key, entry.NamesArtists);
     entry.Surroundings.NumberedArtistHyphenNames = namesAreNumberedArtistHyphens(entry.CleanNames);
-    entry.Surroundings.HyphenArtists = sharedHyphenArtists(entry.CleanNames);
+    // Most folders have no text set apart: their clean names are their names.
+    entry.Surroundings.HyphenArtists =
+        entry.CleanNames == entry.Names ? entry.NamesArtists : sharedHyphenArtists(entry.CleanNames);
     entry.Surroundings.DiscTrackNames = namesAreDiscTrack(entry.CleanNames);
     const NameSurroundings &surroundings = entry.Surroundings;
     for (int i = 0; i < entry.FileCount; ++i) {
