@@ -141,8 +141,48 @@ void clsMP3File::ParseFileName()
         WhyFlags[0] |= 4;
         WhyFlags[1] |= 4;
     }
+    MarkUnconfirmedSharedArtist();
     TrackFromTitle();
     YearFromAlbum();
+}
+
+namespace {
+
+// Folders that hold albums of many artists or any music at all: their name is no artist's.
+bool isContainerFolder(const QString &name)
+{
+    static const char *const containers[] = {"Various",   "Various Artists", "VA",        "Compilations",
+                                             "Compilation", "Soundtracks",   "Soundtrack", "Music",
+                                             "MP3",       "Downloads",       "Download",  "Incoming"};
+    return std::any_of(std::begin(containers), std::end(containers),
+                       [&name](const char *c) { return IsSameName(name, QString::fromLatin1(c)); });
+}
+
+} // namespace
+
+// The text the folder's names share, set apart from the titles where no dash of the name ends
+// it ("Night Ferry" of "01 Night Ferry Main Title"), is the artist by the names' shape alone:
+// unless the tag's artist, the folder above the album (not a container such as "Music") or
+// the database names it, the artist is doubtful.
+void clsMP3File::MarkUnconfirmedSharedArtist()
+{
+    NameShapeDoubt = 0;
+    const QString run = GetFolderRunWithoutDash(FolderPath, FileTitle);
+    if (run.isEmpty())
+        return;
+    const int k = FindSubsetForItem(TagItem::Artist);
+    if (k < 0 || !isNamePiece(Subsets[k]) || Subsets[k].Text != run)
+        return;
+    const QString tagArtist = BestTagValue(TagItem::Artist);
+    if (!numeric::trimBlanks(tagArtist).isEmpty() && IsSameName(run, tagArtist))
+        return;
+    const QString upper = albumFoldersOf(FolderPath).Upper;
+    if (!numeric::trimBlanks(upper).isEmpty() && !isContainerFolder(upper) && IsSameName(run, upper))
+        return;
+    if (IsKnownArtist(run, false))
+        return;
+    WhyFlags[0] |= 4;
+    NameShapeDoubt |= 1;
 }
 
 void clsMP3File::BuildSubsets()
@@ -182,13 +222,15 @@ void clsMP3File::BuildSubsets()
         }
     }
 
-    AlbumFolderPieces folders = albumFolderPiecesOf(FolderPath);
+    const QStringList namesArtists = GetFolderNamesArtists(FolderPath);
+    AlbumFolderPieces folders = albumFolderPiecesOf(FolderPath, false, namesArtists);
     // An album folder cut at a hyphen inside a word that nothing confirmed: where the tag or
     // the name gives the folder above as the artist, the hyphen is the album's; where they
-    // give the text before the hyphen, the cut holds.
-    const auto doubtful = std::find_if(folders.Album.begin(), folders.Album.end(),
-                                       [](const PathSubset &p) { return p.HyphenDoubt; });
-    if (doubtful != folders.Album.end()) {
+    // give the text before a hyphen, the folder is cut there and only there.
+    const auto hasDoubt = [](const QList<PathSubset> &level) {
+        return std::any_of(level.cbegin(), level.cend(), [](const PathSubset &p) { return p.HyphenDoubt; });
+    };
+    if (hasDoubt(folders.Album)) {
         const auto givesArtist = [&](const QString &text) {
             if (!numeric::trimBlanks(tagArtist).isEmpty() && IsSimilarName(text, tagArtist, true))
                 return true;
@@ -197,9 +239,20 @@ void clsMP3File::BuildSubsets()
             });
         };
         const QString upper = albumFoldersOf(FolderPath).Upper;
+        QStringList artists = namesArtists;
+        if (!numeric::trimBlanks(tagArtist).isEmpty())
+            artists << tagArtist;
+        for (const PathSubset &p : std::as_const(Subsets)) {
+            if (isNamePiece(p) && p.ArtistClass == TextClassText)
+                artists << p.Text;
+        }
         if (!numeric::trimBlanks(upper).isEmpty() && givesArtist(upper)) {
             folders = albumFolderPiecesOf(FolderPath, true);
-        } else if (givesArtist(doubtful->Text)) {
+        } else if (AlbumFolderPieces cut = albumFolderPiecesOf(FolderPath, false, artists); !hasDoubt(cut.Album)) {
+            folders = std::move(cut);
+        } else if (const auto doubtful = std::find_if(folders.Album.cbegin(), folders.Album.cend(),
+                                                      [](const PathSubset &p) { return p.HyphenDoubt; });
+                   givesArtist(doubtful->Text)) {
             for (PathSubset &p : folders.Album)
                 p.HyphenDoubt = false;
         }

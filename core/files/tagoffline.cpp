@@ -187,9 +187,9 @@ int clsMP3File::GetWhyUnknown(int itemNr) const
         int s = ItemSource[size_t(itemNr)];
         if (DataSource != ::DataSource::Automatic)
             s &= ~16;
-        const bool folderByPosition = s == 8
+        const bool byPlaceOrShape = (s == 8 || (s == 4 && (NameShapeDoubt & (1u << itemNr))))
             && (DataSource == ::DataSource::Automatic || DataSource == ::DataSource::FileName);
-        if (!folderByPosition)
+        if (!byPlaceOrShape)
             r &= ~4;
     }
     return r;

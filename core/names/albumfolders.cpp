@@ -3,6 +3,7 @@
 #include "core/fileservices.h"
 #include "core/names/databasehooks.h"
 #include "core/names/namekinds.h"
+#include "core/names/similarity.h"
 #include "core/names/textnorm.h"
 #include "platform/numeric.h"
 
@@ -54,7 +55,28 @@ int textPieces(const QList<PathSubset> &pieces)
 
 } // namespace
 
-AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist)
+qsizetype albumFolderArtistHyphen(const QString &name, const QStringList &artists)
+{
+    QList<qsizetype> hyphens;
+    for (qsizetype k = name.indexOf(u'-'); k >= 0; k = name.indexOf(u'-', k + 1)) {
+        // A separator of its own ("Artist - Album") is cut as any dash.
+        if (!IsWordHyphen(name, k))
+            return -1;
+        hyphens << k;
+    }
+    qsizetype known = -1;
+    for (qsizetype h = hyphens.size() - 1; h >= 0; --h) {
+        const QString before = numeric::trimBlanks(name.left(hyphens[h]));
+        if (std::any_of(artists.cbegin(), artists.cend(),
+                        [&before](const QString &a) { return IsSameName(before, a); }))
+            return hyphens[h];
+        if (known < 0 && IsKnownArtist(before, false))
+            known = hyphens[h];
+    }
+    return known;
+}
+
+AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist, const QStringList &artists)
 {
     const AlbumFolders &folders = albumFoldersOf(folderPath);
     const QString upperName = folders.Upper;
@@ -68,7 +90,16 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
         album.LevelsGiveArtistAndAlbum = true;
         album.GivenNames = {upperName};
     }
-    pieces.Album = SplitFolderName(folders.Album, 2, album);
+    const qsizetype artistEnd = album.LevelsGiveArtistAndAlbum ? -1 : albumFolderArtistHyphen(folders.Album, artists);
+    if (artistEnd >= 0) {
+        // The artist's and the album's own hyphens stay inside their words.
+        NameSurroundings words;
+        words.LevelsGiveArtistAndAlbum = true;
+        pieces.Album = SplitFolderName(folders.Album.left(artistEnd), 2, words);
+        pieces.Album += SplitFolderName(folders.Album.mid(artistEnd + 1), 2, words);
+    } else {
+        pieces.Album = SplitFolderName(folders.Album, 2, album);
+    }
     // The disc number is a piece of the album level, after the album folder's own pieces (as
     // if written "Album-2"); a second disc number there takes no role.
     if (!disc.isEmpty()) {
@@ -86,9 +117,9 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
     return pieces;
 }
 
-NameSurroundings fileNameSurroundings(const QString &folderPath)
+NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringList &artists)
 {
-    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderPath);
+    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderPath, false, artists);
     NameSurroundings s;
     bool compilation = false;
     for (const QList<PathSubset> *level : {&pieces.Upper, &pieces.Album}) {

@@ -26,8 +26,20 @@ struct AlbumFolderPieces
     QList<PathSubset> Album;
 };
 // upperIsArtist: the file's name or tag gives the folder above as its artist, which keeps the
-// album folder's hyphens inside words as a known artist above it does.
-AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist = false);
+// album folder's hyphens inside words as a known artist above it does.  artists: the texts
+// the folder's names (or the file's tag) give as the artist; an album folder "Artist-Album"
+// of words joined by hyphens alone is cut after one of them or after an artist the database
+// knows, and only there.
+AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist = false,
+                                      const QStringList &artists = {});
 
-// What the folders say of the hyphens of the names of the files they hold.
-NameSurroundings fileNameSurroundings(const QString &folderPath);
+// The hyphen of an album folder's name after which its artist ends: the name holds no
+// separator but hyphens inside words ("The Rolling Stones-Get Yer Ya-Ya's Out!"), and the
+// text before the hyphen is one of artists (case, blanks and punctuation aside) or an artist
+// the database knows; the last such hyphen, the names of artists given taking precedence.
+// -1 when there is none.
+qsizetype albumFolderArtistHyphen(const QString &name, const QStringList &artists);
+
+// What the folders say of the hyphens of the names of the files they hold; artists as for
+// albumFolderPiecesOf.
+NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringList &artists = {});

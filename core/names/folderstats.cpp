@@ -113,7 +113,7 @@ bool insideWord(const QString &name, qsizetype k)
 class GivenNames
 {
 public:
-    explicit GivenNames(const std::function<QStringList()> &source) : m_source(source) {}
+    explicit GivenNames(std::function<QStringList()> source) : m_source(std::move(source)) {}
     const QStringList &get()
     {
         if (!m_asked && m_source)
@@ -123,7 +123,7 @@ public:
     }
 
 private:
-    const std::function<QStringList()> &m_source;
+    std::function<QStringList()> m_source;
     QStringList m_names;
     bool m_asked = false;
 };
@@ -179,10 +179,16 @@ bool leavesRun(QChar c)
 // would cut a title's first letters ("Café Tacvba - S|hadow").  The part set apart never
 // begins with a dot, a blank, a dash or what else ends the text before it (leavesRun): the
 // "." of "01. Artist - Title" is no letter of the artist, and a piece starting with one
-// names a hidden file.  Empty (from = to) when nothing
-// is set apart.
-std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype start, qsizetype end,
-                                             GivenNames &givenNames)
+// names a hidden file.  Empty (from = to) when nothing is set apart; dashed when the part
+// ends at a dash of the name's own.
+struct SeparableRun
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+    bool dashed = false;
+};
+
+SeparableRun separableRun(const QString &name, qsizetype start, qsizetype end, GivenNames &givenNames)
 {
     while (start < end && insideWord(name, start))
         ++start;
@@ -201,7 +207,7 @@ std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype star
         // Nothing but the separator before the dash: the text after it is the titles' own.
         if (from >= last)
             return {start, start};
-        return {from, to};
+        return {from, to, true};
     }
     if (end < name.size() && ascii::isDigit(name[end]) && end > from && !isWordChar(name[end - 1]))
         return {from, end};
@@ -233,9 +239,9 @@ std::pair<qsizetype, qsizetype> separableRun(const QString &name, qsizetype star
 // The names the folders give that may be the artist: the texts of the folder above the album
 // folder, and those of an album folder of two pieces ("Artist - Album").  An album folder of
 // one piece is the album: "Music/Summer/Summer Party Mix Alpha.mp3" is no song of "Summer".
-QStringList folderArtistNames(const QString &folderKey)
+QStringList folderArtistNames(const QString &folderKey, const QStringList &namesArtists)
 {
-    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderKey);
+    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderKey, false, namesArtists);
     QStringList names;
     const auto texts = [&names](const QList<PathSubset> &level) {
         for (const PathSubset &p : level) {
@@ -253,9 +259,12 @@ QStringList folderArtistNames(const QString &folderKey)
 
 } // namespace
 
-void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QStringList()> &artistNames)
+void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QStringList()> &artistNames,
+                        QStringList *runsWithoutDash)
 {
     n = std::min(n, names.size());
+    if (runsWithoutDash)
+        *runsWithoutDash = QStringList(std::max<qsizetype>(n, 0));
     // A position counts at most the n - 1 other names: with too few, nothing is set apart.
     if (n <= minSharingNames)
         return;
@@ -333,8 +342,10 @@ void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QSt
                 continue;
             }
             if (runStart >= 0 && k - runStart >= minSharedRun) {
-                const auto [from, to] = separableRun(name, runStart, k, givenNames);
+                const auto [from, to, dashed] = separableRun(name, runStart, k, givenNames);
                 if (to > from) {
+                    if (runsWithoutDash && !dashed)
+                        (*runsWithoutDash)[c] = numeric::trimBlanks(name.mid(from, to - from));
                     // The dot of a leading "01. " that the run left behind goes with it: a piece
                     // "01." is no track number.
                     QString before = name.left(from);
@@ -396,9 +407,14 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     for (int i = entry.Names.size() - 1; i >= 0; --i)
         entry.nameIndex.insert(entry.Names[i], i);
 
+    // "NN - Artist-Title" names that share their artist tell where an album folder
+    // "Artist-Album" ends its artist.
+    entry.NamesArtists = sharedHyphenArtists(entry.Names);
     entry.CleanNames = entry.Names;
     if (entry.FileCount <= separateCommonTextLimit)
-        SeparateCommonText(entry.CleanNames, entry.FileCount, [&key] { return folderArtistNames(key); });
+        SeparateCommonText(entry.CleanNames, entry.FileCount,
+                           [&key, &entry] { return folderArtistNames(key, entry.NamesArtists); },
+                           &entry.RunsWithoutDash);
 
     // Splits made under another year or other noise words are no good any more.
     if (!t.basis.holdsNow()) {
@@ -406,9 +422,11 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         t.basis = SplitBasis::current();
     }
     entry.splits.resize(entry.FileCount);
-    entry.Surroundings = fileNameSurroundings(key);
+    entry.Surroundings = fileNameSurroundings(key, entry.NamesArtists);
     entry.Surroundings.NumberedArtistHyphenNames = namesAreNumberedArtistHyphens(entry.CleanNames);
-    entry.Surroundings.HyphenArtists = sharedHyphenArtists(entry.CleanNames);
+    // Most folders have no text set apart: their clean names are their names.
+    entry.Surroundings.HyphenArtists =
+        entry.CleanNames == entry.Names ? entry.NamesArtists : sharedHyphenArtists(entry.CleanNames);
     entry.Surroundings.DiscTrackNames = namesAreDiscTrack(entry.CleanNames);
     const NameSurroundings &surroundings = entry.Surroundings;
     for (int i = 0; i < entry.FileCount; ++i) {
@@ -448,6 +466,22 @@ int GetFolderFileCount(const QString &folderKey)
     return entry ? entry->FileCount : -1;
 }
 
+QStringList GetFolderNamesArtists(const QString &folderKey)
+{
+    const FolderStatsEntry *entry = findFolder(folderKey);
+    return entry ? entry->NamesArtists : QStringList();
+}
+
+QString GetFolderRunWithoutDash(const QString &folderKey, const QString &name)
+{
+    const FolderStatsEntry *entry = findFolder(folderKey);
+    if (!entry)
+        return QString();
+    const auto it = entry->nameIndex.constFind(name);
+    return it == entry->nameIndex.cend() || *it >= entry->RunsWithoutDash.size() ? QString()
+                                                                               : entry->RunsWithoutDash[*it];
+}
+
 QString GetFolderCleanName(const QString &folderKey, const QString &name)
 {
     const FolderStatsEntry *entry = findFolder(folderKey);
@@ -482,7 +516,7 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         }
     }
     // The folders' part afresh: a database loaded since the count may know their artist now.
-    NameSurroundings surroundings = fileNameSurroundings(folderKey);
+    NameSurroundings surroundings = fileNameSurroundings(folderKey, counted ? counted->NamesArtists : QStringList());
     if (counted) {
         surroundings.NumberedArtistHyphenNames = counted->Surroundings.NumberedArtistHyphenNames;
         surroundings.HyphenArtists = counted->Surroundings.HyphenArtists;

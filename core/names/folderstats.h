@@ -26,6 +26,12 @@ struct FolderStatsEntry
     int FileCount = 0;           // ".mp3" files found in the folder
     QStringList Names;           // file titles, through ReplaceChars flag 1
     QStringList CleanNames;      // Names after SeparateCommonText
+    // For each name, the text SeparateCommonText set apart where no dash of the name ends it
+    // ("Pink Floyd" of "Pink Floyd Money"): only the names' shape parts it from the title.
+    QStringList RunsWithoutDash;
+    // The texts at least four names have before a hyphen inside a word ("NN - Artist-Title"):
+    // the artist an album folder "Artist-Album" names.
+    QStringList NamesArtists;
 
     qsizetype PieceCount() const { return Pieces.size(); }
 
@@ -51,6 +57,12 @@ void AddFolderStats(const QString &filePath, core::JobContext &job);
 int GetFolderSubsetCount(const QString &pieceText, const QString &folderKey, int maxFiles);
 // The number of ".mp3" files of the folder; -1 when the folder is unknown.
 int GetFolderFileCount(const QString &folderKey);
+// The artists the folder's names share before a hyphen inside a word; empty when the folder
+// is unknown.
+QStringList GetFolderNamesArtists(const QString &folderKey);
+// The text set apart from the name where no dash of its own ends it; "" when none, or when
+// the folder or the name is unknown.
+QString GetFolderRunWithoutDash(const QString &folderKey, const QString &name);
 // The cleaned form of a name of the folder, or the name itself when either is unknown.
 QString GetFolderCleanName(const QString &folderKey, const QString &name);
 // SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1): the split made while counting,
@@ -68,8 +80,11 @@ const QList<FolderStatsEntry> &folderStatsList();
 // Sets apart with dashes a stretch of 10 or more characters that at least five other names
 // share at the same positions, in the first n names (in place).  artistNames gives the names
 // of the artist the folders may name, which tell where a stretch without a dash ends the
-// artist's name; it is asked at most once, and only where a cut needs it.
-void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QStringList()> &artistNames = {});
+// artist's name; it is asked at most once, and only where a cut needs it.  runsWithoutDash,
+// when given, receives for each of the n names the text set apart where no dash of the name
+// ends it (trimmed), "" for the others.
+void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QStringList()> &artistNames = {},
+                        QStringList *runsWithoutDash = nullptr);
 // Sets to NUL every position of s where t has the same character, except a digit at the
 // fifth position or later (track numbers stay apart); only positions both texts have.
 void MaskEqualChars(QString &s, const QString &t);

@@ -137,6 +137,13 @@ release: 1997 | album | OK Computer
   Airbag
   Paranoid Android
 
+artist: Rolling Stones, The | The Rolling Stones
+release: 1970 | live | Get Yer Ya-Ya's Out!
+  Jumpin' Jack Flash
+  Carol
+  Stray Cat Blues
+  Love in Vain
+
 artist: Marigold Static
 release: 1999 | album | Long Harbour
   Glass Harbour
@@ -437,8 +444,10 @@ TEST_F(AddJobValues, NamesKeepTheirLettersAndWords)
 
 // Text that most names of a folder share is set apart at whole words: after its last dash,
 // or where it holds none at its last blank; never with the dot of "01. " or the first word
-// of titles after a dash.  The one text after a track number is the title, however many
-// names hold it.  Each case with the built-in database and without.
+// of titles after a dash.  Set apart at a blank, only the names' shape says it is the
+// artist: unless the folder above or the database names it, the artist carries bit 4.  The
+// one text after a track number is the title, however many names hold it.  Each case with
+// the built-in database and without.
 class AddJobSharedText : public AddJobValues, public ::testing::WithParamInterface<bool>
 {
 protected:
@@ -484,6 +493,18 @@ protected:
             write({qPrintable(QStringLiteral("Marta Quell/Variations/%1 - %2.mp3")
                                   .arg(n + 1, 2, 10, QChar(u'0'))
                                   .arg(QString::fromUtf8(variations[n])))});
+        // The score of a film: the names share the film's name, which no folder above names.
+        const char *ferry[] = {"Main Title", "The Crossing", "Harbour Lights", "Fog Bank", "Last Boat", "End Credits"};
+        for (int n = 0; n < 6; ++n) {
+            write({qPrintable(QStringLiteral("Film/Night Ferry Score/%1 Night Ferry %2.mp3")
+                                  .arg(n + 1, 2, 10, QChar(u'0'))
+                                  .arg(QString::fromUtf8(ferry[n])))});
+            write({qPrintable(QStringLiteral("Night Ferry/Score/%1 Night Ferry %2.mp3")
+                                  .arg(n + 1, 2, 10, QChar(u'0'))
+                                  .arg(QString::fromUtf8(ferry[n])))});
+        }
+        for (const char *t : floyd)
+            write({qPrintable(QStringLiteral("Pink Floyd/Dark Side/Pink Floyd %1.mp3").arg(QString::fromUtf8(t)))});
     }
 };
 
@@ -505,17 +526,29 @@ TEST_P(AddJobSharedText, SetApartAtWholeWords)
         {"Music/Dark Side/Pink Floyd Us and Them.mp3", "Pink Floyd", "The Dark Side of the Moon", "Us and Them", "07",
          "0,0,0,0"},
     };
+    // Below "Music" nothing but the names' shape says "Pink Floyd" is the artist; below
+    // "Pink Floyd" the folder does.
     const Expected floydAlone[] = {
-        {"Music/Dark Side/Pink Floyd Speak to Me.mp3", "Pink Floyd", "Dark Side", "Speak to Me", "", "0,4,0,16"},
-        {"Music/Dark Side/Pink Floyd Money.mp3", "Pink Floyd", "Dark Side", "Money", "", "0,4,0,16"},
-        {"Music/Dark Side/Pink Floyd Us and Them.mp3", "Pink Floyd", "Dark Side", "Us and Them", "", "0,4,0,16"},
+        {"Music/Dark Side/Pink Floyd Speak to Me.mp3", "Pink Floyd", "Dark Side", "Speak to Me", "", "4,4,0,16"},
+        {"Music/Dark Side/Pink Floyd Money.mp3", "Pink Floyd", "Dark Side", "Money", "", "4,4,0,16"},
+        {"Music/Dark Side/Pink Floyd Us and Them.mp3", "Pink Floyd", "Dark Side", "Us and Them", "", "4,4,0,16"},
+        {"Pink Floyd/Dark Side/Pink Floyd Money.mp3", "Pink Floyd", "Dark Side", "Money", "", "0,0,0,16"},
+        {"Pink Floyd/Dark Side/Pink Floyd Eclipse.mp3", "Pink Floyd", "Dark Side", "Eclipse", "", "0,0,0,16"},
     };
-    for (const Expected &e : withDatabase ? floyd : floydAlone)
-        expectValues(e);
+    if (withDatabase) {
+        for (const Expected &e : floyd) {
+            expectValues(e);
+            const QByteArray inFloyd = QByteArray("Pink Floyd/") + (e.path + qstrlen("Music/"));
+            expectValues({inFloyd.constData(), e.artist, e.album, e.title, e.track, e.doubt});
+        }
+    } else {
+        for (const Expected &e : floydAlone)
+            expectValues(e);
+    }
 
     const Expected expected[] = {
-        {"Music/Summer/Summer Party Mix Alpha.mp3", "Summer Party Mix", "Summer", "Alpha", "", "0,4,0,16"},
-        {"Music/Summer/Summer Party Mix Foxtrot.mp3", "Summer Party Mix", "Summer", "Foxtrot", "", "0,4,0,16"},
+        {"Music/Summer/Summer Party Mix Alpha.mp3", "Summer Party Mix", "Summer", "Alpha", "", "4,4,0,16"},
+        {"Music/Summer/Summer Party Mix Foxtrot.mp3", "Summer Party Mix", "Summer", "Foxtrot", "", "4,4,0,16"},
         {"Music/Summer Dash/Summer Party Mix - Alpha.mp3", "Summer Party Mix", "Summer Dash", "Alpha", "", "0,4,0,16"},
         {"Music/Summer Dash/Summer Party Mix - Echo.mp3", "Summer Party Mix", "Summer Dash", "Echo", "", "0,4,0,16"},
         {"Hollow Pines/Quiet Engines/01. Hollow Pines - Lanterns.mp3", "Hollow Pines", "Quiet Engines", "Lanterns",
@@ -533,8 +566,17 @@ TEST_P(AddJobSharedText, SetApartAtWholeWords)
         {"Nightjars/Night Songs/Nightjars Love Song.mp3", "Nightjars", "Night Songs", "Love Song", "", "0,0,0,16"},
         {"Nightjars/Night Songs/Nightjars Love Is Blue.mp3", "Nightjars", "Night Songs", "Love Is Blue", "",
          "0,0,0,16"},
-        {"Music/Pines/Hollow Pines The Song.mp3", "Hollow Pines", "Pines", "The Song", "", "0,4,0,16"},
-        {"Music/Pines/Hollow Pines The Train.mp3", "Hollow Pines", "Pines", "The Train", "", "0,4,0,16"},
+        {"Music/Pines/Hollow Pines The Song.mp3", "Hollow Pines", "Pines", "The Song", "", "4,4,0,16"},
+        {"Music/Pines/Hollow Pines The Train.mp3", "Hollow Pines", "Pines", "The Train", "", "4,4,0,16"},
+        {"Film/Night Ferry Score/01 Night Ferry Main Title.mp3", "Night Ferry", "Night Ferry Score", "Main Title",
+         "01", "4,4,0,0"},
+        {"Film/Night Ferry Score/02 Night Ferry The Crossing.mp3", "Night Ferry", "Night Ferry Score",
+         "The Crossing", "02", "4,4,0,0"},
+        {"Film/Night Ferry Score/06 Night Ferry End Credits.mp3", "Night Ferry", "Night Ferry Score", "End Credits",
+         "06", "4,4,0,0"},
+        {"Night Ferry/Score/01 Night Ferry Main Title.mp3", "Night Ferry", "Score", "Main Title", "01", "0,0,0,0"},
+        {"Night Ferry/Score/02 Night Ferry The Crossing.mp3", "Night Ferry", "Score", "The Crossing", "02",
+         "0,0,0,0"},
         {"Music/Tape/01 - Hollow Pines.mp3", "Hollow Pines", "Tape", "", "01", "0,4,16,0"},
         {"Music/Tape/06 - Hollow Pines.mp3", "Hollow Pines", "Tape", "", "06", "0,4,16,0"},
         // Artist and album from the folders by their place alone (bit 4).
@@ -551,6 +593,67 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobSharedText, ::testing::Values(true, fal
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });
+// An album folder "Artist-Album" whose words only hyphens join is cut after the artist its
+// names share before their hyphens, or the database knows, or a file's own name gives; never
+// at a later hyphen, which is the album's.  Each case with the built-in database and without.
+class AddJobArtistAlbumFolders : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(AddJobArtistAlbumFolders, CutAfterTheArtistOnly)
+{
+    const bool withDatabase = GetParam();
+    if (withDatabase)
+        loadDatabase();
+    else
+        UseInternalDB = false;
+    const char *stones[] = {"Jumpin' Jack Flash", "Carol", "Stray Cat Blues", "Love in Vain"};
+    const char *songs[] = {"Song One", "Words Apart", "Dig Me Out", "Little Babies"};
+    for (int n = 0; n < 4; ++n) {
+        const QString nn = QStringLiteral("%1").arg(n + 1, 2, 10, QChar(u'0'));
+        write({qPrintable(QStringLiteral("Music/The Rolling Stones-Get Yer Ya-Ya's Out!/%1 - The Rolling Stones-%2.mp3")
+                              .arg(nn, QString::fromUtf8(stones[n])))});
+        write({qPrintable(QStringLiteral("Music/Sleater-Kinney-Dig Me Out/%1 - Sleater-Kinney-%2.mp3")
+                              .arg(nn, QString::fromUtf8(songs[n])))});
+    }
+    write({"Music/Nils Berg-Ya-Ya Nights/01 - Nils Berg - Song One.mp3"});
+    write({"Music/Radiohead-OK Computer/01 - Airbag.mp3"});
+    write({"Music/Copperline-Night Trains/01 - Song One.mp3"});
+    addAll();
+
+    const char *const marked = withDatabase ? "0,0,0,0" : "4,4,0,0";
+    const Expected expected[] = {
+        {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/01 - The Rolling Stones-Jumpin' Jack Flash.mp3",
+         "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Jumpin' Jack Flash", "01", "0,0,0,0"},
+        {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/02 - The Rolling Stones-Carol.mp3", "The Rolling Stones",
+         "Get Yer Ya-Ya's Out!", "Carol", "02", "0,0,0,0"},
+        {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/03 - The Rolling Stones-Stray Cat Blues.mp3",
+         "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Stray Cat Blues", "03", "0,0,0,0"},
+        {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/04 - The Rolling Stones-Love in Vain.mp3",
+         "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Love in Vain", "04", "0,0,0,0"},
+        // The names share "Sleater" and "Sleater-Kinney" before a hyphen: the longer is the artist.
+        {"Music/Sleater-Kinney-Dig Me Out/01 - Sleater-Kinney-Song One.mp3", "Sleater-Kinney", "Dig Me Out",
+         "Song One", "01", "0,0,0,0"},
+        {"Music/Sleater-Kinney-Dig Me Out/03 - Sleater-Kinney-Dig Me Out.mp3", "Sleater-Kinney", "Dig Me Out",
+         "Dig Me Out", "03", "0,0,0,0"},
+        // The file's own artist piece tells where the folder's artist ends.
+        {"Music/Nils Berg-Ya-Ya Nights/01 - Nils Berg - Song One.mp3", "Nils Berg", "Ya-Ya Nights", "Song One", "01",
+         "0,0,0,0"},
+        // Only the database tells; nothing tells.
+        {"Music/Radiohead-OK Computer/01 - Airbag.mp3", "Radiohead", "OK Computer", "Airbag", "01", marked},
+        {"Music/Copperline-Night Trains/01 - Song One.mp3", "Copperline", "Night Trains", "Song One", "01",
+         "4,4,0,0"},
+    };
+    // Letter case aside, as the hyphen tables compare.
+    for (const Expected &e : expected)
+        expectValues(e, Qt::CaseInsensitive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobArtistAlbumFolders, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
+
 // Hyphens inside words of file and folder names, disc and track written "1-01", and a
 // download's site and bit rate at the end of a name; the same files with the built-in
 // database and without it.

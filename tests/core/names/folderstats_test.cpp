@@ -1,5 +1,7 @@
 // Folder name statistics and shared-text separation, on real temporary folders.
 #include "core/names/folderstats.h"
+#include "core/names/albumfolders.h"
+#include "core/names/databasehooks.h"
 #include "core/names/namepieces.h"
 #include "core/settings.h"
 #include "support/tempdir.h"
@@ -254,6 +256,74 @@ TEST_F(FolderStats, SeparateCommonTextTable)
     QStringList none;
     SeparateCommonText(none, 0);
     EXPECT_TRUE(none.isEmpty());
+}
+
+// The text set apart where no dash of the name ends it is told apart from one that ends at a
+// dash: only the names' shape says the former is an artist.
+TEST_F(FolderStats, RunsSetApartWithoutADash)
+{
+    const struct Case
+    {
+        const char *what;
+        QStringList in;
+        QString run; // the same for every name
+    } cases[] = {
+        {"up to its last blank",
+         {"Pink Floyd Speak to Me", "Pink Floyd Breathe", "Pink Floyd Time", "Pink Floyd Money",
+          "Pink Floyd Us and Them", "Pink Floyd Eclipse"},
+         "Pink Floyd"},
+        {"before a shared article",
+         {"Hollow Pines The Lanterns", "Hollow Pines The Harbor", "Hollow Pines The Engines",
+          "Hollow Pines The Ember", "Hollow Pines The Tide", "Hollow Pines The Paper"},
+         "Hollow Pines"},
+        {"a hyphen inside a word is no dash",
+         {"Jay-Z Greatest Hits Alpha", "Jay-Z Greatest Hits Bravo", "Jay-Z Greatest Hits Charlie",
+          "Jay-Z Greatest Hits Delta", "Jay-Z Greatest Hits Echo", "Jay-Z Greatest Hits Foxtrot"},
+         "Jay-Z Greatest Hits"},
+        {"ended by a dash", summerNames, ""},
+        {"nothing set apart", summerNames.mid(0, 5), ""},
+    };
+    for (const Case &c : cases) {
+        QStringList names = c.in;
+        QStringList runs {"stale"};
+        SeparateCommonText(names, names.size(), {}, &runs);
+        EXPECT_EQ(runs, QStringList(c.in.size(), c.run)) << c.what << ": " << runs.join(" | ").toStdString();
+    }
+}
+
+// An album folder of words joined by hyphens alone ends its artist after a name the files
+// give or the database knows, the longest such, a given name before a known one.
+TEST_F(FolderStats, ArtistHyphenOfAnAlbumFolder)
+{
+    DatabaseHooks hooks;
+    hooks.isKnownArtist = [](const QString &name, bool) {
+        return name == u"Radiohead" || name == u"Air" || name == u"Jay-Z";
+    };
+    installDatabaseHooks(hooks);
+    const struct Case
+    {
+        const char *name;
+        QStringList artists;
+        const char *artist; // the text before the cut, nullptr for none
+    } cases[] = {
+        {"The Rolling Stones-Get Yer Ya-Ya's Out!", {"The Rolling Stones"}, "The Rolling Stones"},
+        {"The Rolling Stones-Get Yer Ya-Ya's Out!", {"the rolling stones"}, "The Rolling Stones"},
+        {"The Rolling Stones-Get Yer Ya-Ya's Out!", {}, nullptr},
+        {"Sleater-Kinney-Dig Me Out", {"Sleater", "Sleater-Kinney"}, "Sleater-Kinney"},
+        {"Radiohead-OK Computer", {}, "Radiohead"},
+        {"Jay-Z-The Blueprint", {}, "Jay-Z"},
+        {"Air-Conditioned-Nights", {"Air-Conditioned"}, "Air-Conditioned"},
+        {"Copper Fox-Half-Light", {}, nullptr},
+        // A separator of its own: cut as any dash.
+        {"Copper Fox - Half-Light", {"Copper Fox"}, nullptr},
+        {"Queen", {"Queen"}, nullptr},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const qsizetype at = albumFolderArtistHyphen(name, c.artists);
+        EXPECT_EQ(at < 0 ? QString() : name.left(at), QString::fromUtf8(c.artist)) << c.name;
+    }
+    resetDatabaseHooks();
 }
 
 TEST_F(FolderStats, AddFolderStatsOnARealFolder)
