@@ -749,295 +749,333 @@ bool namesAreDiscTrack(const QStringList &names)
     return shaped * 2 > names.size();
 }
 
-QList<PathSubset> SplitIntoSubsets(const QString &fullName, int source, int currentYear,
-                                   const QList<NoiseWord> &noiseWords,
-                                   const NameSurroundings &surroundings)
+namespace {
+
+// One name being cut into pieces.  The steps, in the order split() runs them: the download
+// junk at the end goes, a disc and track written "1-01" are read, the hyphen that parts an
+// artist from a title is chosen, the name is cut at its dashes, each piece takes the role
+// its digits give it, and a folder's doubtful cut marks its pieces.
+class NameSplitter
 {
-    if (currentYear <= 0)
-        currentYear = currentLocalYear();
-    // A download's site and bit rate at the end take no role and move no other piece.
-    const QString name = source == 1 ? withoutDownloadJunk(fullName) : fullName;
-
-    QList<PathSubset> result;
-    result.reserve(4); // "01 - Artist - Title" and a disc number
-
-    // Adds a piece, a disc number ("CD 2") or a number with the role it plays by its digits
-    // and the pieces before it.
-    auto place = [&](PathSubset s) {
-        QVarLengthArray<QChar, 128> buffer;
-        QStringView simple;
-        if (mayBeDiscPiece(s.Text)) {
-            buffer.resize(s.Text.size());
-            simple = SimplifyTextInto(s.Text, false, buffer.data());
-        }
-        if (simple.startsWith(u"cd")) {
-            QString key = simple.toString();
-            key.remove(QStringLiteral("cd"));
-            if (key.isEmpty() || numeric::isNumeric(key)) {
-                s.IsCD = true;
-                s.Text = ExtractTrackNumber(key);
-                s.Role = RoleCD;
-                s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
-                result.append(std::move(s));
-                return;
-            }
-        }
-        if (s.ArtistClass == TextClassNumber && isDigitString(s.Text)) {
-            // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.
-            const qsizetype n = s.Text.size();
-            int v = 0; // the value of the first nine digits
-            for (qsizetype k = 0; k < n && k < 9; ++k)
-                v = v * 10 + (s.Text[k].unicode() - u'0');
-            bool track = false;
-            if (source == 1) {
-                if (n == 1) {
-                    track = true;
-                } else if (n == 2) {
-                    if (v < 1 || v > 60) {
-                        s.Text = twoDigitYear(s.Text);
-                        s.Role = RoleYear;
-                    } else {
-                        track = true;
-                    }
-                } else if (n == 3 || (n == 4 && s.Text.startsWith(u'0'))) {
-                    const qsizetype cdDigits = n - 2;
-                    result.append(numberSubset(s.Text.left(cdDigits), 1, RoleCD));
-                    s.Text = s.Text.right(2);
-                    track = true;
-                } else if (n == 4) {
-                    if (isFourDigitYear(s.Text, 1, currentYear))
-                        s.Role = RoleYear;
-                }
-                // The first number in 1..60 is the track.
-                if (track && !hasRole(result, 1, RoleTrack))
-                    s.Role = RoleTrack;
-            } else {
-                if (n == 1 || (n == 2 && v >= 1 && v <= 10)) {
-                    if (!hasRole(result, 2 | 4, RoleCD))
-                        s.Role = RoleCD;
-                } else if (n == 2) {
-                    s.Text = twoDigitYear(s.Text);
-                    s.Role = RoleYear;
-                } else if (n == 4) {
-                    s.Role = RoleYear;
-                }
-            }
-        }
-        result.append(std::move(s));
-    };
-
-    bool leadingDone = false;
-    bool firstSeen = false;
-    qsizetype pieceStart = 0;
-
-    // "1-01 Title" in a folder of such names: disc 1, track 01, as "101 Title" would be.
-    const bool discTrack = source == 1 && surroundings.DiscTrackNames && isDiscTrackName(name);
-    if (discTrack) {
-        result.append(numberSubset(name.left(1), source, RoleCD));
-        result.append(numberSubset(name.mid(2, 2), source, RoleTrack));
-        leadingDone = true;
-        pieceStart = name.size() > 4 && name[4] == u'-' ? 5 : 4;
+public:
+    NameSplitter(const QString &fullName, int source, int currentYear, const QList<NoiseWord> &noiseWords,
+                 const NameSurroundings &surroundings)
+        // A download's site and bit rate at the end take no role and move no other piece.
+        : m_name(source == 1 ? withoutDownloadJunk(fullName) : fullName)
+        , m_source(source)
+        , m_year(currentYear > 0 ? currentYear : currentLocalYear())
+        , m_noiseWords(noiseWords)
+        , m_surroundings(surroundings)
+        , m_dashes(dashesOutsideBrackets(m_name))
+    {
+        m_result.reserve(4); // "01 - Artist - Title" and a disc number
     }
 
-    // The piece name[from, to) without its blanks, sharing the name where it is all of it.
-    auto pieceText = [&name](qsizetype from, qsizetype to) {
-        while (from < to && name[from] == u' ')
-            ++from;
-        while (to > from && name[to - 1] == u' ')
-            --to;
-        return name.mid(from, to - from);
-    };
+    QList<PathSubset> split()
+    {
+        readDiscTrack();
+        // "13 - Voulez-Vous", "02. Tenth Avenue Freeze-Out": where the name can be read
+        // another way, a hyphen inside a word belongs to the word.
+        m_wordsKeepHyphens = m_surroundings.LevelsGiveArtistAndAlbum
+            || std::any_of(m_dashes.cbegin(), m_dashes.cend(),
+                           [this](qsizetype k) { return !IsWordHyphen(m_name, k); })
+            || hasLeadingNumber(m_name) || m_discTrack;
+        m_artistHyphen = chooseArtistHyphen();
+        cutAtDashes();
+        finishPiece(m_name.size());
+        markDoubtfulCut();
+        if (m_result.isEmpty()) {
+            PathSubset empty;
+            empty.Source = m_source;
+            m_result.append(empty);
+        }
+        return std::move(m_result);
+    }
 
-    auto finishPiece = [&](qsizetype to) {
-        QString p = pieceText(pieceStart, to);
+private:
+    // "1-01 Title" in a folder of such names: disc 1, track 01, as "101 Title" would be.
+    void readDiscTrack()
+    {
+        m_discTrack = m_source == 1 && m_surroundings.DiscTrackNames && isDiscTrackName(m_name);
+        if (!m_discTrack)
+            return;
+        m_result.append(numberSubset(m_name.left(1), m_source, RoleCD));
+        m_result.append(numberSubset(m_name.mid(2, 2), m_source, RoleTrack));
+        m_leadingDone = true;
+        m_pieceStart = m_name.size() > 4 && m_name[4] == u'-' ? 5 : 4;
+    }
+
+    // A folder that names another artist says the hyphen is not the artist's end: below
+    // "AC-DC/", "01 AC-DC Go Down" is no artist "AC"; below "Queen/", "05 - Metallica-One" is
+    // a title.
+    bool foldersNameAnother(const QString &before) const
+    {
+        const QString hyphenated = before + u'-';
+        return std::any_of(m_surroundings.GivenNames.cbegin(), m_surroundings.GivenNames.cend(),
+                           [&](const QString &given) {
+                               const QString g = numeric::trimBlanks(given);
+                               return g.startsWith(hyphenated, Qt::CaseInsensitive)
+                                   || (!IsSimilarName(before, g, true) && knownArtist(g, true));
+                           });
+    }
+
+    // "05 - Metallica-One": the one hyphen inside a word that parts an artist from the title,
+    // the last whose text before it is an artist; in a folder of such names alone, the last.
+    // Not where the folders name the artist, nor where the name has an artist piece of its
+    // own: its hyphens are then the title's.  -1 when there is none.
+    qsizetype chooseArtistHyphen() const
+    {
+        const bool mayPartArtist = m_source == 1 && m_wordsKeepHyphens
+            && !m_surroundings.LevelsGiveArtistAndAlbum && !m_discTrack;
+        if (!mayPartArtist)
+            return -1;
+        const ArtistHyphens hyphens = artistHyphensOf(m_name);
+        if (!hyphens.Numbered)
+            return -1;
+        for (qsizetype h = hyphens.At.size() - 1; h >= 0; --h) {
+            const QString &before = hyphens.Before[h];
+            const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };
+            if ((std::any_of(m_surroundings.HyphenArtists.cbegin(), m_surroundings.HyphenArtists.cend(), sameText)
+                 || (!numeric::trimBlanks(m_surroundings.TagArtist).isEmpty()
+                     && IsSimilarName(before, m_surroundings.TagArtist, true))
+                 || knownArtist(before, false))
+                && !foldersNameAnother(before))
+                return hyphens.At[h];
+        }
+        if (m_surroundings.NumberedArtistHyphenNames && !hyphens.At.isEmpty()
+            && !foldersNameAnother(hyphens.Before.last()))
+            return hyphens.At.last();
+        return -1;
+    }
+
+    bool joinsWords(qsizetype k) const { return m_wordsKeepHyphens && IsWordHyphen(m_name, k); }
+
+    // A hyphen after the leading number, or after a name the other levels give, still cuts.
+    bool endsGivenPiece(QStringView piece) const
+    {
+        const QStringView trimmed = blanksTrimmed(piece);
+        if (isDigitString(trimmed))
+            return !m_discTrack;
+        if (m_surroundings.GivenNames.isEmpty())
+            return false;
+        QString number;
+        const QString rest = numeric::trimBlanks(SplitLeadingNumber(trimmed.toString(), number));
+        return std::any_of(m_surroundings.GivenNames.cbegin(), m_surroundings.GivenNames.cend(),
+                           [&rest](const QString &given) { return IsSimilarName(rest, given, true); });
+    }
+
+    // A dash cuts after an empty or known-artist piece.  The database questions come last and
+    // only where their answer counts.
+    static bool pieceCuts(QStringView piece)
+    {
+        if (blanksTrimmed(piece).isEmpty())
+            return true;
+        const QString whole = piece.toString();
+        QString number;
+        const QString rest = SplitLeadingNumber(whole, number);
+        return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
+    }
+
+    // Whether the dash at k ends the piece that runs from the last cut up to it: after an
+    // empty or known-artist piece; else after a piece of more than two letters, unless what
+    // follows is short or the two sides name a known artist.
+    bool dashCuts(qsizetype k, QStringView piece) const
+    {
+        QVarLengthArray<QChar, 128> buffer(piece.size());
+        const QStringView key = SimplifyTextInto(piece, false, buffer.data());
+        if (shortPiece(piece, key) && key != u"u2" && key != u"va" && key != u"cd" && !numeric::isNumeric(key))
+            return pieceCuts(piece);
+        // The next dash, inside brackets too; a hyphen inside a word is part of the next piece.
+        qsizetype nextDash = m_name.indexOf(u'-', k + 1);
+        while (nextDash >= 0 && joinsWords(nextDash))
+            nextDash = m_name.indexOf(u'-', nextDash + 1);
+        if (nextDash < 0)
+            nextDash = m_name.size();
+        const QStringView next = blanksTrimmed(QStringView(m_name).mid(k + 1, nextDash - k - 1));
+        if (next.isEmpty())
+            return true;
+        if (!numeric::isNumeric(next) && next.size() <= 2 && !HasDroppedLetters(next))
+            return pieceCuts(piece) || isDigitString(blanksTrimmed(piece)); // "05 - X"
+        // The piece, this dash and the next piece as the name holds them.
+        return !knownArtist(m_name.mid(m_pieceStart, nextDash - m_pieceStart), true) || pieceCuts(piece);
+    }
+
+    void cutAtDashes()
+    {
+        for (const qsizetype k : m_dashes) {
+            if (k < m_pieceStart)
+                continue;
+            const QStringView piece = QStringView(m_name).mid(m_pieceStart, k - m_pieceStart);
+            if (k != m_artistHyphen) {
+                // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
+                if (joinsWords(k) && !endsGivenPiece(piece) && (m_source == 1 || !pieceCuts(piece)))
+                    continue;
+                if (!dashCuts(k, piece))
+                    continue;
+                if (m_source != 1 && IsWordHyphen(m_name, k) && !endsGivenPiece(piece) && !pieceCuts(piece))
+                    m_doubtfulCut = true;
+            }
+            finishPiece(k);
+            m_pieceStart = k + 1;
+        }
+    }
+
+    // The piece name[pieceStart, to) without its blanks; a leading number of the name's first
+    // text piece is set apart.
+    void finishPiece(qsizetype to)
+    {
+        qsizetype from = m_pieceStart;
+        while (from < to && m_name[from] == u' ')
+            ++from;
+        while (to > from && m_name[to - 1] == u' ')
+            --to;
+        QString p = m_name.mid(from, to - from);
         if (p.isEmpty())
             return;
-        TextVerdict v = judgeText(p, noiseWords);
+        TextVerdict v = judgeText(p, m_noiseWords);
         const int strictClass = classFor(v, ContextStrict);
         if (strictClass == TextClassText || strictClass == TextClassJunk) {
-            if (!leadingDone
-                && (!firstSeen || p.startsWith(u'[') || p.startsWith(u'(')
-                    || p.startsWith(u'{'))) {
+            if (!m_leadingDone
+                && (!m_firstSeen || p.startsWith(u'[') || p.startsWith(u'(') || p.startsWith(u'{'))) {
                 QString number;
                 const QString rest = numeric::trimBlanks(SplitLeadingNumber(p, number));
                 // A known artist ("10cc") keeps its number; where splitting would change
                 // nothing the database need not be asked.
                 if ((!number.isEmpty() || rest != p) && !knownArtist(p, true)) {
                     p = rest;
-                    v = judgeText(p, noiseWords);
+                    v = judgeText(p, m_noiseWords);
                     if (!number.isEmpty()) {
-                        place(numberSubset(number, source, RoleNone));
-                        leadingDone = true;
+                        place(numberSubset(number, m_source, RoleNone));
+                        m_leadingDone = true;
                     }
                 }
             }
-            firstSeen = true;
-        } else if (strictClass == TextClassNumber && !firstSeen) {
+            m_firstSeen = true;
+        } else if (strictClass == TextClassNumber && !m_firstSeen) {
             // "01 - 99 Luftballons": the name's number stands apart already; the number the
             // next piece begins with is part of its words.
-            leadingDone = true;
+            m_leadingDone = true;
         }
         PathSubset s;
         s.Text = p;
-        s.Source = source;
+        s.Source = m_source;
         s.ArtistClass = artistClass(p, v);
         s.AlbumClass = classFor(v, ContextAlbum);
         s.TitleClass = classFor(v, ContextTitle);
         place(std::move(s));
-    };
-
-    // Braces and square brackets count as round ones; an opening bracket opens only where a
-    // closing one follows it somewhere.  The dashes outside brackets are the cut candidates.
-    qsizetype lastClose = name.size() - 1;
-    while (lastClose >= 0 && name[lastClose] != u')' && name[lastClose] != u']'
-           && name[lastClose] != u'}')
-        --lastClose;
-    QVarLengthArray<qsizetype, 8> dashes;
-    bool inBracket = false;
-    for (qsizetype k = 0; k < name.size(); ++k) {
-        switch (name[k].unicode()) {
-        case u'(':
-        case u'[':
-        case u'{':
-            if (k > 0 && lastClose > k)
-                inBracket = true;
-            break;
-        case u')':
-        case u']':
-        case u'}':
-            inBracket = false;
-            break;
-        case u'-':
-            if (!inBracket)
-                dashes.append(k);
-            break;
-        default:
-            break;
-        }
     }
 
-    // "13 - Voulez-Vous", "02. Tenth Avenue Freeze-Out": where the name can be read another
-    // way, a hyphen inside a word belongs to the word.
-    const bool wordsKeepHyphens = surroundings.LevelsGiveArtistAndAlbum
-        || std::any_of(dashes.cbegin(), dashes.cend(), [&name](qsizetype k) { return !IsWordHyphen(name, k); })
-        || hasLeadingNumber(name) || discTrack;
-    // "05 - Metallica-One": the one hyphen inside a word that parts an artist from the title,
-    // the last whose text before it is an artist; in a folder of such names alone, the last.
-    // Not where the folders name the artist, nor where the name has an artist piece of its
-    // own: its hyphens are then the title's.
-    qsizetype artistHyphen = -1;
-    const bool mayPartArtist = source == 1 && wordsKeepHyphens && !surroundings.LevelsGiveArtistAndAlbum && !discTrack;
-    const ArtistHyphens hyphens = mayPartArtist ? artistHyphensOf(name) : ArtistHyphens();
-    // A folder that names another artist says the hyphen is not the artist's end: below
-    // "AC-DC/", "01 AC-DC Go Down" is no artist "AC"; below "Queen/", "05 - Metallica-One" is
-    // a title.
-    const auto foldersNameAnother = [&](const QString &before) {
-        const QString hyphenated = before + u'-';
-        return std::any_of(surroundings.GivenNames.cbegin(), surroundings.GivenNames.cend(),
-                           [&](const QString &given) {
-                               const QString g = numeric::trimBlanks(given);
-                               return g.startsWith(hyphenated, Qt::CaseInsensitive)
-                                   || (!IsSimilarName(before, g, true) && knownArtist(g, true));
-                           });
-    };
-    if (hyphens.Numbered) {
-        for (qsizetype h = hyphens.At.size() - 1; h >= 0 && artistHyphen < 0; --h) {
-            const QString &before = hyphens.Before[h];
-            const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };
-            if ((std::any_of(surroundings.HyphenArtists.cbegin(), surroundings.HyphenArtists.cend(), sameText)
-                 || (!numeric::trimBlanks(surroundings.TagArtist).isEmpty()
-                     && IsSimilarName(before, surroundings.TagArtist, true))
-                 || knownArtist(before, false))
-                && !foldersNameAnother(before))
-                artistHyphen = hyphens.At[h];
-        }
-        if (artistHyphen < 0 && surroundings.NumberedArtistHyphenNames && !hyphens.At.isEmpty()
-            && !foldersNameAnother(hyphens.Before.last()))
-            artistHyphen = hyphens.At.last();
+    // Adds a piece, a disc number ("CD 2") or a number with the role it plays by its digits
+    // and the pieces before it.
+    void place(PathSubset s)
+    {
+        if (takeDiscPiece(s))
+            return;
+        if (s.ArtistClass == TextClassNumber && isDigitString(s.Text))
+            giveNumberRole(s);
+        m_result.append(std::move(s));
     }
-    // A folder's cut at a hyphen inside a word that no known artist confirms.
-    bool doubtfulCut = false;
-    auto joinsWords = [&](qsizetype k) { return wordsKeepHyphens && IsWordHyphen(name, k); };
-    // A hyphen after the leading number, or after a name the other levels give, still cuts.
-    auto endsGivenPiece = [&](QStringView piece) {
-        const QStringView trimmed = blanksTrimmed(piece);
-        if (isDigitString(trimmed))
-            return !discTrack;
-        if (surroundings.GivenNames.isEmpty())
+
+    // "CD 2", "cd2", "CD": a disc number.
+    bool takeDiscPiece(PathSubset &s)
+    {
+        if (!mayBeDiscPiece(s.Text))
             return false;
-        QString number;
-        const QString rest = numeric::trimBlanks(SplitLeadingNumber(trimmed.toString(), number));
-        return std::any_of(surroundings.GivenNames.cbegin(), surroundings.GivenNames.cend(),
-                           [&rest](const QString &given) { return IsSimilarName(rest, given, true); });
-    };
-
-    for (qsizetype d = 0; d < dashes.size(); ++d) {
-        const qsizetype k = dashes[d];
-        if (k < pieceStart)
-            continue;
-        // The piece runs from the last cut up to this dash.
-        const QStringView piece = QStringView(name).mid(pieceStart, k - pieceStart);
-
-        // A dash cuts after an empty or known-artist piece; else after a piece of more than
-        // two letters, unless what follows is short or the two sides name a known artist.
-        // The database questions come last and only where their answer counts.
-        auto pieceCuts = [&]() {
-            if (blanksTrimmed(piece).isEmpty())
-                return true;
-            const QString whole = piece.toString();
-            QString number;
-            const QString rest = SplitLeadingNumber(whole, number);
-            return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
-        };
-        if (k == artistHyphen) {
-            finishPiece(k);
-            pieceStart = k + 1;
-            continue;
-        }
-        // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
-        if (joinsWords(k) && !endsGivenPiece(piece) && (source == 1 || !pieceCuts()))
-            continue;
-        bool cut;
-        QVarLengthArray<QChar, 128> buffer(piece.size());
-        const QStringView key = SimplifyTextInto(piece, false, buffer.data());
-        if (shortPiece(piece, key) && key != u"u2" && key != u"va" && key != u"cd"
-            && !numeric::isNumeric(key)) {
-            cut = pieceCuts();
-        } else {
-            // The next dash, inside brackets too; a hyphen inside a word is part of the next
-            // piece.
-            qsizetype nextDash = name.indexOf(u'-', k + 1);
-            while (nextDash >= 0 && joinsWords(nextDash))
-                nextDash = name.indexOf(u'-', nextDash + 1);
-            if (nextDash < 0)
-                nextDash = name.size();
-            const QStringView next = blanksTrimmed(QStringView(name).mid(k + 1, nextDash - k - 1));
-            if (next.isEmpty())
-                cut = true;
-            else if (!numeric::isNumeric(next) && next.size() <= 2 && !HasDroppedLetters(next))
-                cut = pieceCuts() || isDigitString(blanksTrimmed(piece)); // "05 - X"
-            else // the piece, this dash and the next piece as the name holds them
-                cut = !knownArtist(name.mid(pieceStart, nextDash - pieceStart), true) || pieceCuts();
-        }
-        if (cut) {
-            if (source != 1 && IsWordHyphen(name, k) && !endsGivenPiece(piece) && !pieceCuts())
-                doubtfulCut = true;
-            finishPiece(k);
-            pieceStart = k + 1;
-        }
+        QVarLengthArray<QChar, 128> buffer(s.Text.size());
+        const QStringView simple = SimplifyTextInto(s.Text, false, buffer.data());
+        if (!simple.startsWith(u"cd"))
+            return false;
+        QString key = simple.toString();
+        key.remove(QStringLiteral("cd"));
+        if (!key.isEmpty() && !numeric::isNumeric(key))
+            return false;
+        s.IsCD = true;
+        s.Text = ExtractTrackNumber(key);
+        s.Role = RoleCD;
+        s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
+        m_result.append(std::move(s));
+        return true;
     }
-    finishPiece(name.size());
-    if (doubtfulCut) {
-        for (PathSubset &p : result)
+
+    // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.
+    void giveNumberRole(PathSubset &s)
+    {
+        const qsizetype n = s.Text.size();
+        int v = 0; // the value of the first nine digits
+        for (qsizetype k = 0; k < n && k < 9; ++k)
+            v = v * 10 + (s.Text[k].unicode() - u'0');
+        if (m_source != 1) {
+            if (n == 1 || (n == 2 && v >= 1 && v <= 10)) {
+                if (!hasRole(m_result, 2 | 4, RoleCD))
+                    s.Role = RoleCD;
+            } else if (n == 2) {
+                s.Text = twoDigitYear(s.Text);
+                s.Role = RoleYear;
+            } else if (n == 4) {
+                s.Role = RoleYear;
+            }
+            return;
+        }
+        bool track = false;
+        if (n == 1) {
+            track = true;
+        } else if (n == 2) {
+            if (v < 1 || v > 60) {
+                s.Text = twoDigitYear(s.Text);
+                s.Role = RoleYear;
+            } else {
+                track = true;
+            }
+        } else if (n == 3 || (n == 4 && s.Text.startsWith(u'0'))) {
+            const qsizetype cdDigits = n - 2;
+            m_result.append(numberSubset(s.Text.left(cdDigits), 1, RoleCD));
+            s.Text = s.Text.right(2);
+            track = true;
+        } else if (n == 4) {
+            if (isFourDigitYear(s.Text, 1, m_year))
+                s.Role = RoleYear;
+        }
+        // The first number in 1..60 is the track.
+        if (track && !hasRole(m_result, 1, RoleTrack))
+            s.Role = RoleTrack;
+    }
+
+    // A folder's cut at a hyphen inside a word that no known artist confirms: its text pieces
+    // are doubtful as artist and album.
+    void markDoubtfulCut()
+    {
+        if (!m_doubtfulCut)
+            return;
+        for (PathSubset &p : m_result)
             p.HyphenDoubt = p.ArtistClass == TextClassText;
     }
 
-    if (result.isEmpty()) {
-        PathSubset empty;
-        empty.Source = source;
-        result.append(empty);
-    }
-    return result;
+    const QString m_name;
+    const int m_source;
+    const int m_year;
+    const QList<NoiseWord> &m_noiseWords;
+    const NameSurroundings &m_surroundings;
+    // Braces and square brackets count as round ones; the dashes outside brackets are the
+    // cut candidates.
+    const QVarLengthArray<qsizetype, 8> m_dashes;
+
+    QList<PathSubset> m_result;
+    bool m_discTrack = false;
+    bool m_wordsKeepHyphens = false;
+    qsizetype m_artistHyphen = -1;
+    bool m_leadingDone = false;
+    bool m_firstSeen = false;
+    qsizetype m_pieceStart = 0;
+    bool m_doubtfulCut = false;
+};
+
+} // namespace
+
+QList<PathSubset> SplitIntoSubsets(const QString &fullName, int source, int currentYear,
+                                   const QList<NoiseWord> &noiseWords,
+                                   const NameSurroundings &surroundings)
+{
+    return NameSplitter(fullName, source, currentYear, noiseWords, surroundings).split();
 }
 
 bool HasSubsetRole(const QList<PathSubset> &list, int sourceMask, int role)
