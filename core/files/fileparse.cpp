@@ -141,6 +141,14 @@ void clsMP3File::ParseFileName()
         WhyFlags[0] |= 4;
         WhyFlags[1] |= 4;
     }
+    // A name cut at a hyphen that only its shape supports ("02 - Self-Esteem" among names all
+    // so written): both its artist and its title are doubtful.
+    if (std::any_of(Subsets.cbegin(), Subsets.cend(), [](const PathSubset &p) {
+            return isNamePiece(p) && p.ShapeDoubt && (p.Role == TagItem::Artist || p.Role == TagItem::Title);
+        })) {
+        WhyFlags[0] |= 4;
+        WhyFlags[2] |= 4;
+    }
     TrackFromTitle();
     YearFromAlbum();
 }

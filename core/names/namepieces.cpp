@@ -659,6 +659,72 @@ QString withoutDownloadJunk(const QString &name)
     return rest.toString();
 }
 
+namespace {
+
+bool isYear(QStringView word)
+{
+    return word.size() == 4 && isDigitString(word) && (word.startsWith(u"19") || word.startsWith(u"20"));
+}
+
+// The text names a version of a recording and nothing else.
+bool isVersionText(QStringView text)
+{
+    const QStringList words = text.toString().toLower().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.size() > 3)
+        return false;
+    const QString joined = words.join(u' ');
+    static const char16_t *const versions[] = {u"live", u"mono", u"stereo", u"radio edit", u"single version",
+                                               u"demo", u"acoustic", u"bonus track"};
+    if (std::any_of(std::begin(versions), std::end(versions), [&joined](const char16_t *v) { return joined == v; }))
+        return true;
+    // "Remaster", "Remastered", with a year before or after it.
+    qsizetype first = 0;
+    qsizetype last = words.size();
+    if (isYear(words.first()))
+        ++first;
+    else if (isYear(words.last()))
+        --last;
+    return last - first == 1 && (words[first] == u"remaster" || words[first] == u"remastered");
+}
+
+} // namespace
+
+QString withVersionInBrackets(const QString &name)
+{
+    const auto dashes = dashesOutsideBrackets(name);
+    QVarLengthArray<qsizetype, 4> separators;
+    for (qsizetype k : dashes) {
+        if (!IsWordHyphen(name, k))
+            separators.append(k);
+    }
+    if (separators.isEmpty())
+        return name;
+    const qsizetype cut = separators.last();
+    const QStringView version = blanksTrimmed(QStringView(name).mid(cut + 1));
+    if (!isVersionText(version))
+        return name;
+    // Before it: "NN - Title", or "NN Title" / "NN. Title" without a dash.
+    const QStringView before = QStringView(name).first(cut);
+    if (separators.size() == 1) {
+        if (!hasLeadingNumber(before))
+            return name;
+    } else if (separators.size() == 2) {
+        const qsizetype first = separators.first();
+        if (!isDigitString(blanksTrimmed(before.first(first))) || blanksTrimmed(before.mid(first + 1)).isEmpty())
+            return name;
+    } else {
+        return name;
+    }
+    const QStringView title = blanksTrimmed(before.mid(separators.size() == 2 ? separators.first() + 1 : 0));
+    if (!std::any_of(title.begin(), title.end(), [](QChar c) { return c.isLetter(); }))
+        return name;
+    QString result = blanksTrimmed(before).toString();
+    result += u" (";
+    result += version;
+    result += u')';
+    return result;
+}
+
 ArtistHyphens artistHyphensOf(const QString &name)
 {
     ArtistHyphens result;
@@ -675,8 +741,21 @@ ArtistHyphens artistHyphensOf(const QString &name)
     bool numbered = false;
     if (!separated) {
         // No separator: the piece starts after a leading number set apart ("05 Metallica-One").
-        if (!hasLeadingNumber(name))
+        if (!hasLeadingNumber(name)) {
+            // "Voulez-Vous": every hyphen between two letters is a candidate; a name with a
+            // hyphen beside a digit ("1-01 Title", "B-52s") is read as a dash.
+            const bool letters = !dashes.isEmpty() && std::all_of(dashes.cbegin(), dashes.cend(), [&name](qsizetype k) {
+                return QChar::isLetter(codePointBefore(name, k)) && QChar::isLetter(codePointAt(name, k + 1));
+            });
+            if (!letters)
+                return result;
+            for (qsizetype k : dashes) {
+                result.At << k;
+                result.Before << numeric::trimBlanks(name.first(k));
+            }
+            result.Bare = true;
             return result;
+        }
         SplitLeadingNumber(name, number);
         numbered = true;
     } else {
@@ -706,7 +785,16 @@ bool namesAreNumberedArtistHyphens(const QStringList &names)
     if (names.size() < 4)
         return false;
     const auto shaped = std::count_if(names.cbegin(), names.cend(),
-                                      [](const QString &n) { return artistHyphensOf(n).Numbered; });
+                                      [](const QString &n) { return artistHyphensOf(withVersionInBrackets(n)).Numbered; });
+    return shaped * 10 >= names.size() * 9;
+}
+
+bool namesAreBareArtistHyphens(const QStringList &names)
+{
+    if (names.size() < 4)
+        return false;
+    const auto shaped = std::count_if(names.cbegin(), names.cend(),
+                                      [](const QString &n) { return artistHyphensOf(withVersionInBrackets(n)).Bare; });
     return shaped * 10 >= names.size() * 9;
 }
 
@@ -716,7 +804,7 @@ QStringList sharedHyphenArtists(const QStringList &names)
     QHash<QString, QString> spelling;
     for (const QString &n : names) {
         QStringList seen;
-        for (const QString &before : artistHyphensOf(n).Before) {
+        for (const QString &before : artistHyphensOf(withVersionInBrackets(n)).Before) {
             const QString key = before.toLower();
             if (seen.contains(key))
                 continue;
@@ -752,16 +840,16 @@ bool namesAreDiscTrack(const QStringList &names)
 namespace {
 
 // One name being cut into pieces.  The steps, in the order split() runs them: the download
-// junk at the end goes, a disc and track written "1-01" are read, the hyphen that parts an
-// artist from a title is chosen, the name is cut at its dashes, each piece takes the role
-// its digits give it, and a folder's doubtful cut marks its pieces.
+// junk at the end goes and a version piece joins the title, a disc and track written "1-01"
+// are read, the hyphen that parts an artist from a title is chosen, the name is cut at its
+// dashes, each piece takes the role its digits give it, and a doubtful cut marks its pieces.
 class NameSplitter
 {
 public:
     NameSplitter(const QString &fullName, int source, int currentYear, const QList<NoiseWord> &noiseWords,
                  const NameSurroundings &surroundings)
         // A download's site and bit rate at the end take no role and move no other piece.
-        : m_name(source == 1 ? withoutDownloadJunk(fullName) : fullName)
+        : m_name(source == 1 ? withVersionInBrackets(withoutDownloadJunk(fullName)) : fullName)
         , m_source(source)
         , m_year(currentYear > 0 ? currentYear : currentLocalYear())
         , m_noiseWords(noiseWords)
@@ -774,16 +862,19 @@ public:
     QList<PathSubset> split()
     {
         readDiscTrack();
-        // "13 - Voulez-Vous", "02. Tenth Avenue Freeze-Out": where the name can be read
-        // another way, a hyphen inside a word belongs to the word.
+        if (m_source == 1 && !m_discTrack)
+            m_hyphens = artistHyphensOf(m_name);
+        // "13 - Voulez-Vous", "02. Tenth Avenue Freeze-Out", "Voulez-Vous": a hyphen inside a
+        // word belongs to the word, unless it is chosen as an artist's end.
         m_wordsKeepHyphens = m_surroundings.LevelsGiveArtistAndAlbum
             || std::any_of(m_dashes.cbegin(), m_dashes.cend(),
                            [this](qsizetype k) { return !IsWordHyphen(m_name, k); })
-            || hasLeadingNumber(m_name) || m_discTrack;
+            || hasLeadingNumber(m_name) || m_discTrack || m_hyphens.Bare;
         m_artistHyphen = chooseArtistHyphen();
         cutAtDashes();
         finishPiece(m_name.size());
         markDoubtfulCut();
+        markShapeDoubt();
         if (m_result.isEmpty()) {
             PathSubset empty;
             empty.Source = m_source;
@@ -819,33 +910,61 @@ private:
                            });
     }
 
-    // "05 - Metallica-One": the one hyphen inside a word that parts an artist from the title,
-    // the last whose text before it is an artist; in a folder of such names alone, the last.
-    // Not where the folders name the artist, nor where the name has an artist piece of its
-    // own: its hyphens are then the title's.  -1 when there is none.
-    qsizetype chooseArtistHyphen() const
+    // "05 - Metallica-One", "Queen-Bohemian Rhapsody": the one hyphen inside a word that
+    // parts an artist from the title, the last that something confirms.  Where nothing does,
+    // the folders' artist keeps the hyphens in the title; without one, the shape of the
+    // folder's names, or a name alone in its folder after an artist the database knows, cuts
+    // doubtfully.  Never where the folders give artist and album: the hyphens are then the
+    // title's.  -1 when there is none.
+    qsizetype chooseArtistHyphen()
     {
-        const bool mayPartArtist = m_source == 1 && m_wordsKeepHyphens
-            && !m_surroundings.LevelsGiveArtistAndAlbum && !m_discTrack;
-        if (!mayPartArtist)
+        if (m_source != 1 || !m_wordsKeepHyphens || m_surroundings.LevelsGiveArtistAndAlbum || m_discTrack)
             return -1;
-        const ArtistHyphens hyphens = artistHyphensOf(m_name);
-        if (!hyphens.Numbered)
+        const ArtistHyphens &hyphens = m_hyphens;
+        if (!hyphens.Numbered && !hyphens.Bare)
             return -1;
         for (qsizetype h = hyphens.At.size() - 1; h >= 0; --h) {
             const QString &before = hyphens.Before[h];
-            const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };
-            if ((std::any_of(m_surroundings.HyphenArtists.cbegin(), m_surroundings.HyphenArtists.cend(), sameText)
-                 || (!numeric::trimBlanks(m_surroundings.TagArtist).isEmpty()
-                     && IsSimilarName(before, m_surroundings.TagArtist, true))
-                 || knownArtist(before, false))
-                && !foldersNameAnother(before))
+            if (confirmsArtist(before, h) && !foldersNameAnother(before))
                 return hyphens.At[h];
         }
-        if (m_surroundings.NumberedArtistHyphenNames && !hyphens.At.isEmpty()
-            && !foldersNameAnother(hyphens.Before.last()))
+        if (!numeric::trimBlanks(m_surroundings.FoldersArtist).isEmpty())
+            return -1;
+        const bool shaped = hyphens.Numbered ? m_surroundings.NumberedArtistHyphenNames
+                                             : m_surroundings.BareArtistHyphenNames;
+        if (!shaped && !m_surroundings.AloneInFolder)
+            return -1;
+        m_shapeDoubt = true;
+        for (qsizetype h = hyphens.At.size() - 1; h >= 0; --h) {
+            const QString &before = hyphens.Before[h];
+            if (knownArtist(before, false) && !foldersNameAnother(before))
+                return hyphens.At[h];
+        }
+        if (shaped && !foldersNameAnother(hyphens.Before.last()))
             return hyphens.At.last();
+        m_shapeDoubt = false;
         return -1;
+    }
+
+    // The text before the h-th candidate hyphen is the artist: the tag or the folders name it,
+    // four names of the folder have it before such a hyphen, the database holds the rest as a
+    // title of it, or the name is one of a folder of various artists whose names nearly all
+    // have this shape.
+    bool confirmsArtist(const QString &before, qsizetype h) const
+    {
+        const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };
+        if (std::any_of(m_surroundings.HyphenArtists.cbegin(), m_surroundings.HyphenArtists.cend(), sameText))
+            return true;
+        for (const QString *given : {&m_surroundings.TagArtist, &m_surroundings.FoldersArtist}) {
+            if (!numeric::trimBlanks(*given).isEmpty() && IsSameName(before, *given))
+                return true;
+        }
+        const bool shaped = m_hyphens.Numbered ? m_surroundings.NumberedArtistHyphenNames
+                                               : m_surroundings.BareArtistHyphenNames;
+        if (m_surroundings.VariousArtistsFolder && shaped)
+            return true;
+        const QString title = numeric::trimBlanks(m_name.mid(m_hyphens.At[h] + 1));
+        return !title.isEmpty() && knownArtist(before, false) && IsKnownTitle(before, title);
     }
 
     bool joinsWords(qsizetype k) const { return m_wordsKeepHyphens && IsWordHyphen(m_name, k); }
@@ -1050,6 +1169,16 @@ private:
             p.HyphenDoubt = p.ArtistClass == TextClassText;
     }
 
+    // A file name cut at a hyphen that only the shape of names supports: its artist and its
+    // title are doubtful.
+    void markShapeDoubt()
+    {
+        if (!m_shapeDoubt)
+            return;
+        for (PathSubset &p : m_result)
+            p.ShapeDoubt = p.Role == RoleNone && !p.IsCD && p.TitleClass != TextClassNumber;
+    }
+
     const QString m_name;
     const int m_source;
     const int m_year;
@@ -1060,6 +1189,8 @@ private:
     const QVarLengthArray<qsizetype, 8> m_dashes;
 
     QList<PathSubset> m_result;
+    ArtistHyphens m_hyphens;
+    bool m_shapeDoubt = false;
     bool m_discTrack = false;
     bool m_wordsKeepHyphens = false;
     qsizetype m_artistHyphen = -1;
