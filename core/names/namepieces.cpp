@@ -669,28 +669,53 @@ bool isYear(QStringView word)
 // The text names a version of a recording and nothing else.
 bool isVersionText(QStringView text)
 {
-    const QStringList words = text.toString().toLower().split(u' ', Qt::SkipEmptyParts);
-    if (words.isEmpty() || words.size() > 3)
+    // "Remastered 2011" is the longest: most last pieces are titles and go at once.
+    if (text.size() > 20)
         return false;
-    const QString joined = words.join(u' ');
-    static const char16_t *const versions[] = {u"live", u"mono", u"stereo", u"radio edit", u"single version",
-                                               u"demo", u"acoustic", u"bonus track"};
-    if (std::any_of(std::begin(versions), std::end(versions), [&joined](const char16_t *v) { return joined == v; }))
+    QVarLengthArray<QStringView, 4> words;
+    for (qsizetype k = 0; k < text.size();) {
+        while (k < text.size() && text[k] == u' ')
+            ++k;
+        const qsizetype start = k;
+        while (k < text.size() && text[k] != u' ')
+            ++k;
+        if (k > start) {
+            if (words.size() == 3)
+                return false;
+            words.append(text.mid(start, k - start));
+        }
+    }
+    const auto is = [](QStringView word, const char *what) {
+        return word.compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
+    };
+    if (words.size() == 1) {
+        for (const char *v : {"live", "mono", "stereo", "demo", "acoustic"}) {
+            if (is(words[0], v))
+                return true;
+        }
+    } else if (words.size() == 2
+               && ((is(words[0], "radio") && is(words[1], "edit")) || (is(words[0], "single") && is(words[1], "version"))
+                   || (is(words[0], "bonus") && is(words[1], "track")))) {
         return true;
+    }
     // "Remaster", "Remastered", with a year before or after it.
     qsizetype first = 0;
     qsizetype last = words.size();
-    if (isYear(words.first()))
+    if (last > 1 && isYear(words.first()))
         ++first;
-    else if (isYear(words.last()))
+    else if (last > 1 && isYear(words.last()))
         --last;
-    return last - first == 1 && (words[first] == u"remaster" || words[first] == u"remastered");
+    return last - first == 1 && (is(words[first], "remaster") || is(words[first], "remastered"));
 }
 
 } // namespace
 
 QString withVersionInBrackets(const QString &name)
 {
+    // Most names end in a title: the text after the last dash tells at once.
+    const qsizetype lastDash = name.lastIndexOf(u'-');
+    if (lastDash < 0 || !isVersionText(blanksTrimmed(QStringView(name).mid(lastDash + 1))))
+        return name;
     const auto dashes = dashesOutsideBrackets(name);
     QVarLengthArray<qsizetype, 4> separators;
     for (qsizetype k : dashes) {
@@ -728,6 +753,12 @@ QString withVersionInBrackets(const QString &name)
 ArtistHyphens artistHyphensOf(const QString &name)
 {
     ArtistHyphens result;
+    // Most names hold no hyphen inside a word.
+    bool wordHyphen = false;
+    for (qsizetype k = name.indexOf(u'-'); k >= 0 && !wordHyphen; k = name.indexOf(u'-', k + 1))
+        wordHyphen = IsWordHyphen(name, k);
+    if (!wordHyphen)
+        return result;
     const auto dashes = dashesOutsideBrackets(name);
     qsizetype from = 0;
     bool separated = false;
