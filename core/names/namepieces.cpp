@@ -963,17 +963,22 @@ private:
             return -1;
         const bool shaped = hyphens.Numbered ? m_surroundings.NumberedArtistHyphenNames
                                              : m_surroundings.BareArtistHyphenNames;
-        if (!shaped && !m_surroundings.AloneInFolder)
-            return -1;
+        // Uncut, the name is the title, as doubtful as a cut would be where it may as well
+        // begin with an artist: "Artist-Title" written without blanks, or an artist the
+        // database knows before the hyphen.
         m_shapeDoubt = true;
+        bool knownBefore = false;
         for (qsizetype h = hyphens.At.size() - 1; h >= 0; --h) {
             const QString &before = hyphens.Before[h];
-            if (knownArtist(before, false) && !foldersNameAnother(before))
-                return hyphens.At[h];
+            if (knownArtist(before, false) && !foldersNameAnother(before)) {
+                if (shaped || m_surroundings.AloneInFolder)
+                    return hyphens.At[h];
+                knownBefore = true;
+            }
         }
         if (shaped && !foldersNameAnother(hyphens.Before.last()))
             return hyphens.At.last();
-        m_shapeDoubt = false;
+        m_shapeDoubt = hyphens.Bare || knownBefore;
         return -1;
     }
 

@@ -881,7 +881,7 @@ TEST_P(AddJobHyphenTitles, ArtistsOnlyWhereSomethingConfirmsThem)
          {"Queen/Greatest Hits/Queen-Bohemian Rhapsody.mp3", "Queen", "Greatest Hits", "Bohemian Rhapsody", "",
           "0,0,0,16"}},
         {{"Bare/Queen-Size Bed.mp3", "Queen", "Bare", "Size Bed", "", "4,4,4,16"},
-         {"Bare/Queen-Size Bed.mp3", "Shelf", "Bare", "Queen-Size Bed", "", "4,4,0,16"}},
+         {"Bare/Queen-Size Bed.mp3", "Shelf", "Bare", "Queen-Size Bed", "", "4,4,4,16"}},
     };
     for (const Row &r : rows)
         expectValues(database ? r.with : r.without, Qt::CaseInsensitive);

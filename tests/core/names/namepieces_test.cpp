@@ -241,9 +241,10 @@ TEST_F(NamePieces, HyphensInsideWords)
          {"01/3", "pink floyd/-1", "in the flesh/-1"}},
         {"01 - ABBA-Waterloo", 1, false, {"ABBA"}, {"01/3", "ABBA/-1", "Waterloo/-1"}},
         // No other structure: a file name's hyphens between letters stay in the title where
-        // nothing tells an artist; a folder's, or one beside a digit, cut as a dash.
-        {"Suzy-Hang-Around", 1, false, {}, {"Suzy-Hang-Around/-1"}},
-        {"Artist-Title", 1, false, {}, {"Artist-Title/-1"}},
+        // nothing tells an artist, which is then doubtful ("/?"); a folder's, or one beside a
+        // digit, cut as a dash.
+        {"Suzy-Hang-Around", 1, false, {}, {"Suzy-Hang-Around/-1/?"}},
+        {"Artist-Title", 1, false, {}, {"Artist-Title/-1/?"}},
         {"Artist-Title", 2, false, {}, {"Artist/-1", "Title/-1"}},
         {"01-artist-title", 1, false, {}, {"01/3", "artist/-1", "title/-1"}},
         {"B-52s-Roam", 1, false, {}, {"B-52s/-1", "Roam/-1"}},
@@ -453,13 +454,14 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         {"Self-Esteem", {}, {}, {{}, false, false, true}, false, {"Self/-1/?", "Esteem/-1/?"}},
         {"02 - Queen-Size Bed", {}, {}, {{}, false, true}, false, {"02/3", "Queen/-1/?", "Size Bed/-1/?"}},
         {"Queen-Size Bed", {}, {}, {{}, false, true}, false, {"Queen/-1/?", "Size Bed/-1/?"}},
-        // Nothing tells: no cut.
-        {"02 - Queen-Size Bed", {}, {}, {}, false, {"02/3", "Queen-Size Bed/-1"}},
-        {"07 - Jay-Z-Izzo", {}, {}, {}, false, {"07/3", "Jay-Z-Izzo/-1"}},
+        // Nothing tells: no cut; the title is doubtful where it may begin with an artist (one
+        // the database knows, or a name with no other structure).
+        {"02 - Queen-Size Bed", {}, {}, {}, false, {"02/3", "Queen-Size Bed/-1/?"}},
+        {"07 - Jay-Z-Izzo", {}, {}, {}, false, {"07/3", "Jay-Z-Izzo/-1/?"}},
         {"13 - Voulez-Vous", {}, {}, {}, false, {"13/3", "Voulez-Vous/-1"}},
         {"13 - Voulez-Vous", {}, {}, {{}, false, true}, false, {"13/3", "Voulez-Vous/-1"}},
-        {"Voulez-Vous", {}, {}, {}, false, {"Voulez-Vous/-1"}},
-        {"Queen-Size Bed", {}, {}, {{}, true, false, false}, false, {"Queen-Size Bed/-1"}},
+        {"Voulez-Vous", {}, {}, {}, false, {"Voulez-Vous/-1/?"}},
+        {"Queen-Size Bed", {}, {}, {{}, true, false, false}, false, {"Queen-Size Bed/-1/?"}},
         {"02 - Nils Berg - Freeze-Out", {}, {}, {}, false, {"02/3", "Nils Berg/-1", "Freeze-Out/-1"}},
         // The folders give artist and album.
         {"05 - Metallica-One", {}, {}, {}, true, {"05/3", "Metallica-One/-1"}},
