@@ -74,6 +74,7 @@ int run(const QStringList &args)
     QElapsedTimer clock;
     clock.start();
     ResetFolderStats();
+    SetAddedFolder(paths);
     for (const QString &p : std::as_const(paths))
         AddFolderStats(p, job);
     const qint64 statsMs = clock.restart();

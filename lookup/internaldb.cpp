@@ -119,6 +119,7 @@ void InternalDB::unload()
 void InternalDB::forgetAnswers()
 {
     m_knownAlbums.clear();
+    m_knownTitles.clear();
     m_exactArtistOf.clear();
     m_artistOf.clear();
 }
@@ -323,6 +324,44 @@ bool InternalDB::IsKnownAlbum(const QString &artist, const QString &album, bool 
     return answer;
 }
 
+bool InternalDB::IsKnownTitle(const QString &artist, const QString &title)
+{
+    const QPair<QString, QString> pair(artist, title);
+    const auto hit = m_loading ? m_knownTitles.cend() : m_knownTitles.constFind(pair);
+    if (hit != m_knownTitles.cend())
+        return hit.value();
+    const int32_t r = FindArtist(artist, false);
+    if (r == -1)
+        return false;
+    int32_t first, last;
+    GetArtistAlbums(m_artists[r].ArtistNo, first, last);
+    if (first < 0)
+        return false;
+    // The name analysis asks while the folders are counted, before the add job opens the
+    // track data for its lookups: opened for the question, closed again after it.
+    const bool wasOpen = m_data.isOpen();
+    if (!wasOpen)
+        OpenInternalDBData();
+    const bool cached = m_albums[first].CacheIndex != -1 || cacheArtistAlbums(r, first, last);
+    if (!wasOpen)
+        CloseInternalDBData();
+    if (!cached)
+        return false;
+    const QString bare = numeric::trimBlanks(RemoveBracketPart(title));
+    bool answer = false;
+    for (int32_t j = first; j <= last && !answer; ++j) {
+        for (const QString &t : m_loaded[m_albums[j].CacheIndex].Titles) {
+            if (IsSameName(title, t) || (!bare.isEmpty() && IsSameName(bare, numeric::trimBlanks(RemoveBracketPart(t))))) {
+                answer = true;
+                break;
+            }
+        }
+    }
+    if (!m_loading)
+        m_knownTitles.insert(pair, answer);
+    return answer;
+}
+
 QString InternalDB::FormatArtistName(const QString &name, int commaStyle) const
 {
     QString placed;
@@ -366,6 +405,9 @@ void installInternalDBHooks()
     };
     hooks.isKnownAlbum = [](const QString &artist, const QString &album, bool exactOnly) {
         return theInternalDB().IsKnownAlbum(artist, album, exactOnly);
+    };
+    hooks.isKnownTitle = [](const QString &artist, const QString &title) {
+        return theInternalDB().IsKnownTitle(artist, title);
     };
     installDatabaseHooks(std::move(hooks));
 }

@@ -94,6 +94,7 @@ public:
 
     bool IsKnownArtist(const QString &name, bool exactOnly) const;
     bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly);
+    bool IsKnownTitle(const QString &artist, const QString &title);
     QString FormatArtistName(const QString &name, int commaStyle) const;
     void GetInternalDBInfo(int32_t &artistCount, int32_t &albumCount, QString &header) const;
     bool IsInternalDBLoaded() const { return !m_artists.isEmpty(); }
@@ -168,6 +169,8 @@ private:
 
     // IsKnownAlbum's answers per exact (artist, album) pair.
     QHash<QPair<QString, QString>, bool> m_knownAlbums;
+    // IsKnownTitle's answers per exact (artist, title) pair.
+    QHash<QPair<QString, QString>, bool> m_knownTitles;
     // FindArtist's answers, to exact and to fuzzy questions: the fuzzy match is costly and the
     // tag engine asks the same names for every file of a folder.
     mutable QHash<QString, int32_t> m_exactArtistOf;

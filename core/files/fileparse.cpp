@@ -142,23 +142,17 @@ void clsMP3File::ParseFileName()
         WhyFlags[1] |= 4;
     }
     MarkUnconfirmedSharedArtist();
+    // A name cut at a hyphen that only its shape supports ("02 - Self-Esteem" among names all
+    // so written): both its artist and its title are doubtful.
+    if (std::any_of(Subsets.cbegin(), Subsets.cend(), [](const PathSubset &p) {
+            return isNamePiece(p) && p.ShapeDoubt && (p.Role == TagItem::Artist || p.Role == TagItem::Title);
+        })) {
+        WhyFlags[0] |= 4;
+        WhyFlags[2] |= 4;
+    }
     TrackFromTitle();
     YearFromAlbum();
 }
-
-namespace {
-
-// Folders that hold albums of many artists or any music at all: their name is no artist's.
-bool isContainerFolder(const QString &name)
-{
-    static const char *const containers[] = {"Various",   "Various Artists", "VA",        "Compilations",
-                                             "Compilation", "Soundtracks",   "Soundtrack", "Music",
-                                             "MP3",       "Downloads",       "Download",  "Incoming"};
-    return std::any_of(std::begin(containers), std::end(containers),
-                       [&name](const char *c) { return IsSameName(name, QString::fromLatin1(c)); });
-}
-
-} // namespace
 
 // The text the folder's names share, set apart from the titles where no dash of the name ends
 // it ("Night Ferry" of "01 Night Ferry Main Title"), is the artist by the names' shape alone:
@@ -176,8 +170,8 @@ void clsMP3File::MarkUnconfirmedSharedArtist()
     const QString tagArtist = BestTagValue(TagItem::Artist);
     if (!numeric::trimBlanks(tagArtist).isEmpty() && IsSameName(run, tagArtist))
         return;
-    const QString upper = albumFoldersOf(FolderPath).Upper;
-    if (!numeric::trimBlanks(upper).isEmpty() && !isContainerFolder(upper) && IsSameName(run, upper))
+    const QString upper = GetFoldersArtist(FolderPath);
+    if (!upper.isEmpty() && IsSameName(run, upper))
         return;
     if (IsKnownArtist(run, false))
         return;

@@ -42,6 +42,7 @@ const AlbumFolders &albumFoldersOf(const QString &folderPath)
     last.Upper = GetNthParentFolder(folderPath, upper);
     last.Album = GetNthParentFolder(folderPath, album);
     last.Disc = disc;
+    last.UpperLevel = upper;
     return last;
 }
 
@@ -141,4 +142,65 @@ NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringLi
         && (albumTexts >= 2
             || (albumTexts == 1 && !numeric::trimBlanks(upper).isEmpty() && IsKnownArtist(upper, false)));
     return s;
+}
+
+namespace {
+
+// A folder that gathers music rather than naming an artist.
+bool isContainerName(const QString &name)
+{
+    static const QStringList containers = {
+        QStringLiteral("music"),     QStringLiteral("mymusic"),      QStringLiteral("mp3"),
+        QStringLiteral("mp3s"),      QStringLiteral("downloads"),    QStringLiteral("download"),
+        QStringLiteral("incoming"),  QStringLiteral("unsorted"),     QStringLiteral("misc"),
+        QStringLiteral("various"),   QStringLiteral("variousartists"), QStringLiteral("va"),
+        QStringLiteral("compilations"), QStringLiteral("compilation"), QStringLiteral("soundtracks"),
+        QStringLiteral("soundtrack"), QStringLiteral("singles"),     QStringLiteral("audio"),
+    };
+    const QString key = SimplifyText(name, false);
+    return key.isEmpty() || containers.contains(key) || IsVariousArtists(name);
+}
+
+bool isVariousArtistsName(const QString &name)
+{
+    const QString key = SimplifyText(name, false);
+    return key == u"various" || key == u"variousartists" || key == u"va" || key == u"compilations"
+        || IsVariousArtists(name);
+}
+
+// The path of the folder n levels up from a folder path ending in '/' (1: the folder itself),
+// ending in '/'; "" when the path has fewer levels.
+QString folderPathAt(const QString &folderPath, int n)
+{
+    qsizetype end = folderPath.endsWith(u'/') ? folderPath.size() - 1 : folderPath.size();
+    for (int level = 1; level < n; ++level) {
+        const qsizetype slash = folderPath.lastIndexOf(u'/', end - 1);
+        if (slash <= 0)
+            return QString();
+        end = slash;
+    }
+    return end > 0 ? folderPath.left(end + 1) : QString();
+}
+
+} // namespace
+
+QString foldersArtistOf(const QString &folderPath, const QString &addedFolder)
+{
+    const AlbumFolders &folders = albumFoldersOf(folderPath);
+    const QString upper = numeric::trimBlanks(folders.Upper);
+    if (upper.isEmpty() || upper == u"/" || isContainerName(upper) || isContainerName(folders.Album))
+        return QString();
+    if (!addedFolder.isEmpty()) {
+        const QString upperPath = folderPathAt(folderPath, folders.UpperLevel);
+        const QString added = addedFolder.endsWith(u'/') ? addedFolder : addedFolder + u'/';
+        if (upperPath.size() <= added.size() || !upperPath.startsWith(added))
+            return QString();
+    }
+    return upper;
+}
+
+bool inVariousArtistsFolder(const QString &folderPath)
+{
+    const AlbumFolders &folders = albumFoldersOf(folderPath);
+    return isVariousArtistsName(folders.Album) || isVariousArtistsName(folders.Upper);
 }

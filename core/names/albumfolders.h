@@ -13,6 +13,7 @@ struct AlbumFolders
     QString Upper; // the folder above the album folder
     QString Album; // the album folder
     QString Disc;  // the disc number of a disc folder holding the file, "" when there is none
+    int UpperLevel = 2; // how many levels up from the file the upper folder is
 };
 
 // For the folder of a file as the file object keeps it (through ReplaceChars flag 1).
@@ -43,3 +44,12 @@ qsizetype albumFolderArtistHyphen(const QString &name, const QStringList &artist
 // What the folders say of the hyphens of the names of the files they hold; artists as for
 // albumFolderPiecesOf.
 NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringList &artists = {});
+
+// The artist the folders give a file by their place: the folder above the album folder, where
+// that folder lies inside addedFolder (never that folder itself nor one above it; an empty
+// addedFolder holds every folder) and is no container ("Music", "Downloads", "Various
+// Artists").  Empty when there is none.
+QString foldersArtistOf(const QString &folderPath, const QString &addedFolder);
+// The album folder or a folder above it is named "Various", "Various Artists", "VA" or
+// "Compilations".
+bool inVariousArtistsFolder(const QString &folderPath);

@@ -34,6 +34,12 @@ bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly)
     return h.isKnownAlbum ? h.isKnownAlbum(artist, album, exactOnly) : false;
 }
 
+bool IsKnownTitle(const QString &artist, const QString &title)
+{
+    const auto &h = hooks();
+    return h.isKnownTitle ? h.isKnownTitle(artist, title) : false;
+}
+
 bool placeArtistArticle(const QString &name, int style, QString &result)
 {
     QString article;

@@ -14,6 +14,8 @@ struct DatabaseHooks
     std::function<QString(const QString &name, int style)> formatArtistName {};
     // True when the artist has a regular album of that title (see IsKnownAlbum below).
     std::function<bool(const QString &artist, const QString &album, bool exactOnly)> isKnownAlbum {};
+    // True when a release of the artist holds a track of that title (see IsKnownTitle below).
+    std::function<bool(const QString &artist, const QString &title)> isKnownTitle {};
 };
 
 // Replaces the hooks; an empty member falls back to the "not loaded" answer.
@@ -25,6 +27,10 @@ bool IsKnownArtist(const QString &name, bool exactOnly);
 QString FormatArtistName(const QString &name, int style);
 // False while no database is installed.
 bool IsKnownAlbum(const QString &artist, const QString &album, bool exactOnly);
+// True when a release of the artist (alternative spellings allowed) holds a track that is the
+// same title (case, blanks and punctuation aside), its words in brackets aside.  False while
+// no database is installed.
+bool IsKnownTitle(const QString &artist, const QString &title);
 
 // The article placement of FormatArtistName, which needs no database: when SplitArticle
 // finds an article, sets result to the name in the given style and returns true.  The

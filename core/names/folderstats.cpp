@@ -43,6 +43,8 @@ struct Table
     QString lastFolderText;
     int lastFound = -1;
     SplitBasis basis;
+    // The folder the user added, through ReplaceChars flag 1; "" when not told.
+    QString addedFolder;
 };
 
 Table &table()
@@ -370,6 +372,41 @@ void ResetFolderStats()
     table() = Table();
 }
 
+void SetAddedFolder(const QStringList &paths)
+{
+    // The folder that holds every path: the one the user added, or one inside it.
+    QString common;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString folder = GetFolderOfPath(paths[i]);
+        if (i == 0) {
+            common = folder;
+            continue;
+        }
+        qsizetype n = 0;
+        const qsizetype most = std::min(common.size(), folder.size());
+        while (n < most && common[n] == folder[n])
+            ++n;
+        common.truncate(n == 0 ? 0 : common.lastIndexOf(u'/', n - 1) + 1);
+    }
+    table().addedFolder = ReplaceChars(common, 1);
+}
+
+QString GetFoldersArtist(const QString &folderPath)
+{
+    return foldersArtistOf(folderPath, table().addedFolder);
+}
+
+namespace {
+
+// What the folders say of an artist's hyphen in the names of one folder.
+void addFoldersArtist(NameSurroundings &s, const QString &key, const QString &addedFolder)
+{
+    s.FoldersArtist = foldersArtistOf(key, addedFolder);
+    s.VariousArtistsFolder = inVariousArtistsFolder(key);
+}
+
+} // namespace
+
 void AddFolderStats(const QString &filePath, core::JobContext &job)
 {
     Table &t = table();
@@ -428,6 +465,9 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     entry.Surroundings.HyphenArtists =
         entry.CleanNames == entry.Names ? entry.NamesArtists : sharedHyphenArtists(entry.CleanNames);
     entry.Surroundings.DiscTrackNames = namesAreDiscTrack(entry.CleanNames);
+    entry.Surroundings.BareArtistHyphenNames = namesAreBareArtistHyphens(entry.CleanNames);
+    entry.Surroundings.AloneInFolder = entry.FileCount == 1;
+    addFoldersArtist(entry.Surroundings, key, t.addedFolder);
     const NameSurroundings &surroundings = entry.Surroundings;
     for (int i = 0; i < entry.FileCount; ++i) {
         // A clean name is already through ReplaceChars flag 1: the name was, and setting
@@ -521,7 +561,10 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         surroundings.NumberedArtistHyphenNames = counted->Surroundings.NumberedArtistHyphenNames;
         surroundings.HyphenArtists = counted->Surroundings.HyphenArtists;
         surroundings.DiscTrackNames = counted->Surroundings.DiscTrackNames;
+        surroundings.BareArtistHyphenNames = counted->Surroundings.BareArtistHyphenNames;
+        surroundings.AloneInFolder = counted->Surroundings.AloneInFolder;
     }
+    addFoldersArtist(surroundings, folderKey, t.addedFolder);
     surroundings.TagArtist = tagArtist;
     return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1, 0, NoiseWords, surroundings);
 }

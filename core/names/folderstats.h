@@ -49,6 +49,13 @@ struct FolderStatsEntry
 constexpr int separateCommonTextLimit = 50;
 
 void ResetFolderStats();
+// Tells the table the paths an add job was given: the folder holding them all stands for the
+// folder the user added, which names no artist of the files inside it.  Until told, every
+// folder may.
+void SetAddedFolder(const QStringList &paths);
+// The artist the folders give the files of a folder by their place (foldersArtistOf), inside
+// the folder the user added.
+QString GetFoldersArtist(const QString &folderPath);
 // Adds the folder of a file once; does nothing when its key is already there.  Lists the
 // folder through the job (progress, cancel) and drives its second add bar while counting.
 void AddFolderStats(const QString &filePath, core::JobContext &job);

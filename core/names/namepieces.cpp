@@ -659,9 +659,106 @@ QString withoutDownloadJunk(const QString &name)
     return rest.toString();
 }
 
+namespace {
+
+bool isYear(QStringView word)
+{
+    return word.size() == 4 && isDigitString(word) && (word.startsWith(u"19") || word.startsWith(u"20"));
+}
+
+// The text names a version of a recording and nothing else.
+bool isVersionText(QStringView text)
+{
+    // "Remastered 2011" is the longest: most last pieces are titles and go at once.
+    if (text.size() > 20)
+        return false;
+    QVarLengthArray<QStringView, 4> words;
+    for (qsizetype k = 0; k < text.size();) {
+        while (k < text.size() && text[k] == u' ')
+            ++k;
+        const qsizetype start = k;
+        while (k < text.size() && text[k] != u' ')
+            ++k;
+        if (k > start) {
+            if (words.size() == 3)
+                return false;
+            words.append(text.mid(start, k - start));
+        }
+    }
+    const auto is = [](QStringView word, const char *what) {
+        return word.compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
+    };
+    if (words.size() == 1) {
+        for (const char *v : {"live", "mono", "stereo", "demo", "acoustic"}) {
+            if (is(words[0], v))
+                return true;
+        }
+    } else if (words.size() == 2
+               && ((is(words[0], "radio") && is(words[1], "edit")) || (is(words[0], "single") && is(words[1], "version"))
+                   || (is(words[0], "bonus") && is(words[1], "track")))) {
+        return true;
+    }
+    // "Remaster", "Remastered", with a year before or after it.
+    qsizetype first = 0;
+    qsizetype last = words.size();
+    if (last > 1 && isYear(words.first()))
+        ++first;
+    else if (last > 1 && isYear(words.last()))
+        --last;
+    return last - first == 1 && (is(words[first], "remaster") || is(words[first], "remastered"));
+}
+
+} // namespace
+
+QString withVersionInBrackets(const QString &name)
+{
+    // Most names end in a title: the text after the last dash tells at once.
+    const qsizetype lastDash = name.lastIndexOf(u'-');
+    if (lastDash < 0 || !isVersionText(blanksTrimmed(QStringView(name).mid(lastDash + 1))))
+        return name;
+    const auto dashes = dashesOutsideBrackets(name);
+    QVarLengthArray<qsizetype, 4> separators;
+    for (qsizetype k : dashes) {
+        if (!IsWordHyphen(name, k))
+            separators.append(k);
+    }
+    if (separators.isEmpty())
+        return name;
+    const qsizetype cut = separators.last();
+    const QStringView version = blanksTrimmed(QStringView(name).mid(cut + 1));
+    if (!isVersionText(version))
+        return name;
+    // Before it: "NN - Title", or "NN Title" / "NN. Title" without a dash.
+    const QStringView before = QStringView(name).first(cut);
+    if (separators.size() == 1) {
+        if (!hasLeadingNumber(before))
+            return name;
+    } else if (separators.size() == 2) {
+        const qsizetype first = separators.first();
+        if (!isDigitString(blanksTrimmed(before.first(first))) || blanksTrimmed(before.mid(first + 1)).isEmpty())
+            return name;
+    } else {
+        return name;
+    }
+    const QStringView title = blanksTrimmed(before.mid(separators.size() == 2 ? separators.first() + 1 : 0));
+    if (!std::any_of(title.begin(), title.end(), [](QChar c) { return c.isLetter(); }))
+        return name;
+    QString result = blanksTrimmed(before).toString();
+    result += u" (";
+    result += version;
+    result += u')';
+    return result;
+}
+
 ArtistHyphens artistHyphensOf(const QString &name)
 {
     ArtistHyphens result;
+    // Most names hold no hyphen inside a word.
+    bool wordHyphen = false;
+    for (qsizetype k = name.indexOf(u'-'); k >= 0 && !wordHyphen; k = name.indexOf(u'-', k + 1))
+        wordHyphen = IsWordHyphen(name, k);
+    if (!wordHyphen)
+        return result;
     const auto dashes = dashesOutsideBrackets(name);
     qsizetype from = 0;
     bool separated = false;
@@ -675,8 +772,21 @@ ArtistHyphens artistHyphensOf(const QString &name)
     bool numbered = false;
     if (!separated) {
         // No separator: the piece starts after a leading number set apart ("05 Metallica-One").
-        if (!hasLeadingNumber(name))
+        if (!hasLeadingNumber(name)) {
+            // "Voulez-Vous": every hyphen between two letters is a candidate; a name with a
+            // hyphen beside a digit ("1-01 Title", "B-52s") is read as a dash.
+            const bool letters = !dashes.isEmpty() && std::all_of(dashes.cbegin(), dashes.cend(), [&name](qsizetype k) {
+                return QChar::isLetter(codePointBefore(name, k)) && QChar::isLetter(codePointAt(name, k + 1));
+            });
+            if (!letters)
+                return result;
+            for (qsizetype k : dashes) {
+                result.At << k;
+                result.Before << numeric::trimBlanks(name.first(k));
+            }
+            result.Bare = true;
             return result;
+        }
         SplitLeadingNumber(name, number);
         numbered = true;
     } else {
@@ -706,7 +816,16 @@ bool namesAreNumberedArtistHyphens(const QStringList &names)
     if (names.size() < 4)
         return false;
     const auto shaped = std::count_if(names.cbegin(), names.cend(),
-                                      [](const QString &n) { return artistHyphensOf(n).Numbered; });
+                                      [](const QString &n) { return artistHyphensOf(withVersionInBrackets(n)).Numbered; });
+    return shaped * 10 >= names.size() * 9;
+}
+
+bool namesAreBareArtistHyphens(const QStringList &names)
+{
+    if (names.size() < 4)
+        return false;
+    const auto shaped = std::count_if(names.cbegin(), names.cend(),
+                                      [](const QString &n) { return artistHyphensOf(withVersionInBrackets(n)).Bare; });
     return shaped * 10 >= names.size() * 9;
 }
 
@@ -716,7 +835,7 @@ QStringList sharedHyphenArtists(const QStringList &names)
     QHash<QString, QString> spelling;
     for (const QString &n : names) {
         QStringList seen;
-        for (const QString &before : artistHyphensOf(n).Before) {
+        for (const QString &before : artistHyphensOf(withVersionInBrackets(n)).Before) {
             const QString key = before.toLower();
             if (seen.contains(key))
                 continue;
@@ -749,295 +868,381 @@ bool namesAreDiscTrack(const QStringList &names)
     return shaped * 2 > names.size();
 }
 
-QList<PathSubset> SplitIntoSubsets(const QString &fullName, int source, int currentYear,
-                                   const QList<NoiseWord> &noiseWords,
-                                   const NameSurroundings &surroundings)
+namespace {
+
+// One name being cut into pieces.  The steps, in the order split() runs them: the download
+// junk at the end goes and a version piece joins the title, a disc and track written "1-01"
+// are read, the hyphen that parts an artist from a title is chosen, the name is cut at its
+// dashes, each piece takes the role its digits give it, and a doubtful cut marks its pieces.
+class NameSplitter
 {
-    if (currentYear <= 0)
-        currentYear = currentLocalYear();
-    // A download's site and bit rate at the end take no role and move no other piece.
-    const QString name = source == 1 ? withoutDownloadJunk(fullName) : fullName;
-
-    QList<PathSubset> result;
-    result.reserve(4); // "01 - Artist - Title" and a disc number
-
-    // Adds a piece, a disc number ("CD 2") or a number with the role it plays by its digits
-    // and the pieces before it.
-    auto place = [&](PathSubset s) {
-        QVarLengthArray<QChar, 128> buffer;
-        QStringView simple;
-        if (mayBeDiscPiece(s.Text)) {
-            buffer.resize(s.Text.size());
-            simple = SimplifyTextInto(s.Text, false, buffer.data());
-        }
-        if (simple.startsWith(u"cd")) {
-            QString key = simple.toString();
-            key.remove(QStringLiteral("cd"));
-            if (key.isEmpty() || numeric::isNumeric(key)) {
-                s.IsCD = true;
-                s.Text = ExtractTrackNumber(key);
-                s.Role = RoleCD;
-                s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
-                result.append(std::move(s));
-                return;
-            }
-        }
-        if (s.ArtistClass == TextClassNumber && isDigitString(s.Text)) {
-            // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.
-            const qsizetype n = s.Text.size();
-            int v = 0; // the value of the first nine digits
-            for (qsizetype k = 0; k < n && k < 9; ++k)
-                v = v * 10 + (s.Text[k].unicode() - u'0');
-            bool track = false;
-            if (source == 1) {
-                if (n == 1) {
-                    track = true;
-                } else if (n == 2) {
-                    if (v < 1 || v > 60) {
-                        s.Text = twoDigitYear(s.Text);
-                        s.Role = RoleYear;
-                    } else {
-                        track = true;
-                    }
-                } else if (n == 3 || (n == 4 && s.Text.startsWith(u'0'))) {
-                    const qsizetype cdDigits = n - 2;
-                    result.append(numberSubset(s.Text.left(cdDigits), 1, RoleCD));
-                    s.Text = s.Text.right(2);
-                    track = true;
-                } else if (n == 4) {
-                    if (isFourDigitYear(s.Text, 1, currentYear))
-                        s.Role = RoleYear;
-                }
-                // The first number in 1..60 is the track.
-                if (track && !hasRole(result, 1, RoleTrack))
-                    s.Role = RoleTrack;
-            } else {
-                if (n == 1 || (n == 2 && v >= 1 && v <= 10)) {
-                    if (!hasRole(result, 2 | 4, RoleCD))
-                        s.Role = RoleCD;
-                } else if (n == 2) {
-                    s.Text = twoDigitYear(s.Text);
-                    s.Role = RoleYear;
-                } else if (n == 4) {
-                    s.Role = RoleYear;
-                }
-            }
-        }
-        result.append(std::move(s));
-    };
-
-    bool leadingDone = false;
-    bool firstSeen = false;
-    qsizetype pieceStart = 0;
-
-    // "1-01 Title" in a folder of such names: disc 1, track 01, as "101 Title" would be.
-    const bool discTrack = source == 1 && surroundings.DiscTrackNames && isDiscTrackName(name);
-    if (discTrack) {
-        result.append(numberSubset(name.left(1), source, RoleCD));
-        result.append(numberSubset(name.mid(2, 2), source, RoleTrack));
-        leadingDone = true;
-        pieceStart = name.size() > 4 && name[4] == u'-' ? 5 : 4;
+public:
+    NameSplitter(const QString &fullName, int source, int currentYear, const QList<NoiseWord> &noiseWords,
+                 const NameSurroundings &surroundings)
+        // A download's site and bit rate at the end take no role and move no other piece.
+        : m_name(source == 1 ? withVersionInBrackets(withoutDownloadJunk(fullName)) : fullName)
+        , m_source(source)
+        , m_year(currentYear > 0 ? currentYear : currentLocalYear())
+        , m_noiseWords(noiseWords)
+        , m_surroundings(surroundings)
+        , m_dashes(dashesOutsideBrackets(m_name))
+    {
+        m_result.reserve(4); // "01 - Artist - Title" and a disc number
     }
 
-    // The piece name[from, to) without its blanks, sharing the name where it is all of it.
-    auto pieceText = [&name](qsizetype from, qsizetype to) {
-        while (from < to && name[from] == u' ')
-            ++from;
-        while (to > from && name[to - 1] == u' ')
-            --to;
-        return name.mid(from, to - from);
-    };
+    QList<PathSubset> split()
+    {
+        readDiscTrack();
+        if (m_source == 1 && !m_discTrack)
+            m_hyphens = artistHyphensOf(m_name);
+        // "13 - Voulez-Vous", "02. Tenth Avenue Freeze-Out", "Voulez-Vous": a hyphen inside a
+        // word belongs to the word, unless it is chosen as an artist's end.
+        m_wordsKeepHyphens = m_surroundings.LevelsGiveArtistAndAlbum
+            || std::any_of(m_dashes.cbegin(), m_dashes.cend(),
+                           [this](qsizetype k) { return !IsWordHyphen(m_name, k); })
+            || hasLeadingNumber(m_name) || m_discTrack || m_hyphens.Bare;
+        m_artistHyphen = chooseArtistHyphen();
+        cutAtDashes();
+        finishPiece(m_name.size());
+        markDoubtfulCut();
+        markShapeDoubt();
+        if (m_result.isEmpty()) {
+            PathSubset empty;
+            empty.Source = m_source;
+            m_result.append(empty);
+        }
+        return std::move(m_result);
+    }
 
-    auto finishPiece = [&](qsizetype to) {
-        QString p = pieceText(pieceStart, to);
+private:
+    // "1-01 Title" in a folder of such names: disc 1, track 01, as "101 Title" would be.
+    void readDiscTrack()
+    {
+        m_discTrack = m_source == 1 && m_surroundings.DiscTrackNames && isDiscTrackName(m_name);
+        if (!m_discTrack)
+            return;
+        m_result.append(numberSubset(m_name.left(1), m_source, RoleCD));
+        m_result.append(numberSubset(m_name.mid(2, 2), m_source, RoleTrack));
+        m_leadingDone = true;
+        m_pieceStart = m_name.size() > 4 && m_name[4] == u'-' ? 5 : 4;
+    }
+
+    // A folder that names another artist says the hyphen is not the artist's end: below
+    // "AC-DC/", "01 AC-DC Go Down" is no artist "AC"; below "Queen/", "05 - Metallica-One" is
+    // a title.
+    bool foldersNameAnother(const QString &before) const
+    {
+        const QString hyphenated = before + u'-';
+        return std::any_of(m_surroundings.GivenNames.cbegin(), m_surroundings.GivenNames.cend(),
+                           [&](const QString &given) {
+                               const QString g = numeric::trimBlanks(given);
+                               return g.startsWith(hyphenated, Qt::CaseInsensitive)
+                                   || (!IsSimilarName(before, g, true) && knownArtist(g, true));
+                           });
+    }
+
+    // "05 - Metallica-One", "Queen-Bohemian Rhapsody": the one hyphen inside a word that
+    // parts an artist from the title, the last that something confirms.  Where nothing does,
+    // the folders' artist keeps the hyphens in the title; without one, the shape of the
+    // folder's names, or a name alone in its folder after an artist the database knows, cuts
+    // doubtfully.  Never where the folders give artist and album: the hyphens are then the
+    // title's.  -1 when there is none.
+    qsizetype chooseArtistHyphen()
+    {
+        if (m_source != 1 || !m_wordsKeepHyphens || m_surroundings.LevelsGiveArtistAndAlbum || m_discTrack)
+            return -1;
+        const ArtistHyphens &hyphens = m_hyphens;
+        if (!hyphens.Numbered && !hyphens.Bare)
+            return -1;
+        for (qsizetype h = hyphens.At.size() - 1; h >= 0; --h) {
+            const QString &before = hyphens.Before[h];
+            if (confirmsArtist(before, h) && !foldersNameAnother(before))
+                return hyphens.At[h];
+        }
+        if (!numeric::trimBlanks(m_surroundings.FoldersArtist).isEmpty())
+            return -1;
+        const bool shaped = hyphens.Numbered ? m_surroundings.NumberedArtistHyphenNames
+                                             : m_surroundings.BareArtistHyphenNames;
+        // Uncut, the name is the title, as doubtful as a cut would be where it may as well
+        // begin with an artist: "Artist-Title" written without blanks, or an artist the
+        // database knows before the hyphen.
+        m_shapeDoubt = true;
+        bool knownBefore = false;
+        for (qsizetype h = hyphens.At.size() - 1; h >= 0; --h) {
+            const QString &before = hyphens.Before[h];
+            if (knownArtist(before, false) && !foldersNameAnother(before)) {
+                if (shaped || m_surroundings.AloneInFolder)
+                    return hyphens.At[h];
+                knownBefore = true;
+            }
+        }
+        if (shaped && !foldersNameAnother(hyphens.Before.last()))
+            return hyphens.At.last();
+        m_shapeDoubt = hyphens.Bare || knownBefore;
+        return -1;
+    }
+
+    // The text before the h-th candidate hyphen is the artist: the tag or the folders name it,
+    // four names of the folder have it before such a hyphen, the database holds the rest as a
+    // title of it, or the name is one of a folder of various artists whose names nearly all
+    // have this shape.
+    bool confirmsArtist(const QString &before, qsizetype h) const
+    {
+        const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };
+        if (std::any_of(m_surroundings.HyphenArtists.cbegin(), m_surroundings.HyphenArtists.cend(), sameText))
+            return true;
+        for (const QString *given : {&m_surroundings.TagArtist, &m_surroundings.FoldersArtist}) {
+            if (!numeric::trimBlanks(*given).isEmpty() && IsSameName(before, *given))
+                return true;
+        }
+        const bool shaped = m_hyphens.Numbered ? m_surroundings.NumberedArtistHyphenNames
+                                               : m_surroundings.BareArtistHyphenNames;
+        if (m_surroundings.VariousArtistsFolder && shaped)
+            return true;
+        const QString title = numeric::trimBlanks(m_name.mid(m_hyphens.At[h] + 1));
+        return !title.isEmpty() && knownArtist(before, false) && IsKnownTitle(before, title);
+    }
+
+    bool joinsWords(qsizetype k) const { return m_wordsKeepHyphens && IsWordHyphen(m_name, k); }
+
+    // A hyphen after the leading number, or after a name the other levels give, still cuts.
+    bool endsGivenPiece(QStringView piece) const
+    {
+        const QStringView trimmed = blanksTrimmed(piece);
+        if (isDigitString(trimmed))
+            return !m_discTrack;
+        if (m_surroundings.GivenNames.isEmpty())
+            return false;
+        QString number;
+        const QString rest = numeric::trimBlanks(SplitLeadingNumber(trimmed.toString(), number));
+        return std::any_of(m_surroundings.GivenNames.cbegin(), m_surroundings.GivenNames.cend(),
+                           [&rest](const QString &given) { return IsSimilarName(rest, given, true); });
+    }
+
+    // A dash cuts after an empty or known-artist piece.  The database questions come last and
+    // only where their answer counts.
+    static bool pieceCuts(QStringView piece)
+    {
+        if (blanksTrimmed(piece).isEmpty())
+            return true;
+        const QString whole = piece.toString();
+        QString number;
+        const QString rest = SplitLeadingNumber(whole, number);
+        return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
+    }
+
+    // Whether the dash at k ends the piece that runs from the last cut up to it: after an
+    // empty or known-artist piece; else after a piece of more than two letters, unless what
+    // follows is short or the two sides name a known artist.
+    bool dashCuts(qsizetype k, QStringView piece) const
+    {
+        QVarLengthArray<QChar, 128> buffer(piece.size());
+        const QStringView key = SimplifyTextInto(piece, false, buffer.data());
+        if (shortPiece(piece, key) && key != u"u2" && key != u"va" && key != u"cd" && !numeric::isNumeric(key))
+            return pieceCuts(piece);
+        // The next dash, inside brackets too; a hyphen inside a word is part of the next piece.
+        qsizetype nextDash = m_name.indexOf(u'-', k + 1);
+        while (nextDash >= 0 && joinsWords(nextDash))
+            nextDash = m_name.indexOf(u'-', nextDash + 1);
+        if (nextDash < 0)
+            nextDash = m_name.size();
+        const QStringView next = blanksTrimmed(QStringView(m_name).mid(k + 1, nextDash - k - 1));
+        if (next.isEmpty())
+            return true;
+        if (!numeric::isNumeric(next) && next.size() <= 2 && !HasDroppedLetters(next))
+            return pieceCuts(piece) || isDigitString(blanksTrimmed(piece)); // "05 - X"
+        // The piece, this dash and the next piece as the name holds them.
+        return !knownArtist(m_name.mid(m_pieceStart, nextDash - m_pieceStart), true) || pieceCuts(piece);
+    }
+
+    void cutAtDashes()
+    {
+        for (const qsizetype k : m_dashes) {
+            if (k < m_pieceStart)
+                continue;
+            const QStringView piece = QStringView(m_name).mid(m_pieceStart, k - m_pieceStart);
+            if (k != m_artistHyphen) {
+                // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
+                if (joinsWords(k) && !endsGivenPiece(piece) && (m_source == 1 || !pieceCuts(piece)))
+                    continue;
+                if (!dashCuts(k, piece))
+                    continue;
+                if (m_source != 1 && IsWordHyphen(m_name, k) && !endsGivenPiece(piece) && !pieceCuts(piece))
+                    m_doubtfulCut = true;
+            }
+            finishPiece(k);
+            m_pieceStart = k + 1;
+        }
+    }
+
+    // The piece name[pieceStart, to) without its blanks; a leading number of the name's first
+    // text piece is set apart.
+    void finishPiece(qsizetype to)
+    {
+        qsizetype from = m_pieceStart;
+        while (from < to && m_name[from] == u' ')
+            ++from;
+        while (to > from && m_name[to - 1] == u' ')
+            --to;
+        QString p = m_name.mid(from, to - from);
         if (p.isEmpty())
             return;
-        TextVerdict v = judgeText(p, noiseWords);
+        TextVerdict v = judgeText(p, m_noiseWords);
         const int strictClass = classFor(v, ContextStrict);
         if (strictClass == TextClassText || strictClass == TextClassJunk) {
-            if (!leadingDone
-                && (!firstSeen || p.startsWith(u'[') || p.startsWith(u'(')
-                    || p.startsWith(u'{'))) {
+            if (!m_leadingDone
+                && (!m_firstSeen || p.startsWith(u'[') || p.startsWith(u'(') || p.startsWith(u'{'))) {
                 QString number;
                 const QString rest = numeric::trimBlanks(SplitLeadingNumber(p, number));
                 // A known artist ("10cc") keeps its number; where splitting would change
                 // nothing the database need not be asked.
                 if ((!number.isEmpty() || rest != p) && !knownArtist(p, true)) {
                     p = rest;
-                    v = judgeText(p, noiseWords);
+                    v = judgeText(p, m_noiseWords);
                     if (!number.isEmpty()) {
-                        place(numberSubset(number, source, RoleNone));
-                        leadingDone = true;
+                        place(numberSubset(number, m_source, RoleNone));
+                        m_leadingDone = true;
                     }
                 }
             }
-            firstSeen = true;
-        } else if (strictClass == TextClassNumber && !firstSeen) {
+            m_firstSeen = true;
+        } else if (strictClass == TextClassNumber && !m_firstSeen) {
             // "01 - 99 Luftballons": the name's number stands apart already; the number the
             // next piece begins with is part of its words.
-            leadingDone = true;
+            m_leadingDone = true;
         }
         PathSubset s;
         s.Text = p;
-        s.Source = source;
+        s.Source = m_source;
         s.ArtistClass = artistClass(p, v);
         s.AlbumClass = classFor(v, ContextAlbum);
         s.TitleClass = classFor(v, ContextTitle);
         place(std::move(s));
-    };
-
-    // Braces and square brackets count as round ones; an opening bracket opens only where a
-    // closing one follows it somewhere.  The dashes outside brackets are the cut candidates.
-    qsizetype lastClose = name.size() - 1;
-    while (lastClose >= 0 && name[lastClose] != u')' && name[lastClose] != u']'
-           && name[lastClose] != u'}')
-        --lastClose;
-    QVarLengthArray<qsizetype, 8> dashes;
-    bool inBracket = false;
-    for (qsizetype k = 0; k < name.size(); ++k) {
-        switch (name[k].unicode()) {
-        case u'(':
-        case u'[':
-        case u'{':
-            if (k > 0 && lastClose > k)
-                inBracket = true;
-            break;
-        case u')':
-        case u']':
-        case u'}':
-            inBracket = false;
-            break;
-        case u'-':
-            if (!inBracket)
-                dashes.append(k);
-            break;
-        default:
-            break;
-        }
     }
 
-    // "13 - Voulez-Vous", "02. Tenth Avenue Freeze-Out": where the name can be read another
-    // way, a hyphen inside a word belongs to the word.
-    const bool wordsKeepHyphens = surroundings.LevelsGiveArtistAndAlbum
-        || std::any_of(dashes.cbegin(), dashes.cend(), [&name](qsizetype k) { return !IsWordHyphen(name, k); })
-        || hasLeadingNumber(name) || discTrack;
-    // "05 - Metallica-One": the one hyphen inside a word that parts an artist from the title,
-    // the last whose text before it is an artist; in a folder of such names alone, the last.
-    // Not where the folders name the artist, nor where the name has an artist piece of its
-    // own: its hyphens are then the title's.
-    qsizetype artistHyphen = -1;
-    const bool mayPartArtist = source == 1 && wordsKeepHyphens && !surroundings.LevelsGiveArtistAndAlbum && !discTrack;
-    const ArtistHyphens hyphens = mayPartArtist ? artistHyphensOf(name) : ArtistHyphens();
-    // A folder that names another artist says the hyphen is not the artist's end: below
-    // "AC-DC/", "01 AC-DC Go Down" is no artist "AC"; below "Queen/", "05 - Metallica-One" is
-    // a title.
-    const auto foldersNameAnother = [&](const QString &before) {
-        const QString hyphenated = before + u'-';
-        return std::any_of(surroundings.GivenNames.cbegin(), surroundings.GivenNames.cend(),
-                           [&](const QString &given) {
-                               const QString g = numeric::trimBlanks(given);
-                               return g.startsWith(hyphenated, Qt::CaseInsensitive)
-                                   || (!IsSimilarName(before, g, true) && knownArtist(g, true));
-                           });
-    };
-    if (hyphens.Numbered) {
-        for (qsizetype h = hyphens.At.size() - 1; h >= 0 && artistHyphen < 0; --h) {
-            const QString &before = hyphens.Before[h];
-            const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };
-            if ((std::any_of(surroundings.HyphenArtists.cbegin(), surroundings.HyphenArtists.cend(), sameText)
-                 || (!numeric::trimBlanks(surroundings.TagArtist).isEmpty()
-                     && IsSimilarName(before, surroundings.TagArtist, true))
-                 || knownArtist(before, false))
-                && !foldersNameAnother(before))
-                artistHyphen = hyphens.At[h];
-        }
-        if (artistHyphen < 0 && surroundings.NumberedArtistHyphenNames && !hyphens.At.isEmpty()
-            && !foldersNameAnother(hyphens.Before.last()))
-            artistHyphen = hyphens.At.last();
+    // Adds a piece, a disc number ("CD 2") or a number with the role it plays by its digits
+    // and the pieces before it.
+    void place(PathSubset s)
+    {
+        if (takeDiscPiece(s))
+            return;
+        if (s.ArtistClass == TextClassNumber && isDigitString(s.Text))
+            giveNumberRole(s);
+        m_result.append(std::move(s));
     }
-    // A folder's cut at a hyphen inside a word that no known artist confirms.
-    bool doubtfulCut = false;
-    auto joinsWords = [&](qsizetype k) { return wordsKeepHyphens && IsWordHyphen(name, k); };
-    // A hyphen after the leading number, or after a name the other levels give, still cuts.
-    auto endsGivenPiece = [&](QStringView piece) {
-        const QStringView trimmed = blanksTrimmed(piece);
-        if (isDigitString(trimmed))
-            return !discTrack;
-        if (surroundings.GivenNames.isEmpty())
+
+    // "CD 2", "cd2", "CD": a disc number.
+    bool takeDiscPiece(PathSubset &s)
+    {
+        if (!mayBeDiscPiece(s.Text))
             return false;
-        QString number;
-        const QString rest = numeric::trimBlanks(SplitLeadingNumber(trimmed.toString(), number));
-        return std::any_of(surroundings.GivenNames.cbegin(), surroundings.GivenNames.cend(),
-                           [&rest](const QString &given) { return IsSimilarName(rest, given, true); });
-    };
-
-    for (qsizetype d = 0; d < dashes.size(); ++d) {
-        const qsizetype k = dashes[d];
-        if (k < pieceStart)
-            continue;
-        // The piece runs from the last cut up to this dash.
-        const QStringView piece = QStringView(name).mid(pieceStart, k - pieceStart);
-
-        // A dash cuts after an empty or known-artist piece; else after a piece of more than
-        // two letters, unless what follows is short or the two sides name a known artist.
-        // The database questions come last and only where their answer counts.
-        auto pieceCuts = [&]() {
-            if (blanksTrimmed(piece).isEmpty())
-                return true;
-            const QString whole = piece.toString();
-            QString number;
-            const QString rest = SplitLeadingNumber(whole, number);
-            return knownArtist(rest, false) || (rest != whole && knownArtist(whole, false));
-        };
-        if (k == artistHyphen) {
-            finishPiece(k);
-            pieceStart = k + 1;
-            continue;
-        }
-        // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
-        if (joinsWords(k) && !endsGivenPiece(piece) && (source == 1 || !pieceCuts()))
-            continue;
-        bool cut;
-        QVarLengthArray<QChar, 128> buffer(piece.size());
-        const QStringView key = SimplifyTextInto(piece, false, buffer.data());
-        if (shortPiece(piece, key) && key != u"u2" && key != u"va" && key != u"cd"
-            && !numeric::isNumeric(key)) {
-            cut = pieceCuts();
-        } else {
-            // The next dash, inside brackets too; a hyphen inside a word is part of the next
-            // piece.
-            qsizetype nextDash = name.indexOf(u'-', k + 1);
-            while (nextDash >= 0 && joinsWords(nextDash))
-                nextDash = name.indexOf(u'-', nextDash + 1);
-            if (nextDash < 0)
-                nextDash = name.size();
-            const QStringView next = blanksTrimmed(QStringView(name).mid(k + 1, nextDash - k - 1));
-            if (next.isEmpty())
-                cut = true;
-            else if (!numeric::isNumeric(next) && next.size() <= 2 && !HasDroppedLetters(next))
-                cut = pieceCuts() || isDigitString(blanksTrimmed(piece)); // "05 - X"
-            else // the piece, this dash and the next piece as the name holds them
-                cut = !knownArtist(name.mid(pieceStart, nextDash - pieceStart), true) || pieceCuts();
-        }
-        if (cut) {
-            if (source != 1 && IsWordHyphen(name, k) && !endsGivenPiece(piece) && !pieceCuts())
-                doubtfulCut = true;
-            finishPiece(k);
-            pieceStart = k + 1;
-        }
+        QVarLengthArray<QChar, 128> buffer(s.Text.size());
+        const QStringView simple = SimplifyTextInto(s.Text, false, buffer.data());
+        if (!simple.startsWith(u"cd"))
+            return false;
+        QString key = simple.toString();
+        key.remove(QStringLiteral("cd"));
+        if (!key.isEmpty() && !numeric::isNumeric(key))
+            return false;
+        s.IsCD = true;
+        s.Text = ExtractTrackNumber(key);
+        s.Role = RoleCD;
+        s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
+        m_result.append(std::move(s));
+        return true;
     }
-    finishPiece(name.size());
-    if (doubtfulCut) {
-        for (PathSubset &p : result)
+
+    // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.
+    void giveNumberRole(PathSubset &s)
+    {
+        const qsizetype n = s.Text.size();
+        int v = 0; // the value of the first nine digits
+        for (qsizetype k = 0; k < n && k < 9; ++k)
+            v = v * 10 + (s.Text[k].unicode() - u'0');
+        if (m_source != 1) {
+            if (n == 1 || (n == 2 && v >= 1 && v <= 10)) {
+                if (!hasRole(m_result, 2 | 4, RoleCD))
+                    s.Role = RoleCD;
+            } else if (n == 2) {
+                s.Text = twoDigitYear(s.Text);
+                s.Role = RoleYear;
+            } else if (n == 4) {
+                s.Role = RoleYear;
+            }
+            return;
+        }
+        bool track = false;
+        if (n == 1) {
+            track = true;
+        } else if (n == 2) {
+            if (v < 1 || v > 60) {
+                s.Text = twoDigitYear(s.Text);
+                s.Role = RoleYear;
+            } else {
+                track = true;
+            }
+        } else if (n == 3 || (n == 4 && s.Text.startsWith(u'0'))) {
+            const qsizetype cdDigits = n - 2;
+            m_result.append(numberSubset(s.Text.left(cdDigits), 1, RoleCD));
+            s.Text = s.Text.right(2);
+            track = true;
+        } else if (n == 4) {
+            if (isFourDigitYear(s.Text, 1, m_year))
+                s.Role = RoleYear;
+        }
+        // The first number in 1..60 is the track.
+        if (track && !hasRole(m_result, 1, RoleTrack))
+            s.Role = RoleTrack;
+    }
+
+    // A folder's cut at a hyphen inside a word that no known artist confirms: its text pieces
+    // are doubtful as artist and album.
+    void markDoubtfulCut()
+    {
+        if (!m_doubtfulCut)
+            return;
+        for (PathSubset &p : m_result)
             p.HyphenDoubt = p.ArtistClass == TextClassText;
     }
 
-    if (result.isEmpty()) {
-        PathSubset empty;
-        empty.Source = source;
-        result.append(empty);
+    // A file name cut at a hyphen that only the shape of names supports: its artist and its
+    // title are doubtful.
+    void markShapeDoubt()
+    {
+        if (!m_shapeDoubt)
+            return;
+        for (PathSubset &p : m_result)
+            p.ShapeDoubt = p.Role == RoleNone && !p.IsCD && p.TitleClass != TextClassNumber;
     }
-    return result;
+
+    const QString m_name;
+    const int m_source;
+    const int m_year;
+    const QList<NoiseWord> &m_noiseWords;
+    const NameSurroundings &m_surroundings;
+    // Braces and square brackets count as round ones; the dashes outside brackets are the
+    // cut candidates.
+    const QVarLengthArray<qsizetype, 8> m_dashes;
+
+    QList<PathSubset> m_result;
+    ArtistHyphens m_hyphens;
+    bool m_shapeDoubt = false;
+    bool m_discTrack = false;
+    bool m_wordsKeepHyphens = false;
+    qsizetype m_artistHyphen = -1;
+    bool m_leadingDone = false;
+    bool m_firstSeen = false;
+    qsizetype m_pieceStart = 0;
+    bool m_doubtfulCut = false;
+};
+
+} // namespace
+
+QList<PathSubset> SplitIntoSubsets(const QString &fullName, int source, int currentYear,
+                                   const QList<NoiseWord> &noiseWords,
+                                   const NameSurroundings &surroundings)
+{
+    return NameSplitter(fullName, source, currentYear, noiseWords, surroundings).split();
 }
 
 bool HasSubsetRole(const QList<PathSubset> &list, int sourceMask, int role)

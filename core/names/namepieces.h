@@ -29,6 +29,10 @@ struct PathSubset
     // ("Trans-Atlantic Nights" below a folder no one knows): artist and album read from it
     // are doubtful.
     bool HyphenDoubt = false;
+    // A file name's piece of a cut at a hyphen inside a word that only the shape of the
+    // folder's names supports ("02 - Self-Esteem" among ten such names): artist and title read
+    // from it are doubtful.
+    bool ShapeDoubt = false;
 };
 
 int ClassifyText(const QString &text, int context);
@@ -61,6 +65,15 @@ struct NameSurroundings
     bool NumberedArtistHyphenNames = false;
     // Most names of the folder begin "1-01 " or "2.03 ": a disc and a track.
     bool DiscTrackNames = false;
+    // What tells an artist's hyphen from a title's in a name without a separator of its own
+    // ("Voulez-Vous", "Queen-Bohemian Rhapsody") and in "NN - X-Y": the artist the folders
+    // give by their place (foldersArtistOf), a folder of various artists above, the name
+    // being the only one of its folder, and nine in ten of the folder's names (at least four)
+    // being "X-Y" alone.
+    QString FoldersArtist;
+    bool VariousArtistsFolder = false;
+    bool AloneInFolder = false;
+    bool BareArtistHyphenNames = false;
 
     bool operator==(const NameSurroundings &) const = default;
 };
@@ -74,8 +87,14 @@ struct ArtistHyphens
     QList<qsizetype> At;
     QStringList Before;
     bool Numbered = false;
+    // The name has no separator and no leading number, and its dashes are all hyphens inside
+    // words ("Voulez-Vous", "Queen-Bohemian Rhapsody"): At and Before hold every one of them.
+    bool Bare = false;
 };
 ArtistHyphens artistHyphensOf(const QString &name);
+// The folder's names without a separator or leading number that have a hyphen inside a word
+// are so many (at least four names, nine in ten of them) that the shape is the folder's.
+bool namesAreBareArtistHyphens(const QStringList &names);
 // The folder's names of the "NN - X-Y" shape are so many (at least four names, nine in ten
 // of them) that their hyphens part an artist from a title.
 bool namesAreNumberedArtistHyphens(const QStringList &names);
@@ -89,6 +108,12 @@ bool namesAreDiscTrack(const QStringList &names);
 // The name without download junk at its end: a text in brackets that names a web site
 // ("[www.example]", "(site.com)") and a bit rate ("192kbps", "320 kbps", "VBR").
 QString withoutDownloadJunk(const QString &name);
+
+// "01 - One of These Days - 2011 Remaster" as "01 - One of These Days (2011 Remaster)": a
+// last piece that only names a version ("Remaster(ed)" with or without a year, "Live",
+// "Mono", "Stereo", "Radio Edit", "Single Version", "Demo", "Acoustic", "Bonus Track") after
+// a track number and one text piece joins that piece in brackets.  Any other name unchanged.
+QString withVersionInBrackets(const QString &name);
 
 // This year by the local clock, as SplitIntoSubsets takes it.
 int currentLocalYear();

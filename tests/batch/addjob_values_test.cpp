@@ -711,7 +711,8 @@ TEST_F(AddJobValues, HyphensDiscsAndDownloadJunkWithTheDatabase)
         {"Music/01 - Queen-Bohemian Rhapsody.mp3", "Queen", "A Night at the Opera", "Bohemian Rhapsody", "02",
          "0,0,0,0"},
         {"Music/02 - Blur-Song 2.mp3", "Blur", "Blur", "Song 2", "02", "0,0,0,0"},
-        {"Music/07 - Jay-Z-Izzo.mp3", "Jay-Z", "Music", "Izzo", "07", "0,4,0,0"},
+        // The database knows the artist but not the title: the folder's shape alone cuts.
+        {"Music/07 - Jay-Z-Izzo.mp3", "Jay-Z", "Music", "Izzo", "07", "4,4,4,0"},
         {"ABBA/Voulez-Vous/13 - Voulez-Vous.mp3", "ABBA", "Voulez-Vous", "Voulez-Vous", "02", "0,0,0,0"},
         {"Nirvana/Heart-Shaped Box/01 - Heart-Shaped Box.mp3", "Nirvana", "In Utero", "Heart-Shaped Box", "02",
          "0,0,0,0"},
@@ -767,10 +768,10 @@ TEST_F(AddJobValues, HyphensDiscsAndDownloadJunkWithoutTheDatabase)
         {"Loose Tracks/05 - Metallica-One.mp3", "Shelf", "Loose Tracks", "Metallica-One", "05", "4,4,0,0"},
         {"Loose Tracks/03 - Hoven-Drone-Salt Water.mp3", "Hoven-Drone", "Loose Tracks", "Salt Water", "03",
          "0,4,0,0"},
-        // A folder of "NN - X-Y" names alone: the last hyphen.
-        {"Music/05 - Metallica-One.mp3", "Metallica", "Music", "One", "05", "0,4,0,0"},
-        {"Music/01 - Queen-Bohemian Rhapsody.mp3", "Queen", "Music", "Bohemian Rhapsody", "01", "0,4,0,0"},
-        {"Music/07 - Jay-Z-Izzo.mp3", "Jay-Z", "Music", "Izzo", "07", "0,4,0,0"},
+        // A folder of "NN - X-Y" names alone: the last hyphen, doubtful.
+        {"Music/05 - Metallica-One.mp3", "Metallica", "Music", "One", "05", "4,4,4,0"},
+        {"Music/01 - Queen-Bohemian Rhapsody.mp3", "Queen", "Music", "Bohemian Rhapsody", "01", "4,4,4,0"},
+        {"Music/07 - Jay-Z-Izzo.mp3", "Jay-Z", "Music", "Izzo", "07", "4,4,4,0"},
         // The folders cut as a dash, doubtful; the file names keep their words.
         {"ABBA/Voulez-Vous/13 - Voulez-Vous.mp3", "Voulez", "Vous", "Voulez-Vous", "13", "4,4,0,0"},
         {"Nirvana/Heart-Shaped Box/02 - Heart-Shaped Box (Live).mp3", "Heart", "Shaped Box",
@@ -795,6 +796,204 @@ TEST_F(AddJobValues, HyphensDiscsAndDownloadJunkWithoutTheDatabase)
     for (const Expected &e : expected)
         expectValues(e, Qt::CaseInsensitive);
 }
+
+// Hyphens inside words of titles, and a version named after the title.  A hyphen parts an
+// artist from a title where something confirms the artist; where the folders give an artist,
+// the hyphen stays in the title; where only the shape of the folder's names (or a lone name
+// after an artist the database knows) supports a cut, artist and title carry the doubt mark.
+const char *kHyphenTitleDatabase = R"(header: 20261213
+
+artist: Queen
+release: 1975 | album | A Night at the Opera
+  Death on Two Legs
+  Bohemian Rhapsody
+  Love of My Life
+
+artist: Metallica
+release: 1988 | album | ...And Justice for All
+  Blackened
+  One
+
+artist: Pink Floyd
+release: 1971 | album | Meddle
+  One of These Days
+  A Pillow of Winds
+  Echoes
+
+artist: ABBA
+release: 1992 | compilation | Gold: Greatest Hits
+  Dancing Queen
+  Knowing Me, Knowing You
+  Take a Chance on Me
+  Mamma Mia
+  Chiquitita
+  Voulez-Vous
+
+artist: Pavement
+release: 1997 | album | Brighten the Corners
+  Stereo
+  Shady Lane
+
+artist: Radiohead
+release: 1997 | album | OK Computer
+  Airbag
+  Paranoid Android
+
+artist: Air
+release: 1998 | album | Moon Safari
+  La femme d'argent
+  Sexy Boy
+)";
+
+const FileSpec kHyphenTitleFiles[] = {
+    // A title's first word is no artist below an artist's folder.
+    {"Lantern Row/Field Songs/01 - Porch Light.mp3"},
+    {"Lantern Row/Field Songs/02 - Queen-Size Bed.mp3"},
+    {"Lantern Row/Field Songs/03 - Long Table.mp3"},
+    {"Kettle Drum/Hyphen Days/01 - Self-Esteem.mp3"},
+    {"Kettle Drum/Hyphen Days/02 - Half-Light.mp3"},
+    {"Kettle Drum/Hyphen Days/03 - Cold-Hearted.mp3"},
+    {"Kettle Drum/Hyphen Days/04 - Far-Off.mp3"},
+    {"Kettle Drum/Hyphen Days/05 - Air-Conditioned Nightmare.mp3"},
+    {"Kettle Drum/Hyphen Days/06 - Yes-Man.mp3"},
+    {"Kettle Drum/Hyphen Days/07 - Well-Worn.mp3"},
+    {"Kettle Drum/Hyphen Days/08 - Twenty-One.mp3"},
+    {"Kettle Drum/Hyphen Days/09 - Ice-Cold.mp3"},
+    {"Kettle Drum/Hyphen Days/10 - Sun-Bleached.mp3"},
+    // The same shape where no folder gives an artist: cut, doubtful.
+    {"Music/Hyphen Nights/01 - Self-Esteem.mp3"},
+    {"Music/Hyphen Nights/02 - Half-Light.mp3"},
+    {"Music/Hyphen Nights/03 - Cold-Hearted.mp3"},
+    {"Music/Hyphen Nights/04 - Far-Off.mp3"},
+    // Confirmed cuts stay sure.
+    {"Various/Party/01 - Queen-Bohemian Rhapsody.mp3"},
+    {"Various/Party/02 - Metallica-One.mp3"},
+    {"Various/Party/03 - Copper Fox-Kindling.mp3"},
+    {"Various/Party/04 - Lantern Row-Porch Light.mp3"},
+    {"Various Artists/Summer Hits/01 - Copper Fox-Kindling.mp3"},
+    {"Various Artists/Summer Hits/02 - Kettle Drum-Far Off.mp3"},
+    {"Various Artists/Summer Hits/03 - Lantern Row-Porch Light.mp3"},
+    {"Various Artists/Summer Hits/04 - Marigold Static-Tin Bell.mp3"},
+    {"Music/05 - Metallica-One.mp3"},
+    {"Copper Fox/Singles/01 - Copper Fox-Kindling.mp3", {"Copper Fox", "", "", ""}},
+    {"Music/Radiohead-OK Computer/01 - Airbag.mp3"},
+    // Alone in its folder, after an artist the database knows.
+    {"Loose/07 - Queen-Size Bed.mp3"},
+    // A version piece after the title.
+    {"Pink Floyd/Meddle/01 - One of These Days - 2011 Remaster.mp3"},
+    {"Pink Floyd/Meddle/02 - A Pillow of Winds.mp3"},
+    {"Queen/A Night at the Opera/11 - Bohemian Rhapsody - Remastered 2011.mp3"},
+    {"Queen/A Night at the Opera/12 - Love of My Life.mp3"},
+    {"Copper Fox/Live at the Mill/03 - Kindling - Live.mp3"},
+    {"Copper Fox/Live at the Mill/04 - Salt.mp3"},
+    {"Pavement/Brighten the Corners/01 - Stereo.mp3"},
+    {"Pavement/Brighten the Corners/02 - Shady Lane.mp3"},
+    {"Singles/Copper Fox - Live.mp3"},
+    // Titles without a track number.
+    {"ABBA/ABBA Gold Greatest Hits [1992]/Dancing Queen.mp3"},
+    {"ABBA/ABBA Gold Greatest Hits [1992]/Chiquitita.mp3"},
+    {"ABBA/ABBA Gold Greatest Hits [1992]/Mamma Mia.mp3"},
+    {"ABBA/ABBA Gold Greatest Hits [1992]/Voulez-Vous.mp3"},
+    {"Lantern Row/Quiet Songs/Porch Light.mp3"},
+    {"Lantern Row/Quiet Songs/Half-Light.mp3"},
+    {"Queen/Greatest Hits/Queen-Bohemian Rhapsody.mp3"},
+    {"Queen/Greatest Hits/Queen-Love of My Life.mp3"},
+    {"Queen/Greatest Hits/Love of My Life.mp3"},
+    {"Bare/Queen-Size Bed.mp3"},
+};
+
+class AddJobHyphenTitles : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(AddJobHyphenTitles, ArtistsOnlyWhereSomethingConfirmsThem)
+{
+    const bool database = GetParam();
+    // The folder the user adds: it names no artist of the files inside it.
+    m_scenario = QStringLiteral("Shelf/");
+    if (database)
+        loadDatabase(kHyphenTitleDatabase);
+    else
+        UseInternalDB = false;
+    for (const FileSpec &s : kHyphenTitleFiles)
+        write(s);
+    addAll();
+
+    struct Row
+    {
+        Expected with, without;
+    };
+    const Row rows[] = {
+        {{"Lantern Row/Field Songs/02 - Queen-Size Bed.mp3", "Lantern Row", "Field Songs", "Queen-Size Bed", "02",
+          "4,4,0,0"},
+         {"Lantern Row/Field Songs/02 - Queen-Size Bed.mp3", "Lantern Row", "Field Songs", "Queen-Size Bed", "02",
+          "4,4,0,0"}},
+        {{"Kettle Drum/Hyphen Days/01 - Self-Esteem.mp3", "Kettle Drum", "Hyphen Days", "Self-Esteem", "01", "4,4,0,0"},
+         {"Kettle Drum/Hyphen Days/01 - Self-Esteem.mp3", "Kettle Drum", "Hyphen Days", "Self-Esteem", "01", "4,4,0,0"}},
+        {{"Kettle Drum/Hyphen Days/05 - Air-Conditioned Nightmare.mp3", "Kettle Drum", "Hyphen Days",
+          "Air-Conditioned Nightmare", "05", "4,4,0,0"},
+         {"Kettle Drum/Hyphen Days/05 - Air-Conditioned Nightmare.mp3", "Kettle Drum", "Hyphen Days",
+          "Air-Conditioned Nightmare", "05", "4,4,0,0"}},
+        {{"Kettle Drum/Hyphen Days/06 - Yes-Man.mp3", "Kettle Drum", "Hyphen Days", "Yes-Man", "06", "4,4,0,0"},
+         {"Kettle Drum/Hyphen Days/06 - Yes-Man.mp3", "Kettle Drum", "Hyphen Days", "Yes-Man", "06", "4,4,0,0"}},
+        {{"Music/Hyphen Nights/02 - Half-Light.mp3", "Half", "Hyphen Nights", "Light", "02", "4,4,4,0"},
+         {"Music/Hyphen Nights/02 - Half-Light.mp3", "Half", "Hyphen Nights", "Light", "02", "4,4,4,0"}},
+        {{"Various/Party/01 - Queen-Bohemian Rhapsody.mp3", "Queen", "A Night at the Opera", "Bohemian Rhapsody",
+          "02", "0,0,0,0"},
+         {"Various/Party/01 - Queen-Bohemian Rhapsody.mp3", "Queen", "Party", "Bohemian Rhapsody", "01", "0,4,0,0"}},
+        {{"Various/Party/03 - Copper Fox-Kindling.mp3", "Copper Fox", "Party", "Kindling", "03", "0,4,0,0"},
+         {"Various/Party/03 - Copper Fox-Kindling.mp3", "Copper Fox", "Party", "Kindling", "03", "0,4,0,0"}},
+        {{"Various Artists/Summer Hits/03 - Lantern Row-Porch Light.mp3", "Lantern Row", "Summer Hits", "Porch Light",
+          "03", "0,4,0,0"},
+         {"Various Artists/Summer Hits/03 - Lantern Row-Porch Light.mp3", "Lantern Row", "Summer Hits", "Porch Light",
+          "03", "0,4,0,0"}},
+        {{"Music/05 - Metallica-One.mp3", "Metallica", "...And Justice for All", "One", "02", "0,0,0,0"},
+         {"Music/05 - Metallica-One.mp3", "Shelf", "Music", "Metallica-One", "05", "4,4,0,0"}},
+        {{"Copper Fox/Singles/01 - Copper Fox-Kindling.mp3", "Copper Fox", "Singles", "Kindling", "01", "0,8,0,0"},
+         {"Copper Fox/Singles/01 - Copper Fox-Kindling.mp3", "Copper Fox", "Singles", "Kindling", "01", "0,8,0,0"}},
+        {{"Music/Radiohead-OK Computer/01 - Airbag.mp3", "Radiohead", "OK Computer", "Airbag", "01", "0,0,0,0"},
+         {"Music/Radiohead-OK Computer/01 - Airbag.mp3", "Radiohead", "OK Computer", "Airbag", "01", "4,4,0,0"}},
+        {{"Loose/07 - Queen-Size Bed.mp3", "Queen", "Loose", "Size Bed", "07", "4,4,4,0"},
+         {"Loose/07 - Queen-Size Bed.mp3", "Shelf", "Loose", "Queen-Size Bed", "07", "4,4,0,0"}},
+        {{"Pink Floyd/Meddle/01 - One of These Days - 2011 Remaster.mp3", "Pink Floyd", "Meddle",
+          "One of These Days", "01", "0,0,0,0"},
+         {"Pink Floyd/Meddle/01 - One of These Days - 2011 Remaster.mp3", "Pink Floyd", "Meddle",
+          "One of These Days (2011 Remaster)", "01", "4,4,0,0"}},
+        {{"Queen/A Night at the Opera/11 - Bohemian Rhapsody - Remastered 2011.mp3", "Queen", "A Night at the Opera",
+          "Bohemian Rhapsody", "02", "0,0,0,0"},
+         {"Queen/A Night at the Opera/11 - Bohemian Rhapsody - Remastered 2011.mp3", "Queen", "A Night at the Opera",
+          "Bohemian Rhapsody (Remastered 2011)", "11", "4,4,0,0"}},
+        {{"Copper Fox/Live at the Mill/03 - Kindling - Live.mp3", "Copper Fox", "Live at the Mill", "Kindling (Live)",
+          "03", "4,4,0,0"},
+         {"Copper Fox/Live at the Mill/03 - Kindling - Live.mp3", "Copper Fox", "Live at the Mill", "Kindling (Live)",
+          "03", "4,4,0,0"}},
+        {{"Pavement/Brighten the Corners/01 - Stereo.mp3", "Pavement", "Brighten the Corners", "Stereo", "01",
+          "0,0,0,0"},
+         {"Pavement/Brighten the Corners/01 - Stereo.mp3", "Pavement", "Brighten the Corners", "Stereo", "01",
+          "4,4,0,0"}},
+        {{"Singles/Copper Fox - Live.mp3", "Copper Fox", "", "Live", "", "0,16,0,16"},
+         {"Singles/Copper Fox - Live.mp3", "Copper Fox", "", "Live", "", "0,16,0,16"}},
+        {{"ABBA/ABBA Gold Greatest Hits [1992]/Voulez-Vous.mp3", "ABBA", "ABBA Gold Greatest Hits", "Voulez-Vous", "",
+          "0,0,0,16"},
+         {"ABBA/ABBA Gold Greatest Hits [1992]/Voulez-Vous.mp3", "ABBA", "ABBA Gold Greatest Hits", "Voulez-Vous", "",
+          "4,4,0,16"}},
+        {{"Lantern Row/Quiet Songs/Half-Light.mp3", "Lantern Row", "Quiet Songs", "Half-Light", "", "4,4,0,16"},
+         {"Lantern Row/Quiet Songs/Half-Light.mp3", "Lantern Row", "Quiet Songs", "Half-Light", "", "4,4,0,16"}},
+        {{"Queen/Greatest Hits/Queen-Bohemian Rhapsody.mp3", "Queen", "A Night at the Opera", "Bohemian Rhapsody",
+          "02", "0,0,0,0"},
+         {"Queen/Greatest Hits/Queen-Bohemian Rhapsody.mp3", "Queen", "Greatest Hits", "Bohemian Rhapsody", "",
+          "0,0,0,16"}},
+        {{"Bare/Queen-Size Bed.mp3", "Queen", "Bare", "Size Bed", "", "4,4,4,16"},
+         {"Bare/Queen-Size Bed.mp3", "Shelf", "Bare", "Queen-Size Bed", "", "4,4,4,16"}},
+    };
+    for (const Row &r : rows)
+        expectValues(database ? r.with : r.without, Qt::CaseInsensitive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobHyphenTitles, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
 
 // The online phase with the MusicBrainz or the CDDB client: a title the album holds twice and
 // titles in Cyrillic letters, each file its own track.

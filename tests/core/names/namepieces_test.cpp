@@ -26,6 +26,8 @@ QStringList describe(const QList<PathSubset> &list)
         QString d = s.Text + u'/' + QString::number(s.Role);
         if (s.IsCD)
             d += QStringLiteral("/cd");
+        if (s.ShapeDoubt)
+            d += QStringLiteral("/?");
         out << d;
     }
     return out;
@@ -238,10 +240,14 @@ TEST_F(NamePieces, HyphensInsideWords)
         {"01-pink floyd-in the flesh", 1, true, {"Pink Floyd", "The Wall"},
          {"01/3", "pink floyd/-1", "in the flesh/-1"}},
         {"01 - ABBA-Waterloo", 1, false, {"ABBA"}, {"01/3", "ABBA/-1", "Waterloo/-1"}},
-        // No other structure: the dashes cut as before.
-        {"Suzy-Hang-Around", 1, false, {}, {"Suzy/-1", "Hang/-1", "Around/-1"}},
-        {"Artist-Title", 1, false, {}, {"Artist/-1", "Title/-1"}},
+        // No other structure: a file name's hyphens between letters stay in the title where
+        // nothing tells an artist, which is then doubtful ("/?"); a folder's, or one beside a
+        // digit, cut as a dash.
+        {"Suzy-Hang-Around", 1, false, {}, {"Suzy-Hang-Around/-1/?"}},
+        {"Artist-Title", 1, false, {}, {"Artist-Title/-1/?"}},
+        {"Artist-Title", 2, false, {}, {"Artist/-1", "Title/-1"}},
         {"01-artist-title", 1, false, {}, {"01/3", "artist/-1", "title/-1"}},
+        {"B-52s-Roam", 1, false, {}, {"B-52s/-1", "Roam/-1"}},
         {"Pink Floyd-The Wall-1979", 2, false, {}, {"Pink Floyd/-1", "The Wall/-1", "1979/4"}},
         // A folder below a known artist keeps the album's hyphens.
         {"Trans-Europe Express", 2, true, {"Kraftwerk"}, {"Trans-Europe Express/-1"}},
@@ -316,7 +322,12 @@ TEST_F(NamePieces, FolderNameShapes)
     EXPECT_TRUE(artistHyphensOf(QStringLiteral("05 Metallica-One")).Numbered);
     EXPECT_FALSE(artistHyphensOf(QStringLiteral("05 - Artist - Low-Lying Fog")).Numbered);
     EXPECT_EQ(artistHyphensOf(QStringLiteral("05 - Artist - Low-Lying Fog")).Before, QStringList({"Low"}));
-    EXPECT_TRUE(artistHyphensOf(QStringLiteral("Metallica-One")).At.isEmpty());
+    EXPECT_EQ(artistHyphensOf(QStringLiteral("Metallica-One")).Before, QStringList({"Metallica"}));
+    EXPECT_TRUE(artistHyphensOf(QStringLiteral("Metallica-One")).Bare);
+    EXPECT_FALSE(artistHyphensOf(QStringLiteral("Metallica-One")).Numbered);
+    EXPECT_EQ(artistHyphensOf(QStringLiteral("Jay-Z-Izzo")).Before, QStringList({"Jay", "Jay-Z"}));
+    EXPECT_TRUE(artistHyphensOf(QStringLiteral("B-52s")).At.isEmpty());
+    EXPECT_TRUE(artistHyphensOf(QStringLiteral("1-01 Title")).At.isEmpty());
     EXPECT_TRUE(artistHyphensOf(QStringLiteral("05 - Title (Live-Mix)")).At.isEmpty());
 
     const QStringList numbered{"01 - Queen-Bohemian Rhapsody", "02 - Blur-Song 2", "05 - Metallica-One",
@@ -328,47 +339,146 @@ TEST_F(NamePieces, FolderNameShapes)
     const QStringList abba{"01 - ABBA-Waterloo", "02 - ABBA-Hasta Mañana", "03 - abba-Honey, Honey",
                            "11 - ABBA-Suzy-Hang-Around", "12 - Other-Song"};
     EXPECT_EQ(sharedHyphenArtists(abba), QStringList{"ABBA"});
+    // Ten titles with a hyphen inside a word are a folder of that shape too, numbered or bare.
+    const QStringList titles{"01 - Self-Esteem", "02 - Half-Light", "03 - Cold-Hearted", "04 - Far-Off"};
+    EXPECT_TRUE(namesAreNumberedArtistHyphens(titles));
+    QStringList bare;
+    for (const QString &n : titles)
+        bare << n.mid(5);
+    EXPECT_TRUE(namesAreBareArtistHyphens(bare));
+    EXPECT_FALSE(namesAreBareArtistHyphens(titles));
+    EXPECT_FALSE(namesAreBareArtistHyphens(bare.mid(1)));
+    EXPECT_FALSE(namesAreBareArtistHyphens(bare + QStringList{"Plain Title"}));
+    // A version piece after the title does not hide the shape.
+    EXPECT_TRUE(namesAreNumberedArtistHyphens({"01 - Self-Esteem - Live", "02 - Half-Light - 2011 Remaster",
+                                               "03 - Cold-Hearted", "04 - Far-Off - Demo"}));
 }
 
-// A hyphen inside a word that parts an artist from the title, by what tells it.
+// A last piece that only names a version joins the title in brackets, after a track number
+// and one other text piece; any other name stays as it is.
+TEST_F(NamePieces, VersionPieceAfterTheTitle)
+{
+    const struct
+    {
+        const char *name, *read;
+    } cases[] = {
+        {"01 - One of These Days - 2011 Remaster", "01 - One of These Days (2011 Remaster)"},
+        {"11 - Bohemian Rhapsody - Remastered 2011", "11 - Bohemian Rhapsody (Remastered 2011)"},
+        {"03 - Kindling - Live", "03 - Kindling (Live)"},
+        {"03 - Kindling - live", "03 - Kindling (live)"},
+        {"04 - Gold -  Radio Edit ", "04 - Gold (Radio Edit)"},
+        {"05 - Gold - Single Version", "05 - Gold (Single Version)"},
+        {"06. Gold - Mono", "06. Gold (Mono)"},
+        {"07 Gold - Stereo", "07 Gold (Stereo)"},
+        {"08 - Gold - Demo", "08 - Gold (Demo)"},
+        {"09 - Gold - Acoustic", "09 - Gold (Acoustic)"},
+        {"10 - Gold - Bonus Track", "10 - Gold (Bonus Track)"},
+        {"12 - Gold - Remastered", "12 - Gold (Remastered)"},
+        {"13 - Self-Esteem - Live", "13 - Self-Esteem (Live)"},
+        {"14 - Привет - Live", "14 - Привет (Live)"},
+        // Stays.
+        {"01 - Stereo", "01 - Stereo"},
+        {"01 - Live", "01 - Live"},
+        {"Artist - Live", "Artist - Live"},
+        {"Artist - Title - Live", "Artist - Title - Live"},
+        {"01 - Artist - Title - Live", "01 - Artist - Title - Live"},
+        {"01 - Gold - Live at Wembley", "01 - Gold - Live at Wembley"},
+        {"01 - Gold - 2011 Remaster 2012", "01 - Gold - 2011 Remaster 2012"},
+        {"01 - Gold - Remix", "01 - Gold - Remix"},
+        {"01 - 1999 - Live", "01 - 1999 - Live"},
+        {"01 - Gold (Live)", "01 - Gold (Live)"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withVersionInBrackets(QString::fromUtf8(c.name)), QString::fromUtf8(c.read)) << c.name;
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - One of These Days - 2011 Remaster"), 1, 2025)),
+              QStringList({"01/3", "One of These Days (2011 Remaster)/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("One of These Days - 2011 Remaster"), 2, 2025)),
+              QStringList({"One of These Days/-1", "2011 Remaster/-1"}));
+}
+
+// A hyphen inside a word that parts an artist from the title, by what tells it: something
+// confirms the artist (cut, sure); the folders give another artist (no cut); the folder's names
+// all have the shape, or the name is alone after an artist the database knows (cut, both
+// pieces doubtful, "/?"); nothing (no cut).
 TEST_F(NamePieces, ArtistTitleHyphens)
 {
     DatabaseHooks hooks;
     hooks.isKnownArtist = [](const QString &name, bool) {
-        return name == u"Metallica" || name == u"Jay-Z" || name == u"Freeze";
+        return name == u"Metallica" || name == u"Jay-Z" || name == u"Freeze" || name == u"Queen";
+    };
+    hooks.isKnownTitle = [](const QString &artist, const QString &title) {
+        return (artist == u"Metallica" && title == u"One") || (artist == u"Queen" && title == u"Bohemian Rhapsody");
     };
     installDatabaseHooks(hooks);
+    struct Folders
+    {
+        QString artist;       // the folders' artist
+        bool various = false; // a folder of various artists above
+        bool alone = false;   // the only name of its folder
+        bool shaped = false;  // nine in ten names of the folder have the name's shape
+    };
     const struct
     {
         const char *name;
         QString tagArtist;
         QStringList shared;
-        bool numberedFolder;
+        Folders folders;
         bool levelsGive;
         QStringList pieces;
         QStringList given = {};
     } cases[] = {
-        {"05 - Metallica-One", {}, {}, false, false, {"05/3", "Metallica/-1", "One/-1"}},
-        {"07 - Jay-Z-Izzo", {}, {}, false, false, {"07/3", "Jay-Z/-1", "Izzo/-1"}},
-        {"05 Metallica-One", {}, {}, false, false, {"05/3", "Metallica/-1", "One/-1"}},
-        {"03 - Hoven-Drone-Salt Water", "Hoven-Drone", {}, false, false, {"03/3", "Hoven-Drone/-1", "Salt Water/-1"}},
-        {"11 - ABBA-Suzy-Hang-Around", {}, {"ABBA"}, true, false, {"11/3", "ABBA/-1", "Suzy-Hang-Around/-1"}},
-        {"07 - Nobody-Song-Title", {}, {}, true, false, {"07/3", "Nobody-Song/-1", "Title/-1"}},
-        // Nothing tells, or the folders name the artist.
-        {"13 - Voulez-Vous", {}, {}, false, false, {"13/3", "Voulez-Vous/-1"}},
-        {"05 - Metallica-One", {}, {}, false, true, {"05/3", "Metallica-One/-1"}},
-        {"03 - Hoven-Drone-Salt Water", "Someone Else", {}, false, false, {"03/3", "Hoven-Drone-Salt Water/-1"}},
-        {"02 - Nils Berg - Freeze-Out", {}, {}, false, false, {"02/3", "Nils Berg/-1", "Freeze-Out/-1"}},
+        // Confirmed: by the database's title, the tag, four names, the folders' artist, or a
+        // folder of various artists whose names are all so written.
+        {"05 - Metallica-One", {}, {}, {}, false, {"05/3", "Metallica/-1", "One/-1"}},
+        {"05 Metallica-One", {}, {}, {}, false, {"05/3", "Metallica/-1", "One/-1"}},
+        {"05 - Metallica-One", {}, {}, {"Shelf"}, false, {"05/3", "Metallica/-1", "One/-1"}},
+        {"03 - Hoven-Drone-Salt Water", "Hoven-Drone", {}, {}, false, {"03/3", "Hoven-Drone/-1", "Salt Water/-1"}},
+        {"03 - Hoven-Drone-Salt Water", "hoven drone", {}, {}, false, {"03/3", "Hoven-Drone/-1", "Salt Water/-1"}},
+        {"11 - ABBA-Suzy-Hang-Around", {}, {"ABBA"}, {{}, false, false, true}, false,
+         {"11/3", "ABBA/-1", "Suzy-Hang-Around/-1"}},
+        {"03 - Lantern Row-Porch Light", {}, {}, {{}, true, false, true}, false,
+         {"03/3", "Lantern Row/-1", "Porch Light/-1"}},
+        {"Queen-Bohemian Rhapsody", {}, {}, {"Queen"}, false, {"Queen/-1", "Bohemian Rhapsody/-1"}},
+        {"Queen-Bohemian Rhapsody", {}, {}, {}, false, {"Queen/-1", "Bohemian Rhapsody/-1"}},
+        // The folders give another artist: the hyphen is the title's.
+        {"02 - Queen-Size Bed", {}, {}, {"Lantern Row"}, false, {"02/3", "Queen-Size Bed/-1"}},
+        {"02 - Queen-Size Bed", {}, {}, {"Lantern Row", false, true, true}, false, {"02/3", "Queen-Size Bed/-1"}},
+        {"01 - Self-Esteem", {}, {}, {"Kettle Drum", false, false, true}, false, {"01/3", "Self-Esteem/-1"}},
+        {"Half-Light", {}, {}, {"Lantern Row"}, false, {"Half-Light/-1"}},
+        {"03 - Hoven-Drone-Salt Water", "Someone Else", {}, {"Shelf"}, false, {"03/3", "Hoven-Drone-Salt Water/-1"}},
+        // Only the shape: cut, doubtful.
+        {"07 - Nobody-Song-Title", {}, {}, {{}, false, false, true}, false, {"07/3", "Nobody-Song/-1/?", "Title/-1/?"}},
+        {"01 - Self-Esteem", {}, {}, {{}, false, false, true}, false, {"01/3", "Self/-1/?", "Esteem/-1/?"}},
+        {"07 - Jay-Z-Izzo", {}, {}, {{}, false, false, true}, false, {"07/3", "Jay-Z/-1/?", "Izzo/-1/?"}},
+        {"Self-Esteem", {}, {}, {{}, false, false, true}, false, {"Self/-1/?", "Esteem/-1/?"}},
+        {"02 - Queen-Size Bed", {}, {}, {{}, false, true}, false, {"02/3", "Queen/-1/?", "Size Bed/-1/?"}},
+        {"Queen-Size Bed", {}, {}, {{}, false, true}, false, {"Queen/-1/?", "Size Bed/-1/?"}},
+        // Nothing tells: no cut; the title is doubtful where it may begin with an artist (one
+        // the database knows, or a name with no other structure).
+        {"02 - Queen-Size Bed", {}, {}, {}, false, {"02/3", "Queen-Size Bed/-1/?"}},
+        {"07 - Jay-Z-Izzo", {}, {}, {}, false, {"07/3", "Jay-Z-Izzo/-1/?"}},
+        {"13 - Voulez-Vous", {}, {}, {}, false, {"13/3", "Voulez-Vous/-1"}},
+        {"13 - Voulez-Vous", {}, {}, {{}, false, true}, false, {"13/3", "Voulez-Vous/-1"}},
+        {"Voulez-Vous", {}, {}, {}, false, {"Voulez-Vous/-1/?"}},
+        {"Queen-Size Bed", {}, {}, {{}, true, false, false}, false, {"Queen-Size Bed/-1/?"}},
+        {"02 - Nils Berg - Freeze-Out", {}, {}, {}, false, {"02/3", "Nils Berg/-1", "Freeze-Out/-1"}},
+        // The folders give artist and album.
+        {"05 - Metallica-One", {}, {}, {}, true, {"05/3", "Metallica-One/-1"}},
         // A folder above names another artist: one the hyphen would cut, or one the database knows.
-        {"01 AC-DC Go Down", {}, {"AC"}, true, false, {"01/3", "AC-DC Go Down/-1"}, {"AC-DC", "Let There Be Rock"}},
-        {"05 - Metallica-One", {}, {}, true, false, {"05/3", "Metallica-One/-1"}, {"Jay-Z", "Misc"}},
-        {"07 - Jay-Z-Izzo", {}, {}, false, false, {"07/3", "Jay-Z/-1", "Izzo/-1"}, {"Jay-Z", "Misc"}},
+        {"01 AC-DC Go Down", {}, {"AC"}, {{}, false, false, true}, false, {"01/3", "AC-DC Go Down/-1"},
+         {"AC-DC", "Let There Be Rock"}},
+        {"05 - Metallica-One", {}, {}, {{}, false, false, true}, false, {"05/3", "Metallica-One/-1"}, {"Jay-Z", "Misc"}},
     };
     for (const auto &c : cases) {
         NameSurroundings around;
         around.TagArtist = c.tagArtist;
         around.HyphenArtists = c.shared;
-        around.NumberedArtistHyphenNames = c.numberedFolder;
+        around.FoldersArtist = c.folders.artist;
+        around.VariousArtistsFolder = c.folders.various;
+        around.AloneInFolder = c.folders.alone;
+        around.NumberedArtistHyphenNames = c.folders.shaped;
+        around.BareArtistHyphenNames = c.folders.shaped;
         around.LevelsGiveArtistAndAlbum = c.levelsGive;
         around.GivenNames = c.given;
         const auto list = SplitIntoSubsets(QString::fromUtf8(c.name), 1, 2025, NoiseWords, around);
