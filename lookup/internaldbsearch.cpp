@@ -98,6 +98,19 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
             if (holdsTitle(j))
                 holding << j;
         }
+        // "Bob Dylan's 115th Dream" is alike to "Bob Dylan's Dream" of another album: where
+        // some album holds the file's title on all its letters, those that hold only a title
+        // alike to it do not vote.
+        if (holding.size() > 1) {
+            QVector<int32_t> same;
+            std::copy_if(holding.cbegin(), holding.cend(), std::back_inserter(same), [&](int32_t j) {
+                const QStringList &titles = m_loaded[m_albums[j].CacheIndex].Titles;
+                return std::any_of(titles.cbegin(), titles.cend(),
+                                   [&title](const QString &t) { return IsSameName(t, title); });
+            });
+            if (!same.isEmpty())
+                holding = same;
+        }
         QVector<int32_t> named;
         if (holding.size() > 1)
             std::copy_if(holding.cbegin(), holding.cend(), std::back_inserter(named), namedAsFile);

@@ -293,7 +293,7 @@ int typeRank(int flags)
 } // namespace
 
 AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title,
-                          const OwnAlbum &own)
+                          const OwnAlbum &own, int track)
 {
     const bool byTitle = !SimplifyText(title, false).isEmpty() || !NameKey(title).isEmpty();
     const bool haveAlbum = !lowerTrimmed(album).isEmpty();
@@ -306,7 +306,7 @@ AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QSt
         const AlbumRecord &record = cached.record;
         if ((!byTitle && !haveAlbum) || record.ReleaseFlags != ReleaseFlag::Album || record.Status != 1)
             continue;
-        if (!cached.answers(asked, artist, album, title, byTitle))
+        if (!cached.answers(asked, artist, album, title, byTitle, track))
             continue;
         // An album the file does not name is taken from the service's hits, where the file's
         // own album may be among them.
@@ -359,7 +359,7 @@ AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QSt
 TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track,
                        int disc, const OwnAlbum &own)
 {
-    AlbumRecord record = MbFindRelease(artist, album, title, own);
+    AlbumRecord record = MbFindRelease(artist, album, title, own, track);
     return GetAlbumTrackTag(record, title, track, kSourceMusicBrainz, disc);
 }
 

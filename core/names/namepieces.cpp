@@ -997,6 +997,11 @@ QList<PathSubset> SplitIntoSubsets(const QString &fullName, int source, int curr
         // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
         if (joinsWords(k) && !endsGivenPiece(piece) && (source == 1 || !pieceCuts()))
             continue;
+        // "02 - 1-800 Nowhere", "11 - 19-2000": after the name's number, a hyphen between two
+        // digits joins a number of the title.
+        if (source == 1 && leadingDone && k > 0 && k + 1 < name.size() && ascii::isDigit(name[k - 1])
+            && ascii::isDigit(name[k + 1]))
+            continue;
         bool cut;
         QVarLengthArray<QChar, 128> buffer(piece.size());
         const QStringView key = SimplifyTextInto(piece, false, buffer.data());
