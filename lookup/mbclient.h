@@ -40,6 +40,10 @@ QList<MbMatch> MbSearchReleases(const QString &artist, const QString &album, con
                                 int &count, int &best);
 AlbumRecord MbFetchRelease(const MbMatch &match);
 void ParseReleaseType(const QString &typeText, int &flags, int &status);
+// The place of a release type in the service's order: Album, EP, Single, Compilation, Live,
+// Other; kMbTypeCount for any other flags.
+inline constexpr int kMbTypeCount = 6;
+int MbTypeRank(int flags);
 // Sends the search for the three values; the reply as received, or "" (nothing sent, no
 // connection, or a busy service).
 QString MbBuildQuery(const QString &artist, const QString &album, const QString &title);
