@@ -1736,39 +1736,61 @@ TEST_F(AddJobOnlineValues, EqualTitlesComeFirstAndTitlesWithoutLettersNameOnlyTh
 }
 
 // A title whose digits the file name split, joined or lost: "1-800 Nowhere" keeps its number
-// after the track; a release that holds it at the file's place mends a title that lost it.
+// after the track; the release the neighbours answer with mends a title that lost a number
+// at the file's place ("800 Nowhere"), or whose leading digits the track took ("35 of a Mile
+// in 10 Seconds" read as track 35).
 TEST_F(AddJobOnlineValues, ATitleThatLostItsDigitsFindsItsTrack)
 {
     const Album commuter{"11111111-2222-4333-8444-555555555541", "Fenwick Road", "Commuter", "0a0b0c41",
                          {"Morning Train", "1-800 Nowhere", "Platform Nine", "Late Again", "Last Stop"}};
-    const char *names[][2] = {{"01 - Morning Train.mp3", "Morning Train"},
-                              {"03 - Platform Nine.mp3", "Platform Nine"},
-                              {"04 - Late Again.mp3", "Late Again"},
-                              {"05 - Last Stop.mp3", "Last Stop"}};
+    const Album pillow{"11111111-2222-4333-8444-555555555542", "Jefferson Airplane", "Surrealistic Pillow",
+                       "0a0b0c42",
+                       {"She Has Funny Cars", "Somebody to Love", "My Best Friend", "Today", "Comin' Back to Me",
+                        "3/5 of a Mile in 10 Seconds", "D.C.B.A.-25"}};
+    struct Scenario
+    {
+        const Album *album;
+        QString folder;
+        QStringList neighbours; // "NN - Title.mp3", each its own track
+        const char *file, *title, *track;
+    };
+    const Scenario scenarios[] = {
+        {&commuter, "Fenwick Road/Commuter/",
+         {"01 - Morning Train.mp3", "03 - Platform Nine.mp3", "04 - Late Again.mp3", "05 - Last Stop.mp3"},
+         "02 - 1-800 Nowhere.mp3", "1-800 Nowhere", "02"},
+        {&commuter, "Fenwick Road/Commuter/",
+         {"01 - Morning Train.mp3", "03 - Platform Nine.mp3", "04 - Late Again.mp3", "05 - Last Stop.mp3"},
+         "02 - 800 Nowhere.mp3", "1-800 Nowhere", "02"},
+        {&pillow, "Jefferson Airplane/Surrealistic Pillow [1967]/",
+         {"01 - She Has Funny Cars.mp3", "02 - Somebody to Love.mp3", "04 - Today.mp3", "07 - D.C.B.A.-25.mp3"},
+         "35 of a Mile in 10 Seconds.mp3", "3/5 of a Mile in 10 Seconds", "06"},
+    };
     int run = 0;
-    for (const char *lost : {"02 - 1-800 Nowhere.mp3", "02 - 800 Nowhere.mp3"}) {
+    for (const Scenario &sc : scenarios) {
         for (int source : {0, 1}) {
             SCOPED_TRACE(source == 0 ? "MusicBrainz" : "CDDB");
-            SCOPED_TRACE(lost);
+            SCOPED_TRACE(sc.file);
             ResetFileList();
             clearCddbCache();
             clearMbCaches();
             AutoOnlineSource = source;
             m_scenario = QStringLiteral("lost%1/").arg(++run);
-            serve(commuter);
-            const QString folder = QStringLiteral("Fenwick Road/Commuter/");
-            for (const auto &n : names)
-                write({qPrintable(folder + QString::fromUtf8(n[0]))});
-            write({qPrintable(folder + QString::fromUtf8(lost))});
+            serve(*sc.album);
+            for (const QString &n : sc.neighbours)
+                write({qPrintable(sc.folder + n)});
+            write({qPrintable(sc.folder + QString::fromUtf8(sc.file))});
             addAll();
             EXPECT_FALSE(LookupConnFailed);
-            expectValues({qPrintable(folder + QString::fromUtf8(lost)), "Fenwick Road", "Commuter", "1-800 Nowhere",
-                          "02", "0,0,0,0"},
+            const QByteArray artist = sc.album->artist.toUtf8(), album = sc.album->title.toUtf8();
+            expectValues({qPrintable(sc.folder + QString::fromUtf8(sc.file)), artist.constData(), album.constData(),
+                          sc.title, sc.track, "0,0,0,0"},
                          Qt::CaseInsensitive);
-            for (const auto &n : names)
-                expectValues({qPrintable(folder + QString::fromUtf8(n[0])), "Fenwick Road", "Commuter", n[1],
-                              qPrintable(QString::fromUtf8(n[0]).left(2)), "0,0,0,0"},
+            for (const QString &n : sc.neighbours) {
+                const QByteArray title = n.mid(5).chopped(4).toUtf8();
+                expectValues({qPrintable(sc.folder + n), artist.constData(), album.constData(), title.constData(),
+                              qPrintable(n.left(2)), "0,0,0,0"},
                              Qt::CaseInsensitive);
+            }
         }
     }
 }
