@@ -730,6 +730,9 @@ release: 1965 | album | Bringing It All Back Home
 release: 1965 | album | Highway 61 Revisited
   Like a Rolling Stone
   Tombstone Blues
+release: 1974 | live | Before the Flood
+  Most Likely You Go Your Way (And I'll Go Mine)
+  Like a Rolling Stone (Live)
 
 artist: Gorillaz
 release: 2001 | album | Gorillaz
@@ -790,6 +793,7 @@ TEST_F(AddJobValues, TitlesWhoseDigitsTheNameSplitJoinedOrLost)
         {"e/incoming/bob_dylan/bob_dylan_-_01_-_blowin'_in_the_wind_[www.example.org]_192kbps.mp3"},
         {"e/incoming/bob_dylan/bob_dylan_-_01_-_like_a_rolling_stone_[www.example.org]_192kbps.mp3"},
         {"e/incoming/bob_dylan/bob_dylan_-_02_-_tombstone_blues_[www.example.org]_192kbps.mp3"},
+        {"e2/Bob Dylan/Before the Flood/02 - Like a Rolling Stone.mp3"},
         {"f/Fenwick Road/Commuter/01 - Morning Train.mp3"},
         {"f/Fenwick Road/Commuter/02 - 1-800 Nowhere.mp3"},
         {"f/Fenwick Road/Commuter/03 - Platform Nine.mp3"},
@@ -823,6 +827,9 @@ TEST_F(AddJobValues, TitlesWhoseDigitsTheNameSplitJoinedOrLost)
          "The Freewheelin' Bob Dylan", "Bob Dylan's Dream", "08", "0,0,0,0"},
         {"e/incoming/bob_dylan/bob_dylan_-_01_-_like_a_rolling_stone_[www.example.org]_192kbps.mp3", "Bob Dylan",
          "Highway 61 Revisited", "Like a Rolling Stone", "01", "0,0,0,0"},
+        // The album the folder names comes before one that holds the title on all its letters.
+        {"e2/Bob Dylan/Before the Flood/02 - Like a Rolling Stone.mp3", "Bob Dylan", "Before the Flood",
+         "Like a Rolling Stone (Live)", "02", "0,0,0,0"},
         {"f/Fenwick Road/Commuter/02 - 1-800 Nowhere.mp3", "Fenwick Road", "Commuter", "1-800 Nowhere", "02",
          "4,4,0,0"},
         {"f/Fenwick Road/Commuter/03 - Platform Nine.mp3", "Fenwick Road", "Commuter", "Platform Nine", "03",
