@@ -919,41 +919,53 @@ bool startsWithDigit(QStringView text)
 
 // found begins with the digits the name's track took, and the file's own digits follow them:
 // "35 of a Mile in 10 Seconds" read as track 35 and "Of a Mile in 10 Seconds", or "3-5 of a
-// Mile…" as track 3 and "5 of a Mile…", both name "3/5 of a Mile in 10 Seconds".
+// Mile…" as track 3 and "5 of a Mile…", both name "3/5 of a Mile in 10 Seconds"; "19-2000"
+// read as track 19 and "2000" names "19-2000".
 bool beginsWithTheTrackDigits(QStringView found, QStringView title, int trackNo)
 {
     if (!startsWithDigit(found))
         return false;
-    QStringList expected = digitRunsOf(title);
+    const QStringList theirs = digitRunsOf(found);
+    const QStringList mine = digitRunsOf(title);
     const QString taken = QString::number(trackNo);
-    if (startsWithDigit(title) && !expected.isEmpty())
-        expected.first().prepend(taken);
-    else
-        expected.prepend(taken);
-    return digitRunsOf(found) == expected;
+    return !theirs.isEmpty() && theirs.first().startsWith(taken) && mine.size() <= theirs.size()
+        && theirs.join(QString()) == taken + mine.join(QString());
+}
+
+bool hasLetter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
 // The number of the one track whose title is the file's title with the file's track number
 // put back into it ("3/5 of a Mile" for "5 of a Mile" as track 3, or for "Of a Mile" as track
-// 35), or 0.
+// 35; "19-2000" for "2000" as track 19), or 0.  The letters of the two are alike; a title of
+// digits alone is put back only into one without letters.
 int titleThatLostTheTrackNumber(const AlbumRecord &album, const QString &title, int trackNo, int count)
 {
-    if (ClassifyText(title, ContextStrict) != TextClassText)
+    const int titleClass = ClassifyText(title, ContextStrict);
+    if (titleClass != TextClassText && titleClass != TextClassNumber)
         return 0;
+    const bool text = titleClass == TextClassText;
     const NumberList mine = numbersOf(title, nullptr, true);
     int found = 0;
     for (int n = 1; n <= count; ++n) {
-        const NumberList theirs = numbersOf(album.Titles[n - 1], nullptr, true);
+        const QString &theirTitle = album.Titles[n - 1];
         bool fits = false;
-        for (qsizetype k = 0; k < theirs.size() && !fits && theirs.size() == mine.size() + 1; ++k) {
-            if (theirs[k] != trackNo)
-                continue;
-            NumberList rest = theirs;
-            rest.remove(k);
-            fits = rest == mine;
+        if (text) {
+            const NumberList theirs = numbersOf(theirTitle, nullptr, true);
+            for (qsizetype k = 0; k < theirs.size() && !fits && theirs.size() == mine.size() + 1; ++k) {
+                if (theirs[k] != trackNo)
+                    continue;
+                NumberList rest = theirs;
+                rest.remove(k);
+                fits = rest == mine;
+            }
         }
-        fits = fits || beginsWithTheTrackDigits(album.Titles[n - 1], title, trackNo);
-        if (!fits || RelationOfNames(album.Titles[n - 1], title) != NameRelation::Related)
+        fits = fits || beginsWithTheTrackDigits(theirTitle, title, trackNo);
+        if (!fits)
+            continue;
+        if (text ? RelationOfNames(theirTitle, title) != NameRelation::Related : hasLetter(theirTitle))
             continue;
         if (found != 0)
             return 0;

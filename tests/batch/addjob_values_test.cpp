@@ -801,6 +801,8 @@ TEST_F(AddJobValues, TitlesWhoseDigitsTheNameSplitJoinedOrLost)
         {"f/Fenwick Road/Commuter/05 - Last Stop.mp3"},
         {"g/Gorillaz/Gorillaz/01 - Re-Hash.mp3"},
         {"g/Gorillaz/Gorillaz/11 - 19-2000.mp3"},
+        {"g2/Gorillaz/Gorillaz/19-2000.mp3"},
+        {"g2/Gorillaz/Gorillaz/5-4.mp3"},
         {"g/Prince/1999/01 - 1999.mp3"},
         {"g/Radiohead/Hail to the Thief/01 - 2 + 2 = 5.mp3"},
         {"g/Jay-Z/The Black Album/09 - 99 Problems.mp3"},
@@ -836,6 +838,10 @@ TEST_F(AddJobValues, TitlesWhoseDigitsTheNameSplitJoinedOrLost)
          "4,4,0,0"},
         // Right before, and still: a title "19-2000" is doubtful to the value check (8).
         {"g/Gorillaz/Gorillaz/11 - 19-2000.mp3", "Gorillaz", "Gorillaz", "19-2000", "11", "0,0,8,0"},
+        // Title-only names whose leading digits the track took: the title at the file's place
+        // begins with them.
+        {"g2/Gorillaz/Gorillaz/19-2000.mp3", "Gorillaz", "Gorillaz", "19-2000", "11", "0,0,8,0"},
+        {"g2/Gorillaz/Gorillaz/5-4.mp3", "Gorillaz", "Gorillaz", "5/4", "02", "0,0,8,0"},
         {"g/Prince/1999/01 - 1999.mp3", "Prince", "1999", "1999", "01", "0,0,0,0"},
         {"g/Radiohead/Hail to the Thief/01 - 2 + 2 = 5.mp3", "Radiohead", "Hail to the Thief", "2 + 2 = 5", "01",
          "0,0,8,0"},

@@ -467,6 +467,12 @@ TEST_F(Similarity, NamesThatDifferInANumber)
     EXPECT_EQ(FindAlbumTrack(album, "Of A Mile In 10 Seconds", 3), 0);
     EXPECT_EQ(FindAlbumTrack(album, "Of A Mile In 10 Seconds", 53), 0);
     EXPECT_EQ(FindAlbumTrack(album, "Of A Mile In 12 Seconds", 35), 0);
+    AlbumRecord gorillaz;
+    gorillaz.Titles = {"Re-Hash", "5/4", "19-2000"};
+    gorillaz.TrackCount = 3;
+    EXPECT_EQ(FindAlbumTrack(gorillaz, "2000", 19), 3);
+    EXPECT_EQ(FindAlbumTrack(gorillaz, "4", 5), 2);
+    EXPECT_EQ(FindAlbumTrack(gorillaz, "4", 6), 0);
     EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part", 1), 3);
     EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part", 2), 0);
     EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part 2", 3), 0);
