@@ -32,26 +32,15 @@ from xml.sax.saxutils import escape
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+from musicdbsource import read_releases  # noqa: E402
+
 AUDIO = (b'\xff\xfb\x90\x64' + b'\x55' * 413) * 3
 HEADER = 'path\tartist\talbum\ttitle\ttrack\tyear\tdoubt'
 
 
 def releases(source):
     """[(artist, comma name, year, kind, album, [titles])] in the source's order."""
-    out = []
-    artist = comma = None
-    with open(source, encoding='utf-8') as f:
-        for line in f:
-            line = line.rstrip('\n')
-            if line.startswith('artist:'):
-                names = [n.strip() for n in line[len('artist:'):].split('|')]
-                artist, comma = names[-1], names[0]
-            elif line.startswith('release:'):
-                year, kind, album = [p.strip() for p in line[len('release:'):].split('|', 2)]
-                out.append((artist, comma, year, kind, album, []))
-            elif line.startswith('  ') and out:
-                out[-1][5].append(line.strip())
-    return out
+    return [(r.artist, r.comma, r.year, r.kind, r.album, r.titles) for r in read_releases(source)]
 
 
 def safe(name):

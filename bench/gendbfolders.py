@@ -21,29 +21,15 @@ import argparse
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from musicdbsource import read_releases  # noqa: E402
+
 STYLES = ["nodash", "nodashword", "dotted", "thetitle", "parent", "albumonly", "discdash", "junk",
           "artisttitle"]
 
 
 def releases(path):
-    artist = None
-    current = None
-    found = []
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if line.startswith("#") or not line.strip():
-                continue
-            if line.startswith("artist:"):
-                # "Beatles, The | The Beatles": the sorting form, then the name.
-                artist = line[7:].split("|")[-1].strip()
-            elif line.startswith("release:"):
-                year, kind, title = [p.strip() for p in line[8:].split("|", 2)]
-                current = {"artist": artist, "album": title, "tracks": []}
-                found.append(current)
-            elif line.startswith("  ") and current is not None:
-                current["tracks"].append(line.strip())
-    return found
+    return [{"artist": r.artist, "album": r.album, "tracks": r.titles} for r in read_releases(path)]
 
 
 def safe(text):

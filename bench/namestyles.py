@@ -19,6 +19,9 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from musicdbsource import read_releases  # noqa: E402
+
 AUDIO = (b'\xff\xfb\x90\x64' + b'\x55' * 413) * 3
 
 
@@ -53,19 +56,7 @@ STYLES = {
 
 def releases(source):
     """(artist, kind, album, [titles]) in file order; the artist's natural name."""
-    out = []
-    artist = None
-    with open(source, encoding='utf-8') as f:
-        for line in f:
-            line = line.rstrip('\n')
-            if line.startswith('artist:'):
-                artist = [n.strip() for n in line[len('artist:'):].split('|')][-1]
-            elif line.startswith('release:'):
-                _, kind, album = [p.strip() for p in line[len('release:'):].split('|', 2)]
-                out.append((artist, kind, album, []))
-            elif line.startswith('  ') and out:
-                out[-1][3].append(line.strip())
-    return out
+    return [(r.artist, r.kind, r.album, r.titles) for r in read_releases(source)]
 
 
 def safe(name):

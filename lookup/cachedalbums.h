@@ -24,7 +24,9 @@ struct CachedAlbum
     // True when the album is the one the file names: its artist and album equal the file's on
     // all their letters, in any script, or the file asks the very search that found it ("Abbey
     // Road (Remastered)" is one search for all its files).  A similar name ("Led Zeppelin II"
-    // and "III") is another album.  With byTitle the album must also hold the file's title.
+    // and "III") is another album.  With byTitle the album must also hold the file's title, or
+    // a title that the file's lost a number of where its name was cut (track: the file's
+    // number, 0 for none; FindAlbumTrack).
     bool answers(const AlbumSearch &asked, const QString &artist, const QString &album, const QString &title,
-                 bool byTitle) const;
+                 bool byTitle, int track = 0) const;
 };

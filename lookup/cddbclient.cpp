@@ -9,6 +9,7 @@
 #include "lookup/clsinternet.h"
 #include "lookup/onlinehosts.h"
 #include "lookup/onlinelookup.h"
+#include "lookup/releasehits.h"
 #include "platform/numeric.h"
 
 #include <QUrl>
@@ -129,25 +130,15 @@ AlbumRecord CddbFetchRecord(const CddbMatch &match)
 
 namespace {
 
-// A record answers the file only when its artist is the file's or similar to it, and its
-// album the file's or related to it (similar, or equal but for a number), the file's album
-// being the one searched for unless only a folder's place gave it.  related: the record's
-// values are not sure.
+// A record answers the file as a MusicBrainz release does (rankOfHit).  related: the record's
+// values are not sure; a record of an album the file does not name is taken as it is.
 bool answersFile(const AlbumRecord &record, const QString &artist, const QString &album,
                  const OwnAlbum &own, bool &related)
 {
-    related = false;
-    const NameRelation byArtist = RelationOfNames(record.Artist, artist);
-    if (byArtist == NameRelation::Other)
-        return false;
-    const QString mine = numeric::trimBlanks(own.name).isEmpty() ? album : own.name;
-    if (numeric::trimBlanks(mine).isEmpty())
-        return true;
-    const NameRelation byAlbum = RelationOfNames(record.Album, mine);
-    if (byAlbum == NameRelation::Other)
-        return own.byPosition;
-    related = byArtist == NameRelation::Related || byAlbum == NameRelation::Related;
-    return true;
+    const HitRank rank = rankOfHit(record.Artist, record.Album, artist, albumOfFile(own, album), related);
+    if (rank == HitRank::AlbumNotNamed)
+        related = false;
+    return rank != HitRank::Refused;
 }
 
 TagRecord tagOfRecord(AlbumRecord &record, const QString &artist, const QString &album,
@@ -186,7 +177,7 @@ TagRecord CddbLookupFile(const QString &artist, const QString &album, const QStr
     int choice = 0;
     if (AutoSelectAlbum) {
         // The file's own album wins over a similar one listed before it.
-        const QString mine = numeric::trimBlanks(own.name).isEmpty() ? album : own.name;
+        const QString mine = albumOfFile(own, album).name;
         for (int i = 0; i < n; ++i) {
             const QString text = matches.at(i).MatchText;
             const qsizetype slash = text.indexOf(QStringLiteral(" / "));

@@ -98,10 +98,27 @@ QVector<int32_t> InternalDB::SearchInternalDB(const QString &artist, const QStri
             if (holdsTitle(j))
                 holding << j;
         }
-        QVector<int32_t> named;
-        if (holding.size() > 1)
+        QVector<int32_t> voters = holding;
+        if (holding.size() > 1) {
+            QVector<int32_t> named;
             std::copy_if(holding.cbegin(), holding.cend(), std::back_inserter(named), namedAsFile);
-        for (int32_t j : std::as_const(named.isEmpty() ? holding : named))
+            // "Bob Dylan's 115th Dream" is alike to "Bob Dylan's Dream" of another album: where
+            // no album is named as the file's, those that hold its title on all its letters
+            // vote, not those that hold a title merely alike.
+            QVector<int32_t> same;
+            if (named.isEmpty()) {
+                std::copy_if(holding.cbegin(), holding.cend(), std::back_inserter(same), [&](int32_t j) {
+                    const QStringList &titles = m_loaded[m_albums[j].CacheIndex].Titles;
+                    return std::any_of(titles.cbegin(), titles.cend(),
+                                       [&title](const QString &t) { return IsSameName(t, title); });
+                });
+            }
+            if (!named.isEmpty())
+                voters = named;
+            else if (!same.isEmpty())
+                voters = same;
+        }
+        for (int32_t j : std::as_const(voters))
             AddDBVote(groupKey, j, fileNumber, kTitleScore);
         if (holding.isEmpty()) {
             bool named = false;

@@ -9,6 +9,7 @@
 #include "lookup/mbparse.h"
 #include "lookup/onlinehosts.h"
 #include "lookup/onlinelookup.h"
+#include "lookup/releasehits.h"
 #include "platform/asciichars.h"
 #include "platform/numeric.h"
 
@@ -83,6 +84,17 @@ bool serviceFailed()
 }
 
 } // namespace
+
+int MbTypeRank(int flags)
+{
+    static const int order[kMbTypeCount] = {ReleaseFlag::Album, ReleaseFlag::EP, ReleaseFlag::Single,
+                                            ReleaseFlag::Compilation, ReleaseFlag::Live, ReleaseFlag::Other};
+    for (int k = 0; k < kMbTypeCount; ++k) {
+        if (order[k] == flags)
+            return k;
+    }
+    return kMbTypeCount;
+}
 
 void ParseReleaseType(const QString &typeText, int &flags, int &status)
 {
@@ -193,16 +205,12 @@ QList<MbMatch> mbMatchesOfReply(const QString &reply, bool trackSearch, int &bes
         match.Year = mbYearOfDate(r.date);
         matches.append(match);
     }
-    static const int order[] = {ReleaseFlag::Album, ReleaseFlag::EP, ReleaseFlag::Single,
-                                ReleaseFlag::Compilation, ReleaseFlag::Live, ReleaseFlag::Other};
+    // The first of the best type; a type outside the order is never best.
     best = -1;
-    for (const int flag : order) {
-        for (qsizetype i = 0; i < matches.size() && best < 0; ++i) {
-            if (matches.at(i).ReleaseFlags == flag)
-                best = int(i);
-        }
-        if (best >= 0)
-            break;
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        const int rank = MbTypeRank(matches.at(i).ReleaseFlags);
+        if (rank < kMbTypeCount && (best < 0 || rank < MbTypeRank(matches.at(best).ReleaseFlags)))
+            best = int(i);
     }
     return matches;
 }
@@ -249,70 +257,27 @@ AlbumRecord MbFetchRelease(const MbMatch &match)
     return record;
 }
 
-namespace {
-
-enum HitRank { SameAlbum = 0, RelatedAlbum = 1, AlbumNotNamed = 2, Refused = -1 };
-
-// How a release stands to the file: its artist must be the file's or similar to it; then
-// the same album ranks first, a related one (similar, or equal but for a number) next, and an
-// album the file does not name (it has none, or only a folder's place gave it) last.  Any
-// other album is refused.  related tells that the release's values are not sure.
-HitRank rankOfHit(const QString &foundArtist, const QString &foundAlbum, const QString &artist,
-                  const OwnAlbum &own, bool &related)
-{
-    related = false;
-    const NameRelation byArtist = RelationOfNames(foundArtist, artist);
-    if (byArtist == NameRelation::Other)
-        return Refused;
-    related = byArtist == NameRelation::Related;
-    if (numeric::trimBlanks(own.name).isEmpty())
-        return AlbumNotNamed;
-    switch (RelationOfNames(foundAlbum, own.name)) {
-    case NameRelation::Same:
-        return SameAlbum;
-    case NameRelation::Related:
-        related = true;
-        return RelatedAlbum;
-    case NameRelation::Other:
-        break;
-    }
-    return own.byPosition ? AlbumNotNamed : Refused;
-}
-
-int typeRank(int flags)
-{
-    static const int order[] = {ReleaseFlag::Album, ReleaseFlag::EP, ReleaseFlag::Single,
-                                ReleaseFlag::Compilation, ReleaseFlag::Live, ReleaseFlag::Other};
-    for (int k = 0; k < int(std::size(order)); ++k) {
-        if (order[k] == flags)
-            return k;
-    }
-    return int(std::size(order));
-}
-
-} // namespace
-
 AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title,
-                          const OwnAlbum &own)
+                          const OwnAlbum &own, int track)
 {
     const bool byTitle = !SimplifyText(title, false).isEmpty() || !NameKey(title).isEmpty();
     const bool haveAlbum = !lowerTrimmed(album).isEmpty();
     const AlbumSearch asked{lowerTrimmed(artist), lowerTrimmed(album)};
     // The file's album is compared with a release whether or not the search sent it.
-    const OwnAlbum mine = numeric::trimBlanks(own.name).isEmpty() ? OwnAlbum{album, false} : own;
+    const OwnAlbum mine = albumOfFile(own, album);
     // A cached release answers only the files of that release; another one, even of a similar
     // name, is asked of the service.  A file with neither album nor title names nothing.
     for (const CachedAlbum &cached : releaseCache()) {
         const AlbumRecord &record = cached.record;
         if ((!byTitle && !haveAlbum) || record.ReleaseFlags != ReleaseFlag::Album || record.Status != 1)
             continue;
-        if (!cached.answers(asked, artist, album, title, byTitle))
+        if (!cached.answers(asked, artist, album, title, byTitle, track))
             continue;
         // An album the file does not name is taken from the service's hits, where the file's
         // own album may be among them.
         bool related = false;
         const HitRank rank = rankOfHit(record.Artist, record.Album, artist, mine, related);
-        if (rank == Refused || (rank == AlbumNotNamed && !numeric::trimBlanks(mine.name).isEmpty()))
+        if (rank == HitRank::Refused || (rank == HitRank::AlbumNotNamed && !numeric::trimBlanks(mine.name).isEmpty()))
             continue;
         AlbumRecord answer = record;
         answer.Related = related;
@@ -320,21 +285,21 @@ AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QSt
     }
 
     int n = 0;
-    int best = 0;
+    int best = 0; // the first hit of the best type, whatever its names: chosen below by rank first
     const QList<MbMatch> matches = MbSearchReleases(artist, album, title, n, best);
     // A text search lists every release whose names hold the words asked: compilations, live
     // releases and other numbers of the artist may come before the album.  The hit that is the
     // file's album wins, then a related one, then by type in the service's order.
     int chosen = -1;
-    HitRank chosenRank = Refused;
+    HitRank chosenRank = HitRank::Refused;
     bool chosenRelated = false;
     for (qsizetype i = 0; i < matches.size(); ++i) {
         bool related = false;
         const HitRank rank = rankOfHit(matches[i].Artist, matches[i].Title, artist, mine, related);
-        if (rank == Refused)
+        if (rank == HitRank::Refused)
             continue;
         if (chosen < 0 || rank < chosenRank
-            || (rank == chosenRank && typeRank(matches[i].ReleaseFlags) < typeRank(matches[chosen].ReleaseFlags))) {
+            || (rank == chosenRank && MbTypeRank(matches[i].ReleaseFlags) < MbTypeRank(matches[chosen].ReleaseFlags))) {
             chosen = int(i);
             chosenRank = rank;
             chosenRelated = related;
@@ -359,7 +324,7 @@ AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QSt
 TagRecord MbLookupFile(const QString &artist, const QString &album, const QString &title, int track,
                        int disc, const OwnAlbum &own)
 {
-    AlbumRecord record = MbFindRelease(artist, album, title, own);
+    AlbumRecord record = MbFindRelease(artist, album, title, own, track);
     return GetAlbumTrackTag(record, title, track, kSourceMusicBrainz, disc);
 }
 

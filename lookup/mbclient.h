@@ -30,14 +30,20 @@ TagRecord MbLookupFile(const QString &artist, const QString &album, const QStrin
 // the file's own album wins, then a related one (the record is then Related), then an album
 // the file does not name, where its album is empty or only a folder's place gave it; any
 // other album is no answer.  Within a rank the type order (Album, EP, Single, ...) and then
-// the service's order decide.
+// the service's order decide.  track is the file's number (0: none), which a cached release's
+// track of that place answers where the title lost a number of it ("800 Nowhere" of "1-800
+// Nowhere").
 AlbumRecord MbFindRelease(const QString &artist, const QString &album, const QString &title,
-                          const OwnAlbum &own = {});
+                          const OwnAlbum &own = {}, int track = 0);
 // count and best are written only when the server answered; callers start them at 0.
 QList<MbMatch> MbSearchReleases(const QString &artist, const QString &album, const QString &title,
                                 int &count, int &best);
 AlbumRecord MbFetchRelease(const MbMatch &match);
 void ParseReleaseType(const QString &typeText, int &flags, int &status);
+// The place of a release type in the service's order: Album, EP, Single, Compilation, Live,
+// Other; kMbTypeCount for any other flags.
+inline constexpr int kMbTypeCount = 6;
+int MbTypeRank(int flags);
 // Sends the search for the three values; the reply as received, or "" (nothing sent, no
 // connection, or a busy service).
 QString MbBuildQuery(const QString &artist, const QString &album, const QString &title);

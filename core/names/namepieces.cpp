@@ -1065,6 +1065,11 @@ private:
                 // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
                 if (joinsWords(k) && !endsGivenPiece(piece) && (m_source == 1 || !pieceCuts(piece)))
                     continue;
+                // "02 - 1-800 Nowhere", "11 - 19-2000": after the name's number, a hyphen between
+                // two digits joins a number of the title.
+                if (m_source == 1 && m_leadingDone && k > 0 && k + 1 < m_name.size()
+                    && ascii::isDigit(m_name[k - 1]) && ascii::isDigit(m_name[k + 1]))
+                    continue;
                 if (!dashCuts(k, piece))
                     continue;
                 if (m_source != 1 && IsWordHyphen(m_name, k) && !endsGivenPiece(piece) && !pieceCuts(piece))

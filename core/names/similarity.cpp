@@ -388,9 +388,39 @@ int romanValue(QStringView word)
     return 0;
 }
 
+bool isYearRun(QStringView name, qsizetype from, qsizetype to)
+{
+    if (to - from != 4)
+        return false;
+    int value = 0;
+    for (qsizetype k = from; k < to; ++k)
+        value = value * 10 + name[k].digitValue();
+    return value >= 1900 && value <= 2099;
+}
+
+// Where the run of digits that starts at from ends.  With joined, digits split by one "/" or
+// "-" are one run: a file manager drops the "/" of "3/5" and a name may write "1-800" for
+// "1 800", so "3/5", "3-5" and "35" are one number; a year keeps its separator ("1967-1970").
+qsizetype digitRunEnd(QStringView name, qsizetype from, bool joined)
+{
+    qsizetype end = from;
+    while (end < name.size() && name[end].isDigit())
+        ++end;
+    while (joined && end + 1 < name.size() && (name[end] == u'/' || name[end] == u'-')
+           && name[end + 1].isDigit()) {
+        qsizetype next = end + 1;
+        while (next < name.size() && name[next].isDigit())
+            ++next;
+        if (isYearRun(name, from, end) || isYearRun(name, end + 1, next))
+            break;
+        end = next;
+    }
+    return end;
+}
+
 // In a name (not a key, whose blanks are gone) digits that are part of a word ("U2", "MP3",
-// "2Pac") are its letters, not a number.
-NumberList numbersOf(QStringView name, QString *skip = nullptr, bool wordsOnly = false)
+// "2Pac") are its letters, not a number.  joined reads "3/5" as 35 (digitRunEnd).
+NumberList numbersOf(QStringView name, QString *skip = nullptr, bool wordsOnly = false, bool joined = false)
 {
     NumberList numbers;
     int depth = 0;
@@ -402,16 +432,16 @@ NumberList numbersOf(QStringView name, QString *skip = nullptr, bool wordsOnly =
         } else if (c == u')' || c == u']' || c == u'}') {
             depth = std::max(0, depth - 1);
         } else if (c.isDigit()) {
-            qsizetype end = k;
+            const qsizetype end = digitRunEnd(name, k, joined);
             // Past 18 digits the value only has to tell runs apart: unsigned arithmetic wraps
             // where a signed value would overflow.
             quint64 digits = 0;
-            while (end < name.size() && name[end].isDigit()) {
-                digits = digits * 10 + quint64(name[end].digitValue());
-                ++end;
+            for (qsizetype d = k; d < end; ++d) {
+                if (name[d].isDigit())
+                    digits = digits * 10 + quint64(name[d].digitValue());
             }
             const qint64 value = qint64(digits & ((quint64(1) << 62) - 1));
-            const bool year = end - k == 4 && value >= 1900 && value <= 2099;
+            const bool year = isYearRun(name, k, end);
             const bool inWord = wordsOnly
                 && ((k > 0 && name[k - 1].isLetter()) || (end < name.size() && name[end].isLetter()));
             if (depth == 0 && !year && !inWord) {
@@ -458,11 +488,13 @@ bool numbersDiffer(QStringView a, QStringView b, bool wordsOnly = false)
     // Most names compared are equal (every file of an album against its album's name).
     if (a == b || (!mayHoldNumber(a) && !mayHoldNumber(b)))
         return false;
-    return numbersOf(a, nullptr, wordsOnly) != numbersOf(b, nullptr, wordsOnly);
+    return numbersOf(a, nullptr, wordsOnly, true) != numbersOf(b, nullptr, wordsOnly, true);
 }
 
 // True when own holds fewer numbers than found, all of them found's in their order: numbers
-// lost, none changed ("D.C.B.A." of "D.C.B.A.-25", never "Part 2" of "Part 1").
+// lost, none changed ("D.C.B.A." of "D.C.B.A.-25", never "Part 2" of "Part 1").  A cut at a
+// hyphen loses what stood before it: "800 Nowhere" of "1-800 Nowhere" lost the 1, so the
+// runs are counted as written.
 bool numbersLost(QStringView own, QStringView found)
 {
     const NumberList mine = numbersOf(own, nullptr, true);
@@ -711,8 +743,8 @@ NameRelation RelationOfNames(const QString &found, const QString &own)
     // Equal but for a number: another release of the same family ("Greatest Hits II").
     if (numbersDiffer(found, own, true)) {
         QString foundBare, ownBare;
-        numbersOf(found, &foundBare, true);
-        numbersOf(own, &ownBare, true);
+        numbersOf(found, &foundBare, true, true);
+        numbersOf(own, &ownBare, true, true);
         // Names that are only their numbers ("2112") have no family.
         if (NameKey(foundBare).isEmpty() || NameKey(ownBare).isEmpty())
             return NameRelation::Other;
@@ -855,27 +887,85 @@ int findOnAnyMedium(const AlbumRecord &album, const QString &title, int trackNo,
     return named.first();
 }
 
+// The runs of digits of a name as written, those split by "/" or "-" joined ("3/5" gives "35").
+QStringList digitRunsOf(QStringView name)
+{
+    QStringList runs;
+    qsizetype k = 0;
+    while (k < name.size()) {
+        if (!name[k].isDigit()) {
+            ++k;
+            continue;
+        }
+        const qsizetype end = digitRunEnd(name, k, true);
+        QString run;
+        for (qsizetype d = k; d < end; ++d) {
+            if (name[d].isDigit())
+                run.append(name[d]);
+        }
+        runs << run;
+        k = end;
+    }
+    return runs;
+}
+
+bool startsWithDigit(QStringView text)
+{
+    qsizetype k = 0;
+    while (k < text.size() && text[k] == u' ')
+        ++k;
+    return k < text.size() && text[k].isDigit();
+}
+
+// found begins with the digits the name's track took, and the file's own digits follow them:
+// "35 of a Mile in 10 Seconds" read as track 35 and "Of a Mile in 10 Seconds", or "3-5 of a
+// Mile…" as track 3 and "5 of a Mile…", both name "3/5 of a Mile in 10 Seconds"; "19-2000"
+// read as track 19 and "2000" names "19-2000".
+bool beginsWithTheTrackDigits(QStringView found, QStringView title, int trackNo)
+{
+    if (!startsWithDigit(found))
+        return false;
+    const QStringList theirs = digitRunsOf(found);
+    const QStringList mine = digitRunsOf(title);
+    const QString taken = QString::number(trackNo);
+    return !theirs.isEmpty() && theirs.first().startsWith(taken) && mine.size() <= theirs.size()
+        && theirs.join(QString()) == taken + mine.join(QString());
+}
+
+bool hasLetter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
 // The number of the one track whose title is the file's title with the file's track number
-// put back into it ("3/5 of a Mile" for "5 of a Mile" as track 3), or 0.
+// put back into it ("3/5 of a Mile" for "5 of a Mile" as track 3, or for "Of a Mile" as track
+// 35; "19-2000" for "2000" as track 19), or 0.  The letters of the two are alike; a title of
+// digits alone is put back only into one without letters.
 int titleThatLostTheTrackNumber(const AlbumRecord &album, const QString &title, int trackNo, int count)
 {
-    if (ClassifyText(title, ContextStrict) != TextClassText)
+    const int titleClass = ClassifyText(title, ContextStrict);
+    if (titleClass != TextClassText && titleClass != TextClassNumber)
         return 0;
+    const bool text = titleClass == TextClassText;
     const NumberList mine = numbersOf(title, nullptr, true);
     int found = 0;
     for (int n = 1; n <= count; ++n) {
-        const NumberList theirs = numbersOf(album.Titles[n - 1], nullptr, true);
-        if (theirs.size() != mine.size() + 1)
-            continue;
+        const QString &theirTitle = album.Titles[n - 1];
         bool fits = false;
-        for (qsizetype k = 0; k < theirs.size() && !fits; ++k) {
-            if (theirs[k] != trackNo)
-                continue;
-            NumberList rest = theirs;
-            rest.remove(k);
-            fits = rest == mine;
+        if (text) {
+            const NumberList theirs = numbersOf(theirTitle, nullptr, true);
+            for (qsizetype k = 0; k < theirs.size() && !fits && theirs.size() == mine.size() + 1; ++k) {
+                if (theirs[k] != trackNo)
+                    continue;
+                NumberList rest = theirs;
+                rest.remove(k);
+                fits = rest == mine;
+            }
         }
-        if (!fits || RelationOfNames(album.Titles[n - 1], title) != NameRelation::Related)
+        fits = fits || beginsWithTheTrackDigits(theirTitle, title, trackNo);
+        if (!fits)
+            continue;
+        if (text ? RelationOfNames(theirTitle, title) != NameRelation::Related : hasLetter(theirTitle))
             continue;
         if (found != 0)
             return 0;

@@ -995,6 +995,174 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobHyphenTitles, ::testing::Values(true, f
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });
 
+// Titles that hold numbers, for the table of titles whose digits the file name split, joined
+// or lost.
+const char *kNumberDatabase = R"(header: 20261212
+
+artist: Jefferson Airplane
+release: 1967 | album | Surrealistic Pillow
+  She Has Funny Cars
+  Somebody to Love
+  My Best Friend
+  Today
+  Comin' Back to Me
+  3/5 of a Mile in 10 Seconds
+  D.C.B.A.-25
+  How Do You Feel
+
+artist: Bob Dylan
+release: 1963 | album | The Freewheelin' Bob Dylan
+  Blowin' in the Wind
+  Girl from the North Country
+  Masters of War
+  Down the Highway
+  Bob Dylan's Blues
+  A Hard Rain's a-Gonna Fall
+  Don't Think Twice, It's All Right
+  Bob Dylan's Dream
+release: 1965 | album | Bringing It All Back Home
+  Subterranean Homesick Blues
+  She Belongs to Me
+  Maggie's Farm
+  Love Minus Zero/No Limit
+  Outlaw Blues
+  On the Road Again
+  Bob Dylan's 115th Dream
+  Mr. Tambourine Man
+release: 1965 | album | Highway 61 Revisited
+  Like a Rolling Stone
+  Tombstone Blues
+release: 1974 | live | Before the Flood
+  Most Likely You Go Your Way (And I'll Go Mine)
+  Like a Rolling Stone (Live)
+
+artist: Gorillaz
+release: 2001 | album | Gorillaz
+  Re-Hash
+  5/4
+  Tomorrow Comes Today
+  New Genious (Brother)
+  Clint Eastwood
+  Man Research (Clapper)
+  Punk
+  Sound Check (Gravity)
+  Double Bass
+  Rock the House
+  19-2000
+
+artist: Prince
+release: 1982 | album | 1999
+  1999
+  Little Red Corvette
+
+artist: Radiohead
+release: 2003 | album | Hail to the Thief
+  2 + 2 = 5
+  Sit Down. Stand Up.
+
+artist: Jay-Z
+release: 2003 | album | The Black Album
+  Interlude
+  December 4th
+  What More Can I Say
+  Encore
+  Change Clothes
+  Dirt off Your Shoulder
+  Threat
+  Moment of Clarity
+  99 Problems
+
+artist: U2
+release: 1980 | album | Boy
+  I Will Follow
+  Twilight
+)";
+
+// Titles whose digits the file name split ("3-5"), joined ("35" of "3/5") or lost to the
+// track: the database's title at the file's place mends them.  A title equal to a track of
+// the artist wins over one merely alike on another album ("Bob Dylan's Dream").  Titles with
+// numbers that read right stay right.
+TEST_F(AddJobValues, TitlesWhoseDigitsTheNameSplitJoinedOrLost)
+{
+    const FileSpec specs[] = {
+        {"a/Jefferson Airplane/Surrealistic Pillow [1967]/35 of a Mile in 10 Seconds.mp3"},
+        {"b/Jefferson Airplane/Surrealistic Pillow/3-5 of a Mile in 10 Seconds.mp3"},
+        {"c/Jefferson Airplane/Surrealistic Pillow/06 - 3-5 of a Mile in 10 Seconds.mp3"},
+        {"c/Jefferson Airplane/Surrealistic Pillow/07 - D.C.B.A.-25.mp3"},
+        {"d/incoming/bob_dylan/bob_dylan_-_07_-_bob_dylan's_115th_dream_[www.example.org]_192kbps.mp3"},
+        {"e/incoming/bob_dylan/bob_dylan_-_07_-_bob_dylan's_115th_dream_[www.example.org]_192kbps.mp3"},
+        {"e/incoming/bob_dylan/bob_dylan_-_08_-_bob_dylan's_dream_[www.example.org]_192kbps.mp3"},
+        {"e/incoming/bob_dylan/bob_dylan_-_01_-_blowin'_in_the_wind_[www.example.org]_192kbps.mp3"},
+        {"e/incoming/bob_dylan/bob_dylan_-_01_-_like_a_rolling_stone_[www.example.org]_192kbps.mp3"},
+        {"e/incoming/bob_dylan/bob_dylan_-_02_-_tombstone_blues_[www.example.org]_192kbps.mp3"},
+        {"e2/Bob Dylan/Before the Flood/02 - Like a Rolling Stone.mp3"},
+        {"f/Fenwick Road/Commuter/01 - Morning Train.mp3"},
+        {"f/Fenwick Road/Commuter/02 - 1-800 Nowhere.mp3"},
+        {"f/Fenwick Road/Commuter/03 - Platform Nine.mp3"},
+        {"f/Fenwick Road/Commuter/04 - Late Again.mp3"},
+        {"f/Fenwick Road/Commuter/05 - Last Stop.mp3"},
+        {"g/Gorillaz/Gorillaz/01 - Re-Hash.mp3"},
+        {"g/Gorillaz/Gorillaz/11 - 19-2000.mp3"},
+        {"g2/Gorillaz/Gorillaz/19-2000.mp3"},
+        {"g2/Gorillaz/Gorillaz/5-4.mp3"},
+        {"g/Prince/1999/01 - 1999.mp3"},
+        {"g/Radiohead/Hail to the Thief/01 - 2 + 2 = 5.mp3"},
+        {"g/Jay-Z/The Black Album/09 - 99 Problems.mp3"},
+        {"g/Youssou N'Dour/The Guide/03 - 7 Seconds.mp3"},
+        {"g/U2/Boy/01 - U2 I Will Follow.mp3"},
+        {"Double Exposure/1-01 Silver Halide.mp3"},
+        {"Double Exposure/1-02 Darkroom.mp3"},
+        {"Double Exposure/2-01 Fixer.mp3"},
+    };
+    const Expected expected[] = {
+        {"a/Jefferson Airplane/Surrealistic Pillow [1967]/35 of a Mile in 10 Seconds.mp3", "Jefferson Airplane",
+         "Surrealistic Pillow", "3/5 of a Mile in 10 Seconds", "06", "0,0,0,0"},
+        {"b/Jefferson Airplane/Surrealistic Pillow/3-5 of a Mile in 10 Seconds.mp3", "Jefferson Airplane",
+         "Surrealistic Pillow", "3/5 of a Mile in 10 Seconds", "06", "0,0,0,0"},
+        {"c/Jefferson Airplane/Surrealistic Pillow/06 - 3-5 of a Mile in 10 Seconds.mp3", "Jefferson Airplane",
+         "Surrealistic Pillow", "3/5 of a Mile in 10 Seconds", "06", "0,0,0,0"},
+        {"c/Jefferson Airplane/Surrealistic Pillow/07 - D.C.B.A.-25.mp3", "Jefferson Airplane",
+         "Surrealistic Pillow", "D.C.B.A.-25", "07", "0,0,0,0"},
+        {"d/incoming/bob_dylan/bob_dylan_-_07_-_bob_dylan's_115th_dream_[www.example.org]_192kbps.mp3", "Bob Dylan",
+         "Bringing It All Back Home", "Bob Dylan's 115th Dream", "07", "0,0,0,0"},
+        {"e/incoming/bob_dylan/bob_dylan_-_07_-_bob_dylan's_115th_dream_[www.example.org]_192kbps.mp3", "Bob Dylan",
+         "Bringing It All Back Home", "Bob Dylan's 115th Dream", "07", "0,0,0,0"},
+        {"e/incoming/bob_dylan/bob_dylan_-_08_-_bob_dylan's_dream_[www.example.org]_192kbps.mp3", "Bob Dylan",
+         "The Freewheelin' Bob Dylan", "Bob Dylan's Dream", "08", "0,0,0,0"},
+        {"e/incoming/bob_dylan/bob_dylan_-_01_-_like_a_rolling_stone_[www.example.org]_192kbps.mp3", "Bob Dylan",
+         "Highway 61 Revisited", "Like a Rolling Stone", "01", "0,0,0,0"},
+        // The album the folder names comes before one that holds the title on all its letters.
+        {"e2/Bob Dylan/Before the Flood/02 - Like a Rolling Stone.mp3", "Bob Dylan", "Before the Flood",
+         "Like a Rolling Stone (Live)", "02", "0,0,0,0"},
+        {"f/Fenwick Road/Commuter/02 - 1-800 Nowhere.mp3", "Fenwick Road", "Commuter", "1-800 Nowhere", "02",
+         "4,4,0,0"},
+        {"f/Fenwick Road/Commuter/03 - Platform Nine.mp3", "Fenwick Road", "Commuter", "Platform Nine", "03",
+         "4,4,0,0"},
+        // Right before, and still: a title "19-2000" is doubtful to the value check (8).
+        {"g/Gorillaz/Gorillaz/11 - 19-2000.mp3", "Gorillaz", "Gorillaz", "19-2000", "11", "0,0,8,0"},
+        // Title-only names whose leading digits the track took: the title at the file's place
+        // begins with them.
+        {"g2/Gorillaz/Gorillaz/19-2000.mp3", "Gorillaz", "Gorillaz", "19-2000", "11", "0,0,8,0"},
+        {"g2/Gorillaz/Gorillaz/5-4.mp3", "Gorillaz", "Gorillaz", "5/4", "02", "0,0,8,0"},
+        {"g/Prince/1999/01 - 1999.mp3", "Prince", "1999", "1999", "01", "0,0,0,0"},
+        {"g/Radiohead/Hail to the Thief/01 - 2 + 2 = 5.mp3", "Radiohead", "Hail to the Thief", "2 + 2 = 5", "01",
+         "0,0,8,0"},
+        {"g/Jay-Z/The Black Album/09 - 99 Problems.mp3", "Jay-Z", "The Black Album", "99 Problems", "09", "0,0,0,0"},
+        {"g/Youssou N'Dour/The Guide/03 - 7 Seconds.mp3", "Youssou N'Dour", "The Guide", "7 Seconds", "03",
+         "4,4,0,0"},
+        {"g/U2/Boy/01 - U2 I Will Follow.mp3", "U2", "Boy", "I Will Follow", "01", "0,0,0,0"},
+        {"Double Exposure/1-01 Silver Halide.mp3", "Shelf", "Double Exposure", "Silver Halide", "01", "4,4,0,0"},
+        {"Double Exposure/2-01 Fixer.mp3", "Shelf", "Double Exposure", "Fixer", "01", "4,4,0,0"},
+    };
+    m_scenario = QStringLiteral("Shelf/");
+    loadDatabase(kNumberDatabase);
+    for (const FileSpec &s : specs)
+        write(s);
+    addAll();
+    for (const Expected &e : expected)
+        expectValues(e, Qt::CaseInsensitive);
+}
+
 // The online phase with the MusicBrainz or the CDDB client: a title the album holds twice and
 // titles in Cyrillic letters, each file its own track.
 class AddJobOnlineValues : public AddJobValues
@@ -1879,6 +2047,66 @@ TEST_F(AddJobOnlineValues, EqualTitlesComeFirstAndTitlesWithoutLettersNameOnlyTh
         EXPECT_FALSE(LookupConnFailed);
         for (const Expected &e : expected)
             expectValues(e, Qt::CaseInsensitive);
+    }
+}
+
+// A title whose digits the file name split, joined or lost: "1-800 Nowhere" keeps its number
+// after the track; the release the neighbours answer with mends a title that lost a number
+// at the file's place ("800 Nowhere"), or whose leading digits the track took ("35 of a Mile
+// in 10 Seconds" read as track 35).
+TEST_F(AddJobOnlineValues, ATitleThatLostItsDigitsFindsItsTrack)
+{
+    const Album commuter{"11111111-2222-4333-8444-555555555541", "Fenwick Road", "Commuter", "0a0b0c41",
+                         {"Morning Train", "1-800 Nowhere", "Platform Nine", "Late Again", "Last Stop"}};
+    const Album pillow{"11111111-2222-4333-8444-555555555542", "Jefferson Airplane", "Surrealistic Pillow",
+                       "0a0b0c42",
+                       {"She Has Funny Cars", "Somebody to Love", "My Best Friend", "Today", "Comin' Back to Me",
+                        "3/5 of a Mile in 10 Seconds", "D.C.B.A.-25"}};
+    struct Scenario
+    {
+        const Album *album;
+        QString folder;
+        QStringList neighbours; // "NN - Title.mp3", each its own track
+        const char *file, *title, *track;
+    };
+    const Scenario scenarios[] = {
+        {&commuter, "Fenwick Road/Commuter/",
+         {"01 - Morning Train.mp3", "03 - Platform Nine.mp3", "04 - Late Again.mp3", "05 - Last Stop.mp3"},
+         "02 - 1-800 Nowhere.mp3", "1-800 Nowhere", "02"},
+        {&commuter, "Fenwick Road/Commuter/",
+         {"01 - Morning Train.mp3", "03 - Platform Nine.mp3", "04 - Late Again.mp3", "05 - Last Stop.mp3"},
+         "02 - 800 Nowhere.mp3", "1-800 Nowhere", "02"},
+        {&pillow, "Jefferson Airplane/Surrealistic Pillow [1967]/",
+         {"01 - She Has Funny Cars.mp3", "02 - Somebody to Love.mp3", "04 - Today.mp3", "07 - D.C.B.A.-25.mp3"},
+         "35 of a Mile in 10 Seconds.mp3", "3/5 of a Mile in 10 Seconds", "06"},
+    };
+    int run = 0;
+    for (const Scenario &sc : scenarios) {
+        for (int source : {0, 1}) {
+            SCOPED_TRACE(source == 0 ? "MusicBrainz" : "CDDB");
+            SCOPED_TRACE(sc.file);
+            ResetFileList();
+            clearCddbCache();
+            clearMbCaches();
+            AutoOnlineSource = source;
+            m_scenario = QStringLiteral("lost%1/").arg(++run);
+            serve(*sc.album);
+            for (const QString &n : sc.neighbours)
+                write({qPrintable(sc.folder + n)});
+            write({qPrintable(sc.folder + QString::fromUtf8(sc.file))});
+            addAll();
+            EXPECT_FALSE(LookupConnFailed);
+            const QByteArray artist = sc.album->artist.toUtf8(), album = sc.album->title.toUtf8();
+            expectValues({qPrintable(sc.folder + QString::fromUtf8(sc.file)), artist.constData(), album.constData(),
+                          sc.title, sc.track, "0,0,0,0"},
+                         Qt::CaseInsensitive);
+            for (const QString &n : sc.neighbours) {
+                const QByteArray title = n.mid(5).chopped(4).toUtf8();
+                expectValues({qPrintable(sc.folder + n), artist.constData(), album.constData(), title.constData(),
+                              qPrintable(n.left(2)), "0,0,0,0"},
+                             Qt::CaseInsensitive);
+            }
+        }
     }
 }
 

@@ -18,25 +18,15 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'bench'))
+from musicdbsource import read_releases  # noqa: E402
+
 AUDIO = (b'\xff\xfb\x90\x64' + b'\x55' * 413) * 3
 
 
 def releases(source):
     """(artist, year, type, album, [titles]) in file order; the artist's natural name."""
-    out = []
-    artist = None
-    with open(source, encoding='utf-8') as f:
-        for line in f:
-            line = line.rstrip('\n')
-            if line.startswith('artist:'):
-                names = [n.strip() for n in line[len('artist:'):].split('|')]
-                artist = names[-1]
-            elif line.startswith('release:'):
-                year, kind, album = [p.strip() for p in line[len('release:'):].split('|', 2)]
-                out.append((artist, year, kind, album, []))
-            elif line.startswith('  ') and out:
-                out[-1][4].append(line.strip())
-    return out
+    return [(r.artist, r.year, r.kind, r.album, r.titles) for r in read_releases(source)]
 
 
 def safe(name):

@@ -36,20 +36,12 @@ ROOT = os.path.join(HERE, '..', '..')
 sys.path.insert(0, os.path.join(ROOT, 'bench'))
 AUDIO = (b'\xff\xfb\x90\x64' + b'\x55' * 413) * 3
 
+from musicdbsource import read_releases  # noqa: E402
+
 
 def releases(source):
-    out = []
-    artist = None
-    with open(source, encoding='utf-8') as f:
-        for line in f:
-            line = line.rstrip('\n')
-            if line.startswith('artist:'):
-                artist = [n.strip() for n in line[len('artist:'):].split('|')][-1]
-            elif line.startswith('release:'):
-                year, kind, album = [p.strip() for p in line[len('release:'):].split('|', 2)]
-                out.append({'artist': artist, 'year': year, 'kind': kind, 'album': album, 'titles': []})
-            elif line.startswith('  ') and out:
-                out[-1]['titles'].append(line.strip())
+    out = [{'artist': r.artist, 'year': r.year, 'kind': r.kind, 'album': r.album, 'titles': r.titles}
+           for r in read_releases(source)]
     for n, r in enumerate(out):
         r['id'] = '00000000-0000-4000-8000-%012d' % n
         r['disc'] = '%08x' % (0x10000000 + n)

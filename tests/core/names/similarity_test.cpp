@@ -430,6 +430,13 @@ TEST_F(Similarity, NamesThatDifferInANumber)
         // Digits inside a word are letters of it.
         {"U2 I Will Follow", "I Will Follow", false, true, NameRelation::Related},
         {"MP3 Mix", "MP3 Mix 2", true, false, NameRelation::Related},
+        // Digits split by "/" or "-" are one number; a year keeps its own.
+        {"3/5 of a Mile in 10 Seconds", "35 of a Mile in 10 Seconds", false, true, NameRelation::Same},
+        {"3-5 of a Mile in 10 Seconds", "3/5 of a Mile in 10 Seconds", false, true, NameRelation::Same},
+        {"1-800 Nowhere", "1800 Nowhere", false, true, NameRelation::Same},
+        {"1-800 Nowhere", "800 Nowhere", true, false, NameRelation::Related},
+        {"Greatest Hits 1967-1970", "Greatest Hits", false, true, NameRelation::Related},
+        {"19-2000", "19-2000 (Soulchild Remix)", false, true, NameRelation::Related},
     };
     for (const Case &c : cases) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
@@ -455,6 +462,17 @@ TEST_F(Similarity, NamesThatDifferInANumber)
     // track is found at its own place; any other number finds nothing there.
     EXPECT_EQ(FindAlbumTrack(album, "5 Of A Mile In 10 Seconds", 3), 2);
     EXPECT_EQ(FindAlbumTrack(album, "5 Of A Mile In 10 Seconds", 4), 0);
+    // "35 of a Mile…" read as track 35: the title at its place begins with those digits.
+    EXPECT_EQ(FindAlbumTrack(album, "Of A Mile In 10 Seconds", 35), 2);
+    EXPECT_EQ(FindAlbumTrack(album, "Of A Mile In 10 Seconds", 3), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "Of A Mile In 10 Seconds", 53), 0);
+    EXPECT_EQ(FindAlbumTrack(album, "Of A Mile In 12 Seconds", 35), 0);
+    AlbumRecord gorillaz;
+    gorillaz.Titles = {"Re-Hash", "5/4", "19-2000"};
+    gorillaz.TrackCount = 3;
+    EXPECT_EQ(FindAlbumTrack(gorillaz, "2000", 19), 3);
+    EXPECT_EQ(FindAlbumTrack(gorillaz, "4", 5), 2);
+    EXPECT_EQ(FindAlbumTrack(gorillaz, "4", 6), 0);
     EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part", 1), 3);
     EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part", 2), 0);
     EXPECT_EQ(FindAlbumTrack(album, "Harbour Suite Part 2", 3), 0);
