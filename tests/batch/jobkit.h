@@ -1,24 +1,30 @@
-// What the add, lookup and re-tag job tests share: generated MP3 files, a host without a
-// window that cancels on cue, and fakes of the main window, the built-in database and the
-// online clients.
+// What the add, lookup, re-tag and tag job tests share: generated MP3 files, a host without a
+// window that cancels on cue, fakes of the main window, the built-in database and the online
+// clients, a tag job view that collects the failures, and the add and tag jobs run with the
+// program's defaults over a folder.
 #pragma once
 
+#include "batch/addjob.h"
 #include "batch/jobseams.h"
 #include "batch/programfiles.h"
 #include "batch/progressjob.h"
+#include "batch/tagjob.h"
 #include "core/files/filelist.h"
 #include "core/files/mp3file.h"
+#include "core/fileservices.h"
 #include "core/langtable.h"
 #include "core/names/databasehooks.h"
 #include "core/settings.h"
 #include "lookup/clsinternet.h"
 #include "lookup/internaldb.h"
 #include "lookup/onlinelookup.h"
+#include "support/faultyfileops.h"
 #include "support/httptestserver.h"
 #include "support/id3fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/tempdir.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -26,6 +32,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 namespace jobkit {
 
@@ -337,6 +344,104 @@ struct HangingServer
             waited = clock.elapsed();
         };
     }
+};
+
+// The tag job's view without a grid: it only collects the failures it is told of.
+class NoView : public batch::TagJobView
+{
+public:
+    QList<int> selectedRowIds() override { return {}; }
+    void clearGrid() override {}
+    void displayCurrentList() override {}
+    void addFailure(const QString &file, const QString &reason) override
+    {
+        failures.append({file, reason});
+    }
+    // "file: reason", a line per failure, for messages.
+    std::string failureLines() const
+    {
+        QStringList lines;
+        for (const auto &f : failures)
+            lines << f.first + QStringLiteral(": ") + f.second;
+        return lines.join(u'\n').toStdString();
+    }
+    QList<QPair<QString, QString>> failures;
+};
+
+// The program's defaults for the add and tag jobs over a folder, with the language file
+// loaded: an ID3v1 tag beside the ID3v2 one, no database or online lookups, no preview, and
+// tagged files moved below baseFolder.  False when the language file cannot be loaded.
+inline bool useTagJobDefaults(const QString &baseFolder)
+{
+    if (!LoadLanguageFileFrom(QStringLiteral(VERBENO_BIN_DIR "/speech.dat")))
+        return false;
+    SetDefaultOptions();
+    ID3v1WriteMode = 1;
+    ID3v2WriteMode = 0;
+    UseInternalDB = false;
+    AutoOnlineLookup = false;
+    PreviewAfterAdd = false;
+    AutoSizeColumns = false;
+    AbortFlag = false;
+    FolderNaming.BaseFolder = baseFolder;
+    ResetFileList();
+    return true;
+}
+
+// The search and the add job over a folder, as the main window runs them; the paths found.
+inline QStringList addFolder(const QString &folder)
+{
+    QStringList paths;
+    int32_t found = 0;
+    core::JobContext search;
+    SearchFolderFiles(folder, QStringLiteral(".mp3"), paths, true, found, search);
+    Host host;
+    Window window;
+    batch::ProgramFileList listed;
+    host.Job.ProgressAdd(paths, qint32(paths.size()));
+    batch::RunAddJob(host, listed, batch::programDatabase(), window);
+    return paths;
+}
+
+// Every mp3 file below a folder, as the tag job leaves them there.
+inline QStringList mp3sBelow(const QString &folder)
+{
+    QStringList out;
+    for (QDirIterator it(folder, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        out << it.next();
+    return out;
+}
+
+// Renames and links out of a folder refused with EACCES, as for a source folder that may not
+// be changed; with refuseOpens, every open of a path below it too, as for files the user may
+// not read.
+class LockedFolder : public testsupport::FaultyFileOps
+{
+public:
+    explicit LockedFolder(const QString &folder, bool refuseOpens = false)
+        : m_folder(folder), m_refuseOpens(refuseOpens)
+    {
+    }
+    int open(const QString &path, int flags, mode_t mode) override
+    {
+        return m_refuseOpens && path.startsWith(m_folder) ? (fail(EACCES), -1)
+                                                           : FaultyFileOps::open(path, flags, mode);
+    }
+
+protected:
+    bool renameat2NoReplace(const QString &from, const QString &to) override
+    {
+        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::renameat2NoReplace(from, to);
+    }
+    bool link(const QString &from, const QString &to) override
+    {
+        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::link(from, to);
+    }
+
+private:
+    QString m_folder;
+    bool m_refuseOpens;
 };
 
 } // namespace jobkit

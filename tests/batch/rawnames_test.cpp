@@ -2,16 +2,14 @@
 // add job and the tag job with their defaults: listed beside the others, its values read from
 // its name's letters, tagged, and renamed to a name made of its values; or, where it cannot be
 // opened, named among the failed files with its bytes as "\xE9" and left as it was.
-#include "batch/addjob.h"
 #include "batch/filelisttagfiles.h"
 #include "batch/tagjob.h"
 #include "core/files/filelist.h"
 #include "core/fileservices.h"
-#include "core/langtable.h"
 #include "core/settings.h"
 #include "jobkit.h"
+#include "platform/fileops.h"
 #include "platform/pathnames.h"
-#include "support/faultyfileops.h"
 #include "support/id3fixtures.h"
 #include "support/mutagenframes.h"
 #include "support/tagtools.h"
@@ -29,6 +27,7 @@ namespace {
 using mutagenframes::json;
 using mutagenframes::texts;
 using testsupport::TempDir;
+using jobkit::NoView;
 
 const QByteArray kLatin1Name = "Caf\xe9 - Song.mp3";
 
@@ -42,44 +41,6 @@ for fid, text in zip(args[0::2], args[1::2]):
     t.add(Frames[fid](encoding=1, text=text))
 t.save(sys.argv[1], v2_version=3)
 )PY";
-
-class NoView : public batch::TagJobView
-{
-public:
-    QList<int> selectedRowIds() override { return {}; }
-    void clearGrid() override {}
-    void displayCurrentList() override {}
-    void addFailure(const QString &file, const QString &reason) override
-    {
-        failures.append({file, reason});
-    }
-    QList<QPair<QString, QString>> failures;
-};
-
-// Every open and every rename of the paths below a folder refused, as for a file the user may
-// not read on a disk that may not be changed.
-class LockedFiles : public testsupport::FaultyFileOps
-{
-public:
-    explicit LockedFiles(const QString &folder) : m_folder(folder) {}
-    int open(const QString &path, int flags, mode_t mode) override
-    {
-        return path.startsWith(m_folder) ? (fail(EACCES), -1) : FaultyFileOps::open(path, flags, mode);
-    }
-
-protected:
-    bool renameat2NoReplace(const QString &from, const QString &to) override
-    {
-        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::renameat2NoReplace(from, to);
-    }
-    bool link(const QString &from, const QString &to) override
-    {
-        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::link(from, to);
-    }
-
-private:
-    QString m_folder;
-};
 
 // The names in a folder as their bytes.
 QList<QByteArray> rawNames(const QString &folder)
@@ -115,17 +76,7 @@ class RawNames : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadLanguageFileFrom(QStringLiteral(VERBENO_BIN_DIR "/speech.dat")));
-        SetDefaultOptions();
-        ID3v1WriteMode = 1;
-        ID3v2WriteMode = 0;
-        UseInternalDB = false;
-        AutoOnlineLookup = false;
-        PreviewAfterAdd = false;
-        AutoSizeColumns = false;
-        AbortFlag = false;
-        FolderNaming.BaseFolder = m_tmp.path() + QStringLiteral("music");
-        ResetFileList();
+        ASSERT_TRUE(jobkit::useTagJobDefaults(m_tmp.path() + QStringLiteral("music")));
     }
     void TearDown() override { ResetFileList(); }
 
@@ -152,19 +103,7 @@ protected:
     }
 
     // The search and the add job over in/, as the main window runs them.
-    void addFolder()
-    {
-        QStringList paths;
-        int32_t found = 0;
-        core::JobContext search;
-        SearchFolderFiles(m_tmp.path() + QStringLiteral("in/"), QStringLiteral(".mp3"), paths,
-                          true, found, search);
-        jobkit::Host host;
-        jobkit::Window window;
-        batch::ProgramFileList listed;
-        host.Job.ProgressAdd(paths, qint32(paths.size()));
-        batch::RunAddJob(host, listed, batch::programDatabase(), window);
-    }
+    void addFolder() { jobkit::addFolder(m_tmp.path() + QStringLiteral("in/")); }
 
     const clsMP3File *latin1File() const
     {
@@ -239,7 +178,9 @@ TEST_F(RawNames, OneThatCannotBeOpenedIsNamedAmongTheFailedWithItsBytesAndLeftAs
     const QByteArray before = readRaw(in, kLatin1Name);
     ASSERT_FALSE(before.isEmpty());
 
-    LockedFiles locked(latin1File()->srcFile);
+    // Every open and rename of it refused, as for a file the user may not read on a disk that
+    // may not be changed.
+    jobkit::LockedFolder locked(latin1File()->srcFile, true);
     NoView view;
     {
         fileops::ScopedFileOps scope(locked);

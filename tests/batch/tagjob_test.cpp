@@ -6,6 +6,7 @@
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "core/tags/id3v1.h"
+#include "jobkit.h"
 #include "support/faultyfileops.h"
 #include "support/id3fixtures.h"
 #include "support/tempdir.h"
@@ -679,31 +680,10 @@ TEST(TagJob, UnderEveryInjectedFailureNoFileIsLostOrHalfChanged)
     EXPECT_GT(failuresSeen, 20);
 }
 
-// Renames and links out of one folder refused with EACCES, as for a source folder we may not
-// change.
-class LockedFolder : public testsupport::FaultyFileOps
-{
-public:
-    explicit LockedFolder(const QString &folder) : m_folder(folder) {}
-
-protected:
-    bool renameat2NoReplace(const QString &from, const QString &to) override
-    {
-        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::renameat2NoReplace(from, to);
-    }
-    bool link(const QString &from, const QString &to) override
-    {
-        return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::link(from, to);
-    }
-
-private:
-    QString m_folder;
-};
-
 TEST(TagJob, MoveThatFailsBecomesACopyWithTagsAndTheSourceStays)
 {
     Sandbox s;
-    LockedFolder faulty(s.src);
+    jobkit::LockedFolder faulty(s.src);
     const QByteArray original = withV1(audio(0), "Old");
     s.add("a.mp3", "Song", original);
     {

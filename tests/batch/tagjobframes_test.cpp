@@ -8,6 +8,7 @@
 #include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
+#include "jobkit.h"
 #include "support/id3fixtures.h"
 #include "support/mutagenframes.h"
 #include "support/tagtools.h"
@@ -16,8 +17,6 @@
 #include "core/tags/id3v2reader.h"
 
 #include <QJsonArray>
-#include <QDirIterator>
-#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -28,19 +27,7 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 using mutagenframes::json;
 using mutagenframes::texts;
-
-class NoView : public batch::TagJobView
-{
-public:
-    QList<int> selectedRowIds() override { return {}; }
-    void clearGrid() override {}
-    void displayCurrentList() override {}
-    void addFailure(const QString &file, const QString &reason) override
-    {
-        failures << file + QStringLiteral(": ") + reason;
-    }
-    QStringList failures;
-};
+using jobkit::NoView;
 
 struct Case
 {
@@ -108,14 +95,10 @@ TEST(TagJobFrames, WhatTheUserDidNotChangeKeepsItsFurtherValuesTotalsAndDescript
         ID3v2Version = c.to;
         batch::FileListTagFiles files;
         const batch::TagJobOutcome outcome = batch::TagFiles(ctx, true, files, view);
-        ASSERT_EQ(outcome.deleted, 1) << view.failures.join(u'\n').toStdString();
+        ASSERT_EQ(outcome.deleted, 1) << view.failureLines();
 
         // The job moved the file into the base folder: the one mp3 file there.
-        QStringList written;
-        for (QDirIterator it(FolderNaming.BaseFolder, {QStringLiteral("*.mp3")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-            written << it.next();
+        const QStringList written = jobkit::mp3sBelow(FolderNaming.BaseFolder);
         ASSERT_EQ(written.size(), 1);
         const QList<QJsonObject> after = mutagenframes::readFrames(written, &error);
         ASSERT_EQ(after.size(), 1) << error.toStdString();
@@ -138,30 +121,6 @@ TEST(TagJobFrames, WhatTheUserDidNotChangeKeepsItsFurtherValuesTotalsAndDescript
 // several comments, a compressed frame whose stated size is wrong.  Every frame reads in
 // mutagen as it did (several values joined with "/" in 2.3), and the audio keeps its checksum.
 namespace fx = id3fixtures;
-
-QByteArray le(const QString &s)
-{
-    QByteArray out;
-    for (QChar c : s) {
-        out += char(c.unicode() & 0xFF);
-        out += char(c.unicode() >> 8);
-    }
-    return out;
-}
-
-QByteArray nulJoined(std::initializer_list<const char *> parts)
-{
-    QByteArray out(1, '\0');
-    for (const char *p : parts)
-        out += QByteArray(p) + '\0';
-    out.chop(1);
-    return out;
-}
-
-QByteArray commentBody(const char *lang, const char *desc, const char *text)
-{
-    return QByteArray(1, '\0') + lang + desc + '\0' + text;
-}
 
 // The bytes after the ID3v2 tag, without an ID3v1 tag at the end.
 QByteArray audioOnly(const QByteArray &file)
@@ -197,23 +156,23 @@ TEST(TagJobFrames, FramesOtherTaggersLeaveReadTheSameAfterTheJob)
     const QByteArray stream = qCompress(band).mid(4);
     const FrameCase cases[] = {
         {"utf16 second string bare", 4, 3,
-         f24("TPE1", QByteArray("\x01\xFF\xFE", 3) + le(u"Eins"_qs) + zero2 + le(u"Zwei"_qs)),
+         f24("TPE1", QByteArray("\x01\xFF\xFE", 3) + fx::utf16le(u"Eins") + zero2 + fx::utf16le(u"Zwei")),
          "TPE1", R"([["Eins/Zwei"]])"},
-        {"genres 17 8", 4, 3, artist24 + f24("TCON", nulJoined({"17", "8"})), "TCON",
+        {"genres 17 8", 4, 3, artist24 + f24("TCON", fx::latinValues({"17", "8"})), "TCON",
          R"([["Rock","Jazz"]])"},
-        {"genres 17 Jazz", 4, 3, artist24 + f24("TCON", nulJoined({"17", "Jazz"})), "TCON",
+        {"genres 17 Jazz", 4, 3, artist24 + f24("TCON", fx::latinValues({"17", "Jazz"})), "TCON",
          R"([["Rock","Jazz"]])"},
-        {"genres RX CR", 4, 3, artist24 + f24("TCON", nulJoined({"RX", "CR"})), "TCON",
+        {"genres RX CR", 4, 3, artist24 + f24("TCON", fx::latinValues({"RX", "CR"})), "TCON",
          R"([["Remix","Cover"]])"},
         {"genres 2.3 to 2.4", 3, 4, artist23 + f23("TCON", fx::textBody(0, "(17)(8)")), "TCON",
          R"([["Rock","Jazz"]])"},
         {"two plain comments", 4, 3,
-         artist24 + f24("COMM", commentBody("eng", "", "english comment"))
-             + f24("COMM", commentBody("deu", "", "deutscher Kommentar")),
+         artist24 + f24("COMM", fx::commentBody("eng", "", "english comment"))
+             + f24("COMM", fx::commentBody("deu", "", "deutscher Kommentar")),
          "COMM::eng", R"([["english comment"]])"},
         {"described comments only", 3, 3,
-         artist23 + f23("COMM", commentBody("eng", "iTunNORM", " 0000044E 00000000"))
-             + f23("COMM", commentBody("deu", "Notiz", "Hallo")),
+         artist23 + f23("COMM", fx::commentBody("eng", "iTunNORM", " 0000044E 00000000"))
+             + f23("COMM", fx::commentBody("deu", "Notiz", "Hallo")),
          "COMM:iTunNORM:eng", R"([[" 0000044E 00000000"]])"},
         {"compressed, 10 more", 4, 3,
          artist24 + fx::frame24("TPE2", fx::be32(quint32(band.size() + 10), true) + stream, 0x09),
@@ -247,12 +206,8 @@ TEST(TagJobFrames, FramesOtherTaggersLeaveReadTheSameAfterTheJob)
         file.TagOffline();
         batch::FileListTagFiles files;
         const batch::TagJobOutcome outcome = batch::TagFiles(ctx, true, files, view);
-        ASSERT_EQ(outcome.deleted, 1) << view.failures.join(u'\n').toStdString();
-        QStringList written;
-        for (QDirIterator it(FolderNaming.BaseFolder, {QStringLiteral("*.mp3")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-            written << it.next();
+        ASSERT_EQ(outcome.deleted, 1) << view.failureLines();
+        const QStringList written = jobkit::mp3sBelow(FolderNaming.BaseFolder);
         ASSERT_EQ(written.size(), 1);
         sources << source;
         outputs << written.first();

@@ -9,14 +9,13 @@
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "core/tags/id3v2reader.h"
+#include "jobkit.h"
 #include "support/id3fixtures.h"
 #include "support/mutagenframes.h"
 #include "support/tagtools.h"
 #include "support/tempdir.h"
 
-#include <QDirIterator>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -27,49 +26,7 @@ using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
 namespace fx = id3fixtures;
-
-class NoView : public batch::TagJobView
-{
-public:
-    QList<int> selectedRowIds() override { return {}; }
-    void clearGrid() override {}
-    void displayCurrentList() override {}
-    void addFailure(const QString &file, const QString &reason) override
-    {
-        failures << file + QStringLiteral(": ") + reason;
-    }
-    QStringList failures;
-};
-
-// Every frame as mutagen reads it (a digest), and the texts of the three values edited here.
-const char kFrames[] = R"PY(
-import sys, json, hashlib
-from mutagen.id3 import ID3
-out = []
-for path in sys.argv[1:]:
-    t = ID3(path)
-    out.append({'frames': {f.HashKey: hashlib.md5(repr(f).encode()).hexdigest() for f in t.values()},
-                'values': {i: (t[i].text if i in t else []) for i in ('TIT2', 'TPE1', 'TALB')}})
-print(json.dumps(out))
-)PY";
-
-// The frame ids the job's record writes.
-bool recordWrites(const QString &hashKey)
-{
-    static const QStringList ids = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TDRC", "TCON",
-                                    "COMM", "TCOP", "TCOM", "TOPE", "WXXX", "TENC", "TPOS"};
-    return ids.contains(hashKey.section(u':', 0, 0));
-}
-
-QJsonObject keptFrames(const QJsonObject &read)
-{
-    QJsonObject frames = read["frames"].toObject();
-    for (const QString &key : frames.keys()) {
-        if (recordWrites(key))
-            frames.remove(key);
-    }
-    return frames;
-}
+using jobkit::NoView;
 
 // Five PRIV frames of 4 MiB each once inflated, compressed in version 2.4 without the
 // data-length indicator, and behind them the compressed frame of the value the user edits.
@@ -155,12 +112,8 @@ TEST(TagJobKept, WhatTheJobReportsWrittenIsWrittenAndEveryOtherFrameStays)
             ID3v2Version = w % 2 ? 4 : 3;
             batch::FileListTagFiles files;
             const batch::TagJobOutcome outcome = batch::TagFiles(ctx, true, files, view);
-            ASSERT_EQ(outcome.deleted, 1) << view.failures.join(u'\n').toStdString();
-            QStringList written;
-            for (QDirIterator it(FolderNaming.BaseFolder, {QStringLiteral("*.mp3")}, QDir::Files,
-                                 QDirIterator::Subdirectories);
-                 it.hasNext();)
-                written << it.next();
+            ASSERT_EQ(outcome.deleted, 1) << view.failureLines();
+            const QStringList written = jobkit::mp3sBelow(FolderNaming.BaseFolder);
             ASSERT_EQ(written.size(), 1);
             path = written.first();
             const QByteArray bytes = readFile(path);
@@ -182,17 +135,17 @@ TEST(TagJobKept, WhatTheJobReportsWrittenIsWrittenAndEveryOtherFrameStays)
         }
         QFile::remove(path);
 
-        const auto r = tagtools::python(QString::fromUtf8(kFrames), states);
-        if (!r.ok())
-            GTEST_SKIP() << "needs mutagen: " << r.err.toStdString();
-        const QJsonArray all = QJsonDocument::fromJson(r.out).array();
+        QString error;
+        const QList<QJsonObject> all = mutagenframes::frameDigests(states, &error);
+        if (all.isEmpty())
+            GTEST_SKIP() << "needs mutagen: " << error.toStdString();
         ASSERT_EQ(all.size(), states.size());
-        const QJsonObject before = keptFrames(all[0].toObject());
+        const QJsonObject before = mutagenframes::keptFrames(all[0]);
         for (qsizetype w = 1; w < all.size(); ++w) {
             SCOPED_TRACE(w);
-            EXPECT_EQ(keptFrames(all[w].toObject()), before);
+            EXPECT_EQ(mutagenframes::keptFrames(all[w]), before);
             if (c.item >= 0) {
-                EXPECT_EQ(all[w].toObject()["values"].toObject()[QLatin1String(c.id)].toArray(),
+                EXPECT_EQ(all[w]["values"].toObject()[QLatin1String(c.id)].toArray(),
                           QJsonArray{QStringLiteral("New Value")});
             }
         }

@@ -3,12 +3,9 @@
 // stored text and its total, also where the program reads that text only in part ("/7",
 // "A1/7", "1 of 7"); a new number replaces it and keeps a stored total.  Judged by mutagen,
 // every other frame and the audio included.
-#include "batch/addjob.h"
 #include "batch/filelisttagfiles.h"
 #include "batch/tagjob.h"
 #include "core/files/filelist.h"
-#include "core/fileservices.h"
-#include "core/langtable.h"
 #include "core/settings.h"
 #include "jobkit.h"
 #include "support/id3fixtures.h"
@@ -16,7 +13,6 @@
 #include "support/tagtools.h"
 #include "support/tempdir.h"
 
-#include <QDirIterator>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -28,6 +24,7 @@ using mutagenframes::texts;
 using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
+using jobkit::NoView;
 
 // argv: version, path, "bare" or "full" (TIT2, TPE1 and TALB too), then frame id and text
 // pairs.
@@ -43,19 +40,6 @@ for fid, text in pairs:
     t.add(Frames[fid](encoding=3 if version == 4 else 1, text=text))
 t.save(sys.argv[2], v2_version=version)
 )PY";
-
-class NoView : public batch::TagJobView
-{
-public:
-    QList<int> selectedRowIds() override { return {}; }
-    void clearGrid() override {}
-    void displayCurrentList() override {}
-    void addFailure(const QString &file, const QString &reason) override
-    {
-        failures << file + QStringLiteral(": ") + reason;
-    }
-    QStringList failures;
-};
 
 struct Case
 {
@@ -78,19 +62,9 @@ protected:
     {
         if (!tagtools::haveTool(QStringLiteral("/usr/bin/python3")))
             GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
-        ASSERT_TRUE(LoadLanguageFileFrom(QStringLiteral(VERBENO_BIN_DIR "/speech.dat")));
-        SetDefaultOptions();
-        ID3v1WriteMode = 1;
-        ID3v2WriteMode = 0;
+        ASSERT_TRUE(jobkit::useTagJobDefaults(m_tmp.path() + QStringLiteral("music")));
         ClearID3v2 = false;
         TrackNumberForm = 0;
-        UseInternalDB = false;
-        AutoOnlineLookup = false;
-        PreviewAfterAdd = false;
-        AutoSizeColumns = false;
-        AbortFlag = false;
-        FolderNaming.BaseFolder = m_tmp.path() + QStringLiteral("music");
-        ResetFileList();
     }
     void TearDown() override { ResetFileList(); }
 
@@ -160,17 +134,7 @@ TEST_F(TagJobNumbers, NumbersLeftAloneKeepTheirTextAndTotalNewOnesKeepTheTotal)
 
         // Listed as the add job lists a folder.
         ResetFileList();
-        QStringList paths;
-        int32_t found = 0;
-        core::JobContext search;
-        SearchFolderFiles(m_tmp.path() + QStringLiteral("in/"), QStringLiteral(".mp3"), paths,
-                          true, found, search);
-        ASSERT_EQ(paths, QStringList{path});
-        jobkit::Host host;
-        jobkit::Window window;
-        batch::ProgramFileList listed;
-        host.Job.ProgressAdd(paths, qint32(paths.size()));
-        batch::RunAddJob(host, listed, batch::programDatabase(), window);
+        ASSERT_EQ(jobkit::addFolder(m_tmp.path() + QStringLiteral("in/")), QStringList{path});
         ASSERT_EQ(FileCount, 1);
         clsMP3File &file = *FileList[0];
         if (c.setTrack)
@@ -180,13 +144,9 @@ TEST_F(TagJobNumbers, NumbersLeftAloneKeepTheirTextAndTotalNewOnesKeepTheTotal)
         file.FormatTag(false);
         batch::FileListTagFiles files;
         const batch::TagJobOutcome outcome = batch::TagFiles(ctx, true, files, view);
-        ASSERT_EQ(outcome.deleted, 1) << view.failures.join(u'\n').toStdString();
+        ASSERT_EQ(outcome.deleted, 1) << view.failureLines();
 
-        QStringList written;
-        for (QDirIterator it(FolderNaming.BaseFolder, {QStringLiteral("*.mp3")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-            written << it.next();
+        const QStringList written = jobkit::mp3sBelow(FolderNaming.BaseFolder);
         ASSERT_EQ(written.size(), 1);
         QString error;
         const QList<QJsonObject> after = mutagenframes::readFrames(written, &error);

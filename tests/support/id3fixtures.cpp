@@ -131,6 +131,40 @@ QByteArray id3v1(const char *title, const char *artist, int track, int genre)
     return t;
 }
 
+QByteArray utf16le(QStringView text)
+{
+    QByteArray out;
+    for (QChar c : text) {
+        out += char(c.unicode() & 0xFF);
+        out += char(c.unicode() >> 8);
+    }
+    return out;
+}
+
+QByteArray utf16be(QStringView text)
+{
+    QByteArray out;
+    for (QChar c : text) {
+        out += char(c.unicode() >> 8);
+        out += char(c.unicode() & 0xFF);
+    }
+    return out;
+}
+
+QByteArray latinValues(std::initializer_list<const char *> values)
+{
+    QByteArray out(1, '\0');
+    for (const char *v : values)
+        out += QByteArray(v) + '\0';
+    out.chop(1);
+    return out;
+}
+
+QByteArray commentBody(const char *lang, const char *desc, const char *text)
+{
+    return QByteArray(1, '\0') + lang + desc + '\0' + text;
+}
+
 QByteArray fakeAudio(int bytes)
 {
     QByteArray a;

@@ -7,6 +7,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <initializer_list>
 
 namespace id3fixtures {
 
@@ -26,6 +29,13 @@ QByteArray tag(int version, const QByteArray &frames, quint8 flags = 0, int padd
 // Version-2.3 text frames in UTF-16, the form every reader and tool reads: one per value
 // that is not empty, in the order given.
 QByteArray textFrames23(const QList<QPair<const char *, QString>> &values);
+// The text's UTF-16 code units without a byte-order mark, little- or big-endian.
+QByteArray utf16le(QStringView text);
+QByteArray utf16be(QStringView text);
+// A text frame's body in Windows-1252 holding several values, separated by zero bytes.
+QByteArray latinValues(std::initializer_list<const char *> values);
+// A COMM or USLT body in Windows-1252: language, description and text.
+QByteArray commentBody(const char *lang, const char *desc, const char *text);
 // Inserts 00 after every FF (undone by any reader).
 QByteArray unsynchronise(const QByteArray &bytes);
 // A 128-byte ID3v1.1 tag.

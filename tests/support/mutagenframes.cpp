@@ -72,11 +72,21 @@ for path in sys.argv[1:]:
 print(json.dumps(out))
 )PY";
 
-} // namespace
+const char kDigests[] = R"PY(
+import sys, json, hashlib
+from mutagen.id3 import ID3
+out = []
+for path in sys.argv[1:]:
+    t = ID3(path)
+    out.append({'frames': {f.HashKey: hashlib.md5(repr(f).encode()).hexdigest() for f in t.values()},
+                'values': {i: (t[i].text if i in t else []) for i in ('TIT2', 'TPE1', 'TALB')}})
+print(json.dumps(out))
+)PY";
 
-QList<QJsonObject> readEveryFrame(const QStringList &paths, QString *error)
+// The script's JSON list of objects, one per path; empty with the reason when it fails.
+QList<QJsonObject> objectPerPath(const char *script, const QStringList &paths, QString *error)
 {
-    const auto r = tagtools::python(QString::fromUtf8(kReadEvery), paths);
+    const auto r = tagtools::python(QString::fromUtf8(script), paths);
     QList<QJsonObject> out;
     if (!r.ok()) {
         if (error)
@@ -86,6 +96,30 @@ QList<QJsonObject> readEveryFrame(const QStringList &paths, QString *error)
     for (const QJsonValue &v : QJsonDocument::fromJson(r.out).array())
         out << v.toObject();
     return out;
+}
+
+} // namespace
+
+QList<QJsonObject> readEveryFrame(const QStringList &paths, QString *error)
+{
+    return objectPerPath(kReadEvery, paths, error);
+}
+
+QList<QJsonObject> frameDigests(const QStringList &paths, QString *error)
+{
+    return objectPerPath(kDigests, paths, error);
+}
+
+QJsonObject keptFrames(const QJsonObject &digests)
+{
+    static const QStringList written = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TDRC", "TCON",
+                                        "COMM", "TCOP", "TCOM", "TOPE", "WXXX", "TENC", "TPOS"};
+    QJsonObject frames = digests["frames"].toObject();
+    for (const QString &key : frames.keys()) {
+        if (written.contains(key.section(u':', 0, 0)))
+            frames.remove(key);
+    }
+    return frames;
 }
 
 QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after,
@@ -132,16 +166,7 @@ bool tagFiles(const QStringList &paths, int version, QString *error)
 
 QList<QJsonObject> readFrames(const QStringList &paths, QString *error)
 {
-    const auto r = tagtools::python(QString::fromUtf8(kRead), paths);
-    QList<QJsonObject> out;
-    if (!r.ok()) {
-        if (error)
-            *error = QString::fromUtf8(r.err);
-        return out;
-    }
-    for (const QJsonValue &v : QJsonDocument::fromJson(r.out).array())
-        out << v.toObject();
-    return out;
+    return objectPerPath(kRead, paths, error);
 }
 
 QByteArray audioDigest(const QByteArray &file)

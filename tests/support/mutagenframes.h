@@ -31,6 +31,17 @@ QList<QJsonObject> readFrames(const QStringList &paths, QString *error = nullptr
 // mutagen is missing or fails.
 QList<QJsonObject> readEveryFrame(const QStringList &paths, QString *error = nullptr);
 
+// Per file: {"frames": {mutagen's key of each frame: the MD5 of what mutagen reads}, "values":
+// {"TIT2", "TPE1", "TALB": the frame's texts, an empty list where there is none}}.  Empty
+// when mutagen is missing or fails.
+QList<QJsonObject> frameDigests(const QStringList &paths, QString *error = nullptr);
+
+// The "frames" of a frameDigests result less those the tag job's record writes
+// (TagRecordToID3v2 sets title, artist, album, track, year, genre, comment, copyright,
+// composer, original artist, URL, encoder and disc, and no other): the frames a rewrite must
+// keep as they read.
+QJsonObject keptFrames(const QJsonObject &digests);
+
 // What differs between two readEveryFrame results for the frames of `before` not named in
 // `skip` (keys whose first four letters are there): a line per frame, empty when they read
 // the same.  In a version-2.3 `after`, or with joined (after a 2.3 write, which a 2.4 one does

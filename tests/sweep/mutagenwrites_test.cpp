@@ -10,7 +10,6 @@
 
 #include "support/id3fixtures.h"
 #include "support/mutagenframes.h"
-#include "support/tagtools.h"
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
@@ -187,35 +186,60 @@ QByteArray md5(QByteArrayView bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
 }
 
+// The tone of makeAudio's file in free format (bit rate index 0), made by lame from its
+// wave in dir; empty when lame fails.
+QString freeFormatAudio(const testsupport::TempDir &dir)
+{
+    const QString freeAudio = dir.file(QStringLiteral("free.mp3"));
+    if (!fx::run(QStringLiteral("lame"), {"--quiet", "--freeformat", "-b", "320",
+                                          dir.file(QStringLiteral("base.wav")), freeAudio}))
+        return QString();
+    return freeAudio;
+}
+
+// Runs kWriteScript over the plans, the audio files being makeAudio's and the free-format
+// one.  `skip` tells why when python3 or mutagen is missing; a failing script fails.
+void writeWithMutagen(const QJsonArray &plans, const QString &audio, const QString &freeAudio,
+                      QString &skip)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(kWriteScript), audio, freeAudio});
+    if (!python.waitForStarted()) {
+        skip = QStringLiteral("needs /usr/bin/python3 with mutagen");
+        return;
+    }
+    python.write(QJsonDocument(plans).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(300000));
+    const QByteArray err = python.readAllStandardError();
+    if (err.contains("No module named")) {
+        skip = QStringLiteral("needs mutagen: ") + QString::fromUtf8(err);
+        return;
+    }
+    ASSERT_EQ(python.exitCode(), 0) << err.toStdString();
+}
+
 TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
 {
     testsupport::TempDir dir;
     const QString audio = fx::makeAudio(dir.path());
     if (audio.isEmpty())
         GTEST_SKIP() << "needs sox and lame (installed by ./test)";
-    // The same tone in free format (bit rate index 0): its frame length is only the distance
-    // between its headers.
-    const QString freeAudio = dir.file(QStringLiteral("free.mp3"));
-    if (!fx::run(QStringLiteral("lame"), {"--quiet", "--freeformat", "-b", "320",
-                                          dir.file(QStringLiteral("base.wav")), freeAudio}))
+    // The same tone in free format: its frame length is only the distance between its
+    // headers.
+    const QString freeAudio = freeFormatAudio(dir);
+    if (freeAudio.isEmpty())
         GTEST_SKIP() << "needs lame (installed by ./test)";
     const QByteArray freeBytes = readFile(freeAudio);
     const int freeLength = int(mpeg::freeFormatLength(MemoryByteSource(freeBytes), 0));
     ASSERT_GT(freeLength, 1000);
     constexpr int kFiles = 1200;
     const QJsonArray tags = plans(kFiles, dir.path(), freeBytes.left(4), freeLength);
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kWriteScript), audio, freeAudio});
-    if (!python.waitForStarted())
-        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
-    python.write(QJsonDocument(tags).toJson(QJsonDocument::Compact));
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(300000));
-    const QByteArray err = python.readAllStandardError();
-    if (err.contains("No module named"))
-        GTEST_SKIP() << "needs mutagen: " << err.toStdString();
-    ASSERT_EQ(python.exitCode(), 0) << err.toStdString();
+    QString skip;
+    ASSERT_NO_FATAL_FAILURE(writeWithMutagen(tags, audio, freeAudio, skip));
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
 
     TagWriteBuffer buffer(64 * 1024);
     QStringList refused, damaged;
@@ -530,14 +554,6 @@ TEST(MutagenWrites, ThreeWritesLeaveEveryFrameTheRecordDoesNotChange)
 // version 2.3, 2.4 and 2.3 again with a new title each time; after each write mutagen reads
 // every frame the record does not write as it did before the first.
 
-// The frames the tag job's record writes (TagRecordToID3v2 sets these and no other).
-bool recordWrites(const QString &hashKey)
-{
-    static const QStringList ids = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TDRC", "TCON",
-                                    "COMM", "TCOP", "TCOM", "TOPE", "WXXX", "TENC", "TPOS"};
-    return ids.contains(hashKey.section(u':', 0, 0));
-}
-
 // One tag a file: a title, an artist and a PRIV or a picture (the last frame mutagen writes)
 // whose data holds the audio's header `distance` bytes before the tag's end, now and then
 // the header of the frame before it too.  Every distance up to two frames and a little more
@@ -632,27 +648,14 @@ QList<QPair<QString, QByteArray>> compressedTags(const QString &dir)
     return out;
 }
 
-// Every frame as mutagen reads it (its digest) and the title.
-const char kFrameDigests[] = R"PY(
-import sys, json, hashlib
-from mutagen.id3 import ID3
-out = []
-for path in sys.argv[1:]:
-    t = ID3(path)
-    out.append({'frames': {f.HashKey: hashlib.md5(repr(f).encode()).hexdigest() for f in t.values()},
-                'title': t['TIT2'].text if 'TIT2' in t else []})
-print(json.dumps(out))
-)PY";
-
 TEST(MutagenWrites, FramesKeptWholeThroughThreeWrites)
 {
     testsupport::TempDir dir;
     const QString audio = fx::makeAudio(dir.path());
     if (audio.isEmpty())
         GTEST_SKIP() << "needs sox and lame (installed by ./test)";
-    const QString freeAudio = dir.file(QStringLiteral("free.mp3"));
-    if (!fx::run(QStringLiteral("lame"), {"--quiet", "--freeformat", "-b", "320",
-                                          dir.file(QStringLiteral("base.wav")), freeAudio}))
+    const QString freeAudio = freeFormatAudio(dir);
+    if (freeAudio.isEmpty())
         GTEST_SKIP() << "needs lame (installed by ./test)";
     const QByteArray audioBytes = readFile(audio);
     const QByteArray freeBytes = readFile(freeAudio);
@@ -663,18 +666,10 @@ TEST(MutagenWrites, FramesKeptWholeThroughThreeWrites)
 
     const QJsonArray plans = distancePlans(dir.path(), audioBytes.left(4), frameLength,
                                            freeBytes.left(4), freeLength);
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kWriteScript), audio, freeAudio});
-    if (!python.waitForStarted())
-        GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
-    python.write(QJsonDocument(plans).toJson(QJsonDocument::Compact));
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(300000));
-    const QByteArray err = python.readAllStandardError();
-    if (err.contains("No module named"))
-        GTEST_SKIP() << "needs mutagen: " << err.toStdString();
-    ASSERT_EQ(python.exitCode(), 0) << err.toStdString();
+    QString skip;
+    ASSERT_NO_FATAL_FAILURE(writeWithMutagen(plans, audio, freeAudio, skip));
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
     QStringList paths;
     for (const QJsonValue &plan : plans)
         paths << plan.toObject()["path"].toString();
@@ -725,30 +720,21 @@ TEST(MutagenWrites, FramesKeptWholeThroughThreeWrites)
                                    << doubled.value(0).toStdString();
     ASSERT_EQ(states.size(), 4 * paths.size());
 
-    const auto r = tagtools::python(QString::fromUtf8(kFrameDigests), states);
-    ASSERT_TRUE(r.ok()) << r.err.toStdString();
-    const QJsonArray all = QJsonDocument::fromJson(r.out).array();
-    ASSERT_EQ(all.size(), states.size());
+    QString error;
+    const QList<QJsonObject> all = mutagenframes::frameDigests(states, &error);
+    ASSERT_EQ(all.size(), states.size()) << error.toStdString();
     int changed = 0;
     for (qsizetype i = 0; i < all.size(); i += 4) {
-        QJsonObject first = all[i].toObject()["frames"].toObject();
-        for (const QString &key : first.keys()) {
-            if (recordWrites(key))
-                first.remove(key);
-        }
+        const QJsonObject first = mutagenframes::keptFrames(all[i]);
         for (int w = 1; w <= 3; ++w) {
-            const QJsonObject state = all[i + w].toObject();
-            QJsonObject kept = state["frames"].toObject();
-            for (const QString &key : kept.keys()) {
-                if (recordWrites(key))
-                    kept.remove(key);
-            }
-            const bool same = kept == first && state["title"].toArray() == QJsonArray{titles[w - 1]};
+            const QJsonObject kept = mutagenframes::keptFrames(all[i + w]);
+            const QJsonArray title = all[i + w]["values"].toObject()["TIT2"].toArray();
+            const bool same = kept == first && title == QJsonArray{titles[w - 1]};
             if (!same && changed++ < 5)
                 ADD_FAILURE() << states[i + w].toStdString() << ": "
                               << QJsonDocument(kept).toJson(QJsonDocument::Compact).toStdString()
                               << " was " << QJsonDocument(first).toJson(QJsonDocument::Compact).toStdString()
-                              << ", title " << QJsonDocument(state["title"].toArray()).toJson().toStdString();
+                              << ", title " << QJsonDocument(title).toJson().toStdString();
         }
     }
     EXPECT_EQ(changed, 0);

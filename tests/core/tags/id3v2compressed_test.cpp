@@ -169,18 +169,6 @@ TEST(ID3v2Compressed, FramesNotChangedAreWrittenAsStoredTenTimesOver)
     }
 }
 
-// Every frame as mutagen reads it (its digest), and the three values the record writes.
-const char kFramesAndValues[] = R"PY(
-import sys, json, hashlib
-from mutagen.id3 import ID3
-out = []
-for path in sys.argv[1:]:
-    t = ID3(path)
-    out.append({'frames': {f.HashKey: hashlib.md5(repr(f).encode()).hexdigest() for f in t.values()},
-                'values': {i: (t[i].text if i in t else []) for i in ('TIT2', 'TPE1', 'TALB')}})
-print(json.dumps(out))
-)PY";
-
 // A PRIV body of exactly `bytes` bytes once inflated, distinct for each n.
 QByteArray privateData(int n, int bytes)
 {
@@ -251,22 +239,22 @@ TEST(ID3v2Compressed, ValuesBehindLargeCompressedFramesAreWritten)
 
     if (!tagtools::haveTool(QStringLiteral("/usr/bin/python3")))
         GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
-    const auto r = tagtools::python(QString::fromUtf8(kFramesAndValues), judged);
-    if (!r.ok())
-        GTEST_SKIP() << "needs mutagen: " << r.err.toStdString();
-    const QJsonArray all = QJsonDocument::fromJson(r.out).array();
+    QString error;
+    const QList<QJsonObject> all = mutagenframes::frameDigests(judged, &error);
+    if (all.isEmpty())
+        GTEST_SKIP() << "needs mutagen: " << error.toStdString();
     ASSERT_EQ(all.size(), judged.size());
     for (qsizetype i = 0; i < all.size(); i += 3) {
         const char *id = cases[i / 3].id;
-        QJsonObject before = all[i].toObject()["frames"].toObject();
+        QJsonObject before = all[i]["frames"].toObject();
         before.remove(QLatin1String(id));
         EXPECT_EQ(before.size(), 5);
         for (qsizetype w = 1; w <= 2; ++w) {
             SCOPED_TRACE(judged[i + w].toStdString());
-            QJsonObject after = all[i + w].toObject()["frames"].toObject();
+            QJsonObject after = all[i + w]["frames"].toObject();
             after.remove(QLatin1String(id));
             EXPECT_EQ(after, before);
-            EXPECT_EQ(all[i + w].toObject()["values"].toObject()[QLatin1String(id)].toArray(),
+            EXPECT_EQ(all[i + w]["values"].toObject()[QLatin1String(id)].toArray(),
                       QJsonArray{QStringLiteral("New Value")});
         }
     }

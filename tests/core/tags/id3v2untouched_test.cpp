@@ -25,45 +25,9 @@ using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
-QByteArray le(const char16_t *text)
-{
-    const QString s = QString::fromUtf16(text);
-    QByteArray out;
-    for (QChar c : s) {
-        out += char(c.unicode() & 0xFF);
-        out += char(c.unicode() >> 8);
-    }
-    return out;
-}
-
-QByteArray be(const char16_t *text)
-{
-    const QString s = QString::fromUtf16(text);
-    QByteArray out;
-    for (QChar c : s) {
-        out += char(c.unicode() >> 8);
-        out += char(c.unicode() & 0xFF);
-    }
-    return out;
-}
-
 const QByteArray kZero2("\0\0", 2);
 const QByteArray kLeBom("\xFF\xFE", 2);
 const QByteArray kBeBom("\xFE\xFF", 2);
-
-QByteArray latin(std::initializer_list<const char *> parts)
-{
-    QByteArray out(1, '\0');
-    for (const char *p : parts)
-        out += QByteArray(p) + '\0';
-    out.chop(1);
-    return out;
-}
-
-QByteArray comment(const char *lang, const char *desc, const char *text)
-{
-    return QByteArray(1, '\0') + lang + desc + '\0' + text;
-}
 
 // A frame compressed with zlib whose stated inflated size is off by `off` (or 0 when zero).
 QByteArray compressed(int version, const char *id, const QByteArray &body, int off, bool zero)
@@ -95,40 +59,40 @@ TEST(ID3v2Untouched, NewTitleLeavesEveryOtherFrameAsMutagenReadsIt)
     const Case cases[] = {
         // A second string without a byte-order mark of its own takes the first one's order.
         {"utf16 le, second bare", 4,
-         frame24("TPE1", "\x01" + kLeBom + le(u"Eins") + kZero2 + le(u"Zwei"))},
+         frame24("TPE1", "\x01" + kLeBom + utf16le(u"Eins") + kZero2 + utf16le(u"Zwei"))},
         {"utf16 le, second bare, three", 4,
-         frame24("TALB", "\x01" + kLeBom + le(u"Eins") + kZero2 + le(u"Zw\u00F6i") + kZero2
-                             + le(u"Drei \u2603"))},
+         frame24("TALB", "\x01" + kLeBom + utf16le(u"Eins") + kZero2 + utf16le(u"Zw\u00F6i") + kZero2
+                             + utf16le(u"Drei \u2603"))},
         {"utf16 le then be", 4,
-         frame24("TPE1", "\x01" + kLeBom + le(u"Eins") + kZero2 + kBeBom + be(u"Zwei"))},
+         frame24("TPE1", "\x01" + kLeBom + utf16le(u"Eins") + kZero2 + kBeBom + utf16be(u"Zwei"))},
         {"utf16 be both", 4,
-         frame24("TCOM", "\x01" + kBeBom + be(u"Eins") + kZero2 + kBeBom + be(u"Zwei"))},
+         frame24("TCOM", "\x01" + kBeBom + utf16be(u"Eins") + kZero2 + kBeBom + utf16be(u"Zwei"))},
         {"utf16 le, value of a described comment bare", 4,
-         frame24("COMM", QByteArray("\x01" "deu") + kLeBom + le(u"Notiz") + kZero2 + le(u"Wert"))
-             + frame24("TXXX", "\x01" + kLeBom + le(u"Key") + kZero2 + le(u"eins") + kZero2
-                                   + le(u"zwei"))},
+         frame24("COMM", QByteArray("\x01" "deu") + kLeBom + utf16le(u"Notiz") + kZero2 + utf16le(u"Wert"))
+             + frame24("TXXX", "\x01" + kLeBom + utf16le(u"Key") + kZero2 + utf16le(u"eins") + kZero2
+                                   + utf16le(u"zwei"))},
         // Genres that refer to the table keep the 2.3 form, and 2.3 never splits.
-        {"genres 17 8", 4, frame24("TCON", latin({"17", "8"}))},
-        {"genres 17 Jazz", 4, frame24("TCON", latin({"17", "Jazz"}))},
-        {"genres RX CR", 4, frame24("TCON", latin({"RX", "CR"}))},
-        {"genres Jazz 17", 4, frame24("TCON", latin({"Jazz", "17"}))},
-        {"genres Rock Jazz", 4, frame24("TCON", latin({"Rock", "Jazz"}))},
+        {"genres 17 8", 4, frame24("TCON", latinValues({"17", "8"}))},
+        {"genres 17 Jazz", 4, frame24("TCON", latinValues({"17", "Jazz"}))},
+        {"genres RX CR", 4, frame24("TCON", latinValues({"RX", "CR"}))},
+        {"genres Jazz 17", 4, frame24("TCON", latinValues({"Jazz", "17"}))},
+        {"genres Rock Jazz", 4, frame24("TCON", latinValues({"Rock", "Jazz"}))},
         {"genres (17)(8) in 2.3", 3, frame23("TCON", textBody(0, "(17)(8)"))},
         {"genres (17)Jazz in 2.3", 3, frame23("TCON", textBody(0, "(17)Jazz"))},
         // The comment read is rewritten in place; every other comment, lyric, text and URL stays.
         {"two plain comments", 4,
-         frame24("COMM", comment("eng", "", "english comment"))
-             + frame24("COMM", comment("deu", "", "deutscher Kommentar"))},
+         frame24("COMM", commentBody("eng", "", "english comment"))
+             + frame24("COMM", commentBody("deu", "", "deutscher Kommentar"))},
         {"described comments only", 3,
-         frame23("COMM", comment("eng", "iTunNORM", " 0000044E 00000000"))
-             + frame23("COMM", comment("deu", "Notiz", "Hallo"))},
+         frame23("COMM", commentBody("eng", "iTunNORM", " 0000044E 00000000"))
+             + frame23("COMM", commentBody("deu", "Notiz", "Hallo"))},
         {"comments, lyrics, texts and urls", 4,
-         frame24("COMM", comment("eng", "", "plain"))
-             + frame24("COMM", comment("fra", "note", "remarque"))
-             + frame24("USLT", comment("eng", "", "la la"))
-             + frame24("USLT", comment("deu", "", "lalala"))
-             + frame24("TXXX", latin({"", "untitled"}))
-             + frame24("TXXX", latin({"A", "one", "two"}))
+         frame24("COMM", commentBody("eng", "", "plain"))
+             + frame24("COMM", commentBody("fra", "note", "remarque"))
+             + frame24("USLT", commentBody("eng", "", "la la"))
+             + frame24("USLT", commentBody("deu", "", "lalala"))
+             + frame24("TXXX", latinValues({"", "untitled"}))
+             + frame24("TXXX", latinValues({"A", "one", "two"}))
              + frame24("WXXX", QByteArray("\0Home\0http://a.example/", 23))
              + frame24("WXXX", QByteArray("\0Shop\0http://b.example/", 23))},
         // A compressed frame whose stated size is wrong reads in mutagen; we keep it as stored.
@@ -205,16 +169,16 @@ TEST(ID3v2Untouched, ByteOrderOfFurtherStringsAndGenresOfThe23Form)
         QStringList values;
     };
     const Order orders[] = {
-        {"le, bare", "\x01" + kLeBom + le(u"Eins") + kZero2 + le(u"Zwei"), {"Eins", "Zwei"}},
-        {"be, bare", "\x01" + kBeBom + be(u"Eins") + kZero2 + be(u"Zwei"), {"Eins", "Zwei"}},
-        {"le, then be", "\x01" + kLeBom + le(u"Eins") + kZero2 + kBeBom + be(u"Zwei") + kZero2
-                            + le(u"Drei"),
+        {"le, bare", "\x01" + kLeBom + utf16le(u"Eins") + kZero2 + utf16le(u"Zwei"), {"Eins", "Zwei"}},
+        {"be, bare", "\x01" + kBeBom + utf16be(u"Eins") + kZero2 + utf16be(u"Zwei"), {"Eins", "Zwei"}},
+        {"le, then be", "\x01" + kLeBom + utf16le(u"Eins") + kZero2 + kBeBom + utf16be(u"Zwei") + kZero2
+                            + utf16le(u"Drei"),
          {"Eins", "Zwei", "Drei"}},
-        {"be, then le", "\x01" + kBeBom + be(u"Eins") + kZero2 + kLeBom + le(u"Zwei") + kZero2
-                            + be(u"Drei"),
+        {"be, then le", "\x01" + kBeBom + utf16be(u"Eins") + kZero2 + kLeBom + utf16le(u"Zwei") + kZero2
+                            + utf16be(u"Drei"),
          {"Eins", "Zwei", "Drei"}},
         // Without a mark at all the text is big-endian, as before.
-        {"no marks", "\x01" + be(u"Eins") + kZero2 + be(u"Zwei"), {"Eins", "Zwei"}},
+        {"no marks", "\x01" + utf16be(u"Eins") + kZero2 + utf16be(u"Zwei"), {"Eins", "Zwei"}},
     };
     for (const Order &o : orders) {
         SCOPED_TRACE(o.name);
@@ -223,7 +187,7 @@ TEST(ID3v2Untouched, ByteOrderOfFurtherStringsAndGenresOfThe23Form)
         EXPECT_EQ(parts.values, o.values);
     }
     // The value after a comment's description.
-    const QByteArray comm = QByteArray("\x01" "eng") + kLeBom + le(u"d") + kZero2 + le(u"Wert");
+    const QByteArray comm = QByteArray("\x01" "eng") + kLeBom + utf16le(u"d") + kZero2 + utf16le(u"Wert");
     EXPECT_EQ(DecodeFrameText(comm.constData(), "COMM", comm.size()), QStringLiteral("Wert"));
     TextFrameParts parts;
     ASSERT_TRUE(ParseTextFrame("COMM", comm, parts));
