@@ -3,6 +3,7 @@
 #include "core/files/mp3file.h"
 #include "core/tags/id3v1.h"
 #include "core/tags/id3v2writer.h"
+#include "platform/asciichars.h"
 #include "platform/fileops.h"
 
 #include <fcntl.h>
@@ -114,12 +115,7 @@ bool sameNumber(QStringView a, QStringView b)
 {
     a = a.trimmed();
     b = b.trimmed();
-    const auto digits = [](QStringView t) {
-        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        });
-    };
-    if (!digits(a) || !digits(b))
+    if (!ascii::isDigits(a) || !ascii::isDigits(b))
         return false;
     while (a.size() > 1 && a.front() == u'0')
         a = a.mid(1);

@@ -13,6 +13,18 @@ constexpr bool isDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
+// Whether text is one or more ASCII digits and nothing else.
+inline bool isDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (!isDigit(c))
+            return false;
+    }
+    return true;
+}
+
 inline bool isAscii(QStringView text)
 {
     for (QChar c : text) {

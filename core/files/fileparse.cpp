@@ -141,7 +141,6 @@ void clsMP3File::ParseFileName()
         WhyFlags[0] |= 4;
         WhyFlags[1] |= 4;
     }
-    MarkUnconfirmedSharedArtist();
     // A name cut at a hyphen that only its shape supports ("02 - Self-Esteem" among names all
     // so written): both its artist and its title are doubtful.
     if (std::any_of(Subsets.cbegin(), Subsets.cend(), [](const PathSubset &p) {
@@ -150,6 +149,8 @@ void clsMP3File::ParseFileName()
         WhyFlags[0] |= 4;
         WhyFlags[2] |= 4;
     }
+    // After the cut's marks: a shared run marks its artist alone.
+    MarkUnconfirmedSharedArtist();
     TrackFromTitle();
     YearFromAlbum();
 }
@@ -157,10 +158,9 @@ void clsMP3File::ParseFileName()
 // The text the folder's names share, set apart from the titles where no dash of the name ends
 // it ("Night Ferry" of "01 Night Ferry Main Title"), is the artist by the names' shape alone:
 // unless the tag's artist, the folder above the album (not a container such as "Music") or
-// the database names it, the artist is doubtful.
+// the database names it, the artist is doubtful, as a piece only the names' shape gives.
 void clsMP3File::MarkUnconfirmedSharedArtist()
 {
-    NameShapeDoubt = 0;
     const QString run = GetFolderRunWithoutDash(FolderPath, FileTitle);
     if (run.isEmpty())
         return;
@@ -176,7 +176,7 @@ void clsMP3File::MarkUnconfirmedSharedArtist()
     if (IsKnownArtist(run, false))
         return;
     WhyFlags[0] |= 4;
-    NameShapeDoubt |= 1;
+    Subsets[k].ShapeDoubt = true;
 }
 
 void clsMP3File::BuildSubsets()

@@ -148,9 +148,6 @@ protected:
     std::array<int, 4> WhyFlags {};
     // Items 0-3 (bit 1 << item) whose value came from a release only related to the file's.
     quint8 ReleaseDoubt = 0;
-    // Items 0-3 (bit 1 << item) whose file-name piece only the shape of the names gives, nothing
-    // confirming it: their bit 4 stands for a value from the file name too.
-    quint8 NameShapeDoubt = 0;
     // The tags as read, before the artist and title were mended: kept apart only once one of
     // them differs from its mended tag (few files), so that most files hold each tag once.
     std::shared_ptr<const std::array<TagRecord, 2>> RawTags;

@@ -189,8 +189,7 @@ int clsMP3File::GetWhyUnknown(int itemNr) const
         if (DataSource != ::DataSource::Automatic)
             s &= ~16;
         const int piece = s == 4 ? FindSubsetForItem(itemNr) : -1;
-        const bool byShape = (s == 4 && (NameShapeDoubt & (1u << itemNr)))
-            || (piece >= 0 && Subsets[piece].Source == 1 && Subsets[piece].ShapeDoubt);
+        const bool byShape = piece >= 0 && Subsets[piece].Source == 1 && Subsets[piece].ShapeDoubt;
         const bool byPlaceOrShape = (s == 8 || byShape)
             && (DataSource == ::DataSource::Automatic || DataSource == ::DataSource::FileName);
         if (!byPlaceOrShape)

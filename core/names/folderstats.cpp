@@ -393,6 +393,9 @@ void SetAddedFolder(const QStringList &paths)
 
 QString GetFoldersArtist(const QString &folderPath)
 {
+    // Worked out once for the folder as its names were counted.
+    if (const FolderStatsEntry *entry = findFolder(folderPath))
+        return entry->Surroundings.FoldersArtist;
     return foldersArtistOf(folderPath, table().addedFolder);
 }
 

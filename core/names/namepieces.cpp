@@ -19,17 +19,6 @@
 
 namespace {
 
-bool isDigitString(QStringView s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s) {
-        if (!ascii::isDigit(c))
-            return false;
-    }
-    return true;
-}
-
 int contextBit(int context)
 {
     switch (context) {
@@ -94,7 +83,7 @@ QString SplitTrailingYear(const QString &text, int source, QString &year, int cu
     if (!((open == u'(' && close == u')') || (open == u'[' && close == u']')))
         return text;
     const QStringView digits = t.sliced(t.size() - 5, 4);
-    if (!isDigitString(digits)
+    if (!ascii::isDigits(digits)
         || !isFourDigitYear(digits, source, currentYear > 0 ? currentYear : currentLocalYear()))
         return text;
     const QString rest = numeric::trimBlanks(t.first(t.size() - 6));
@@ -663,7 +652,7 @@ namespace {
 
 bool isYear(QStringView word)
 {
-    return word.size() == 4 && isDigitString(word) && (word.startsWith(u"19") || word.startsWith(u"20"));
+    return word.size() == 4 && ascii::isDigits(word) && (word.startsWith(u"19") || word.startsWith(u"20"));
 }
 
 // The text names a version of a recording and nothing else.
@@ -735,7 +724,7 @@ QString withVersionInBrackets(const QString &name)
             return name;
     } else if (separators.size() == 2) {
         const qsizetype first = separators.first();
-        if (!isDigitString(blanksTrimmed(before.first(first))) || blanksTrimmed(before.mid(first + 1)).isEmpty())
+        if (!ascii::isDigits(blanksTrimmed(before.first(first))) || blanksTrimmed(before.mid(first + 1)).isEmpty())
             return name;
     } else {
         return name;
@@ -793,7 +782,7 @@ ArtistHyphens artistHyphensOf(const QString &name)
         // "NN - X-Y": the only separator follows the leading number.
         const auto separators = std::count_if(dashes.cbegin(), dashes.cend(),
                                               [&name](qsizetype k) { return !IsWordHyphen(name, k); });
-        numbered = separators == 1 && isDigitString(blanksTrimmed(QStringView(name).first(from - 1)));
+        numbered = separators == 1 && ascii::isDigits(blanksTrimmed(QStringView(name).first(from - 1)));
     }
     for (qsizetype k : dashes) {
         if (k < from || !IsWordHyphen(name, k))
@@ -1009,7 +998,7 @@ private:
     bool endsGivenPiece(QStringView piece) const
     {
         const QStringView trimmed = blanksTrimmed(piece);
-        if (isDigitString(trimmed))
+        if (ascii::isDigits(trimmed))
             return !m_discTrack;
         if (m_surroundings.GivenNames.isEmpty())
             return false;
@@ -1050,7 +1039,7 @@ private:
         if (next.isEmpty())
             return true;
         if (!numeric::isNumeric(next) && next.size() <= 2 && !HasDroppedLetters(next))
-            return pieceCuts(piece) || isDigitString(blanksTrimmed(piece)); // "05 - X"
+            return pieceCuts(piece) || ascii::isDigits(blanksTrimmed(piece)); // "05 - X"
         // The piece, this dash and the next piece as the name holds them.
         return !knownArtist(m_name.mid(m_pieceStart, nextDash - m_pieceStart), true) || pieceCuts(piece);
     }
@@ -1131,7 +1120,7 @@ private:
     {
         if (takeDiscPiece(s))
             return;
-        if (s.ArtistClass == TextClassNumber && isDigitString(s.Text))
+        if (s.ArtistClass == TextClassNumber && ascii::isDigits(s.Text))
             giveNumberRole(s);
         m_result.append(std::move(s));
     }

@@ -1,5 +1,6 @@
 #include "core/tags/genre.h"
 
+#include "platform/asciichars.h"
 #include "platform/numeric.h"
 
 #include <array>
@@ -81,15 +82,10 @@ int GenreIndex(const QString &name)
 
 namespace {
 
+// A reference to the table: one to three digits.
 bool isDigits(QStringView text)
 {
-    if (text.isEmpty() || text.size() > 3)
-        return false;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
+    return text.size() <= 3 && ascii::isDigits(text);
 }
 
 // The reference a TCON value stands for: "17" or "(17)" for a genre of the table, "RX", "CR"

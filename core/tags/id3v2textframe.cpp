@@ -5,8 +5,8 @@
 #include "core/tags/id3v2frame.h"
 #include "core/tags/id3v2writer.h"
 #include "platform/ansi.h"
+#include "platform/asciichars.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -167,14 +167,10 @@ namespace {
 bool isPlainTrack(const QString &text)
 {
     const qsizetype slash = text.indexOf(u'/');
-    const auto digits = [](QStringView t) {
-        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        });
-    };
     if (slash < 0)
-        return digits(text);
-    return digits(QStringView(text).left(slash)) && digits(QStringView(text).mid(slash + 1));
+        return ascii::isDigits(text);
+    return ascii::isDigits(QStringView(text).left(slash))
+           && ascii::isDigits(QStringView(text).mid(slash + 1));
 }
 
 } // namespace
