@@ -88,17 +88,43 @@ bool isDigits(QStringView text)
     return text.size() <= 3 && ascii::isDigits(text);
 }
 
-// The reference a TCON value stands for: "17" or "(17)" for a genre of the table, "RX", "CR"
-// or the same in parentheses; empty for a text.
-QStringView referenceOf(QStringView value)
+// Whether the text between parentheses refers to a genre: "RX", "CR", or the number of a
+// genre of the table.
+bool isReference(QStringView inner)
 {
-    if (value.size() > 2 && value.front() == u'(' && value.back() == u')')
-        value = value.sliced(1, value.size() - 2);
-    if (value == u"RX" || value == u"CR")
-        return value;
-    if (isDigits(value) && !GenreName(ToLong(value)).isEmpty())
-        return value;
-    return {};
+    return inner == u"RX" || inner == u"CR"
+           || (isDigits(inner) && !GenreName(ToLong(inner)).isEmpty());
+}
+
+// The genre a reference names.
+QString referenceName(QStringView reference)
+{
+    if (reference == u"RX")
+        return QStringLiteral("Remix");
+    if (reference == u"CR")
+        return QStringLiteral("Cover");
+    return GenreName(ToLong(reference));
+}
+
+// The genres of one TCON value: a reference alone ("17", "RX", "(17)"), or the version-2.3
+// form some version-2.4 values carry, references in parentheses and a text after them
+// ("(17)(8)", "(RX)", "(17)Rock").  Anything else is a text.
+void readGenreItem(QStringView value, QList<QStringView> &references, QStringView &text)
+{
+    references.clear();
+    if (isReference(value)) {
+        references << value;
+        text = {};
+        return;
+    }
+    while (value.startsWith(u'(')) {
+        const qsizetype close = value.indexOf(u')');
+        if (close < 0 || !isReference(value.sliced(1, close - 1)))
+            break;
+        references << value.sliced(1, close - 1);
+        value = value.sliced(close + 1);
+    }
+    text = value;
 }
 
 } // namespace
@@ -139,16 +165,29 @@ QString FormatGenre(const QString &name)
 
 QString JoinGenresV23(const QStringList &values)
 {
+    // Each genre goes out once, under the first name it has: a name after its own reference
+    // ("(17)Rock") is that reference, and version 2.3 readers fold such a name in any case.
     QString references;
     QStringList texts;
+    QStringList named;
+    QList<QStringView> itemReferences;
+    QStringView itemText;
     for (const QString &value : values) {
-        const QStringView reference = referenceOf(value);
-        if (reference.isEmpty())
-            texts << value;
-        else if (texts.isEmpty())
-            references += u'(' + reference.toString() + u')';
-        else
-            texts << ParseGenre(reference.toString());
+        readGenreItem(value, itemReferences, itemText);
+        for (QStringView reference : itemReferences) {
+            const QString name = referenceName(reference);
+            if (named.contains(name))
+                continue;
+            named << name;
+            if (texts.isEmpty())
+                references += u'(' + reference.toString() + u')';
+            else
+                texts << name;
+        }
+        if (!itemText.isEmpty() && !named.contains(itemText)) {
+            named << itemText.toString();
+            texts << itemText.toString();
+        }
     }
     return references + texts.join(u'/');
 }

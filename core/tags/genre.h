@@ -15,9 +15,11 @@ int GenreIndex(const QString &name);
 // "Remix", "(CR)" and "CR" "Cover"; anything else stays as it is.
 QString ParseGenre(const QString &tcon);
 // The several values of a TCON frame as the one text of version 2.3, which knows no list but
-// its references: those at the front as "(17)(8)" (also from "(17)", "RX", "CR"), then the
-// texts joined with "/" as with any other frame: "17", "Jazz" give "(17)Jazz".  A reference
-// after a text has no place there and goes as its name.
+// its references: each value's genres are read ("17", "RX", "(17)", "(17)(8)", "(17)Rock",
+// "Jazz"), the references at the front as "(17)(8)", then the texts joined with "/" as with
+// any other frame: "17", "Jazz" give "(17)Jazz"; "(17)(8)", "(RX)" give "(17)(8)(RX)".  A
+// reference after a text has no place there and goes as its name; a genre named twice goes
+// once.
 QString JoinGenresV23(const QStringList &values);
 // The TCON text to write for a name: "(17)Rock" for a table name, else the name itself.
 QString FormatGenre(const QString &name);

@@ -31,9 +31,9 @@ void appendUtf16(const uchar8 *p, int64_t count, bool bigEndian, bool stop, QStr
                 continue;
             }
         }
-        if (u < 0xD800 || u > 0xDFFF)
-            out.append(QChar(u));
-        // A lone surrogate gives nothing and consumes only its own two bytes.
+        // A lone surrogate is no character: it stands as U+FFFD, so that a rewrite neither
+        // drops it nor writes it back as bytes other readers cannot decode.
+        out.append(u < 0xD800 || u > 0xDFFF ? QChar(u) : QChar(QChar::ReplacementCharacter));
         i += 2;
     }
     // One byte left over ends the text and is consumed.
@@ -197,10 +197,15 @@ QString DecodeText(const char *data, int64_t count, int encoding, int64_t &bytes
     return out;
 }
 
-bool Utf16LittleEndian(const char *data, int64_t count, int encoding)
+bool Utf16OrderAfter(const char *data, int64_t count, int encoding, bool littleBefore)
 {
-    return encoding == TextEncoding::Utf16Bom && count >= 2 && uchar8(data[0]) == 0xFF
-           && uchar8(data[1]) == 0xFE;
+    if (encoding != TextEncoding::Utf16Bom || count < 2)
+        return littleBefore;
+    if (uchar8(data[0]) == 0xFF && uchar8(data[1]) == 0xFE)
+        return true;
+    if (uchar8(data[0]) == 0xFE && uchar8(data[1]) == 0xFF)
+        return false;
+    return littleBefore;
 }
 
 void EncodeText(QStringView text, int maxChars, bool utf16, QByteArray &out, bool terminate)
@@ -211,9 +216,20 @@ void EncodeText(QStringView text, int maxChars, bool utf16, QByteArray &out, boo
         out.reserve(out.size() + 2 + 2 * text.size() + 2);
         out.append('\xFE');
         out.append('\xFF');
-        for (QChar c : text) {
-            out.append(char(c.unicode() >> 8));
-            out.append(char(c.unicode() & 0xFF));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char16_t u = text[i].unicode();
+            // A surrogate goes out only as half of a pair: a lone one is U+FFFD, never two
+            // bytes that make the whole string undecodable for strict readers.
+            if (QChar::isHighSurrogate(u) && i + 1 < text.size()
+                && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                out.append(char(u >> 8));
+                out.append(char(u & 0xFF));
+                u = text[++i].unicode();
+            } else if (QChar::isSurrogate(u)) {
+                u = QChar::ReplacementCharacter;
+            }
+            out.append(char(u >> 8));
+            out.append(char(u & 0xFF));
         }
         if (terminate)
             out.append(2, '\0');

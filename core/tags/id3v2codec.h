@@ -29,17 +29,20 @@ inline void WriteBE32(uint32_t value, bool syncsafe, char *p)
 
 // Decodes text from count bytes at data in the given encoding and adds the bytes it
 // consumed (byte-order mark and terminator included) to bytesUsed.  Never reads past
-// count.  CR is dropped and LF becomes CR LF.  UTF-16 without a byte-order mark of its own
-// is big-endian, or little-endian with bomlessLittleEndian: a further string of a frame
-// takes the byte order of the frame's first string (see Utf16LittleEndian).
+// count.  CR is dropped and LF becomes CR LF; a lone UTF-16 surrogate reads as U+FFFD.
+// UTF-16 without a byte-order mark of its own is big-endian, or little-endian with
+// bomlessLittleEndian (see Utf16OrderAfter).
 QString DecodeText(const char *data, int64_t count, int encoding, int64_t &bytesUsed,
                    bool stopAtTerminator, bool bomlessLittleEndian = false);
 
-// Whether the first string of a frame's text, in the given encoding at data, is UTF-16 that
-// begins with the little-endian byte-order mark FF FE.
-bool Utf16LittleEndian(const char *data, int64_t count, int encoding);
+// The byte order of a frame's UTF-16 strings: one without a byte-order mark of its own takes
+// the order of the nearest string before it that had one, big-endian where none had.  Given
+// whether that order was little-endian before the string in the encoding at data, whether it
+// is after it: the string's own mark where it begins with one, else as before.
+bool Utf16OrderAfter(const char *data, int64_t count, int encoding, bool littleBefore);
 
-// Appends the text's bytes to out: UTF-16 (FE FF, then big-endian units) or single-byte
-// Windows-1252 ('?' for what it cannot hold).  maxChars > 0 cuts the text first.
+// Appends the text's bytes to out: UTF-16 (FE FF, then big-endian units, a lone surrogate as
+// U+FFFD) or single-byte Windows-1252 ('?' for what it cannot hold).  maxChars > 0 cuts the
+// text first.
 void EncodeText(QStringView text, int maxChars, bool utf16, QByteArray &out, bool terminate);
 QByteArray EncodeText(QStringView text, int maxChars, bool utf16, bool terminate);

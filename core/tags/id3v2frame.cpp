@@ -46,7 +46,7 @@ bool isAny(QByteArrayView id, std::initializer_list<const char *> names)
 
 // The text after a description: skips the description in encoding e from start, then
 // decodes the rest in valueEncoding.  A value without a byte-order mark of its own has the
-// description's byte order.
+// description's byte order where the description has a mark (Utf16OrderAfter).
 QString textAfterDescription(const char *body, int64_t start, int64_t length, int e,
                              int valueEncoding)
 {
@@ -57,7 +57,7 @@ QString textAfterDescription(const char *body, int64_t start, int64_t length, in
     const int64_t at = start + used;
     int64_t ignored = 0;
     return DecodeText(body + at, length - at, valueEncoding, ignored, true,
-                      Utf16LittleEndian(body + start, length - start, e));
+                      Utf16OrderAfter(body + start, length - start, e, false));
 }
 
 QByteArray pictureMime(const QByteArray &body)

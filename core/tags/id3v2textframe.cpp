@@ -28,7 +28,9 @@ Layout layoutOf(QByteArrayView id)
     return Layout::None;
 }
 
-// UTF-16 code units up to a terminator; surrogate pairs stay as they are.
+// UTF-16 code units up to a terminator; surrogate pairs stay as they are, a lone surrogate
+// becomes U+FFFD (as DecodeText reads it: written back raw, it would make the joined text of
+// a version-2.3 frame undecodable).
 QString utf16Units(const uchar8 *p, int64_t count, bool bigEndian, int64_t &used)
 {
     QString out;
@@ -48,26 +50,42 @@ QString utf16Units(const uchar8 *p, int64_t count, bool bigEndian, int64_t &used
     return out;
 }
 
+// Lone surrogates as U+FFFD; pairs stay.
+void replaceLoneSurrogates(QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
+
 // One text from count bytes in the encoding, up to its terminator, exactly as stored.
-// UTF-16 without a byte-order mark of its own is read in the order of the frame's first text.
-QString decodeExact(const char *data, int64_t count, int encoding, int64_t &used,
-                    bool bomlessLittleEndian = false)
+// UTF-16 without a byte-order mark of its own is read in the order of the nearest text before
+// it that had one: little carries that order from text to text (see Utf16OrderAfter).
+QString decodeExact(const char *data, int64_t count, int encoding, int64_t &used, bool &little)
 {
     if (count <= 0)
         return QString();
     const auto *p = reinterpret_cast<const uchar8 *>(data);
     switch (encoding) {
-    case TextEncoding::Utf16Bom:
-        if (count >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    case TextEncoding::Utf16Bom: {
+        const bool marked = count >= 2 && ((p[0] == 0xFE && p[1] == 0xFF)
+                                           || (p[0] == 0xFF && p[1] == 0xFE));
+        little = Utf16OrderAfter(data, count, encoding, little);
+        if (marked)
             used += 2;
-            return utf16Units(p + 2, count - 2, true, used);
-        }
-        if (count >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-            used += 2;
-            return utf16Units(p + 2, count - 2, false, used);
-        }
-        return utf16Units(p, count, !bomlessLittleEndian, used);
-    case TextEncoding::Utf16BE: return utf16Units(p, count, true, used);
+        QString text = marked ? utf16Units(p + 2, count - 2, !little, used)
+                              : utf16Units(p, count, !little, used);
+        replaceLoneSurrogates(text);
+        return text;
+    }
+    case TextEncoding::Utf16BE: {
+        QString text = utf16Units(p, count, true, used);
+        replaceLoneSurrogates(text);
+        return text;
+    }
     default: {
         const void *zero = std::memchr(p, 0, size_t(count));
         const int64_t n = zero ? static_cast<const uchar8 *>(zero) - p : count;
@@ -80,14 +98,13 @@ QString decodeExact(const char *data, int64_t count, int encoding, int64_t &used
 
 // The values from pos to the end of the body.  Empty values after the first are padding
 // some writers leave, not values.
-QStringList valuesFrom(QByteArrayView body, int64_t pos, int encoding, bool bomlessLittleEndian)
+QStringList valuesFrom(QByteArrayView body, int64_t pos, int encoding, bool &little)
 {
     QStringList values;
     const int64_t length = body.size();
     while (pos < length) {
         int64_t used = 0;
-        const QString v = decodeExact(body.data() + pos, length - pos, encoding, used,
-                                      bomlessLittleEndian);
+        const QString v = decodeExact(body.data() + pos, length - pos, encoding, used, little);
         if (values.isEmpty() || !v.isEmpty())
             values << v;
         if (used <= 0)
@@ -214,9 +231,9 @@ bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &part
         parts.language = body.sliced(1, 3).toByteArray();
         pos = 4;
     }
-    // The frame's first text (the description, where it has one) sets the byte order of the
-    // texts after it that have no byte-order mark, as TagLib reads them.
-    const bool little = Utf16LittleEndian(body.data() + pos, body.size() - pos, e);
+    // The description, where there is one, is the frame's first text: a value without a
+    // byte-order mark of its own follows its order as it follows that of any text before it.
+    bool little = false;
     if (layout != Layout::Text && pos < body.size()) {
         int64_t used = 0;
         parts.description = decodeExact(body.data() + pos, body.size() - pos, e, used, little);
@@ -224,7 +241,8 @@ bool ParseTextFrame(QByteArrayView id, QByteArrayView body, TextFrameParts &part
     }
     if (layout == Layout::UserUrl) {
         int64_t used = 0;
-        parts.values << decodeExact(body.data() + pos, body.size() - pos, TextEncoding::Ansi, used);
+        parts.values << decodeExact(body.data() + pos, body.size() - pos, TextEncoding::Ansi, used,
+                                    little);
         return true;
     }
     parts.values = valuesFrom(body, pos, e, little);

@@ -126,10 +126,14 @@ QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after
                              const QStringList &skip, bool joinAlways, const QJsonObject &alsoRight)
 {
     const bool joined = joinAlways || after.value("version").toInt() == 3;
-    const auto shown = [joined](const QJsonValue &v) {
+    QString key;
+    const auto shown = [joined, &key](const QJsonValue &v) {
         QStringList texts;
-        for (const QJsonValue &t : v.toArray())
-            texts << t.toString();
+        for (const QJsonValue &t : v.toArray()) {
+            // A genre named twice is one genre (version 2.3 has room for it once).
+            if (key != u"TCON" || !texts.contains(t.toString()))
+                texts << t.toString();
+        }
         return joined ? texts.join(u'/') : texts.join(QStringLiteral("\\0"));
     };
     const QJsonObject old = before.value("frames").toObject();
@@ -138,6 +142,7 @@ QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after
     for (auto it = old.begin(); it != old.end(); ++it) {
         if (skip.contains(it.key().left(4)))
             continue;
+        key = it.key();
         if (!now.contains(it.key()))
             out << it.key() + QStringLiteral(" lost: ") + shown(it.value());
         else if (shown(now.value(it.key())) != shown(it.value())
@@ -148,6 +153,7 @@ QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after
     }
     // A frame mutagen could not read before may read now, as it holds.
     for (auto it = now.begin(); it != now.end(); ++it) {
+        key = it.key();
         if (!skip.contains(it.key().left(4)) && !old.contains(it.key())
             && !(alsoRight.contains(it.key()) && shown(it.value()) == shown(alsoRight.value(it.key()))))
             out << it.key() + QStringLiteral(" new: ") + shown(it.value());

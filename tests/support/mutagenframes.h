@@ -45,7 +45,8 @@ QJsonObject keptFrames(const QJsonObject &digests);
 // What differs between two readEveryFrame results for the frames of `before` not named in
 // `skip` (keys whose first four letters are there): a line per frame, empty when they read
 // the same.  In a version-2.3 `after`, or with joined (after a 2.3 write, which a 2.4 one does
-// not split again), several values count as joined with "/", as mutagen writes them in 2.3.
+// not split again), several values count as joined with "/", as mutagen writes them in 2.3;
+// a genre named twice counts once.
 // alsoRight: per key, values that are right as well (what a frame holds where mutagen
 // misreads it, or cannot read it at all).
 QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after,

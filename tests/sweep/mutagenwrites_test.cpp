@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -297,11 +298,14 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
 
 // ---------------------------------------------------------------------------------------------
 // Values a rewrite keeps as they read: several strings in UTF-16 of either byte order, with and
-// without further byte-order marks; genres that refer to the table, and texts, in both
-// versions; several comments, lyrics, user texts and URLs with and without descriptions, in
-// several languages.  Each file is written three times (2.3, 2.4, 2.3) with a new title, and
-// after each write every other frame reads in mutagen as it did before the first (several
-// values joined with "/", as mutagen writes them in 2.3, which 2.4 does not split again).
+// without further byte-order marks (a bare string takes the order of the nearest one before it
+// that had a mark), now and then a lone surrogate among them; genres that refer to the table,
+// and texts, in both versions, version-2.4 values holding references in the 2.3 form
+// ("(17)(8)", "(17)Rock"); several comments, lyrics, user texts and URLs with and without
+// descriptions, in several languages.  Each file is written three times (2.3, 2.4, 2.3) with a
+// new title, and after each write every other frame reads in mutagen as it did before the first
+// (several values joined with "/", as mutagen writes them in 2.3, which 2.4 does not split
+// again; a genre named twice counts once).
 
 namespace untouched {
 
@@ -319,6 +323,30 @@ QByteArray utf16(const QString &s, bool little)
     return out;
 }
 
+// A text of kWords (no surrogates) with a lone surrogate put in (neither mutagen nor any
+// strict reader decodes it), and the same text as it is to read: U+FFFD in its place.
+QString withLoneSurrogate(Pick &pick, const QString &text, QString &read)
+{
+    const qsizetype at = pick.below(int(text.size()) + 1);
+    const char16_t lone = char16_t((pick.below(2) ? 0xD800 : 0xDC00) + pick.below(0x400));
+    read = text;
+    read.insert(at, QChar(QChar::ReplacementCharacter));
+    QString out = text;
+    out.insert(at, QChar(lone));
+    return out;
+}
+
+bool hasLoneSurrogate(const QString &s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (s[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 bool isLatin1(const QString &s)
 {
     for (QChar c : s) {
@@ -330,20 +358,24 @@ bool isLatin1(const QString &s)
 
 // The strings of a frame (a description first, where it has one) in an encoding the version
 // knows, each terminated but the last.  In UTF-16 the first string has a byte-order mark of
-// either order; each further one its own or none, when it takes the first one's.  mutagen
-// reads a string without a mark as little-endian: misread tells where that is wrong.
+// either order; each further one its own or none, when it takes the order of the nearest one
+// before it that had one.  mutagen reads a string without a mark as little-endian, and cannot
+// read a lone surrogate (texts with one go in UTF-16): misread tells where it is wrong.
 QByteArray strings(Pick &pick, int version, const QStringList &texts, bool &misread)
 {
     bool latin = true;
-    for (const QString &t : texts)
+    bool lone = false;
+    for (const QString &t : texts) {
         latin = latin && isLatin1(t);
+        lone = lone || hasLoneSurrogate(t);
+    }
     const int choices[] = {0, 1, 3};
     int e = choices[pick.below(version == 4 ? 3 : 2)];
-    if (e == 0 && !latin)
+    if ((e == 0 && !latin) || lone)
         e = 1;
     QByteArray out(1, char(e));
-    misread = false;
-    const bool firstLittle = pick.below(2);
+    misread = lone;
+    bool little = pick.below(2);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i > 0)
             out += e == 1 ? QByteArray(2, '\0') : QByteArray(1, '\0');
@@ -353,7 +385,8 @@ QByteArray strings(Pick &pick, int version, const QStringList &texts, bool &misr
             out += texts[i].toUtf8();
         } else {
             const bool ownMark = i == 0 || pick.below(2);
-            const bool little = i == 0 ? firstLittle : (ownMark ? bool(pick.below(2)) : firstLittle);
+            if (ownMark && i > 0)
+                little = pick.below(2);
             if (ownMark)
                 out += little ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
             else if (!little)
@@ -361,6 +394,23 @@ QByteArray strings(Pick &pick, int version, const QStringList &texts, bool &misr
             out += utf16(texts[i], little);
         }
     }
+    return out;
+}
+
+// The genres mutagen reads in one value of a version-2.4 TCON: a reference alone ("17",
+// "RX"), or references in parentheses ("(17)(8)") and a text after them unless it names one
+// of them ("(17)Rock").
+QStringList genresOf(const QString &value)
+{
+    if (ParseGenre(value) != value && !value.startsWith(u'('))
+        return {ParseGenre(value)};
+    static const QRegularExpression form(QStringLiteral("^((?:\\((?:[0-9]+|RX|CR)\\))*)(.*)$"));
+    const QRegularExpressionMatch m = form.match(value);
+    QStringList out;
+    for (const QString &r : m.captured(1).split(u')', Qt::SkipEmptyParts))
+        out << ParseGenre(r + u')');
+    if (!m.captured(2).isEmpty() && !out.contains(m.captured(2)))
+        out << m.captured(2);
     return out;
 }
 
@@ -378,6 +428,11 @@ struct Plan
     int version = 4;
     QByteArray tag;
     QJsonObject alsoRight;  // per mutagen key: the values where mutagen misreads them
+    // What a rewrite once re-encoded wrong: a lone surrogate, a mark after the first string,
+    // a version-2.4 genre value holding references in the 2.3 form.
+    bool lone = false;
+    bool laterMark = false;
+    bool genreForm23 = false;
 };
 
 // n distinct items of the list.
@@ -408,21 +463,42 @@ Plan plan(Pick &pick, const QString &path)
     add("TRCK", fx::textBody(0, pick.below(2) ? "3/12" : "7"));
     // Text frames of several values, some the record writes, some it does not.
     const char *const textIds[] = {"TPE1", "TALB", "TCOM", "TOPE", "TPE2", "TIT1", "TIT3"};
-    for (const char *id : distinct(pick, textIds, 1 + pick.below(4))) {
+    const QList<const char *> ids = distinct(pick, textIds, 1 + pick.below(4));
+    for (const char *id : ids) {
         QStringList values;
         for (int n = 1 + pick.below(3); n > 0; --n)
             values << pick.words(2);
+        QStringList read = values;
+        if (pick.below(10) == 0) {
+            const int at = pick.below(int(values.size()));
+            values[at] = withLoneSurrogate(pick, values[at], read[at]);
+            p.lone = true;
+        }
         add(id, strings(pick, p.version, values, misread));
         if (misread)
-            p.alsoRight.insert(QString::fromLatin1(id), jsonTexts(values));
+            p.alsoRight.insert(QString::fromLatin1(id), jsonTexts(read));
+    }
+    // A later mark: "Zwei" without one after a big-endian mark, "Vier" after a little-endian.
+    const char *later = pick.from(textIds);
+    if (pick.below(4) == 0 && !ids.contains(later)) {
+        add(later, "\x01" + QByteArray("\xFE\xFF", 2) + utf16(QStringLiteral("Eins"), false)
+                       + QByteArray(2, '\0') + utf16(QStringLiteral("Zwei"), false)
+                       + QByteArray(2, '\0') + QByteArray("\xFF\xFE", 2)
+                       + utf16(QStringLiteral("Drei"), true) + QByteArray(2, '\0')
+                       + utf16(QStringLiteral("Vier"), true));
+        p.alsoRight.insert(QString::fromLatin1(later), jsonTexts({"Eins", "Zwei", "Drei", "Vier"}));
+        p.laterMark = true;
     }
     // Genres: references and texts (names apart, as mutagen folds a name its reference gives).
     if (v4) {
-        const char *const genres[] = {"17", "8", "RX", "CR", "0", "(13)", "Krautrock", "Trip Hop",
-                                      "Ελληνικά"};
+        const char *const genres[] = {"17",   "8",        "RX",       "CR",       "0",
+                                      "(13)", "Krautrock", "Trip Hop", "Ελληνικά", "(17)(8)",
+                                      "(RX)", "(17)Rock", "(0)(13)Jazz", "Jazz"};
         QStringList values;
-        for (const char *g : distinct(pick, genres, 1 + pick.below(3)))
+        for (const char *g : distinct(pick, genres, 1 + pick.below(4)))
             values << QString::fromUtf8(g);
+        for (const QString &v : values)
+            p.genreForm23 = p.genreForm23 || (values.size() > 1 && v.startsWith(u'('));
         const int e = pick.below(2) ? 3 : 0;
         QByteArray body(1, char(e));
         body += e == 3 ? values.join(QChar(0)).toUtf8() : values.join(QChar(0)).toLatin1();
@@ -432,7 +508,7 @@ Plan plan(Pick &pick, const QString &path)
         if (e == 0 && misread) {
             QStringList names;
             for (const QString &v : values)
-                names << ParseGenre(v);
+                names << genresOf(v);
             p.alsoRight.insert(QStringLiteral("TCON"), jsonTexts(names));
         }
     } else {
@@ -452,12 +528,17 @@ Plan plan(Pick &pick, const QString &path)
             if (keys.contains(key))
                 continue;
             keys.insert(key);
-            const QString text = pick.words(4);
+            QString text = pick.words(4);
+            QString read = text;
+            if (pick.below(10) == 0) {
+                text = withLoneSurrogate(pick, text, read);
+                p.lone = true;
+            }
             QByteArray body = strings(pick, p.version, {desc, text}, misread);
             body.insert(1, lang.toLatin1());
             add(id, body);
             if (misread)
-                p.alsoRight.insert(key, jsonTexts({text}));
+                p.alsoRight.insert(key, jsonTexts({read}));
         }
     }
     // User texts of one or two values, and URLs, each description once.
@@ -507,10 +588,17 @@ TEST(MutagenWrites, ThreeWritesLeaveEveryFrameTheRecordDoesNotChange)
     // The title the record changes, and the year frames each version writes its own way.
     const QStringList skip = {"TIT2", "TYER", "TDRC", "TDAT", "TIME", "TORY", "TDOR"};
     TagWriteBuffer buffer(64 * 1024);
-    int misread = 0;
-    for (const untouched::Plan &p : plans)
+    int misread = 0, lone = 0, laterMark = 0, genreForm23 = 0;
+    for (const untouched::Plan &p : plans) {
         misread += p.alsoRight.isEmpty() ? 0 : 1;
+        lone += p.lone ? 1 : 0;
+        laterMark += p.laterMark ? 1 : 0;
+        genreForm23 += p.genreForm23 ? 1 : 0;
+    }
     EXPECT_GT(misread, kFiles / 20);  // the byte order mutagen gets wrong came up
+    EXPECT_GT(lone, kFiles / 20);
+    EXPECT_GT(laterMark, kFiles / 20);
+    EXPECT_GT(genreForm23, kFiles / 20);
     for (int version : {ID3v2WriteVersion::V23, ID3v2WriteVersion::V24, ID3v2WriteVersion::V23}) {
         SCOPED_TRACE(version == ID3v2WriteVersion::V23 ? "2.3" : "2.4");
         QStringList refused;

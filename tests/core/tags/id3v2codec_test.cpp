@@ -71,11 +71,16 @@ TEST(ID3v2Codec, DecodeText)
          QString::fromUtf16(u"\U0001F3B5A"), 8},
         {"utf16 LE pair", bytes({0xFF, 0xFE, 0x3C, 0xD8, 0xB5, 0xDF}), 1, true,
          QString::fromUtf16(u"\U0001F3B5"), 6},
-        {"utf16 lone high", bytes({0xFE, 0xFF, 0xD8, 0x3C, 0, 0x41}), 1, true, "A", 6},
-        {"utf16 lone low", bytes({0xFE, 0xFF, 0xDF, 0xB5, 0, 0x41}), 1, true, "A", 6},
-        {"utf16 high at end", bytes({0xFE, 0xFF, 0, 0x41, 0xD8, 0x3C}), 1, true, "A", 6},
+        // A lone surrogate stands as U+FFFD: dropped, a rewrite would lose it.
+        {"utf16 lone high", bytes({0xFE, 0xFF, 0xD8, 0x3C, 0, 0x41}), 1, true, "\uFFFDA", 6},
+        {"utf16 lone low", bytes({0xFE, 0xFF, 0xDF, 0xB5, 0, 0x41}), 1, true, "\uFFFDA", 6},
+        {"utf16 LE lone low", bytes({0xFF, 0xFE, 0x41, 0, 0, 0xDC, 0x42, 0}), 1, true,
+         "A\uFFFDB", 8},
+        {"utf16 high at end", bytes({0xFE, 0xFF, 0, 0x41, 0xD8, 0x3C}), 1, true, "A\uFFFD", 6},
         {"utf16 high then terminator", bytes({0xFE, 0xFF, 0xD8, 0x3C, 0, 0, 0, 0x41}), 1, true,
-         "", 6},
+         "\uFFFD", 6},
+        {"utf16BE two lone highs", bytes({0xD8, 0, 0xD8, 0x01, 0, 0x41}), 2, true,
+         "\uFFFD\uFFFDA", 6},
         {"utf8 stray continuation", bytes({0x80, 0x41, 0xFF}), 3, true, "A", 3},
         {"utf8 lead without continuation", bytes({0xC3, 0x41, 0x42}), 3, true, "AB", 3},
         {"utf8 lead then terminator", bytes({0xE2, 0, 0x41}), 3, true, "", 2},
@@ -101,6 +106,25 @@ TEST(ID3v2Codec, EncodeText)
     EXPECT_EQ(EncodeText(u"ABC", 2, false, false), QByteArray("AB"));
     EXPECT_EQ(EncodeText(u"\u20AC\u4E00", 0, false, false), bytes({0x80, '?'}));
     EXPECT_EQ(EncodeText(u"\u4E00", 0, true, false), bytes({0xFE, 0xFF, 0x4E, 0x00}));
+    // UTF-16 out is always valid: a pair stays, a lone surrogate (from a value typed or
+    // decoded elsewhere, or cut off by maxChars) goes as U+FFFD, never as its own bytes.
+    const struct
+    {
+        const char *name;
+        QString text;
+        int maxChars;
+        QByteArray utf16;
+    } lone[] = {
+        {"pair", QString::fromUtf16(u"\U0001F3B5"), 0, bytes({0xFE, 0xFF, 0xD8, 0x3C, 0xDF, 0xB5})},
+        {"lone high", QString(QChar(0xD800)) + u'B', 0, bytes({0xFE, 0xFF, 0xFF, 0xFD, 0, 0x42})},
+        {"lone low", u'A' + QString(QChar(0xDC00)), 0, bytes({0xFE, 0xFF, 0, 0x41, 0xFF, 0xFD})},
+        {"low then high", QString(QChar(0xDFB5)) + QChar(0xD83C), 0,
+         bytes({0xFE, 0xFF, 0xFF, 0xFD, 0xFF, 0xFD})},
+        {"pair cut in two", QString::fromUtf16(u"A\U0001F3B5"), 2,
+         bytes({0xFE, 0xFF, 0, 0x41, 0xFF, 0xFD})},
+    };
+    for (const auto &c : lone)
+        EXPECT_EQ(EncodeText(c.text, c.maxChars, true, false).toHex(), c.utf16.toHex()) << c.name;
     // What we write, we read back.
     const QString text = QString::fromUtf16(u"Ünïcødé \u4E00 \U0001F3B5");
     const QByteArray enc = EncodeText(text, 0, true, true);

@@ -1,8 +1,9 @@
 // A rewrite with a new title, as `fennick-bench write --v23` and `--v24` make it, leaves every
 // other frame reading in mutagen as it did: further UTF-16 strings without a byte-order mark
-// of their own, genres that refer to the table, every comment, lyric, user text and URL, and
-// compressed frames the program cannot read.  In version 2.3 several values count as joined
-// with "/", as mutagen writes them there.  The audio keeps its checksum.
+// of their own, lone surrogates (U+FFFD where mutagen could not read them), genres that refer
+// to the table, every comment, lyric, user text and URL, and compressed frames the program
+// cannot read.  In version 2.3 several values count as joined with "/", as mutagen writes them
+// there.  The audio keeps its checksum.
 #include "core/tags/genre.h"
 #include "core/tags/id3v2codec.h"
 #include "core/tags/id3v2reader.h"
@@ -44,6 +45,8 @@ struct Case
     const char *name;
     int version;
     QByteArray frames;
+    // Per mutagen key, what the frame holds where mutagen misreads it (see framesThatDiffer).
+    QJsonObject alsoRight = {};
 };
 
 // The title the record changes, and year frames, which each version writes its own way.
@@ -56,6 +59,10 @@ TEST(ID3v2Untouched, NewTitleLeavesEveryOtherFrameAsMutagenReadsIt)
     const QByteArray title4 = frame24("TIT2", textBody(0, "Old"));
     const QByteArray title3 = frame23("TIT2", textBody(0, "Old"));
     const QByteArray artist = textBody(0, "Compressed Artist");
+    const QByteArray laterMarks = "\x01" + kBeBom + utf16be(u"Eins") + kZero2 + utf16be(u"Zwei") + kZero2
+                                  + kLeBom + utf16le(u"Drei") + kZero2 + utf16le(u"Vier");
+    const QByteArray loneHigh("\xD8\x00", 2);
+    const QByteArray loneLowLe("\x00\xDC", 2);
     const Case cases[] = {
         // A second string without a byte-order mark of its own takes the first one's order.
         {"utf16 le, second bare", 4,
@@ -71,12 +78,27 @@ TEST(ID3v2Untouched, NewTitleLeavesEveryOtherFrameAsMutagenReadsIt)
          frame24("COMM", QByteArray("\x01" "deu") + kLeBom + utf16le(u"Notiz") + kZero2 + utf16le(u"Wert"))
              + frame24("TXXX", "\x01" + kLeBom + utf16le(u"Key") + kZero2 + utf16le(u"eins") + kZero2
                                    + utf16le(u"zwei"))},
+        // A later mark sets the order of the bare strings after it (mutagen reads a bare string
+        // as little-endian).  TIT1 is not the record's: it stays as stored.
+        {"later marks", 4, frame24("TPE1", laterMarks) + frame24("TIT1", laterMarks),
+         QJsonObject{{"TPE1", mutagenframes::texts({"Eins", "Zwei", "Drei", "Vier"})}}},
+        // A lone surrogate, which mutagen cannot read, is U+FFFD in the strings joined for 2.3
+        // and in a single string.
+        {"lone surrogate, joined", 4,
+         frame24("TPE1", "\x01" + kBeBom + utf16be(u"Ab") + loneHigh + utf16be(u"cd") + kZero2 + kBeBom
+                             + utf16be(u"Two")),
+         QJsonObject{{"TPE1", mutagenframes::texts({"Ab\uFFFDcd", "Two"})}}},
+        {"lone surrogate, single", 3,
+         frame23("TALB", "\x01" + kLeBom + utf16le(u"Ab") + loneLowLe + utf16le(u"cd")),
+         QJsonObject{{"TALB", mutagenframes::texts({"Ab\uFFFDcd"})}}},
         // Genres that refer to the table keep the 2.3 form, and 2.3 never splits.
         {"genres 17 8", 4, frame24("TCON", latinValues({"17", "8"}))},
         {"genres 17 Jazz", 4, frame24("TCON", latinValues({"17", "Jazz"}))},
         {"genres RX CR", 4, frame24("TCON", latinValues({"RX", "CR"}))},
         {"genres Jazz 17", 4, frame24("TCON", latinValues({"Jazz", "17"}))},
         {"genres Rock Jazz", 4, frame24("TCON", latinValues({"Rock", "Jazz"}))},
+        {"genres (17)(8) (RX)", 4, frame24("TCON", latinValues({"(17)(8)", "(RX)"}))},
+        {"genres (17)Rock (8) Jazz", 4, frame24("TCON", latinValues({"(17)Rock", "(8)", "Jazz"}))},
         {"genres (17)(8) in 2.3", 3, frame23("TCON", textBody(0, "(17)(8)"))},
         {"genres (17)Jazz in 2.3", 3, frame23("TCON", textBody(0, "(17)Jazz"))},
         // The comment read is rewritten in place; every other comment, lyric, text and URL stays.
@@ -137,7 +159,10 @@ TEST(ID3v2Untouched, NewTitleLeavesEveryOtherFrameAsMutagenReadsIt)
         EXPECT_EQ(after[i].value("version").toInt(), i % 2 ? 4 : 3);
         EXPECT_EQ(after[i].value("frames").toObject().value("TIT2").toArray(),
                   mutagenframes::texts({"New"}));
-        EXPECT_EQ(mutagenframes::framesThatDiffer(old, after[i], kWritten).join(u'\n').toStdString(),
+        EXPECT_EQ(mutagenframes::framesThatDiffer(old, after[i], kWritten, false,
+                                                  cases[i / 2].alsoRight)
+                      .join(u'\n')
+                      .toStdString(),
                   "");
         EXPECT_EQ(mutagenframes::audioDigest(readFile(outputs[i])),
                   mutagenframes::audioDigest(readFile(sources[i / 2])));
@@ -151,6 +176,12 @@ TEST(ID3v2Untouched, NewTitleLeavesEveryOtherFrameAsMutagenReadsIt)
         return std::string();
     };
     EXPECT_EQ(frame("utf16 le, second bare", 3, "TPE1"), R"([["Eins/Zwei"]])");
+    EXPECT_EQ(frame("later marks", 3, "TPE1"), R"([["Eins/Zwei/Drei/Vier"]])");
+    EXPECT_EQ(frame("lone surrogate, joined", 3, "TPE1"), "[[\"Ab\uFFFDcd/Two\"]]");
+    EXPECT_EQ(frame("lone surrogate, single", 3, "TALB"), "[[\"Ab\uFFFDcd\"]]");
+    EXPECT_EQ(frame("lone surrogate, single", 4, "TALB"), "[[\"Ab\uFFFDcd\"]]");
+    EXPECT_EQ(frame("genres (17)(8) (RX)", 3, "TCON"), R"([["Rock","Jazz","Remix"]])");
+    EXPECT_EQ(frame("genres (17)Rock (8) Jazz", 3, "TCON"), R"([["Rock","Jazz"]])");
     EXPECT_EQ(frame("genres 17 8", 3, "TCON"), R"([["Rock","Jazz"]])");
     EXPECT_EQ(frame("genres 17 Jazz", 3, "TCON"), R"([["Rock","Jazz"]])");
     EXPECT_EQ(frame("genres RX CR", 3, "TCON"), R"([["Remix","Cover"]])");
@@ -158,41 +189,80 @@ TEST(ID3v2Untouched, NewTitleLeavesEveryOtherFrameAsMutagenReadsIt)
     EXPECT_EQ(frame("compressed, size 0, 2.4", 3, "TPE1"), R"([["Compressed Artist"]])");
 }
 
-// The program reads what it writes the same way: a further UTF-16 string takes the first
-// string's byte order, and a 2.3 genre of references reads as its first genre.
+// The program reads the strings of a frame by one rule, in the reader and in a rewrite: a
+// UTF-16 string without a byte-order mark of its own takes the order of the nearest string
+// before it that had one (a description counts), big-endian where none had; a lone surrogate
+// reads as U+FFFD.  A 2.3 genre of references reads as its first genre.
 TEST(ID3v2Untouched, ByteOrderOfFurtherStringsAndGenresOfThe23Form)
 {
+    const QByteArray bom = kBeBom;
+    const QByteArray mob = kLeBom;
+    const auto be = [](const char16_t *s) { return utf16be(s); };
+    const auto le = [](const char16_t *s) { return utf16le(s); };
+    const QByteArray z = kZero2;
+    const QByteArray hi("\xD8\x00", 2);
     struct Order
     {
         const char *name;
+        const char *id;
         QByteArray body;
+        QString description;
         QStringList values;
     };
     const Order orders[] = {
-        {"le, bare", "\x01" + kLeBom + utf16le(u"Eins") + kZero2 + utf16le(u"Zwei"), {"Eins", "Zwei"}},
-        {"be, bare", "\x01" + kBeBom + utf16be(u"Eins") + kZero2 + utf16be(u"Zwei"), {"Eins", "Zwei"}},
-        {"le, then be", "\x01" + kLeBom + utf16le(u"Eins") + kZero2 + kBeBom + utf16be(u"Zwei") + kZero2
-                            + utf16le(u"Drei"),
-         {"Eins", "Zwei", "Drei"}},
-        {"be, then le", "\x01" + kBeBom + utf16be(u"Eins") + kZero2 + kLeBom + utf16le(u"Zwei") + kZero2
-                            + utf16be(u"Drei"),
-         {"Eins", "Zwei", "Drei"}},
-        // Without a mark at all the text is big-endian, as before.
-        {"no marks", "\x01" + utf16be(u"Eins") + kZero2 + utf16be(u"Zwei"), {"Eins", "Zwei"}},
+        {"le, bare", "TPE1", "\x01" + mob + le(u"Eins") + z + le(u"Zwei"), {}, {"Eins", "Zwei"}},
+        {"be, bare", "TPE1", "\x01" + bom + be(u"Eins") + z + be(u"Zwei"), {}, {"Eins", "Zwei"}},
+        // A later mark sets the order of the bare strings after it, not the first string's.
+        {"be, bare, le, bare", "TPE1",
+         "\x01" + bom + be(u"Eins") + z + be(u"Zwei") + z + mob + le(u"Drei") + z + le(u"Vier"), {},
+         {"Eins", "Zwei", "Drei", "Vier"}},
+        {"le, then be, bare", "TALB",
+         "\x01" + mob + le(u"Eins") + z + bom + be(u"Zwei") + z + be(u"Drei \u2603"), {},
+         {"Eins", "Zwei", "Drei \u2603"}},
+        {"be, then le, bare, bare", "TCOM",
+         "\x01" + bom + be(u"Eins") + z + mob + le(u"Zwei") + z + le(u"Drei") + z + le(u"Vier"), {},
+         {"Eins", "Zwei", "Drei", "Vier"}},
+        // Without a mark at all the text is big-endian, as before; a mark later still counts.
+        {"no marks", "TPE1", "\x01" + be(u"Eins") + z + be(u"Zwei"), {}, {"Eins", "Zwei"}},
+        {"bare, le, bare", "TPE1", "\x01" + be(u"Eins") + z + mob + le(u"Zwei") + z + le(u"Drei"),
+         {}, {"Eins", "Zwei", "Drei"}},
+        // The description is the frame's first string.
+        {"comment, value bare after le", "COMM",
+         QByteArray("\x01" "eng") + mob + le(u"d") + z + le(u"Wert"), "d", {"Wert"}},
+        {"comment, value bare after bare", "COMM",
+         QByteArray("\x01" "deu") + be(u"d") + z + be(u"Wert"), "d", {"Wert"}},
+        {"comment, le after be", "COMM",
+         QByteArray("\x01" "eng") + bom + be(u"Notiz") + z + mob + le(u"Wert"), "Notiz", {"Wert"}},
+        {"lyrics, bare description, le text", "USLT",
+         QByteArray("\x01" "eng") + be(u"d") + z + mob + le(u"la la"), "d", {"la la"}},
+        {"user text, be, le, bare", "TXXX",
+         "\x01" + bom + be(u"Key") + z + mob + le(u"eins") + z + le(u"zwei"), "Key",
+         {"eins", "zwei"}},
+        {"user text, le, bare, be, bare", "TXXX",
+         "\x01" + mob + le(u"Key") + z + le(u"eins") + z + bom + be(u"zwei") + z + be(u"drei"),
+         "Key", {"eins", "zwei", "drei"}},
+        {"user url, le description", "WXXX", "\x01" + mob + le(u"Home") + z + "http://x.example/",
+         "Home", {"http://x.example/"}},
+        // A lone surrogate is U+FFFD where it stood, pairs stay, the strings after it too.
+        {"lone high", "TPE1", "\x01" + bom + be(u"Ab") + hi + be(u"cd") + z + bom + be(u"Two"), {},
+         {"Ab\uFFFDcd", "Two"}},
+        {"lone low, le, then bare", "TALB",
+         "\x01" + mob + le(u"Ab") + QByteArray("\x00\xDC", 2) + z + le(u"x\U0001F3B5"), {},
+         {"Ab\uFFFD", "x\U0001F3B5"}},
+        {"lone high in a description", "TXXX", "\x01" + bom + "\xDB\xFF" + z + bom + be(u"v"),
+         "\uFFFD", {"v"}},
+        {"lone high, big-endian encoding", "TPE1", "\x02" + be(u"A") + hi + z + be(u"B"), {},
+         {"A\uFFFD", "B"}},
     };
     for (const Order &o : orders) {
         SCOPED_TRACE(o.name);
         TextFrameParts parts;
-        ASSERT_TRUE(ParseTextFrame("TPE1", o.body, parts));
+        ASSERT_TRUE(ParseTextFrame(o.id, o.body, parts));
+        EXPECT_EQ(parts.description, o.description);
         EXPECT_EQ(parts.values, o.values);
+        // The reader's value is the first of them.
+        EXPECT_EQ(DecodeFrameText(o.body.constData(), o.id, o.body.size()), o.values.first());
     }
-    // The value after a comment's description.
-    const QByteArray comm = QByteArray("\x01" "eng") + kLeBom + utf16le(u"d") + kZero2 + utf16le(u"Wert");
-    EXPECT_EQ(DecodeFrameText(comm.constData(), "COMM", comm.size()), QStringLiteral("Wert"));
-    TextFrameParts parts;
-    ASSERT_TRUE(ParseTextFrame("COMM", comm, parts));
-    EXPECT_EQ(parts.description, QStringLiteral("d"));
-    EXPECT_EQ(parts.values, QStringList{QStringLiteral("Wert")});
 
     const struct
     {
@@ -202,7 +272,18 @@ TEST(ID3v2Untouched, ByteOrderOfFurtherStringsAndGenresOfThe23Form)
         {{"17", "8"}, "(17)(8)"},
         {{"17", "Jazz"}, "(17)Jazz"},
         {{"RX", "CR"}, "(RX)(CR)"},
-        {{"(17)", "(8)", "Jazz", "Pop"}, "(17)(8)Jazz/Pop"},
+        // Jazz is (8): a genre goes out once.
+        {{"(17)", "(8)", "Jazz", "Pop"}, "(17)(8)Pop"},
+        // Values holding references as version 2.3 writes them: their genres are read.
+        {{"(17)(8)", "(RX)"}, "(17)(8)(RX)"},
+        {{"(17)Rock", "(8)", "Jazz"}, "(17)(8)"},
+        {{"(0)(13)Jazz", "RX"}, "(0)(13)Jazz/Remix"},
+        {{"(17)Rock", "Krautrock"}, "(17)Krautrock"},
+        {{"Krautrock", "(17)Rock", "(8)"}, "Krautrock/Rock/Jazz"},
+        {{"Jazz", "(17)(8)"}, "Jazz/Rock"},
+        {{"Pop", "Jazz", "Pop"}, "Pop/Jazz"},
+        // Not a reference: kept as the text it is.
+        {{"Jazz", "(rx)", "(17"}, "Jazz/(rx)/(17"},
         // Texts are joined as every other frame's.
         {{"Rock", "Jazz"}, "Rock/Jazz"},
         // A reference after a text has no 2.3 form: its name.
@@ -213,8 +294,9 @@ TEST(ID3v2Untouched, ByteOrderOfFurtherStringsAndGenresOfThe23Form)
     for (const auto &g : genres) {
         EXPECT_EQ(JoinGenresV23(g.values), QString::fromUtf8(g.v23)) << g.v23;
         // Led by a reference, the program reads the 2.3 text as it reads the first value.
-        if (g.v23[0] == '(')
+        if (g.v23[0] == '(') {
             EXPECT_EQ(ParseGenre(JoinGenresV23(g.values)), ParseGenre(g.values.first())) << g.v23;
+        }
     }
     EXPECT_EQ(ParseGenre(QStringLiteral("RX")), QStringLiteral("Remix"));
     EXPECT_EQ(ParseGenre(QStringLiteral("CR")), QStringLiteral("Cover"));
