@@ -350,4 +350,99 @@ TEST_F(SwallowedAudio, LookAlikesInKeptFramesAreStillWrittenThreeTimes)
     }
 }
 
+// Damaged tags of the kinds attacks tried before: a tag size too large or too small, past the
+// end of the file, a last frame's size too large, or both, the extra swept around the audio's
+// frame boundaries (up to every frame of it), before audio with and without an Info or Xing
+// frame.  Through write (--v23 and --v24 in turn) and through the tag job not one audio byte
+// is lost: a refused file is as it was, a written one ends with every frame of its audio.
+TEST_F(SwallowedAudio, DamagedSizesNeverCostAudio)
+{
+    struct Damaged
+    {
+        std::string name;
+        QByteArray file;
+        QByteArray audio;
+    };
+    QList<Damaged> damaged;
+    for (Stream stream : {Stream::Constant, Stream::ConstantInfo, Stream::Variable, Stream::VariableXing}) {
+        const QList<QByteArray> frames = audioFrames(stream);
+        const QByteArray audio = joined(frames);
+        const bool header = stream == Stream::ConstantInfo || stream == Stream::VariableXing;
+        // Without an Info or Xing frame, a kept frame's size that takes in whole frames cannot
+        // be told from a frame that holds such bytes: only texts stand last there.
+        QList<QByteArray> ids{"TIT2", "COMM"};
+        if (header)
+            ids << "PRIV" << "APIC";
+        QList<int> extras{1, 2, 3, 4, 7, int(audio.size())};
+        for (int k : {1, 2, 3}) {
+            const int boundary = int(joined(frames, 0, k).size());
+            extras << boundary - 1 << boundary << boundary + 1;
+        }
+        for (int version : {3, 4}) {
+            for (const QByteArray &id : ids) {
+                const QByteArray tag = tagTaking(version, id, QByteArray());
+                const int lastSize = int(tag.lastIndexOf(id)) + 4;
+                const int bodySize = int(ownBody(id).size());
+                const auto sized = [&](int tagExtra, int frameExtra) {
+                    QByteArray t = tag;
+                    t.replace(6, 4, fx::be32(quint32(tag.size() - 10 + tagExtra), true));
+                    t.replace(lastSize, 4, fx::be32(quint32(bodySize + frameExtra), version == 4));
+                    return t + audio;
+                };
+                const std::string base = id.toStdString() + ", 2." + std::to_string(version) + ", "
+                                         + streamName(stream);
+                for (int extra : extras) {
+                    const std::string by = " too large by " + std::to_string(extra);
+                    damaged << Damaged{base + ", tag size" + by, sized(extra, 0), audio}
+                            << Damaged{base + ", last frame's size" + by, sized(0, extra), audio}
+                            << Damaged{base + ", both sizes" + by, sized(extra, extra), audio};
+                }
+                for (int less : {1, 4, bodySize + 10}) {
+                    damaged << Damaged{base + ", tag size too small by " + std::to_string(less),
+                                       sized(-less, 0), audio};
+                }
+                QByteArray past = sized(0, 0);
+                past.replace(6, 4, fx::be32(0x0FFFFFFF, true));
+                damaged << Damaged{base + ", tag size past the end", past, audio};
+            }
+        }
+    }
+    QList<QByteArray> files;
+    for (const Damaged &d : damaged)
+        files << d.file;
+    for (Way way : {Way::WriteV23, Way::TagJob}) {
+        SCOPED_TRACE(way == Way::TagJob ? "tag job" : "write");
+        QList<QPair<bool, QByteArray>> results;
+        if (way == Way::TagJob) {
+            results = writeAll(way, files);
+        } else {
+            // --v23 and --v24 in turn.
+            QList<QByteArray> odd, even;
+            for (qsizetype i = 0; i < files.size(); ++i)
+                (i % 2 ? odd : even) << files[i];
+            const auto v23 = writeAll(Way::WriteV23, even);
+            const auto v24 = writeAll(Way::WriteV24, odd);
+            for (qsizetype i = 0; i < files.size(); ++i)
+                results << (i % 2 ? v24[i / 2] : v23[i / 2]);
+        }
+        int written = 0;
+        for (qsizetype i = 0; i < damaged.size(); ++i) {
+            const Damaged &d = damaged[i];
+            const auto &[ok, after] = results[i];
+            SCOPED_TRACE(d.name);
+            if (!ok) {
+                EXPECT_TRUE(after == d.file) << "a refused file changed";
+                continue;
+            }
+            ++written;
+            QByteArray rest = after;
+            if (rest.size() >= 128 && rest.sliced(rest.size() - 128).startsWith("TAG"))
+                rest.chop(128);
+            EXPECT_TRUE(rest.endsWith(d.audio)) << "audio lost";
+        }
+        std::printf("%s: %d of %lld damaged files written\n", way == Way::TagJob ? "tag job" : "write",
+                    written, static_cast<long long>(damaged.size()));
+    }
+}
+
 } // namespace
