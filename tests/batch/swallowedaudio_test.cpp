@@ -15,11 +15,14 @@
 #include "core/tags/mpeginfo.h"
 #include "jobkit.h"
 #include "support/id3fixtures.h"
+#include "support/mutagenframes.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -284,6 +287,7 @@ TEST_F(SwallowedAudio, LastFrameTakingWholeAudioFramesIsRefusedOrKeepsThemInside
     QList<QByteArray> files;
     for (const Row &r : rows)
         files << r.file;
+    QList<QPair<qsizetype, QString>> judged; // (row, file) pairs before and after a write
     for (Way way : {Way::WriteV23, Way::WriteV24, Way::TagJob}) {
         SCOPED_TRACE(wayName(way));
         const QList<QPair<bool, QByteArray>> results = writeAll(way, files);
@@ -301,7 +305,28 @@ TEST_F(SwallowedAudio, LastFrameTakingWholeAudioFramesIsRefusedOrKeepsThemInside
             EXPECT_TRUE(afterTag(after, false) == r.rest) << "the audio after the tag changed";
             EXPECT_TRUE(keptBody(after, r.id) == ownBody(r.id) + r.taken)
                 << "the kept frame lost its bytes";
+            // Mutagen reads the kept frame as before.
+            judged << qMakePair(i, m_dir.path() + QStringLiteral("judged/%1-%2-before.mp3").arg(wayName(way)).arg(i));
+            EXPECT_TRUE(writeFile(judged.last().second, r.file));
+            judged << qMakePair(i, m_dir.path() + QStringLiteral("judged/%1-%2-after.mp3").arg(wayName(way)).arg(i));
+            EXPECT_TRUE(writeFile(judged.last().second, after));
         }
+    }
+    QStringList paths;
+    for (const auto &j : judged)
+        paths << j.second;
+    QString error;
+    const QList<QJsonObject> read = mutagenframes::frameDigests(paths, &error);
+    if (read.isEmpty())
+        GTEST_SKIP() << "needs mutagen: " << error.toStdString();
+    ASSERT_EQ(read.size(), paths.size());
+    for (qsizetype i = 0; i + 1 < read.size(); i += 2) {
+        SCOPED_TRACE(rows[judged[i].first].name);
+        const QString key = QString::fromLatin1(rows[judged[i].first].id);
+        const QJsonObject before = mutagenframes::keptFrames(read[i]);
+        EXPECT_EQ(mutagenframes::keptFrames(read[i + 1]), before) << paths[i + 1].toStdString();
+        EXPECT_TRUE(std::any_of(before.keys().begin(), before.keys().end(),
+                                [&](const QString &k) { return k.startsWith(key); }));
     }
 }
 
