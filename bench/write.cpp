@@ -1,7 +1,8 @@
 // fennick-bench write [--v23|--v24] [--no-fsync] (--title TEXT | --comment-length N) DIR:
-// rewrites the ID3v2 tag of every .mp3 below DIR through the tag job's own checks and tag
-// step (the file's 13 values with one changed, every other frame kept, the ID3v1 tag left
-// alone; a file without audio is refused) and prints the count, the failures and the time.  --no-fsync replaces fsync by nothing, to show what it costs.
+// rewrites the ID3v2 tag of every .mp3 below DIR through the tag job's own audio check and
+// tag step (the file's 13 values with one changed, every other frame kept, the ID3v1 tag
+// left alone; a file without audio is refused, as the job refuses it) and prints the count,
+// the failures and the time.  --no-fsync replaces fsync by nothing, to show what it costs.
 // bench/write.sh races it against TagLib and mutagen.
 #include "bench/benchcommand.h"
 #include "bench/benchkit.h"

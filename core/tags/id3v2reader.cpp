@@ -579,7 +579,8 @@ int64_t EstablishedID3v2Size(const ByteSource &source)
             return -1;
     }
     // A size that fits may still be too large: a tag never holds the start of the audio.
-    // Bytes that parse as frames are the tag's own, whatever they look like.
+    // Bytes that parse as frames are the tag's own, whatever they look like, unless audio
+    // frames in them run to the tag's end where a rewrite would not keep them as they are.
     std::vector<mpeg::StoredFrame> stored;
     const int64_t framesEnd = framesEndOf(source, h, declared, stored);
     if (mpeg::findAudioInTag(source, 10, framesEnd, declared, audioEnd, stored) >= 0)

@@ -447,8 +447,8 @@ bool holdsStreamHeader(const ByteSource &source, int64_t at)
     const int64_t length = frameLength(h);
     if (length == 0)
         return false;
-    // LAME names itself after its Xing or Info header; a frame of its that lost that header's
-    // tag still carries the name.
+    // LAME writes its name after its Xing or Info header, and into the spare bytes of the
+    // first frames of a stream.
     QByteArray frame(qsizetype(length), '\0');
     source.readAt(at, frame.data(), length);
     return frame.contains("LAME");
