@@ -215,8 +215,7 @@ bool FileJob::worthTagging()
     }
     if (!st.isRegular() || !TagStepActs(m_set))
         return true;
-    const FileByteSource source(src);
-    if (source.isOpen() && !HasMPEGAudio(source)) {
+    if (!HoldsAudioToTag(src)) {
         fail(Step::NoAudio, QString());
         return false;
     }

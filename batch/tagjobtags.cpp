@@ -1,8 +1,10 @@
 #include "batch/tagjobtags.h"
 
 #include "core/files/mp3file.h"
+#include "core/tags/bytesource.h"
 #include "core/tags/id3v1.h"
 #include "core/tags/id3v2writer.h"
+#include "core/tags/mpeginfo.h"
 #include "platform/asciichars.h"
 #include "platform/fileops.h"
 
@@ -148,6 +150,12 @@ bool TagStepActs(const TagJobSettings &settings)
     const int v1 = settings.id3v1WriteMode;
     const int v2 = settings.id3v2WriteMode;
     return v1 == 0 || v1 == 2 || v2 == 0 || v2 == 2;
+}
+
+bool HoldsAudioToTag(const QString &path)
+{
+    const FileByteSource source(path);
+    return !source.isOpen() || HasMPEGAudio(source);
 }
 
 bool WriteFileTags(const QString &path, const TagRecord &record, const TagJobSettings &settings,

@@ -13,6 +13,12 @@ namespace batch {
 // Whether the settings write or remove any tag (0 write, 2 remove; other values leave a tag).
 bool TagStepActs(const TagJobSettings &settings);
 
+// Whether the file may take tags at all: false for one that opens and holds no MPEG audio
+// after its ID3v2 tag (a tag would turn a text or an empty file into something that only
+// looks like an MP3, and where the tag's size took in every audio frame, the tag's
+// rewrite would drop them).  A file that does not open passes: its write fails and says so.
+bool HoldsAudioToTag(const QString &path);
+
 // ID3v1 first, then (only when it went through) ID3v2 with the chosen version.  True when
 // every step went through.  On false the file is byte for byte as it was: an ID3v1 step that
 // went through is undone when the ID3v2 step fails, so a failed file is never half-tagged.

@@ -1,11 +1,13 @@
 // fennick-bench write [--v23|--v24] [--no-fsync] (--title TEXT | --comment-length N) DIR:
-// rewrites the ID3v2 tag of every .mp3 below DIR with our writer as the tag job does (the
-// file's 13 values with one changed, every other frame kept) and prints the count, the
-// failures and the time.  --no-fsync replaces fsync by nothing, to show what it costs.
+// rewrites the ID3v2 tag of every .mp3 below DIR through the tag job's own audio check and
+// tag step (the file's 13 values with one changed, every other frame kept, the ID3v1 tag
+// left alone; a file without audio is refused, as the job refuses it) and prints the count,
+// the failures and the time.  --no-fsync replaces fsync by nothing, to show what it costs.
 // bench/write.sh races it against TagLib and mutagen.
 #include "bench/benchcommand.h"
 #include "bench/benchkit.h"
 
+#include "batch/tagjobtags.h"
 #include "core/tags/id3v2reader.h"
 #include "core/tags/id3v2writer.h"
 #include "platform/fileops.h"
@@ -66,6 +68,10 @@ int run(const QStringList &argsIn)
     const QStringList files = benchkit::mp3FilesBelow(dir);
     const QString comment(commentLength > 0 ? commentLength : 0, u'c');
     TagWriteBuffer buffer; // one for the whole run, as the tag job has
+    batch::TagJobSettings settings;
+    settings.id3v1WriteMode = 1; // left alone
+    settings.id3v2WriteMode = 0;
+    settings.id3v2Version = version == ID3v2WriteVersion::V23 ? 3 : 4;
     int failures = 0;
     for (const QString &path : files) {
         ID3v2Record old;
@@ -75,7 +81,7 @@ int run(const QStringList &argsIn)
             values.Title = title;
         else
             values.Comment = comment;
-        if (!WriteID3v2(path, TagRecordToID3v2(values), version, false, false, false, &buffer)) {
+        if (!batch::HoldsAudioToTag(path) || !batch::WriteFileTags(path, values, settings, buffer)) {
             ++failures;
             std::fprintf(stderr, "failed: %s\n", qPrintable(pathnames::shownPath(path)));
         }

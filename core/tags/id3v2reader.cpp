@@ -461,11 +461,32 @@ int64_t storedOffset(const Buffer &stored, int64_t at)
     return n;
 }
 
+// Whether a rewrite carries the frame over byte for byte.  Texts, URLs, comments and lyrics
+// are what a record writes or a version change re-encodes (IPLS and TORY among them); a
+// SEEK or a 2.2 CRM is dropped, and so is a frame marked to go once the tag is altered; a
+// frame whose unsynchronisation is undone changes its bytes.
+bool storedAsIs(const char *id, int version, uchar8 status, uchar8 format, bool tagUnsync)
+{
+    if (tagUnsync || id[0] == 'T' || id[0] == 'W')
+        return false;
+    if (version == 2) {
+        const QByteArrayView raw(id, 3);
+        return raw != "COM" && raw != "ULT" && raw != "CRM" && MapFrameID(raw).size() == 4;
+    }
+    const QByteArrayView raw(id, 4);
+    if (raw == "COMM" || raw == "USLT" || raw == "IPLS" || raw == "SEEK")
+        return false;
+    if (version == 3)
+        return !(status & 0x80);
+    return !(status & 0x40) && !(format & 0x02);
+}
+
 // Where the well-formed frames of the tag at the start of the file end, as a file offset:
 // the parser's frame loop over the tag as declared (footer left out), which also ends at an
 // id that is no frame id.  What lies between there and the declared end is padding, or
-// garbage.
-int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared)
+// garbage.  keptAsIs gets the bodies of the frames a rewrite keeps byte for byte.
+int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared,
+                    std::vector<mpeg::StoredFrame> &keptAsIs)
 {
     const int version = uchar8(h[3]);
     const uchar8 flags = uchar8(h[5]);
@@ -505,6 +526,12 @@ int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared)
         }
         if (z > L - p - headLength)
             break;
+        // In an unsynchronised tag every frame changes its bytes when written anew, so none
+        // counts and the offsets need no mapping.
+        const bool v2 = version == 2;
+        if (z > 0 && storedAsIs(f, version, v2 ? 0 : uchar8(f[8]), v2 ? 0 : uchar8(f[9]),
+                                flags & 0x80))
+            keptAsIs.push_back({10 + p + headLength, 10 + p + headLength + z});
         p += headLength + z;
     }
     return 10 + (unsync ? storedOffset(raw, p) : p);
@@ -552,9 +579,11 @@ int64_t EstablishedID3v2Size(const ByteSource &source)
             return -1;
     }
     // A size that fits may still be too large: a tag never holds the start of the audio.
-    // Bytes that parse as frames are the tag's own, whatever they look like.
-    const int64_t framesEnd = framesEndOf(source, h, declared);
-    if (mpeg::findAudioInTag(source, 10, framesEnd, declared, audioEnd) >= 0)
+    // Bytes that parse as frames are the tag's own, whatever they look like, unless audio
+    // frames in them run to the tag's end where a rewrite would not keep them as they are.
+    std::vector<mpeg::StoredFrame> stored;
+    const int64_t framesEnd = framesEndOf(source, h, declared, stored);
+    if (mpeg::findAudioInTag(source, 10, framesEnd, declared, audioEnd, stored) >= 0)
         return -1;
     return declared;
 }

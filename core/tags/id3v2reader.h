@@ -24,7 +24,8 @@ int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare);
 // MPEG audio or an ID3v1 tag: a declared size that would is given up (-1) when it fits in
 // the file, and replaced by GetID3v2Size's guess when it runs past the end.  Bytes that
 // parse as the tag's frames are the tag (UTF-16 text looks like MPEG headers); audio is
-// looked for after them, or as a stream that runs on across the declared end
+// looked for after them, or as a stream that runs on across the declared end, or ends
+// exactly there from inside a frame a rewrite would not keep byte for byte
 // (mpeg::findAudioInTag).  A version-2.4 footer must stand where the size puts it.
 int64_t EstablishedID3v2Size(const ByteSource &source);
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -104,6 +105,46 @@ void fillTagState(const ByteSource &device, int64_t size, MPEGInfoRecord &record
     if (std::memcmp(head, "ID3", 3) == 0)
         record.id3v2 = static_cast<unsigned char>(head[3]);
     record.fileSize = size;
+}
+
+// What an encoder writes into the first frame of a stream about the whole of it: a Xing
+// or Info header after the side information, or a VBRI header 32 bytes after the frame
+// header.
+struct EncoderHeader
+{
+    bool found = false;
+    bool constant = false; // "Info": LAME writes it in place of "Xing" for constant bit rates
+    int64_t frames = 0;
+    int64_t bytes = 0;
+};
+
+EncoderHeader encoderHeaderAt(const ByteSource &device, int64_t p, const unsigned char *h)
+{
+    EncoderHeader e;
+    const int versionBits = (h[1] >> 3) & 3;
+    const bool mono = (h[3] >> 6) == 3;
+    const int sideInfo = versionBits == kVersion1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    char xing[16];
+    readAt(device, p + 4 + sideInfo, xing, 16);
+    if (std::memcmp(xing, "Xing", 4) == 0 || std::memcmp(xing, "Info", 4) == 0) {
+        e.found = true;
+        e.constant = std::memcmp(xing, "Info", 4) == 0;
+        const unsigned flags = static_cast<unsigned char>(xing[7]);
+        if (flags & 1) {
+            e.frames = be32(xing + 8);
+            if (flags & 2)
+                e.bytes = be32(xing + 12);
+        }
+    }
+    char vbri[18];
+    readAt(device, p + 36, vbri, 18);
+    if (std::memcmp(vbri, "VBRI", 4) == 0) {
+        e.found = true;
+        e.constant = false;
+        e.bytes = be32(vbri + 10);
+        e.frames = be32(vbri + 14);
+    }
+    return e;
 }
 
 } // namespace
@@ -300,10 +341,19 @@ private:
     int64_t m_freeLength = 0;
 };
 
+// How the frames that follow each other from a header end: they break off, they run on
+// across the limit into the audio, or their last frame ends exactly at the limit.
+struct ChainEnd
+{
+    enum Kind { Breaks, Runs, AtLimit } kind = Breaks;
+    int64_t last = -1;  // AtLimit: where the frame that ends at the limit begins
+    int64_t frames = 0; // AtLimit: the frames from the start up to the limit
+};
+
 // Follows the frames of one stream from a header, each to the next by its length: whether
 // they run on without a break to `limit` or beyond, where a header of the same stream (or
-// the end of the audio) must stand.  A chain that breaks makes every position it went
-// through one whose chain breaks, so no position is followed twice.
+// the end of the audio) must stand.  A chain that breaks, or ends at the limit, gives every
+// position it went through the same end, so no position is followed twice.
 class ChainFollower
 {
 public:
@@ -313,18 +363,28 @@ public:
     {
     }
 
-    // True when the frames that follow each other from `from` run across the limit, or end
+    // Runs when the frames that follow each other from `from` run across the limit, or end
     // exactly at the end of the audio.  A sure chain must cross the limit inside one of its
     // frames and go on past it for a few frames, or run into the end of the file: one landing
-    // there may be audio bytes that happen to look like a header.
-    bool reaches(int64_t from, bool sure)
+    // there may be audio bytes that happen to look like a header.  A sure chain whose frame
+    // ends exactly at the limit ends there (AtLimit): whose bytes those frames are, the
+    // tag's or the audio's, the caller tells.
+    ChainEnd follow(int64_t from, bool sure)
     {
         std::unordered_set<int64_t> &broken = sure ? m_brokenSure : m_broken;
         std::vector<int64_t> visited;
         unsigned char h[4];
         std::memcpy(h, m_window.at(from), 4);
+        ChainEnd end;
         int past = 0; // frames found at or past the limit
         for (int64_t p = from;;) {
+            if (sure) {
+                const auto known = m_atLimit.find(p);
+                if (known != m_atLimit.end()) {
+                    end = known->second;
+                    break;
+                }
+            }
             if (broken.count(p))
                 break;
             visited.push_back(p);
@@ -332,23 +392,30 @@ public:
             if (length == 0)
                 break;
             p += length;
-            // A sure chain starts in the tag's frames.  Frames of it that end exactly where
-            // the tag ends lie wholly in the tag: the tag's size cuts no audio frame in two,
-            // it agrees with the frames it holds, and the bytes are theirs (a picture or
-            // private data may hold a header at any distance from the tag's end).
-            if (sure && p == m_limit)
+            if (sure && p == m_limit) {
+                end.kind = ChainEnd::AtLimit;
+                end.last = visited.back();
                 break;
+            }
             if (p == m_audioEnd || (sure && past > 0 && p > m_audioEnd))
-                return true;
+                return {ChainEnd::Runs};
             const unsigned char *n = m_window.at(p);
             if (m_lengths.of(n) == 0 || !sameStream(n, h))
                 break;
             if (p >= m_limit && (!sure || ++past >= kSureFramesPast))
-                return true;
+                return {ChainEnd::Runs};
             std::memcpy(h, n, 4);
         }
-        broken.insert(visited.begin(), visited.end());
-        return false;
+        if (end.kind == ChainEnd::AtLimit) {
+            const int64_t after = end.frames;
+            for (size_t i = 0; i < visited.size(); ++i)
+                m_atLimit[visited[i]] = {ChainEnd::AtLimit, end.last,
+                                         after + int64_t(visited.size() - i)};
+            end.frames = after + int64_t(visited.size());
+        } else {
+            broken.insert(visited.begin(), visited.end());
+        }
+        return end;
     }
 
 private:
@@ -359,6 +426,7 @@ private:
     const StreamLengths &m_lengths;
     std::unordered_set<int64_t> m_broken;
     std::unordered_set<int64_t> m_brokenSure;
+    std::unordered_map<int64_t, ChainEnd> m_atLimit;
 };
 
 } // namespace
@@ -370,8 +438,34 @@ bool sameStream(const unsigned char *a, const unsigned char *b)
            && ((a[2] & 0xF0) == 0) == ((b[2] & 0xF0) == 0);
 }
 
+bool holdsStreamHeader(const ByteSource &source, int64_t at)
+{
+    unsigned char h[4];
+    readAt(source, at, reinterpret_cast<char *>(h), 4);
+    if (encoderHeaderAt(source, at, h).found)
+        return true;
+    const int64_t length = frameLength(h);
+    if (length == 0)
+        return false;
+    // LAME writes its name after its Xing or Info header, and into the spare bytes of the
+    // first frames of a stream.
+    QByteArray frame(qsizetype(length), '\0');
+    source.readAt(at, frame.data(), length);
+    return frame.contains("LAME");
+}
+
+int64_t streamFrameCount(const ByteSource &source, int64_t at)
+{
+    unsigned char h[4];
+    readAt(source, at, reinterpret_cast<char *>(h), 4);
+    if (frameLength(h) == 0)
+        return -1;
+    const EncoderHeader e = encoderHeaderAt(source, at, h);
+    return e.found && e.frames > 0 ? e.frames : -1;
+}
+
 int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
-                       int64_t audioEnd)
+                       int64_t audioEnd, const std::vector<StoredFrame> &stored)
 {
     Window window(source);
     Window ahead(source);
@@ -418,6 +512,54 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
             }
         }
     };
+    // The frames the audio after the tag holds, counted once a stored frame needs them: up to
+    // one more than `most`, which is all a comparison with a frame count asks.
+    int64_t framesAfter = -1;
+    const auto countFramesAfter = [&](int64_t most) {
+        if (framesAfter >= 0)
+            return framesAfter;
+        framesAfter = 0;
+        Window walk(source);
+        unsigned char h[4];
+        std::memcpy(h, walk.at(afterAt), 4);
+        for (int64_t q = afterAt; q < audioEnd && framesAfter <= most;) {
+            const unsigned char *n = walk.at(q);
+            const int64_t length = lengths.of(n);
+            if (length == 0 || !sameStream(n, h))
+                break;
+            ++framesAfter;
+            q += length;
+        }
+        return framesAfter;
+    };
+    // Whether frames of a chain that end exactly at the tag's end are the bytes of a stored
+    // frame.  A rewrite keeps such a frame as it is, so bytes of its that look like audio stay
+    // where they are; a text, a comment and any frame a rewrite replaces or re-encodes would
+    // take them with it.  Inside a stored frame they are still the audio where the encoder's
+    // header of the stream begins them, or where the frame count such a header after the tag
+    // gives is what the audio after the tag lacks by their number (one frame either way: some
+    // encoders count their header's own frame).
+    int64_t streamFrames = -2;
+    const auto storedFrameHolds = [&](int64_t at, const ChainEnd &chained) {
+        const auto frame = std::upper_bound(stored.begin(), stored.end(), at,
+                                            [](int64_t v, const StoredFrame &f) { return v < f.from; });
+        if (frame == stored.begin())
+            return false;
+        const StoredFrame &holder = *std::prev(frame);
+        if (at >= holder.to || chained.last >= holder.to)
+            return false;
+        if (holdsStreamHeader(source, at))
+            return false;
+        if (streamFrames == -2)
+            streamFrames = afterAt >= 0 ? streamFrameCount(source, afterAt) : -1;
+        if (streamFrames > 0) {
+            const int64_t found = countFramesAfter(streamFrames + 1);
+            if (found < streamFrames && found + chained.frames >= streamFrames
+                && found + chained.frames <= streamFrames + 1)
+                return false;
+        }
+        return true;
+    };
     for (int64_t p = std::max<int64_t>(from, 0); p < end; ++p) {
         const unsigned char *at = window.at(p);
         if (at[0] != 0xFF)
@@ -445,11 +587,16 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
             // letter), and its frame length can land on audio bytes that look like another.
             // Only the audio's own stream, running on through the audio, is audio there.
             seekAfter();
-            if ((!haveAfter || sameStream(h, after)) && chain.reaches(p, true))
+            if (haveAfter && !sameStream(h, after))
+                continue;
+            const ChainEnd chained = chain.follow(p, true);
+            if (chained.kind == ChainEnd::Runs)
+                return p;
+            if (chained.kind == ChainEnd::AtLimit && !storedFrameHolds(p, chained))
                 return p;
             continue;
         }
-        if (chain.reaches(p, false))
+        if (chain.follow(p, false).kind == ChainEnd::Runs)
             return p;
         const int64_t length = lengths.of(h);
         const unsigned char *n = ahead.at(p + length);
@@ -501,7 +648,6 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
 
     if (ok) {
         const int mode = h[3] >> 6;
-        const bool mono = mode == 3;
         record.versionLayer = versionText(versionBits) + QStringLiteral(" layer ")
                               + QString::number(layerDigit(layerBits));
         record.crc = (h[1] & 1) == 0;
@@ -510,29 +656,10 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
         record.sampleRate = sampleRate;
         const int32_t spf = samplesPerFrame(versionBits, layerBits);
 
-        int64_t frames = 0;
-        int64_t bytes = 0;
-        // LAME writes "Info" in place of "Xing" precisely for constant-bitrate files.
-        bool constant = false;
-        const int sideInfo = versionBits == kVersion1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-        char xing[16];
-        readAt(device, p + 4 + sideInfo, xing, 16);
-        if (std::memcmp(xing, "Xing", 4) == 0 || std::memcmp(xing, "Info", 4) == 0) {
-            constant = std::memcmp(xing, "Info", 4) == 0;
-            const unsigned flags = static_cast<unsigned char>(xing[7]);
-            if (flags & 1) {
-                frames = be32(xing + 8);
-                if (flags & 2)
-                    bytes = be32(xing + 12);
-            }
-        }
-        char vbri[18];
-        readAt(device, p + 36, vbri, 18);
-        if (std::memcmp(vbri, "VBRI", 4) == 0) {
-            constant = false;
-            bytes = be32(vbri + 10);
-            frames = be32(vbri + 14);
-        }
+        const EncoderHeader encoder = encoderHeaderAt(device, p, h);
+        const int64_t frames = encoder.frames;
+        const int64_t bytes = encoder.bytes;
+        const bool constant = encoder.constant;
 
         const int32_t kbps = bitrateKbps(versionBits, layerBits, h[2] >> 4);
         // A reserved sample-rate index gives no rate: the figures would divide by zero.

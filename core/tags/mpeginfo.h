@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class ByteSource;
 
@@ -61,16 +62,30 @@ int64_t freeFormatLength(const ByteSource &source, int64_t at);
 // freeFormatLength finds its stream's frames.  Reads past the end see zero bytes.
 int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd);
 
+// The body of a tag's frame that a rewrite carries over byte for byte (a picture, private
+// data), as file offsets [from, to).
+struct StoredFrame
+{
+    int64_t from = 0;
+    int64_t to = 0;
+};
+
 // The first position in [from, end) of a tag's bytes where the audio that follows the tag
 // already begins, or -1: the tag's size takes in the start of the audio.  framesEnd is where
-// the tag's well-formed frames end.  After the frames (in padding or garbage) a header counts
+// the tag's well-formed frames end; stored lists, in order, the frames a rewrite keeps as
+// they are.  After the frames (in padding or garbage) a header counts
 // when frames of its stream follow one another from it without a break up to `end` or beyond
 // (audio runs on across the tag's end), or when the next frame follows it as findFrame asks
 // and it agrees with the audio after the tag (same version, layer and sample rate; any stream
 // when none follows).  Inside the frames a header counts only when it agrees with the audio
 // after the tag and its frames run on without a break across `end`, one of them cut in two
-// by it, for a few frames past `end` or to the end of the audio: frames that end exactly at
-// `end` lie wholly in the tag, and are its bytes (a picture's, say).  Text inside the frames
+// by it, for a few frames past `end` or to the end of the audio.  Frames that end exactly at
+// `end` are the tag's bytes only where they lie in one stored frame (a picture may hold a
+// header at any distance from its end) and nothing marks them as the stream's own: a Xing,
+// Info, VBRI or LAME header in their first frame, or the count of frames such a header
+// after the tag gives, which the audio after the tag falls short of by just their number.
+// In a text, a comment, or any frame a rewrite replaces or re-encodes, they are the audio's
+// first frames that a too-large size took in.  Text inside the frames
 // (UTF-16's byte-order mark FF FE before a digit or a letter reads as an MPEG-1 layer I
 // header, whose length may land on audio bytes that look like another) is thus never taken
 // for audio.  Free-format headers in the tag count only where the audio after the tag is
@@ -79,7 +94,15 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
 // of the free-format stream: after the tag's frames, a free-format header also takes its
 // length from a stream whose next header stands within one of its frames from `end`.
 int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd, int64_t end,
-                       int64_t audioEnd);
+                       int64_t audioEnd, const std::vector<StoredFrame> &stored);
+
+// Whether the frame whose header stands at `at` carries an encoder's header of the whole
+// stream (Xing, Info, VBRI, LAME): it is the first frame of an encoded stream.
+bool holdsStreamHeader(const ByteSource &source, int64_t at);
+
+// The number of frames the Xing, Info or VBRI header in the frame at `at` gives its stream;
+// -1 when it has none.
+int64_t streamFrameCount(const ByteSource &source, int64_t at);
 
 // Where the audio of a file ends: before its ID3v1 tag when it has one, else at its end.
 int64_t audioEndOf(const ByteSource &source);

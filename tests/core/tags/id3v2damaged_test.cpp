@@ -292,4 +292,54 @@ TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
     }
 }
 
+// The last frame and the tag's size both take in whole audio frames.  Frames that end exactly
+// at the tag's end are its own bytes only inside a frame a rewrite keeps as stored, and only
+// where nothing marks them as the stream's: not in a text, a URL, a comment or lyrics, nor in
+// a frame a rewrite drops or whose bytes it changes, nor where they begin with the Info frame
+// or fill the frame count the Info frame after the tag gives.
+TEST(ID3v2Damaged, WholeAudioFramesTakenIntoTheLastFrame)
+{
+    const QByteArray audio = fx::fakeAudio(417 * 24);
+    const QByteArray frame = audio.left(417);
+    QByteArray counted = infoFrame();
+    counted.replace(44, 4, fx::be32(24, false));
+    const QByteArray priv("owner\0data", 10);
+    const auto taking = [&](int version, const char *id, const QByteArray &body, const QByteArray &taken,
+                            quint8 status = 0, quint8 format = 0, int padding = 0) {
+        QByteArray f = version == 4 ? fx::frame24(id, body + taken, format) : fx::frame23(id, body + taken, format);
+        f[8] = char(status);
+        return fx::tag(version, oldFrames() + f, 0, padding);
+    };
+    // A PRIV whose own bytes end with the audio's header a frame before the tag's end, with
+    // padding after it: the frame runs across the padding, as a tagger may leave it.
+    QByteArray padded = taking(4, "PRIV", priv + frame.left(4) + QByteArray(413 - 40, '\x7F'), QByteArray(), 0, 0, 40);
+    const struct
+    {
+        const char *name;
+        QByteArray tag;
+        QByteArray after;
+        bool refused;
+    } table[] = {
+        {"a title that took in one frame", taking(3, "TIT2", fx::textBody(0, "Old"), frame), audio.mid(417), true},
+        {"an album that took in two frames, version 2.4", taking(4, "TALB", fx::textBody(0, "Old"), audio.left(834)),
+         audio.mid(834), true},
+        {"lyrics that took in one frame", taking(3, "USLT", fx::commentBody("eng", "", "la"), frame), audio.mid(417), true},
+        {"a URL that took in one frame", taking(3, "WOAR", QByteArray("http://x.example/"), frame), audio.mid(417), true},
+        {"a PRIV that took in one frame", taking(3, "PRIV", priv, frame), audio.mid(417), false},
+        {"a PRIV that took in one frame, version 2.4", taking(4, "PRIV", priv, frame), audio.mid(417), false},
+        {"a PRIV ending in a header, padding after it", padded, audio, false},
+        {"a PRIV that took in the Info frame", taking(3, "PRIV", priv, infoFrame()), audio, true},
+        {"a PRIV whose frames the Info frame after the tag counts", taking(3, "PRIV", priv, audio.left(834)),
+         counted + audio.mid(834, 417 * 22), true},
+        {"a PRIV with a frame the Info frame after the tag does not count", taking(3, "PRIV", priv, frame),
+         counted + audio.left(417 * 24), false},
+        {"a PRIV marked to go once the tag is altered", taking(3, "PRIV", priv, frame, 0x80), audio.mid(417), true},
+        {"a version-2.4 PRIV marked as unsynchronised", taking(4, "PRIV", priv, frame, 0, 0x02), audio.mid(417), true},
+    };
+    for (const auto &t : table) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(EstablishedID3v2Size(MemoryByteSource(t.tag + t.after)), t.refused ? -1 : t.tag.size());
+    }
+}
+
 } // namespace
