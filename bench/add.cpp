@@ -22,12 +22,15 @@
 #include "lookup/onlinehosts.h"
 #include "lookup/onlinelookup.h"
 #include "platform/dialogs.h"
+#include "platform/pathnames.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,6 +140,13 @@ int run(const QStringList &argsIn)
     const qint64 loadNs = clock.nsecsElapsed();
     if (!loaded)
         std::fprintf(stderr, "add: the built-in database is not loaded\n");
+
+    // A folder that cannot be read would list no file without a word.
+    struct stat st;
+    if (::stat(pathnames::encodePath(args.first()).constData(), &st) != 0) {
+        std::fprintf(stderr, "add: cannot read %s\n", qPrintable(pathnames::shownPath(args.first())));
+        return 2;
+    }
 
     benchkit::BenchHost host;
     clock.restart();

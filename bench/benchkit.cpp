@@ -5,6 +5,7 @@
 #include "core/files/mp3file.h"
 #include "core/fileservices.h"
 #include "core/jobcontext.h"
+#include "platform/pathnames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +41,11 @@ void printProposal(const clsMP3File &f)
     QStringList doubt;
     for (int item = 0; item < 4; ++item)
         doubt << QString::number(f.GetWhyUnknown(item));
-    std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", field(f.srcFile).constData(),
+    // The path by its bytes, so that a name that is not UTF-8 names its file to the reader.
+    QByteArray path = pathnames::encodePath(f.srcFile);
+    for (const char c : {'\t', '\r', '\n'})
+        path.replace(c, ' ');
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", path.constData(),
                 field(f.GetTagItem(TagSource::FormattedResult, TagItem::Artist)).constData(),
                 field(f.GetTagItem(TagSource::FormattedResult, TagItem::Album)).constData(),
                 field(f.GetTagItem(TagSource::FormattedResult, TagItem::Title)).constData(),

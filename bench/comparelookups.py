@@ -64,7 +64,8 @@ SPLIT_FROM = 12  # releases of this many tracks or more are laid out, and served
 # gendbfolders.py's styles, each a collection "dbs-STYLE", run offline only.
 NAMING_STYLES = ['nodash', 'nodashword', 'dotted', 'thetitle', 'parent', 'albumonly', 'discdash', 'junk',
                  'artisttitle']
-REAL_CASES = ['plain', 'version', 'titleonly', 'digits', 'shared', 'artistalbum', 'various']
+REAL_CASES = ['plain', 'version', 'titleonly', 'digits', 'shared', 'artistalbum', 'various', 'rawnames',
+              'rawabove']
 
 
 # --- layouts: {path: truth}, truth = (artist, album, title, track) ----------------------------
@@ -154,6 +155,12 @@ def layouts(rels):
     }
 
 
+def shown(path):
+    """A path as every build prints it: a byte of a name that is not UTF-8 (kept by Python's
+    surrogateescape) as "?", as builds wrote it before they printed paths by their bytes."""
+    return re.sub('[\udc80-\udcff]', '?', path)
+
+
 def write_layout(root, truth):
     for rel in truth:
         path = os.path.join(root, rel)
@@ -176,7 +183,7 @@ def generated(root, name):
             truth[os.path.relpath(path, root)] = (artist, album or None, title, 0)
     elif name.startswith('real-'):
         import genrealalbums
-        truth = genrealalbums.generate_case(root, name[5:])
+        truth = {shown(rel): want for rel, want in genrealalbums.generate_case(root, name[5:]).items()}
     return truth
 
 
@@ -388,13 +395,13 @@ def run(bench, args, root):
         env.pop(name, None)
     done = subprocess.run([bench] + args, capture_output=True, timeout=3600, env=env)
     assert done.returncode == 0, done.stderr.decode('utf-8', 'replace')
-    lines = done.stdout.decode('utf-8').split('\n')
+    lines = done.stdout.decode('utf-8', 'surrogateescape').split('\n')
     assert lines[0] == HEADER, lines[0]
     rows = {}
     for line in lines[1:]:
         if line and not line.startswith('#'):
             f = line.split('\t')
-            rows[os.path.relpath(f[0], root)] = f[1:]
+            rows[shown(os.path.relpath(f[0], root))] = f[1:]
     return rows
 
 

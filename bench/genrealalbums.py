@@ -21,6 +21,9 @@ Cases:
   various     compilations in "Various Artists", "VA", "Compilations" and "Various" folders
               (NN - Artist-Title.mp3, NN - Artist - Title.mp3), a name directly in "Music",
               names that share their artist, names whose tag holds the artist.
+  rawnames    names in Windows-1252 and Windows-1251 bytes, not UTF-8, as copied from old disks:
+              albums, artist folders and flat "Artist - Title.mp3" names beside UTF-8 ones.
+  rawabove    a library below a folder "Sammlung \xC4" between the added folder and the artists.
 
 The invented artists are none of the built-in database's; its artists' albums are laid out
 with the database's own titles.  A fixed seed: the files are the same on every run."""
@@ -121,6 +124,9 @@ INNERVISIONS = ("Stevie Wonder", "Innervisions",
                 ["Too High", "Visions", "Living for the City", "Golden Lady", "Higher Ground",
                  "Jesus Children of America", "All in Love Is Fair", "Don't You Worry 'bout a Thing",
                  "He's Misstra Know-It-All"])
+KINO = ("Кино", "Группа крови",
+        ["Группа крови", "Закрой за мной дверь", "Война", "Спокойная ночь", "Мама, мы все сошли с ума", "Бошетунмай",
+         "Легенда", "Звезда по имени Солнце"])
 AGAETIS = ("Sigur Rós", "Ágætis byrjun",
            ["Intro", "Svefn-g-englar", "Starálfur", "Flugufrelsarinn", "Ný batterí", "Hjartað hamast (bamm bamm bamm)",
             "Viðrar vel til loftárása", "Olsen Olsen", "Ágætis byrjun", "Avalon"])
@@ -338,8 +344,35 @@ def various(c):
         c.add("Tapes/Mixed Bag/%02d - %s-%s.mp3" % (n, artist, title), artist, None, title, n, tag_artist=artist)
 
 
+def rawnames(c):
+    def raw(text, codepage):
+        """The text as a name written in that code page reads on Linux: each byte that is not
+        UTF-8 kept as it is (Python's surrogateescape, as the program keeps it)."""
+        return text.encode(codepage).decode("utf-8", "surrogateescape")
+
+    for codepage, (artist, album, titles) in (("cp1252", AGAETIS), ("cp1251", KINO)):
+        for n, title in enumerate(titles, 1):
+            c.add(raw("%s/%s/%02d - %s.mp3" % (artist, album, n, title), codepage), artist, album, title, n)
+    for n, title in enumerate(["Porch Light", "Café Noir", "Long Table", "Déjà Vu", "Orchard"], 1):
+        c.add(raw("Copper Fox/Côte Sessions/%02d - %s.mp3" % (n, title), "cp1252"), "Copper Fox", "Côte Sessions",
+              title, n)
+    flat = [("cp1252", "Café Tacvba", "Eres"), ("cp1252", "Beyoncé", "Halo"),
+            ("cp1252", "Motörhead", "Ace of Spades"), ("cp1251", "Кино", "Группа крови"), ("cp1251", "ДДТ", "Осень"),
+            ("utf-8", "Ruby Hart", "Yellow Kite"), ("utf-8", "Sigur Rós", "Hoppípolla"), ("cp1252", "Felix Stone", "Low Tide")]
+    for codepage, artist, title in flat:
+        c.add(raw("Downloads/%s - %s.mp3" % (artist, title), codepage), artist, None, title)
+
+
+def rawabove(c):
+    # A byte that is not UTF-8 in a folder between the added folder and the artists' folders,
+    # the only folder the added one holds.
+    folder = "Sammlung \udcc4"
+    c.album(folder + "/Kettle Drum/Hyphen Days", "Kettle Drum", "Hyphen Days", HYPHENED[1:11])
+    c.album(folder + "/Lantern Row/Back Porch", "Lantern Row", "Back Porch", ["Porch Light", "Queen-Size Bed", "Long Table"])
+
+
 CASES = {"plain": plain, "version": version, "titleonly": titleonly, "digits": digits, "shared": shared,
-         "artistalbum": artistalbum, "various": various}
+         "artistalbum": artistalbum, "various": various, "rawnames": rawnames, "rawabove": rawabove}
 
 
 def generate_case(root, case, seed=42):
@@ -370,7 +403,7 @@ def main(argv):
         truth = generate_case(os.path.join(argv[0], case), case)
         for rel, (artist, album, title, track) in truth.items():
             rows.append((os.path.join(case, rel), case, cell(artist), cell(album), cell(title), str(track)))
-    with open(os.path.join(argv[0], "truth.tsv"), "w", encoding="utf-8") as f:
+    with open(os.path.join(argv[0], "truth.tsv"), "w", encoding="utf-8", errors="surrogateescape") as f:
         f.write("path\tcase\tartist\talbum\ttitle\ttrack\n")
         for row in rows:
             f.write("\t".join(row) + "\n")

@@ -1,6 +1,8 @@
 // fennick-bench COMMAND [ARGUMENTS]: runs one timed subcommand; without one, lists them.
 #include "bench/benchcommand.h"
 
+#include "platform/pathnames.h"
+
 #include <QCoreApplication>
 #include <QList>
 
@@ -26,7 +28,11 @@ BenchCommand::BenchCommand(const char *name, const char *usage, BenchFunction ru
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // A folder given by a name that is not UTF-8 is named by its bytes: Qt's arguments()
+    // would read each such byte as U+FFFD, which names another folder or none.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << pathnames::decodePath(QByteArrayView(argv[i]));
     if (!args.isEmpty()) {
         const QString name = args.takeFirst();
         for (const BenchCommand *c : commands())

@@ -180,4 +180,17 @@ QString pathLetters(const QString &path)
     return out;
 }
 
+QString guessedLetters(const QString &path)
+{
+    QString out;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (!isRawAt(path, i))
+            continue;
+        const QChar letter = ansi::toUnicode(uchar(path[i].unicode() - 0xDC00));
+        if (!out.contains(letter))
+            out += letter;
+    }
+    return out;
+}
+
 } // namespace pathnames

@@ -38,4 +38,9 @@ QString shownPath(const QString &path);
 // that "Caf\xE9" reads "Café".
 QString pathLetters(const QString &path);
 
+// The letters pathLetters puts in place of the bytes that are not valid UTF-8, each once; ""
+// where the path holds none.  They are guesses: "\xCA\xE8\xED\xEE" reads "Êèíî" but was
+// written as "Кино" in another code page.
+QString guessedLetters(const QString &path);
+
 } // namespace pathnames

@@ -13,6 +13,7 @@
 #include "core/names/textnorm.h"
 #include "core/settings.h"
 #include "platform/numeric.h"
+#include "platform/pathnames.h"
 
 #include <algorithm>
 #include <array>
@@ -149,6 +150,13 @@ void clsMP3File::ParseFileName()
         WhyFlags[0] |= 4;
         WhyFlags[2] |= 4;
     }
+    // Artist, album or title read from letters guessed for bytes that are not UTF-8: "Êèíî"
+    // may have been "Кино" written in another code page.
+    for (const int item : {TagItem::Artist, TagItem::Album, TagItem::Title}) {
+        const int k = FindSubsetForItem(item);
+        if (k >= 0 && Subsets[k].GuessedLetters)
+            WhyFlags[size_t(item)] |= 4;
+    }
     // After the cut's marks: a shared run marks its artist alone.
     MarkUnconfirmedSharedArtist();
     TrackFromTitle();
@@ -255,6 +263,25 @@ void clsMP3File::BuildSubsets()
     Subsets += folders.Upper;
     Subsets += folders.Album;
     Subsets.squeeze();
+    markGuessedLetters();
+}
+
+void clsMP3File::markGuessedLetters()
+{
+    if (!pathnames::holdsRawBytes(srcFile))
+        return;
+    // The letters read for the bytes of the file's name, and of the folders its pieces come
+    // from (the album folder, the folder above it, a disc folder), that are not UTF-8.
+    const QString name = pathnames::guessedLetters(GetFileTitle(srcFile));
+    const QString folder = GetFolderOfPath(srcFile);
+    QString folders;
+    for (int level = 1; level <= albumFoldersOf(FolderPath).UpperLevel; ++level)
+        folders += pathnames::guessedLetters(GetNthParentFolder(folder, level));
+    for (PathSubset &p : Subsets) {
+        const QString &guessed = isNamePiece(p) ? name : folders;
+        p.GuessedLetters = std::any_of(guessed.cbegin(), guessed.cend(),
+                                       [&p](QChar c) { return p.Text.contains(c); });
+    }
 }
 
 QString clsMP3File::BestTagValue(int item) const

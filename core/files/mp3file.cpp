@@ -2,6 +2,7 @@
 
 #include "core/fileservices.h"
 #include "core/names/databasehooks.h"
+#include "core/names/folderstats.h"
 #include "core/names/naming.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
@@ -176,7 +177,7 @@ void clsMP3File::ProcessOffline()
     // Values are read from the name's letters: a byte that is not UTF-8 (a Latin-1 name from
     // an old disk) is the letter it was there, never a character no tag or name can hold.
     FileTitle = ReplaceChars(pathnames::pathLetters(GetFileTitle(srcFile)), 1);
-    FolderPath = ReplaceChars(pathnames::pathLetters(GetFolderOfPath(srcFile)), 1);
+    FolderPath = FolderStatsKey(GetFolderOfPath(srcFile));
     m_tagValueClass.fill(-1);
     m_keepTagValueClasses = true;
     {

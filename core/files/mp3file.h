@@ -122,6 +122,7 @@ protected:
 
     // Parsing steps.
     void BuildSubsets();
+    void markGuessedLetters();
     QString BestTagValue(int item) const;
     void MatchTagValues();
     void AssignKnownArtist();

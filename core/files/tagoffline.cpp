@@ -184,12 +184,14 @@ int clsMP3File::GetWhyUnknown(int itemNr) const
         return r;
     r |= WhyFlags[size_t(itemNr)];
     if (r & 4) {
-        // Taken from a folder by its place, or from the file name by the name's shape alone.
+        // Taken from a folder by its place, or from the file name by the name's shape alone or
+        // from letters guessed for its bytes.
         int s = ItemSource[size_t(itemNr)];
         if (DataSource != ::DataSource::Automatic)
             s &= ~16;
         const int piece = s == 4 ? FindSubsetForItem(itemNr) : -1;
-        const bool byShape = piece >= 0 && Subsets[piece].Source == 1 && Subsets[piece].ShapeDoubt;
+        const bool byShape = piece >= 0 && Subsets[piece].Source == 1
+            && (Subsets[piece].ShapeDoubt || Subsets[piece].GuessedLetters);
         const bool byPlaceOrShape = (s == 8 || byShape)
             && (DataSource == ::DataSource::Automatic || DataSource == ::DataSource::FileName);
         if (!byPlaceOrShape)

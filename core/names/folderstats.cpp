@@ -388,7 +388,12 @@ void SetAddedFolder(const QStringList &paths)
             ++n;
         common.truncate(n == 0 ? 0 : common.lastIndexOf(u'/', n - 1) + 1);
     }
-    table().addedFolder = ReplaceChars(common, 1);
+    table().addedFolder = FolderStatsKey(common);
+}
+
+QString FolderStatsKey(const QString &folder)
+{
+    return ReplaceChars(pathnames::pathLetters(folder), 1);
 }
 
 QString GetFoldersArtist(const QString &folderPath)
@@ -420,8 +425,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         return;
 
     const QString folder = GetFolderOfPath(filePath);
-    // As the file object reads its folder: bytes that are not UTF-8 as the letters they are.
-    const QString key = ReplaceChars(pathnames::pathLetters(folder), 1);
+    const QString key = FolderStatsKey(folder);
     const bool known = t.byKey.contains(key);
     if (slash >= 0)
         t.lastFolderText = folderText.toString();

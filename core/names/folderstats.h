@@ -49,6 +49,11 @@ struct FolderStatsEntry
 constexpr int separateCommonTextLimit = 50;
 
 void ResetFolderStats();
+// A folder as the table keys it and the file objects name their folder: its letters, each
+// byte that is not UTF-8 read as a letter (pathLetters), through ReplaceChars flag 1.  Every
+// key is made here, so that the added folder, the folders counted and each file's folder
+// compare alike whatever bytes their names hold.
+QString FolderStatsKey(const QString &folder);
 // Tells the table the paths an add job was given: the folder holding them all stands for the
 // folder the user added, which names no artist of the files inside it.  Until told, every
 // folder may.

@@ -33,6 +33,9 @@ struct PathSubset
     // folder's names supports ("02 - Self-Esteem" among ten such names): artist and title read
     // from it are doubtful.
     bool ShapeDoubt = false;
+    // A piece holding a letter read for a byte that is not UTF-8 (pathnames::guessedLetters):
+    // the code page the name was written in is a guess, so what is read from it is doubtful.
+    bool GuessedLetters = false;
 };
 
 int ClassifyText(const QString &text, int context);

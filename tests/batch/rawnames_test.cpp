@@ -1,7 +1,8 @@
 // A file whose name is not valid UTF-8 (a Latin-1 name copied from an old disk) through the
 // add job and the tag job with their defaults: listed beside the others, its values read from
-// its name's letters, tagged, and renamed to a name made of its values; or, where it cannot be
-// opened, named among the failed files with its bytes as "\xE9" and left as it was.
+// its name's letters (marked as guesses), tagged as marked values are, and renamed to a name
+// made of its values; or, where it cannot be opened, named among the failed files with its
+// bytes as "\xE9" and left as it was.
 #include "batch/filelisttagfiles.h"
 #include "batch/tagjob.h"
 #include "core/files/filelist.h"
@@ -131,6 +132,9 @@ TEST_F(RawNames, ListedTaggedAndRenamedToANameOfItsValues)
     // Its values are read from the name's letters, as the old disk showed them.
     EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::Artist), QString::fromUtf8("Caf\xc3\xa9"));
     EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::Title), QStringLiteral("Song"));
+    // The letter read for the byte is a guess, which the artist's mark tells; the title holds none.
+    EXPECT_EQ(f->GetWhyUnknown(TagItem::Artist) & 4, 4);
+    EXPECT_EQ(f->GetWhyUnknown(TagItem::Title) & 4, 0);
 
     NoView view;
     core::JobContext ctx;

@@ -112,6 +112,21 @@ TEST(PathNames, ShownWithTheirBytesReadAsLetters)
     EXPECT_EQ(pathnames::shownPath(good), good);
     EXPECT_EQ(pathnames::pathLetters(good), good);
     EXPECT_EQ(pathnames::nameText(good), good);
+    EXPECT_EQ(pathnames::guessedLetters(good), QString());
+}
+
+// The letters read for bytes that are not UTF-8 are guesses: a name in Windows-1251 reads as
+// Windows-1252 letters.
+TEST(PathNames, GuessedLettersAreThoseReadForTheBytes)
+{
+    const QString cyrillic = decodePath("/Music/\xca\xe8\xed\xee - \xc3\xf0\xf3\xef\xef\xe0.mp3");
+    EXPECT_EQ(pathnames::pathLetters(cyrillic),
+              QString::fromUtf8("/Music/\xc3\x8a\xc3\xa8\xc3\xad\xc3\xae - "
+                                "\xc3\x83\xc3\xb0\xc3\xb3\xc3\xaf\xc3\xaf\xc3\xa0.mp3"));
+    // Each once: "Êèíî" then "Ãðóïà".
+    EXPECT_EQ(pathnames::guessedLetters(cyrillic),
+              QString::fromUtf8("\xc3\x8a\xc3\xa8\xc3\xad\xc3\xae\xc3\x83\xc3\xb0\xc3\xb3\xc3\xaf\xc3\xa0"));
+    EXPECT_EQ(pathnames::guessedLetters(decodePath("Caf\xe9 \xe9t\xe9")), QString::fromUtf8("\xc3\xa9"));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ import comparelookups  # noqa: E402
 # A stand-in for a later build: the bench's own lines with two of them changed.
 AFTER = r'''#!/usr/bin/python3
 import subprocess, sys
-out = subprocess.run([%r] + sys.argv[1:], check=True, capture_output=True).stdout.decode("utf-8")
+out = subprocess.run([%r] + sys.argv[1:], check=True, capture_output=True).stdout.decode("utf-8", "surrogateescape")
 lines = []
 for line in out.split("\n"):
     f = line.split("\t")
@@ -36,7 +36,7 @@ for line in out.split("\n"):
     elif "--no-db" not in sys.argv and f[0].endswith("Lantern Row/Field Songs/03 - Long Table.mp3"):
         f[6] = "4,4,8,0"  # the same values, the title newly marked
     lines.append("\t".join(f))
-sys.stdout.write("\n".join(lines))
+sys.stdout.buffer.write("\n".join(lines).encode("utf-8", "surrogateescape"))
 '''
 
 

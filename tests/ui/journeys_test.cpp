@@ -53,9 +53,12 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -154,6 +157,42 @@ TEST_F(Journey, AddAFolderTree)
     m_window->mnuAddDir_Click();
     EXPECT_EQ(messages(), QStringList{GetLangText(9, 8, 25)});
     EXPECT_EQ(FileCount, 3);
+}
+
+// Qt's folder chooser lists no name that is not UTF-8, so the user chooses a folder above one:
+// the files below it are listed, and the stray byte changes none of their values.
+TEST_F(Journey, AFolderAboveANameThatIsNotUtf8)
+{
+    const QStringList titles = {"Self-Esteem", "Half-Light", "Cold-Hearted", "Well-Worn Shoes", "Far-Off Lights",
+                                "Left-Hand Road", "Twenty-One Candles", "Slow-Motion Summer", "Second-Hand Heart",
+                                "Long-Lost"};
+    const QString below = m_dir.file("lib/") + pathnames::decodePath("Sammlung \xc4");
+    QStringList paths;
+    for (int n = 1; n <= titles.size(); ++n)
+        paths << below
+                     + QStringLiteral("/Kettle Drum/Hyphen Days/%1 - %2.mp3").arg(n, 2, 10, QLatin1Char('0')).arg(titles[n - 1]);
+    paths << below + QStringLiteral("/Lantern Row/Field Songs/01 - Porch Light.mp3");
+    for (const QString &path : std::as_const(paths)) {
+        const QByteArray raw = pathnames::encodePath(path);
+        for (qsizetype at = raw.indexOf('/', 1); at > 0; at = raw.indexOf('/', at + 1))
+            ::mkdir(raw.left(at).constData(), 0755);
+        FILE *f = std::fopen(raw.constData(), "wb");
+        ASSERT_NE(f, nullptr) << raw.constData();
+        const QByteArray audio = id3fixtures::fakeAudio(4000);
+        std::fwrite(audio.constData(), 1, size_t(audio.size()), f);
+        std::fclose(f);
+    }
+
+    ProgramWindowTest::addTree("lib");
+    ASSERT_EQ(FileCount, paths.size());
+    for (qint32 i = 0; i < FileCount; ++i) {
+        const clsMP3File &f = *FileList[size_t(i)];
+        if (!f.srcFile.endsWith(QStringLiteral("01 - Self-Esteem.mp3")))
+            continue;
+        EXPECT_EQ(f.srcFile, paths.first());
+        EXPECT_EQ(f.GetTagItem(TagSource::FormattedResult, TagItem::Artist), QStringLiteral("Kettle Drum"));
+        EXPECT_EQ(f.GetTagItem(TagSource::FormattedResult, TagItem::Title), QStringLiteral("Self-Esteem"));
+    }
 }
 
 TEST_F(Journey, EditTwoFilesInTheMergedView)
