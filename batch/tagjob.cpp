@@ -83,9 +83,9 @@ bool usableFileName(const QString &name)
 }
 
 // Where a file stands in the job; a failure (or an exception) is reported by the step it
-// happened in.  Link and NoAudio stop a file before anything was done to it; TagsInPlace is
-// a tag step that could only move the audio inside the file itself.
-enum class Step { Link, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace };
+// happened in.  Link, LinkToNothing, NotAFile and NoAudio stop a file before anything was done
+// to it; TagsInPlace is a tag step that could only move the audio inside the file itself.
+enum class Step { Link, LinkToNothing, NotAFile, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace };
 
 // The numbered names a run has looked at: for each stem and folder, the number from which
 // the search goes on, every lower one having been found taken.  Looking from 2 again for each
@@ -182,6 +182,8 @@ void FileJob::describe(TagJobFailure &failure) const
     bool withDetail = false;
     switch (m_step) {
     case Step::Link: group = 7; index = 1; break;
+    case Step::LinkToNothing: group = 7; index = 3; break;
+    case Step::NotAFile: group = 7; index = 4; break;
     case Step::NoAudio: group = 7; index = 0; break;
     case Step::Rename: index = 17; withDetail = true; break;
     case Step::Folder: index = 15; withDetail = true; break;
@@ -225,16 +227,23 @@ bool FileJob::run(TagJobFailure &failure)
 }
 
 // Files the job must not touch at all: a symbolic link (the job would move the link, not the
-// file), and a file without MPEG audio when tags are to be written (a tag would turn a text or
-// an empty file into something that only looks like an MP3).
+// file; one that leads nowhere is told apart), what is no regular file (a FIFO or a device: it
+// is never opened), and a file without MPEG audio when tags are to be written (a tag would
+// turn a text or an empty file into something that only looks like an MP3).
 bool FileJob::worthTagging()
 {
     const QString src = m_files.srcFile(m_index);
+    fileops::FileOps &ops = fileops::fileOps();
     fileops::FileStat st;
-    if (!fileops::fileOps().lstat(src, st))
+    if (!ops.lstat(src, st))
         return true; // place() tells what is wrong
     if (st.isLink()) {
-        fail(Step::Link, QString());
+        fileops::FileStat target;
+        fail(ops.stat(src, target) ? Step::Link : Step::LinkToNothing, QString());
+        return false;
+    }
+    if (!st.isRegular() && !st.isDir()) {
+        fail(Step::NotAFile, QString());
         return false;
     }
     if (!st.isRegular() || !TagStepActs(m_set))

@@ -5,9 +5,11 @@
 #include "core/files/mp3file.h"
 #include "core/fileservices.h"
 #include "core/jobcontext.h"
+#include "platform/pathnames.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace benchkit {
 
@@ -18,6 +20,11 @@ QStringList mp3FilesBelow(const QString &dir)
     int32_t count = 0;
     core::JobContext quiet;
     SearchFolderFiles(dir, QStringLiteral(".mp3"), files, true, count, quiet, QString());
+    // Only what can be read as a file: the search also lists a FIFO or a link to nothing.
+    files.removeIf([](const QString &path) {
+        struct stat st;
+        return ::stat(pathnames::encodePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode);
+    });
     std::sort(files.begin(), files.end());
     return files;
 }

@@ -14,7 +14,7 @@ class clsMP3File;
 
 namespace benchkit {
 
-// Every .mp3 below dir (any case), sorted, so runs compare line by line.
+// Every regular .mp3 file below dir (any case), sorted, so runs compare line by line.
 QStringList mp3FilesBelow(const QString &dir);
 
 // Tabs and line ends inside a value would break the line-per-file output.
