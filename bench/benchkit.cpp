@@ -8,8 +8,11 @@
 #include "platform/pathnames.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace benchkit {
 
@@ -27,6 +30,21 @@ QStringList mp3FilesBelow(const QString &dir)
     });
     std::sort(files.begin(), files.end());
     return files;
+}
+
+QString absoluteArgument(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    QString absolute = path;
+    if (!path.startsWith(u'/')) {
+        // The current folder by its bytes: a name that is not UTF-8 stays the name it is.
+        std::vector<char> cwd(PATH_MAX + 1);
+        if (!::getcwd(cwd.data(), cwd.size()))
+            return path;
+        absolute = pathnames::decodePath(cwd.data()) + u'/' + path;
+    }
+    return pathWithoutDotLevels(absolute);
 }
 
 QByteArray field(QString s)
