@@ -60,6 +60,15 @@ with tempfile.TemporaryDirectory() as tmp:
     whole = placed(run(os.path.join(tmp, 'c'), os.path.join(tmp, 'out-c')), os.path.join(tmp, 'out-c'))
     assert placed(run('d', 'out-d', cwd=tmp), os.path.join(tmp, 'out-d')) == whole
 
+    # fennick-bench add alike: the values of "add ." are those of the absolute folder.
+    def proposals(folder, cwd=None):
+        out = subprocess.run([bench, 'add', folder, '--no-db'], capture_output=True, check=True,
+                             text=True, cwd=cwd).stdout
+        return [line.split('\t')[1:] for line in out.splitlines()[1:] if not line.startswith('#')]
+    named = proposals(album('e'))
+    assert [row[:2] for row in named] == [['Band', 'Record']] * 2, named
+    assert proposals('.', cwd=album('f')) == named
+
     base = os.path.join(tmp, 'music')
     rows = run(os.path.join(tmp, 'in'), base)
     assert len(rows) == 3, rows
