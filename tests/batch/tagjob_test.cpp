@@ -955,6 +955,21 @@ TEST(TagJob, AMoveStoppedBeforeItsSourceIsRemovedIsFinishedByTheNextRun)
             }
         }
     }
+
+    // The same bytes the user keeps under the name, unmarked: no move of ours, so the file
+    // takes the next name and both stay.
+    Sandbox t;
+    const QByteArray bytes = withV1(audio(0), "Old");
+    t.add("0.mp3", "Song", bytes);
+    ASSERT_TRUE(QDir().mkpath(t.base + "Artist") && writeFile(t.base + "Artist/Song.mp3", bytes));
+    TwoFileSystems ops(t.src, t.tmp.path() + QStringLiteral("music"));
+    {
+        fileops::ScopedFileOps scope(ops);
+        EXPECT_EQ(t.run().deleted, 1);
+    }
+    EXPECT_EQ(readFile(t.base + "Artist/Song.mp3"), bytes);
+    EXPECT_TRUE(readFile(t.base + "Artist/Song (2).mp3").contains(audio(0)));
+    EXPECT_FALSE(QFileInfo::exists(t.src + "0.mp3"));
 }
 
 // A stopped tag write leaves its temporary file (a whole copy of the audio) beside the file,
