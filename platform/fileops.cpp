@@ -541,10 +541,14 @@ bool FileOps::move(const QString &from, const QString &to)
     if (!copyInto(from, to, true))
         return false;
     if (!unlink(from)) {
-        // Two copies are safe but not a move: take ours back so the caller sees no change.
         const int err = lastError();
-        ::unlink(native(to).constData());
-        return fail(err);
+        // A source that is gone was removed by another run finishing this very move (it found
+        // our copy whole): the copy is now the only one and stays.
+        if (err != ENOENT || exists(from)) {
+            // Two copies are safe but not a move: take ours back so the caller sees no change.
+            ::unlink(native(to).constData());
+            return fail(err);
+        }
     }
     // The mark goes only once the removal is on disk: a crash before that may bring the
     // source back, and its copy must still say whose it is.
@@ -592,7 +596,7 @@ FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to)
     if (readMoveMark(native(to)) != moveMark(from, source) || copy.size != source.size
         || !sameBytes(from, to))
         return HalfMove::None;
-    if (!unlink(from)) {
+    if (!unlink(from) && (lastError() != ENOENT || exists(from))) {
         // The copy is whole; its mark stays, so a later run may still finish the move.
         fail(lastError());
         return HalfMove::Copied;
@@ -612,7 +616,11 @@ QHash<QByteArray, QStringList> FileOps::markedMovesIn(const QString &folder)
     if (!dir)
         return moves;
     while (const dirent *e = ::readdir(dir)) {
-        if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN)
+        // A temporary file is no copy yet: a move stopped before its rename into place starts
+        // again (the temporary is removed as stale), and a running one is not to be touched.
+        const QByteArrayView name(e->d_name);
+        if ((e->d_type != DT_REG && e->d_type != DT_UNKNOWN) || name.startsWith(".verbeno-part-")
+            || (name.startsWith('.') && name.endsWith(".verbeno-part")))
             continue;
         bool unsupported = false;
         const QByteArray source = markedSource(readMoveMark(nativeBase + e->d_name, &unsupported));

@@ -529,6 +529,30 @@ TEST(FileOps, AMoveMarkLastsAsLongAsItsSource)
     EXPECT_FALSE(hasMoveMark(t.file("d.mp3")));
     EXPECT_EQ(ops.finishMove(t.file("c.mp3"), t.file("d.mp3")), FileOps::HalfMove::None);
 
+    // Another run finished this very move meanwhile (it found the copy whole and removed the
+    // source): the copy, now the only one, stays, and the move is done.
+    struct SourceRemovedMeanwhile : FaultyFileOps
+    {
+        bool unlink(const QString &path) override
+        {
+            ::unlink(QFile::encodeName(path).constData());
+            return FaultyFileOps::unlink(path);
+        }
+    } raced;
+    raced.failNth(FaultyFileOps::Rename, 1, EXDEV);
+    ASSERT_TRUE(writeFile(t.file("g.mp3"), data));
+    EXPECT_TRUE(raced.move(t.file("g.mp3"), t.file("h.mp3")));
+    EXPECT_EQ(readFile(t.file("h.mp3")), data);
+
+    // A marked temporary file (a move stopped before its rename into place) is no copy.
+    ASSERT_TRUE(writeFile(t.file("i.mp3"), data));
+    FaultyFileOps beforeRename;
+    beforeRename.failNth(FaultyFileOps::Rename, 1, EXDEV);
+    beforeRename.stopAtNth(FaultyFileOps::Rename, 2);
+    EXPECT_THROW(beforeRename.move(t.file("i.mp3"), t.file("j.mp3")), FaultyFileOps::Stopped);
+    EXPECT_TRUE(hasMoveMark(fileops::temporaryNameFor(t.file("j.mp3"))));
+    EXPECT_TRUE(ops.markedMovesIn(t.path()).value(QFile::encodeName(t.file("i.mp3"))).isEmpty());
+
     // A whole move leaves no mark behind.
     ASSERT_TRUE(writeFile(t.file("e.mp3"), data));
     FaultyFileOps across;
