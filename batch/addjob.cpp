@@ -33,11 +33,17 @@ bool hasMp3Ending(const QString &path)
     return path.endsWith(QLatin1StringView(".mp3"), Qt::CaseInsensitive);
 }
 
-// Only a regular file is read: a FIFO or a device named .mp3 would block or never end.  The
-// same look gives the file's identity.
-bool isRegularFile(const QString &path, struct stat &st)
+// A name that gets a row: a regular file or a link to one, and also what cannot be read as a
+// file (a link that leads nowhere, a FIFO, a device), which the tag job lists among the failed
+// files with its reason rather than leave out without a word.  Only regular files are ever
+// read (a FIFO or a device would block or never end).  A folder, or nothing, gets none.  The
+// same look gives the entry's identity: what the name leads to, else the link itself.
+bool isListableEntry(const QString &path, struct stat &st)
 {
-    return ::stat(pathnames::encodePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const QByteArray native = pathnames::encodePath(path);
+    if (::stat(native.constData(), &st) == 0)
+        return !S_ISDIR(st.st_mode);
+    return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 using FileIdentity = QPair<quint64, quint64>; // device, inode
@@ -51,7 +57,7 @@ bool namesListedFile(JobFileList &files, const QHash<FileIdentity, qint32> &list
         return false;
     const clsMP3File *f = files.file(it.value());
     struct stat st {};
-    return f && isRegularFile(f->srcFile, st) && quint64(st.st_dev) == id.first
+    return f && isListableEntry(f->srcFile, st) && quint64(st.st_dev) == id.first
            && quint64(st.st_ino) == id.second;
 }
 
@@ -170,8 +176,8 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
         if (hasMp3Ending(path)) {
             if (listed.contains(path)) {
                 alreadyListed = true;
-            } else if (!isRegularFile(path, st)) {
-                // Not read: neither listed nor an error.
+            } else if (!isListableEntry(path, st)) {
+                // Nothing there, or a folder: neither listed nor an error.
             } else if (namesListedFile(files, listedFiles, {quint64(st.st_dev), quint64(st.st_ino)})) {
                 alreadyListed = true;
             } else {

@@ -83,9 +83,9 @@ bool usableFileName(const QString &name)
 }
 
 // Where a file stands in the job; a failure (or an exception) is reported by the step it
-// happened in.  Link and NoAudio stop a file before anything was done to it; TagsInPlace is
-// a tag step that could only move the audio inside the file itself.
-enum class Step { Link, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace };
+// happened in.  Link, LinkToNothing, NotAFile and NoAudio stop a file before anything was done
+// to it; TagsInPlace is a tag step that could only move the audio inside the file itself.
+enum class Step { Link, LinkToNothing, NotAFile, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace };
 
 // The numbered names a run has looked at: for each stem and folder, the number from which
 // the search goes on, every lower one having been found taken.  Looking from 2 again for each
@@ -113,12 +113,30 @@ private:
     QHash<QString, QHash<QString, int>> m_from;
 };
 
+// The copies that a stopped run left of files it was moving to another file system (marked
+// with their source, see fileops::FileOps::move), looked for once per folder and run.
+class HalfDoneMoves
+{
+public:
+    QStringList copiesOf(const QString &src, const QString &folder)
+    {
+        auto it = m_folders.find(folder);
+        if (it == m_folders.end())
+            it = m_folders.insert(folder, fileops::fileOps().markedMovesIn(folder));
+        return it->value(pathnames::encodePath(src));
+    }
+
+private:
+    QHash<QString, QHash<QByteArray, QStringList>> m_folders;
+};
+
 class FileJob
 {
 public:
     FileJob(TagJobFiles &files, int index, const TagJobSettings &settings,
-            TagWriteBuffer &buffer, NumberedNames &numbered)
-        : m_files(files), m_index(index), m_set(settings), m_buffer(buffer), m_numbered(numbered)
+            TagWriteBuffer &buffer, NumberedNames &numbered, HalfDoneMoves &halfDone)
+        : m_files(files), m_index(index), m_set(settings), m_buffer(buffer),
+          m_numbered(numbered), m_halfDone(halfDone)
     {
     }
 
@@ -130,6 +148,8 @@ private:
     bool place();
     bool refusedAsTooLong(int error);
     bool holdsTakenName(const QString &src) const;
+    QString duplicatesFolder() const;
+    bool finishedHalfDoneMove(const QString &src, const QString &folder);
     bool writeTags();
     void fail(Step step, const QString &detail);
     void describe(TagJobFailure &failure) const;
@@ -139,11 +159,13 @@ private:
     const TagJobSettings &m_set;
     TagWriteBuffer &m_buffer;
     NumberedNames &m_numbered;
+    HalfDoneMoves &m_halfDone;
     Step m_step = Step::Rename;
     QString m_folder;
     QString m_name;
     QString m_detail;
     bool m_failed = false;
+    bool m_resumed = false; // went on from a copy a stopped run left
 };
 
 void FileJob::fail(Step step, const QString &detail)
@@ -160,6 +182,8 @@ void FileJob::describe(TagJobFailure &failure) const
     bool withDetail = false;
     switch (m_step) {
     case Step::Link: group = 7; index = 1; break;
+    case Step::LinkToNothing: group = 7; index = 3; break;
+    case Step::NotAFile: group = 7; index = 4; break;
     case Step::NoAudio: group = 7; index = 0; break;
     case Step::Rename: index = 17; withDetail = true; break;
     case Step::Folder: index = 15; withDetail = true; break;
@@ -188,6 +212,8 @@ bool FileJob::run(TagJobFailure &failure)
             ops.removeStaleTemporaryOf(found);
             if (m_files.srcFile(m_index) != found)
                 ops.removeStaleTemporaryOf(m_files.srcFile(m_index));
+            // Likewise the mark of a move whose run was stopped after removing the source.
+            ops.removeStaleMoveMark(m_files.srcFile(m_index));
             if (writeTags())
                 return true;
         }
@@ -201,16 +227,23 @@ bool FileJob::run(TagJobFailure &failure)
 }
 
 // Files the job must not touch at all: a symbolic link (the job would move the link, not the
-// file), and a file without MPEG audio when tags are to be written (a tag would turn a text or
-// an empty file into something that only looks like an MP3).
+// file; one that leads nowhere is told apart), what is no regular file (a FIFO or a device: it
+// is never opened), and a file without MPEG audio when tags are to be written (a tag would
+// turn a text or an empty file into something that only looks like an MP3).
 bool FileJob::worthTagging()
 {
     const QString src = m_files.srcFile(m_index);
+    fileops::FileOps &ops = fileops::fileOps();
     fileops::FileStat st;
-    if (!fileops::fileOps().lstat(src, st))
+    if (!ops.lstat(src, st))
         return true; // place() tells what is wrong
     if (st.isLink()) {
-        fail(Step::Link, QString());
+        fileops::FileStat target;
+        fail(ops.stat(src, target) ? Step::Link : Step::LinkToNothing, QString());
+        return false;
+    }
+    if (!st.isRegular() && !st.isDir()) {
+        fail(Step::NotAFile, QString());
         return false;
     }
     if (!st.isRegular() || !TagStepActs(m_set))
@@ -260,6 +293,37 @@ bool FileJob::holdsTakenName(const QString &src) const
     return fileops::fileOps().sameFile(GetFolderOfPath(src), m_folder);
 }
 
+// The duplicates folder as a taken name sends a file there: one that exists is used as it is
+// named on disk ("." and ".." levels resolved: the file's new path is listed).
+QString FileJob::duplicatesFolder() const
+{
+    const QString dups = m_set.duplicateFolder;
+    return dups.startsWith(u'/') && fileops::fileOps().isDir(dups)
+               ? normalizeDiskFolder(pathWithoutDotLevels(dups))
+               : NormalizeFolder(dups);
+}
+
+// A move to another file system that a run stopped between its copy and the removal of the
+// source: the copy, marked with this source, lies in folder.  The move is finished (the source
+// removed once the copy proves to hold its every byte) and the copy is the file from here on,
+// so the file is not copied a second time under a numbered name.
+bool FileJob::finishedHalfDoneMove(const QString &src, const QString &folder)
+{
+    if (m_set.copyFiles || !folder.startsWith(u'/'))
+        return false;
+    for (const QString &copy : m_halfDone.copiesOf(src, folder)) {
+        const auto end = fileops::fileOps().finishMove(src, copy);
+        if (end == fileops::FileOps::HalfMove::None)
+            continue;
+        // Finished, or whole but with a source that cannot be removed: a copy, as a move that
+        // fails becomes one.
+        m_numbered.leave(src);
+        m_files.setSrcFile(m_index, copy);
+        return true;
+    }
+    return false;
+}
+
 bool FileJob::place()
 {
     fileops::FileOps &ops = fileops::fileOps();
@@ -271,6 +335,14 @@ bool FileJob::place()
     if (target.folder.isEmpty()) {
         fail(Step::Folder, newFolder);
         return false;
+    }
+    // Where a stopped run left this file's copy (in its folder, or in the duplicates folder
+    // its name was taken in), the file goes on from there: a rename at most.
+    if (!m_resumed
+        && (finishedHalfDoneMove(src, m_folder)
+            || (!m_set.duplicateMode && finishedHalfDoneMove(src, duplicatesFolder())))) {
+        m_resumed = true;
+        return place();
     }
     QString to = m_folder + m_name;
 
@@ -303,12 +375,7 @@ bool FileJob::place()
         return false;
     if (taken) {
         if (!m_set.duplicateMode) {
-            // A duplicates folder that exists is used as it is named on disk ("." and ".."
-            // levels resolved: the file's new path is listed).
-            const QString dups = m_set.duplicateFolder;
-            m_folder = dups.startsWith(u'/') && ops.isDir(dups)
-                           ? normalizeDiskFolder(pathWithoutDotLevels(dups))
-                           : NormalizeFolder(dups);
+            m_folder = duplicatesFolder();
             if (!m_folder.startsWith(u'/')) {
                 fail(Step::Folder, m_folder);
                 return false;
@@ -413,6 +480,7 @@ TagJobOutcome TagFilesLoop(core::JobContext &ctx, bool all, TagJobFiles &files,
     buffer.inPlaceForHardLinks = false;
     const TagJobSettings settings = TagJobSettings::current();
     NumberedNames numbered;
+    HalfDoneMoves halfDone;
 
     QList<int> work;
     const int count = files.fileCount();
@@ -435,7 +503,7 @@ TagJobOutcome TagFilesLoop(core::JobContext &ctx, bool all, TagJobFiles &files,
         const int index = work[i];
         ctx.setStatus(TagJobStatus(i, m));
         TagJobFailure failure;
-        FileJob job(files, index, settings, buffer, numbered);
+        FileJob job(files, index, settings, buffer, numbered, halfDone);
         if (job.run(failure)) {
             files.markDeleted(index);
             ++out.deleted;

@@ -1,5 +1,6 @@
 // fennick-bench add DIR [--time] [--no-db] [--settings FILE] [--host HOST:PORT]: the search
-// job and the add job over DIR as the program runs them, with a grid kept in memory.  Prints
+// job and the add job over DIR (taken from the current folder when relative) as the program
+// runs them, with a grid kept in memory.  Prints
 // the columns of `propose` for every listed file in list order, then the time of each phase;
 // --time prints only the times, --no-db leaves the built-in database out.
 // By default the settings are the defaults with the online lookup off.  --settings reads an
@@ -150,7 +151,7 @@ int run(const QStringList &argsIn)
 
     benchkit::BenchHost host;
     clock.restart();
-    host.Job.ProgressSearch({args.first()}, true);
+    host.Job.ProgressSearch({benchkit::absoluteArgument(args.first())}, true);
     batch::RunSearchJob(host);
     const qint64 searchNs = clock.nsecsElapsed();
 

@@ -8,7 +8,11 @@
 #include "platform/pathnames.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace benchkit {
 
@@ -19,8 +23,28 @@ QStringList mp3FilesBelow(const QString &dir)
     int32_t count = 0;
     core::JobContext quiet;
     SearchFolderFiles(dir, QStringLiteral(".mp3"), files, true, count, quiet, QString());
+    // Only what can be read as a file: the search also lists a FIFO or a link to nothing.
+    files.removeIf([](const QString &path) {
+        struct stat st;
+        return ::stat(pathnames::encodePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode);
+    });
     std::sort(files.begin(), files.end());
     return files;
+}
+
+QString absoluteArgument(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    QString absolute = path;
+    if (!path.startsWith(u'/')) {
+        // The current folder by its bytes: a name that is not UTF-8 stays the name it is.
+        std::vector<char> cwd(PATH_MAX + 1);
+        if (!::getcwd(cwd.data(), cwd.size()))
+            return path;
+        absolute = pathnames::decodePath(cwd.data()) + u'/' + path;
+    }
+    return pathWithoutDotLevels(absolute);
 }
 
 QByteArray field(QString s)

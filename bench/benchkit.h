@@ -14,8 +14,15 @@ class clsMP3File;
 
 namespace benchkit {
 
-// Every .mp3 below dir (any case), sorted, so runs compare line by line.
+// Every regular .mp3 file below dir (any case), sorted, so runs compare line by line.
 QStringList mp3FilesBelow(const QString &dir);
+
+// A folder named on the command line, as any command-line tool takes it: a relative one from
+// the current folder, "." and ".." levels resolved as the program resolves them in paths given
+// from outside (links kept where the tidied path names the same folder).  The jobs then see
+// the absolute folder the user meant: its names give the values, and a base folder must be
+// absolute.
+QString absoluteArgument(const QString &path);
 
 // Tabs and line ends inside a value would break the line-per-file output.
 QByteArray field(QString s);

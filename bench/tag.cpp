@@ -1,5 +1,6 @@
 // fennick-bench tag DIR BASE: the search and add jobs over DIR, then the real tag-and-rename
-// job over every listed file with the default settings and BASE as the base folder.  Prints a
+// job over every listed file with the default settings and BASE as the base folder (both
+// taken from the current folder when relative).  Prints a
 // header line, then per file its old path, its new path (where the job left it) and the
 // failure (its code, such as 13/1/18, and its text; empty when it went through),
 // tab-separated.  The add job runs without the
@@ -201,7 +202,7 @@ int run(const QStringList &args)
                              "[--audio KB] [--base FOLDER] [--no-fsync]\n");
         return 2;
     }
-    const RunResult r = runJobs(args[0], args[1]);
+    const RunResult r = runJobs(benchkit::absoluteArgument(args[0]), benchkit::absoluteArgument(args[1]));
     std::printf("old\tnew\tfailure\n");
     for (qsizetype i = 0; i < r.oldPaths.size(); ++i)
         std::printf("%s\t%s\t%s\n", benchkit::field(r.oldPaths[i]).constData(),

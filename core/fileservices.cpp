@@ -311,15 +311,23 @@ void searchFolder(Search &s, const QString &folder)
         const bool needStat = isDir ? s.withSubfolders
                                     : !isFile && (s.withSubfolders || endsWithNoCase(name, s.sought));
         if (needStat) {
+            // stat never opens what it looks at, so a FIFO cannot block here.
             if (::stat(pathnames::encodePath(path).constData(), &st) == 0) {
-                isFile = S_ISREG(st.st_mode);
                 isDir = S_ISDIR(st.st_mode);
+                // Whatever else a name ends in ".mp3" (a FIFO, a device, a link to one) is
+                // listed too: the jobs name it among the failed files rather than pass it over.
+                isFile = !isDir;
             } else {
                 // A folder that cannot be looked at (a path longer than the system takes)
                 // cannot be read either.
                 if (isDir && s.unreadable && errno != ENOENT)
                     s.unreadable->append(path + u'/');
-                isFile = isDir = false;
+                // A link that leads nowhere (or round in a loop) is still a name in the
+                // folder, listed as any link is.
+                struct stat own;
+                isFile = !isDir && ::lstat(pathnames::encodePath(path).constData(), &own) == 0
+                         && S_ISLNK(own.st_mode);
+                isDir = false;
             }
         }
         if (isDir) {

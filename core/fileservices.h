@@ -78,8 +78,10 @@ QString ShowOpenFileDialog(QObject *owner, const QString &filter, const QString 
 
 // --- The search. ---------------------------------------------------------------------------
 
-// Appends to list every file below folder whose own name ends in sought (any case): regular
-// files only, never a folder; into subfolders when withSubfolders.  Entries are taken in name
+// Appends to list every file below folder whose own name ends in sought (any case): any entry
+// but a folder (a regular file, a link to one, and also a link that leads nowhere, a FIFO or
+// a device, which the jobs list as failed with their reason); into subfolders when
+// withSubfolders.  Entries are taken in name
 // order; symbolic links are followed but no folder is entered twice; a name that is not valid
 // UTF-8 is taken like any other, its bytes kept in its text (pathnames::decodePath); folders
 // that cannot be read (no permission, a path longer than the system takes, but

@@ -9,9 +9,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -48,6 +50,47 @@ QString parentOf(const QString &path)
 }
 
 FileOps *g_current = nullptr;
+
+// The mark of a move's copy: "device inode size seconds nanoseconds" of the source as the copy
+// began, a line end, then the source's path bytes.  Only the very file the mark was made for,
+// unchanged since, gives the same text again.
+QByteArray moveMark(const QString &source, const FileStat &st)
+{
+    QByteArray mark = QByteArray::number(quint64(st.device)) + ' '
+                      + QByteArray::number(quint64(st.inode)) + ' ' + QByteArray::number(st.size)
+                      + ' ' + QByteArray::number(qint64(st.modified.tv_sec)) + ' '
+                      + QByteArray::number(qint64(st.modified.tv_nsec)) + '\n';
+    return mark + native(source);
+}
+
+// The mark on the entry itself (a link's own, never its target's); empty when there is none.
+// *unsupported tells a file system that keeps no marks at all.
+QByteArray readMoveMark(const QByteArray &path, bool *unsupported = nullptr)
+{
+    QByteArray mark(4096 + 128, Qt::Uninitialized);
+    ssize_t n = ::lgetxattr(path.constData(), moveMarkName, mark.data(), size_t(mark.size()));
+    if (n < 0 && errno == ERANGE) {
+        // A source path near PATH_MAX: ask for the size, within reason.
+        const ssize_t needed = ::lgetxattr(path.constData(), moveMarkName, nullptr, 0);
+        if (needed > 0 && needed <= 65536) {
+            mark.resize(needed);
+            n = ::lgetxattr(path.constData(), moveMarkName, mark.data(), size_t(mark.size()));
+        }
+    }
+    if (unsupported)
+        *unsupported = n < 0 && (errno == ENOTSUP || errno == ENOSYS);
+    if (n < 0)
+        return QByteArray();
+    mark.truncate(n);
+    return mark;
+}
+
+// The source's path bytes in a mark; empty for a text that is no mark of ours.
+QByteArray markedSource(const QByteArray &mark)
+{
+    const qsizetype end = mark.indexOf('\n');
+    return end < 0 ? QByteArray() : mark.mid(end + 1);
+}
 
 } // namespace
 
@@ -382,7 +425,20 @@ bool FileOps::removeStaleTemporary(const QString &temporary)
     return stale || fail(EEXIST);
 }
 
+bool FileOps::markMove(int fd, const QByteArray &mark)
+{
+    if (::fsetxattr(fd, moveMarkName, mark.constData(), size_t(mark.size()), 0) != 0)
+        return fail();
+    succeed();
+    return true;
+}
+
 bool FileOps::copyExclusive(const QString &from, const QString &to)
+{
+    return copyInto(from, to, false);
+}
+
+bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove)
 {
     const int in = open(from, O_RDONLY);
     if (in < 0)
@@ -432,6 +488,10 @@ bool FileOps::copyExclusive(const QString &from, const QString &to)
         ::fchmod(out, st.mode & 07777);
         const timespec times[2] = {st.accessed, st.modified};
         ::futimens(out, times);
+        // The copy of a move says whose it is before it takes its name, flushed with it.
+        // Where no mark can be kept the move goes on unmarked, as it always did.
+        if (markAsMove)
+            markMove(out, moveMark(from, st));
         if (!fsync(out))
             err = lastError();
     }
@@ -478,17 +538,118 @@ bool FileOps::move(const QString &from, const QString &to)
         return false;
     if (!st.isRegular())
         return fail(EXDEV);
-    if (!copyExclusive(from, to))
+    if (!copyInto(from, to, true))
         return false;
     if (!unlink(from)) {
-        // Two copies are safe but not a move: take ours back so the caller sees no change.
         const int err = lastError();
-        ::unlink(native(to).constData());
-        return fail(err);
+        // A source that is gone was removed by another run finishing this very move (it found
+        // our copy whole): the copy is now the only one and stays.
+        if (err != ENOENT || exists(from)) {
+            // Two copies are safe but not a move: take ours back so the caller sees no change.
+            ::unlink(native(to).constData());
+            return fail(err);
+        }
     }
+    // The mark goes only once the removal is on disk: a crash before that may bring the
+    // source back, and its copy must still say whose it is.
     syncFolderOf(from);
+    ::lremovexattr(native(to).constData(), moveMarkName);
     succeed();
     return true;
+}
+
+bool FileOps::sameBytes(const QString &a, const QString &b)
+{
+    const int fa = open(a, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fa < 0)
+        return false;
+    const int fb = open(b, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fb < 0) {
+        close(fa);
+        return false;
+    }
+    std::vector<char> ba(1 << 20), bb(1 << 20);
+    bool same = true;
+    for (;;) {
+        const qint64 na = readFully(fa, ba.data(), qint64(ba.size()));
+        const qint64 nb = readFully(fb, bb.data(), qint64(bb.size()));
+        if (na < 0 || na != nb || std::memcmp(ba.data(), bb.data(), size_t(na)) != 0) {
+            same = false;
+            break;
+        }
+        if (na < qint64(ba.size()))
+            break;
+    }
+    close(fb);
+    close(fa);
+    return same;
+}
+
+FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to)
+{
+    FileStat source, copy;
+    if (!lstat(from, source) || !source.isRegular() || !lstat(to, copy) || !copy.isRegular()
+        || (source.device == copy.device && source.inode == copy.inode))
+        return HalfMove::None;
+    // Only the copy this program made of this very file, and only while it holds every byte
+    // of it: anything less and the source stays.
+    if (readMoveMark(native(to)) != moveMark(from, source) || copy.size != source.size
+        || !sameBytes(from, to))
+        return HalfMove::None;
+    if (!unlink(from) && (lastError() != ENOENT || exists(from))) {
+        // The copy is whole; its mark stays, so a later run may still finish the move.
+        fail(lastError());
+        return HalfMove::Copied;
+    }
+    syncFolderOf(from);
+    ::lremovexattr(native(to).constData(), moveMarkName);
+    succeed();
+    return HalfMove::Finished;
+}
+
+QHash<QByteArray, QStringList> FileOps::markedMovesIn(const QString &folder)
+{
+    QHash<QByteArray, QStringList> moves;
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    const QByteArray nativeBase = native(base);
+    DIR *dir = ::opendir(nativeBase.constData());
+    if (!dir)
+        return moves;
+    while (const dirent *e = ::readdir(dir)) {
+        // A temporary file is no copy yet: a move stopped before its rename into place starts
+        // again (the temporary is removed as stale), and a running one is not to be touched.
+        const QByteArrayView name(e->d_name);
+        if ((e->d_type != DT_REG && e->d_type != DT_UNKNOWN) || name.startsWith(".verbeno-part-")
+            || (name.startsWith('.') && name.endsWith(".verbeno-part")))
+            continue;
+        bool unsupported = false;
+        const QByteArray source = markedSource(readMoveMark(nativeBase + e->d_name, &unsupported));
+        if (unsupported)
+            break;
+        if (!source.isEmpty())
+            moves[source].append(base + pathnames::decodePath(e->d_name));
+    }
+    ::closedir(dir);
+    return moves;
+}
+
+void FileOps::removeStaleMoveMark(const QString &path)
+{
+    const QByteArray nativePath = native(path);
+    const QByteArray mark = readMoveMark(nativePath);
+    const QByteArray sourceBytes = markedSource(mark);
+    if (sourceBytes.isEmpty())
+        return;
+    const QString source = pathnames::decodePath(sourceBytes);
+    FileStat st;
+    if (lstat(source, st)) {
+        // The source is still there, unchanged: the move is for its next run to finish.
+        if (st.isRegular() && moveMark(source, st) == mark && !sameFile(source, path))
+            return;
+    } else if (lastError() != ENOENT && lastError() != ENOTDIR) {
+        return; // cannot tell
+    }
+    ::lremovexattr(nativePath.constData(), moveMarkName);
 }
 
 bool FileOps::mkdir(const QString &path, mode_t mode)

@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <QByteArray>
+#include <QHash>
+#include <QStringList>
 
 #include <sys/types.h>
 #include <ctime>
@@ -92,7 +94,29 @@ public:
     bool removeStaleTemporaryOf(const QString &target);
     // Moves a file: a rename where possible, otherwise (another file system) copy, fsync and
     // only then delete the original.  Never replaces the target; on failure nothing changed.
+    // The copy of such a move carries a mark naming its source (moveMarkName: the source's
+    // path, device, inode, size and modification time), set before it takes its name and
+    // removed once the source is gone, so that a run stopped between the two can be finished
+    // by the next one (finishMove) rather than leave the file twice.  A file system that
+    // keeps no such mark moves as before, unmarked.
     bool move(const QString &from, const QString &to);
+    // What finishMove found.
+    enum class HalfMove {
+        None,     // to is no half-done move of from: nothing was changed
+        Finished, // from is removed: the move is done
+        Copied,   // to is from's complete copy, but from could not be removed (lastError)
+    };
+    // Finishes a move that a stopped run left half done: to carries the mark of from, from is
+    // still the very file the mark names (same device, inode, size and time) and to holds
+    // exactly its bytes, compared in full.  Then from is removed and the mark with it.  A mark
+    // naming another source, or a copy that differs by one byte, changes nothing.
+    HalfMove finishMove(const QString &from, const QString &to);
+    // The files of folder (not below it) whose mark names a source, by the source's path
+    // bytes as the mark holds them; empty where the folder's file system keeps no marks.
+    QHash<QByteArray, QStringList> markedMovesIn(const QString &folder);
+    // Removes the mark of path once the source it names is gone or is another file (a run
+    // stopped between removing the source and removing the mark).  Best effort.
+    void removeStaleMoveMark(const QString &path);
     // Creates a folder with every missing parent; true when it is a folder afterwards.
     bool mkpath(const QString &path, mode_t mode = 0777);
     virtual bool mkdir(const QString &path, mode_t mode = 0777);
@@ -108,8 +132,13 @@ public:
 private:
     bool renameOnce(const QString &from, const QString &to);
     bool removeStaleTemporary(const QString &temporary);
+    bool copyInto(const QString &from, const QString &to, bool markAsMove);
+    bool sameBytes(const QString &a, const QString &b);
 
 protected:
+    // Sets the mark of a move's copy on its open descriptor (fsetxattr); ENOTSUP where the
+    // file system keeps none.  Separate so that a test can play such a file system.
+    virtual bool markMove(int fd, const QByteArray &mark);
     // The two halves of renameNoReplace, separate so that a test can refuse either.
     virtual bool renameat2NoReplace(const QString &from, const QString &to);
     virtual bool link(const QString &from, const QString &to);
@@ -149,6 +178,9 @@ private:
 // takes it for a target ("/m/.Song.mp3.verbeno-part"; a hash of the name where the name is
 // too long for that).
 QString temporaryNameFor(const QString &target);
+
+// The extended attribute that marks the copy of a move across file systems.
+inline constexpr char moveMarkName[] = "user.verbeno.source";
 
 // The name of errno value e, for the failed-files list.
 QString errorText(int error);

@@ -6,7 +6,7 @@ VERBENO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-d
 # Test-time tools: real encoders and taggers judge our output.
 VERBENO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils lame sox
   python3 python3-mutagen ffmpeg libtag1-dev id3v2 eyed3 clang libclang-rt-14-dev
-  desktop-file-utils)
+  desktop-file-utils strace)
 
 verbeno_install() {
   local missing=()

@@ -35,7 +35,12 @@ int64_t MemoryByteSource::readAt(int64_t offset, char *dst, int64_t n) const
 FileByteSource::FileByteSource(const QString &path)
 {
     const QByteArray native = pathnames::encodePath(path);
-    // O_NONBLOCK: a FIFO named like an MP3 must not hang the open; regular files ignore it.
+    // A FIFO or a device named like an MP3 is not even opened (opening a device may act).
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    // O_NONBLOCK: should a FIFO take the name meanwhile, the open must not hang; regular files
+    // ignore it.
     m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     m_owned = true;
     init();

@@ -133,7 +133,9 @@ TEST_F(AddJob, ListedPathsAreAddedOnceComparedExactly)
     expectListSound();
 }
 
-TEST_F(AddJob, OnlyRegularMp3FilesAreRead)
+// Every name ending in ".mp3" that is not a folder gets a row, a FIFO and a link that leads
+// nowhere too (the tag job names them among the failed files); nothing is waited on.
+TEST_F(AddJob, EveryMp3NameButAFolderGetsARow)
 {
     const QString good = add("A/good.mp3", {"A", "B", "C", "1"});
     const QString fifo = m_dir.file("A/pipe.mp3");
@@ -143,12 +145,18 @@ TEST_F(AddJob, OnlyRegularMp3FilesAreRead)
     const QString loud = add("A/loud.Mp3", {"A", "B", "D", "2"});
     const QString link = m_dir.file("A/link.mp3");
     ASSERT_TRUE(QFile::link(good, link));
+    const QString dangling = m_dir.file("A/02 - Gone.mp3");
+    ASSERT_TRUE(QFile::link(m_dir.file("A/nothing.mp3"), dangling));
     run({fifo, m_dir.file("A/folder.mp3"), m_dir.file("A/missing.mp3"), text, good, loud, link,
-         good + " "});
+         good + " ", dangling});
     // The ending is found in any case; the link names a regular file, good itself: listed.
-    ASSERT_EQ(FileCount, 2);
-    EXPECT_EQ(FileList[0]->srcFile, good);
-    EXPECT_EQ(FileList[1]->srcFile, loud);
+    ASSERT_EQ(FileCount, 4);
+    EXPECT_EQ(FileList[0]->srcFile, fifo);
+    EXPECT_EQ(FileList[1]->srcFile, good);
+    EXPECT_EQ(FileList[2]->srcFile, loud);
+    EXPECT_EQ(FileList[3]->srcFile, dangling);
+    // Values from their names only.
+    EXPECT_EQ(FileList[3]->GetTagItem(4, 2), QStringLiteral("Gone"));
     EXPECT_EQ(dialogs.texts(), QStringList{"listed"});
     expectListSound();
 }

@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using testsupport::readFile;
@@ -894,6 +895,81 @@ TEST(TagJob, AStoppedMoveToAnotherFileSystemLeavesNoShortFile)
         }
     }
     EXPECT_GT(stops, 20);
+}
+
+// The program stopped between a copy to another file system taking its name and the removal
+// of its source, three files whose names collide: the next run finishes that move (the source
+// removed, the copy kept under the name it took), so every audio ends up once, under "Song",
+// "Song (2)" and "Song (3)" as a run that was never stopped gives them, each tagged.  Alike
+// where the taken names send the files to the duplicates folder.
+TEST(TagJob, AMoveStoppedBeforeItsSourceIsRemovedIsFinishedByTheNextRun)
+{
+    for (const bool toDuplicatesFolder : {false, true}) {
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(QStringLiteral("stopped before removing source %1%2")
+                             .arg(k)
+                             .arg(toDuplicatesFolder ? QStringLiteral(", duplicates folder") : QString())
+                             .toStdString());
+            Sandbox t;
+            const QString dups = t.tmp.path() + QStringLiteral("dups/");
+            if (toDuplicatesFolder) {
+                DuplicateMode = false;
+                DuplicateFolder = dups;
+            }
+            for (int n = 0; n < 3; ++n)
+                t.add2(QStringLiteral("%1.mp3").arg(n), QStringLiteral("Song"), n);
+            TwoFileSystems ops(t.src, t.tmp.path() + QStringLiteral("music"));
+            ops.stopAtNth(testsupport::FaultyFileOps::Unlink, k);
+            {
+                fileops::ScopedFileOps scope(ops);
+                t.run();
+            }
+            ASSERT_TRUE(ops.stopped());
+            // Both stay: the source, and its whole copy under its new name.
+            ASSERT_TRUE(QFileInfo::exists(t.src + QStringLiteral("%1.mp3").arg(k - 1)));
+            ASSERT_EQ(filesBelow(t.tmp.path()).size(), 3 + 1);
+
+            TwoFileSystems again(t.src, t.tmp.path() + QStringLiteral("music"));
+            batch::TagJobOutcome out;
+            {
+                fileops::ScopedFileOps scope(again);
+                out = t.run();
+            }
+            EXPECT_TRUE(out.failures.isEmpty());
+            const QStringList names = toDuplicatesFolder
+                                          ? QStringList{t.base + "Artist/Song.mp3", dups + "Song.mp3",
+                                                        dups + "Song (2).mp3"}
+                                          : QStringList{t.base + "Artist/Song.mp3",
+                                                        t.base + "Artist/Song (2).mp3",
+                                                        t.base + "Artist/Song (3).mp3"};
+            QStringList sorted = names;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(filesBelow(t.tmp.path()).join(u'\n').toStdString(),
+                      sorted.join(u'\n').toStdString());
+            for (int n = 0; n < 3; ++n) {
+                const QByteArray bytes = readFile(names[n]);
+                EXPECT_TRUE(bytes.contains(audio(n))) << names[n].toStdString();
+                EXPECT_TRUE(hasID3v2(bytes, 3)) << names[n].toStdString();
+                EXPECT_LT(::getxattr(QFile::encodeName(names[n]).constData(), fileops::moveMarkName,
+                                     nullptr, 0), 0);
+            }
+        }
+    }
+
+    // The same bytes the user keeps under the name, unmarked: no move of ours, so the file
+    // takes the next name and both stay.
+    Sandbox t;
+    const QByteArray bytes = withV1(audio(0), "Old");
+    t.add("0.mp3", "Song", bytes);
+    ASSERT_TRUE(QDir().mkpath(t.base + "Artist") && writeFile(t.base + "Artist/Song.mp3", bytes));
+    TwoFileSystems ops(t.src, t.tmp.path() + QStringLiteral("music"));
+    {
+        fileops::ScopedFileOps scope(ops);
+        EXPECT_EQ(t.run().deleted, 1);
+    }
+    EXPECT_EQ(readFile(t.base + "Artist/Song.mp3"), bytes);
+    EXPECT_TRUE(readFile(t.base + "Artist/Song (2).mp3").contains(audio(0)));
+    EXPECT_FALSE(QFileInfo::exists(t.src + "0.mp3"));
 }
 
 // A stopped tag write leaves its temporary file (a whole copy of the audio) beside the file,

@@ -235,6 +235,7 @@ void makeTree(const TempDir &t)
     link(t, t.path(), "b/c/loop");             // back to the top: a loop
     link(t, t.file("b"), "b2");                // a second way into b
     link(t, t.file("z.mp3"), "linked.mp3");    // a link to a file is a file
+    // Listed too, to be named among the failed files: no name is passed over without a word.
     link(t, t.file("nowhere.mp3"), "dangling.mp3");
     ASSERT_EQ(::mkfifo(QFile::encodeName(t.file("pipe.mp3")).constData(), 0600), 0);
 }
@@ -257,16 +258,16 @@ TEST(SearchFolderFiles, WholeTreeInNameOrderEnteringNoFolderTwice)
     CountingJob job(&flag);
     QStringList list{"/earlier.mp3"};
     int32_t count = 1;
-    EXPECT_EQ(SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "files found"), 9);
-    EXPECT_EQ(count, 9);
+    EXPECT_EQ(SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "files found"), 11);
+    EXPECT_EQ(count, 11);
     EXPECT_EQ(list.takeFirst(), "/earlier.mp3");
     // b2 leads into b, already searched: nothing of it twice; the loop leads to the top.
     EXPECT_EQ(relative(t, list), (QStringList{
-        ".hidden.mp3", "a.mp3", "b/c/deep.mp3", "b/zz.MP3", "B.mp3", "linked.mp3",
-        "x.mp3/inside.mp3", "z.mp3"}));
-    ASSERT_EQ(job.lines.size(), 8);
+        ".hidden.mp3", "a.mp3", "b/c/deep.mp3", "b/zz.MP3", "B.mp3", "dangling.mp3", "linked.mp3",
+        "pipe.mp3", "x.mp3/inside.mp3", "z.mp3"}));
+    ASSERT_EQ(job.lines.size(), 10);
     EXPECT_EQ(job.lines.first(), "2 files found");
-    EXPECT_EQ(job.lines.last(), "9 files found");
+    EXPECT_EQ(job.lines.last(), "11 files found");
 }
 
 // A link in the chosen folder that leads back to it or above it once made the tag job move a
@@ -316,7 +317,8 @@ TEST(SearchFolderFiles, WithoutSubfoldersTakesNoFolder)
     QStringList list;
     int32_t count = 0;
     SearchFolderFiles(t.path().chopped(1), ".MP3", list, false, count, job, "found");
-    EXPECT_EQ(relative(t, list), (QStringList{".hidden.mp3", "a.mp3", "B.mp3", "linked.mp3", "z.mp3"}));
+    EXPECT_EQ(relative(t, list), (QStringList{".hidden.mp3", "a.mp3", "B.mp3", "dangling.mp3",
+                                              "linked.mp3", "pipe.mp3", "z.mp3"}));
 }
 
 TEST(SearchFolderFiles, CountLineUsesTheTextTable)
@@ -404,20 +406,20 @@ TEST(SearchFolderFiles, NamesThatAreNotUtf8AreTakenByTheirBytes)
     SearchFolderFiles(t.path(), ".mp3", list, true, count, job, "found");
     const QByteArray base = QFile::encodeName(t.path());
     const QList<QByteArray> want = {"caf\xc3\xa9 \xd0\x9c.mp3", "l\xe9.mp3", "Mot\xf6rhead/01.mp3",
-                                    "ok.mp3", "\xc8t\xe8.MP3", "\xc9t\xe9.mp3"};
+                                    "ok.mp3", "p\xe9.mp3", "\xc8t\xe8.MP3", "\xc9t\xe9.mp3"};
     ASSERT_EQ(list.size(), want.size()) << relative(t, list).join(u'|').toStdString();
     for (qsizetype i = 0; i < want.size(); ++i) {
         EXPECT_EQ(pathnames::encodePath(list[i]), base + want[i]) << i;
         struct stat st;
         EXPECT_EQ(::stat(pathnames::encodePath(list[i]).constData(), &st), 0) << i;
     }
-    EXPECT_EQ(count, 6);
+    EXPECT_EQ(count, 7);
 
     // Without subfolders the folder's file is not taken.
     list.clear();
     count = 0;
     SearchFolderFiles(t.path(), ".mp3", list, false, count, job, "found");
-    EXPECT_EQ(list.size(), 5);
+    EXPECT_EQ(list.size(), 6);
 }
 
 // A folder that cannot be read (no permission for the user, a path longer than the system

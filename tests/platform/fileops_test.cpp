@@ -13,7 +13,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <functional>
 
 using fileops::FileOps;
 using fileops::FileStat;
@@ -387,6 +390,176 @@ TEST(FileOps, MoveAcrossFileSystems)
     EXPECT_EQ(faulty.lastError(), EACCES);
     EXPECT_FALSE(ops.exists(src));
     EXPECT_EQ(readFile(dst), data);
+}
+
+bool hasMoveMark(const QString &path)
+{
+    return ::lgetxattr(QFile::encodeName(path).constData(), fileops::moveMarkName, nullptr, 0) > 0;
+}
+
+// A move across file systems (played here by a rename that answers EXDEV) stopped between its
+// copy taking its name and the removal of its source: both stay, the copy marked.
+bool stopMoveBeforeDelete(const QString &src, const QString &copy, FaultyFileOps &ops)
+{
+    ops.failNth(FaultyFileOps::Rename, 1, EXDEV);
+    ops.stopAtNth(FaultyFileOps::Unlink, 1);
+    try {
+        ops.move(src, copy);
+    } catch (const FaultyFileOps::Stopped &) {
+        return true;
+    }
+    return false;
+}
+
+// The next run finishes such a move only from the copy that move made of this very file
+// (same device, inode, size and time), and only while the copy holds its every byte.  A user's
+// own identical copy, a mark naming another source and a copy that differs leave the source.
+TEST(FileOps, AStoppedMoveIsFinishedOnlyFromItsOwnWholeCopy)
+{
+    using HalfMove = FileOps::HalfMove;
+    const QByteArray data = pattern(3 * 1024 * 1024 + 17);
+    struct Case
+    {
+        const char *what;
+        // Changes what the stopped move left; returns the source to finish the move of.
+        std::function<QString(const QString &src, const QString &copy, const QString &twin)> change;
+        HalfMove end;
+    };
+    const auto flipLast = [](const QString &path) {
+        QFile f(path);
+        f.open(QIODevice::ReadWrite);
+        f.seek(f.size() - 1);
+        char c = 0;
+        f.getChar(&c);
+        f.seek(f.size() - 1);
+        f.putChar(char(c ^ 1));
+    };
+    const Case cases[] = {
+        {"untouched", [](auto &src, auto &, auto &) { return src; }, HalfMove::Finished},
+        {"the copy differs in its last byte",
+         [&](auto &src, auto &copy, auto &) { flipLast(copy); return src; }, HalfMove::None},
+        {"the copy is one byte short",
+         [&](auto &src, auto &copy, auto &) { QFile(copy).resize(data.size() - 1); return src; },
+         HalfMove::None},
+        {"the source changed since (its time)",
+         [](auto &src, auto &, auto &) {
+             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             ::utimensat(AT_FDCWD, QFile::encodeName(src).constData(), times, 0);
+             return src;
+         },
+         HalfMove::None},
+        {"the source is another file with the same bytes",
+         [&](auto &src, auto &, auto &twin) {
+             writeFile(twin, data);
+             ::rename(QFile::encodeName(twin).constData(), QFile::encodeName(src).constData());
+             return src;
+         },
+         HalfMove::None},
+        {"the mark names another source",
+         [&](auto &, auto &, auto &twin) { writeFile(twin, data); return twin; }, HalfMove::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        const QString src = t.file("in/Song.mp3"), copy = t.file("out/Song.mp3");
+        ASSERT_TRUE(QDir().mkpath(t.file("in")) && QDir().mkpath(t.file("out")));
+        ASSERT_TRUE(writeFile(src, data));
+        FaultyFileOps stopping;
+        ASSERT_TRUE(stopMoveBeforeDelete(src, copy, stopping));
+        ASSERT_EQ(readFile(copy), data);
+        ASSERT_TRUE(hasMoveMark(copy));
+        const QString from = c.change(src, copy, t.file("in/Twin.mp3"));
+        const QByteArray before = readFile(from);
+
+        FileOps &ops = fileops::fileOps();
+        EXPECT_EQ(ops.markedMovesIn(t.file("out")).value(QFile::encodeName(src)),
+                  QStringList{copy});
+        EXPECT_EQ(ops.finishMove(from, copy), c.end);
+        if (c.end == HalfMove::Finished) {
+            EXPECT_FALSE(ops.exists(from));
+            EXPECT_EQ(readFile(copy), data);
+            EXPECT_FALSE(hasMoveMark(copy));
+        } else {
+            EXPECT_EQ(readFile(from), before);
+            EXPECT_TRUE(hasMoveMark(copy));
+        }
+    }
+
+    // An identical file the user keeps apart carries no mark: nothing to finish.
+    TempDir t;
+    ASSERT_TRUE(writeFile(t.file("a.mp3"), data) && writeFile(t.file("b.mp3"), data));
+    EXPECT_EQ(fileops::fileOps().finishMove(t.file("a.mp3"), t.file("b.mp3")), HalfMove::None);
+    EXPECT_TRUE(fileops::fileOps().exists(t.file("a.mp3")));
+    EXPECT_TRUE(fileops::fileOps().markedMovesIn(t.path()).isEmpty());
+}
+
+// A source that cannot be removed leaves the copy a copy, its mark kept for a later run; a
+// file system that keeps no marks moves unmarked, as before; a mark whose source is gone (a
+// run stopped after removing it) is removed when the file is reached, never one whose source
+// still waits.
+TEST(FileOps, AMoveMarkLastsAsLongAsItsSource)
+{
+    const QByteArray data = pattern(70000);
+    TempDir t;
+    FileOps &ops = fileops::fileOps();
+    ASSERT_TRUE(writeFile(t.file("a.mp3"), data));
+    FaultyFileOps stopping;
+    ASSERT_TRUE(stopMoveBeforeDelete(t.file("a.mp3"), t.file("b.mp3"), stopping));
+
+    FaultyFileOps locked;
+    locked.failNth(FaultyFileOps::Unlink, 1, EACCES);
+    EXPECT_EQ(locked.finishMove(t.file("a.mp3"), t.file("b.mp3")), FileOps::HalfMove::Copied);
+    EXPECT_EQ(locked.lastError(), EACCES);
+    EXPECT_EQ(readFile(t.file("a.mp3")), data);
+    EXPECT_TRUE(hasMoveMark(t.file("b.mp3")));
+
+    ops.removeStaleMoveMark(t.file("b.mp3"));
+    EXPECT_TRUE(hasMoveMark(t.file("b.mp3")));
+    ASSERT_TRUE(ops.unlink(t.file("a.mp3")));
+    ops.removeStaleMoveMark(t.file("b.mp3"));
+    EXPECT_FALSE(hasMoveMark(t.file("b.mp3")));
+    EXPECT_EQ(readFile(t.file("b.mp3")), data);
+
+    // No marks on this file system: the move goes through unmarked.
+    FaultyFileOps unmarked;
+    unmarked.failNth(FaultyFileOps::MarkMove, 1, ENOTSUP);
+    ASSERT_TRUE(writeFile(t.file("c.mp3"), data));
+    ASSERT_TRUE(stopMoveBeforeDelete(t.file("c.mp3"), t.file("d.mp3"), unmarked));
+    EXPECT_EQ(unmarked.calls(FaultyFileOps::MarkMove), 1);
+    EXPECT_FALSE(hasMoveMark(t.file("d.mp3")));
+    EXPECT_EQ(ops.finishMove(t.file("c.mp3"), t.file("d.mp3")), FileOps::HalfMove::None);
+
+    // Another run finished this very move meanwhile (it found the copy whole and removed the
+    // source): the copy, now the only one, stays, and the move is done.
+    struct SourceRemovedMeanwhile : FaultyFileOps
+    {
+        bool unlink(const QString &path) override
+        {
+            ::unlink(QFile::encodeName(path).constData());
+            return FaultyFileOps::unlink(path);
+        }
+    } raced;
+    raced.failNth(FaultyFileOps::Rename, 1, EXDEV);
+    ASSERT_TRUE(writeFile(t.file("g.mp3"), data));
+    EXPECT_TRUE(raced.move(t.file("g.mp3"), t.file("h.mp3")));
+    EXPECT_EQ(readFile(t.file("h.mp3")), data);
+
+    // A marked temporary file (a move stopped before its rename into place) is no copy.
+    ASSERT_TRUE(writeFile(t.file("i.mp3"), data));
+    FaultyFileOps beforeRename;
+    beforeRename.failNth(FaultyFileOps::Rename, 1, EXDEV);
+    beforeRename.stopAtNth(FaultyFileOps::Rename, 2);
+    EXPECT_THROW(beforeRename.move(t.file("i.mp3"), t.file("j.mp3")), FaultyFileOps::Stopped);
+    EXPECT_TRUE(hasMoveMark(fileops::temporaryNameFor(t.file("j.mp3"))));
+    EXPECT_TRUE(ops.markedMovesIn(t.path()).value(QFile::encodeName(t.file("i.mp3"))).isEmpty());
+
+    // A whole move leaves no mark behind.
+    ASSERT_TRUE(writeFile(t.file("e.mp3"), data));
+    FaultyFileOps across;
+    across.failNth(FaultyFileOps::Rename, 1, EXDEV);
+    ASSERT_TRUE(across.move(t.file("e.mp3"), t.file("f.mp3")));
+    EXPECT_EQ(across.calls(FaultyFileOps::MarkMove), 1);
+    EXPECT_FALSE(hasMoveMark(t.file("f.mp3")));
 }
 
 TEST(FileOps, MoveWithinAFileSystemIsARename)

@@ -6,7 +6,7 @@ import subprocess
 import sys
 import tempfile
 
-bench = sys.argv[1]
+bench = os.path.abspath(sys.argv[1])
 
 
 def v1(title, artist, album, track):
@@ -18,8 +18,9 @@ def v1(title, artist, album, track):
 audio = (b'\xff\xfb\x90\x64' + b'\x55' * 413) * 8
 
 
-def run(src, base):
-    out = subprocess.run([bench, 'tag', src, base], capture_output=True, check=True, text=True).stdout
+def run(src, base, cwd=None):
+    out = subprocess.run([bench, 'tag', src, base], capture_output=True, check=True, text=True,
+                         cwd=cwd).stdout
     lines = out.splitlines()
     assert lines[0] == 'old\tnew\tfailure', lines[0]
     rows = [line.split('\t') for line in lines[1:]]
@@ -35,10 +36,38 @@ with tempfile.TemporaryDirectory() as tmp:
         with open(os.path.join(src, 'f%d.mp3' % i), 'wb') as f:
             f.write(audio + bytes([i]) + v1(title, 'Band', 'Album', track))
 
-    # A base that is not absolute: every file fails and nothing moves.
-    rows = run(os.path.join(tmp, 'in'), 'relative/base')
-    assert len(rows) == 3 and all(r[2] and r[0] == r[1] for r in rows), rows
-    assert all(os.path.exists(r[0]) for r in rows)
+    # A relative DIR or BASE, "." among them, is taken from the current folder as by any
+    # command-line tool: the files go where the absolute paths send them, named alike.
+    def album(root):
+        folder = os.path.join(tmp, root, 'Band', 'Record')
+        os.makedirs(folder)
+        for n in (1, 2):
+            with open(os.path.join(folder, '%02d - Song %d.mp3' % (n, n)), 'wb') as f:
+                f.write(audio + bytes([n]))
+        return folder
+
+    def placed(rows, base):
+        assert len(rows) == 2 and all(r[2] == '' and os.path.isabs(r[0]) for r in rows), rows
+        assert all(r[1].startswith(base + '/') and os.path.isfile(r[1]) for r in rows), rows
+        return sorted(os.path.relpath(r[1], base) for r in rows)
+
+    absolute = placed(run(album('a'), os.path.join(tmp, 'out-a')), os.path.join(tmp, 'out-a'))
+    assert absolute == ['Band/Record/Band - Record - %02d - Song %d.mp3' % (n, n)
+                        for n in (1, 2)], absolute
+    assert placed(run('.', '../../../out-b', cwd=album('b')), os.path.join(tmp, 'out-b')) == absolute
+    album('c')
+    album('d')
+    whole = placed(run(os.path.join(tmp, 'c'), os.path.join(tmp, 'out-c')), os.path.join(tmp, 'out-c'))
+    assert placed(run('d', 'out-d', cwd=tmp), os.path.join(tmp, 'out-d')) == whole
+
+    # fennick-bench add alike: the values of "add ." are those of the absolute folder.
+    def proposals(folder, cwd=None):
+        out = subprocess.run([bench, 'add', folder, '--no-db'], capture_output=True, check=True,
+                             text=True, cwd=cwd).stdout
+        return [line.split('\t')[1:] for line in out.splitlines()[1:] if not line.startswith('#')]
+    named = proposals(album('e'))
+    assert [row[:2] for row in named] == [['Band', 'Record']] * 2, named
+    assert proposals('.', cwd=album('f')) == named
 
     base = os.path.join(tmp, 'music')
     rows = run(os.path.join(tmp, 'in'), base)

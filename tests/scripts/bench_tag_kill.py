@@ -1,11 +1,19 @@
 #!/usr/bin/python3
-# fennick-bench tag moving files to another file system, killed with SIGKILL at several
-# moments: afterwards every file's audio is present exactly once under a full-size file (a
-# copy in the middle is only ever a hidden temporary), and a second run finishes the work.
+# fennick-bench tag moving files to another file system, killed with SIGKILL, from disk to a
+# tmpfs and from a tmpfs to disk, among files whose new names collide ("Song", "Song (2)",
+# "Song (3)"):
+# - at a moment drawn from the length of a whole run, and
+# - exactly between a copy taking its name and the removal of its source (strace stops the
+#   program as it is about to remove its k-th file),
+# each round followed by a second run over the sources and a third over the base folder.
+# After the kill every audio is present whole under a final name (a copy in the middle is only
+# ever a hidden temporary); after the second run every audio is in the base folder exactly
+# once, none left behind or doubled; after the third no temporary file or move mark is left.
 # The second file system is a tmpfs mounted for the test (we run as root) or /dev/shm; where
 # neither is on another file system the test is skipped (exit 77) with the reason.
 import hashlib
 import os
+import random
 import shutil
 import signal
 import subprocess
@@ -14,8 +22,11 @@ import tempfile
 import time
 
 bench = sys.argv[1]
-FILES = 40
-FRAMES = 3000  # 417-byte frames: about 1.2 MB a file
+FILES = 12  # in groups of three that are given one name
+FRAMES = 600  # 417-byte frames: about 250 KB a file
+MARK = 'user.verbeno.source'
+TIMED_ROUNDS = 27  # a direction
+EXACT_ROUNDS = 27  # a direction; FILES kill points, cycled
 
 
 def v1(title, track):
@@ -59,6 +70,10 @@ def census(roots, wanted):
     return seen
 
 
+def walk_files(root):
+    return [os.path.join(folder, name) for folder, _, names in os.walk(root) for name in names]
+
+
 def other_file_system(tmp):
     """A folder on another file system than tmp, and how to let go of it."""
     mount = os.path.join(tmp, 'other')
@@ -74,6 +89,127 @@ def other_file_system(tmp):
     return None, None
 
 
+def keeps_marks(folder):
+    """Whether the file system of folder keeps our move mark (user extended attributes)."""
+    probe = os.path.join(folder, 'probe')
+    open(probe, 'wb').close()
+    try:
+        os.setxattr(probe, MARK, b'x')
+        return True
+    except OSError:
+        return False
+    finally:
+        os.unlink(probe)
+
+
+def make_sources(root, name):
+    src = os.path.join(root, name, 'Album')
+    os.makedirs(src)
+    for n in range(FILES):
+        with open(os.path.join(src, 'f%02d.mp3' % n), 'wb') as f:
+            f.write(audio(n) + v1('Song %d' % (n // 3), n // 3 + 1))
+    return src
+
+
+def tag(src, base):
+    subprocess.run([bench, 'tag', src, base], check=True, stdout=subprocess.DEVNULL)
+
+
+class Totals:
+    def __init__(self):
+        self.rounds = 0
+        self.lost = 0
+        self.doubled = 0
+        self.in_window = 0
+        self.in_work = 0
+
+
+def round_(totals, wanted, src, base, kill, marks):
+    """One round: the killed run, the run after it, the run over the base folder."""
+    root = os.path.dirname(src)
+    kill(root, base)
+    totals.rounds += 1
+    left = len(os.listdir(src))
+    totals.in_work += 0 < left < FILES
+    seen = census([root, base], wanted)
+    for digest, paths in seen.items():
+        n = wanted[digest]
+        assert paths, 'audio %d lost by the kill' % n
+        if len(paths) == 2 and any(p.startswith(src) for p in paths):
+            # Killed between the copy's rename into place and the removal of the source.
+            totals.in_window += 1
+            continue
+        assert len(paths) == 1, 'audio %d under %d full files: %s' % (n, len(paths), paths)
+
+    # The next run finishes the work: every audio in the base folder, once.
+    tag(root, base)
+    seen = census([root, base], wanted)
+    for digest, paths in seen.items():
+        n = wanted[digest]
+        totals.lost += not paths
+        assert paths, 'audio %d lost' % n
+        assert all(p.startswith(base) for p in paths), paths
+        if len(paths) > 1:
+            totals.doubled += 1
+            # Only a file system that keeps no mark still leaves a stopped move twice.
+            assert not marks, 'audio %d twice: %s' % (n, paths)
+    assert os.listdir(src) == [], os.listdir(src)
+
+    # A run over the tagged files reaches every name, and removes what nobody holds even where
+    # the file already has its name and tags: temporaries and the marks of moves now done.
+    tag(base, base)
+    stale = [p for p in walk_files(base) if is_temporary(os.path.basename(p))]
+    assert stale == [], stale
+    marked = [p for p in walk_files(base) if MARK in os.listxattr(p)] if marks else []
+    assert marked == [], marked
+    seen = census([base], wanted)
+    assert all(len(paths) == 1 for paths in seen.values()) or not marks, seen
+    shutil.rmtree(root)
+    shutil.rmtree(base)
+
+
+def direction(name, from_root, to_root, strace, whole, totals):
+    wanted = {hashlib.md5(audio(n)).hexdigest(): n for n in range(FILES)}
+    marks = keeps_marks(to_root)
+    if not marks:
+        print('%s: the target file system keeps no extended attributes: a move stopped after its '
+              'copy is finished as before, by a second copy' % name)
+    rng = random.Random(47)
+    before = totals.in_window
+
+    def timed(delay):
+        def kill(src, base):
+            p = subprocess.Popen([bench, 'tag', src, base], stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+            time.sleep(delay)
+            p.send_signal(signal.SIGKILL)
+            p.wait()
+        return kill
+
+    def before_removal(k):
+        # Each move to another file system removes its source with one unlink, after its copy
+        # has taken its name: the program dies as it makes the k-th.
+        def kill(src, base):
+            subprocess.run([strace, '-f', '-qq', '-o', '/dev/null', '-e', 'trace=unlink',
+                            '-e', 'inject=unlink:signal=KILL:when=%d' % k, bench, 'tag', src, base],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return kill
+
+    for r in range(TIMED_ROUNDS):
+        src = make_sources(from_root, '%s-t%d' % (name, r))
+        round_(totals, wanted, src, os.path.join(to_root, 'music-%s-t%d' % (name, r)),
+               timed(whole * rng.uniform(0.02, 0.98)), marks)
+    exact = 0
+    if strace:
+        for r in range(EXACT_ROUNDS):
+            src = make_sources(from_root, '%s-e%d' % (name, r))
+            round_(totals, wanted, src, os.path.join(to_root, 'music-%s-e%d' % (name, r)),
+                   before_removal(r % FILES + 1), marks)
+            exact += 1
+        # Every exact kill fell between a copy and the removal of its source.
+        assert totals.in_window - before >= exact, (totals.in_window - before, exact)
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         other, release = other_file_system(tmp)
@@ -87,73 +223,27 @@ def main():
             release()
 
 
-def make_sources(tmp, name):
-    src = os.path.join(tmp, name, 'Album')
-    os.makedirs(src)
-    for n in range(FILES):
-        with open(os.path.join(src, 'f%02d.mp3' % n), 'wb') as f:
-            f.write(audio(n) + v1('Song %d' % n, n + 1))
-    return src
-
-
 def run(tmp, other):
-    wanted = {hashlib.md5(audio(n)).hexdigest(): n for n in range(FILES)}
-    # How long a whole run takes here, so that the kills fall inside the work.
-    src = make_sources(tmp, 'timing')
+    disk = os.path.join(tmp, 'disk')
+    os.makedirs(disk)
+    # How long a whole run takes here, so that the timed kills fall inside the work.
+    src = make_sources(disk, 'timing')
     started = time.monotonic()
-    subprocess.run([bench, 'tag', os.path.dirname(src), os.path.join(other, 'timing')],
-                   check=True, stdout=subprocess.DEVNULL)
+    tag(os.path.dirname(src), os.path.join(other, 'timing'))
     whole = time.monotonic() - started
-    shutil.rmtree(os.path.join(tmp, 'timing'))
+    shutil.rmtree(os.path.dirname(src))
     shutil.rmtree(os.path.join(other, 'timing'))
 
-    caught = 0
-    for attempt in range(10):
-        delay = whole * (attempt + 0.5) / 10
-        src = make_sources(tmp, 'in%d' % attempt)
-        base = os.path.join(other, 'music%d' % attempt)
-        p = subprocess.Popen([bench, 'tag', os.path.dirname(src), base],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(delay)
-        p.send_signal(signal.SIGKILL)
-        p.wait()
-        if p.returncode == -signal.SIGKILL:
-            left = len(os.listdir(src))
-            caught += 0 < left < FILES
-        seen = census([os.path.dirname(src), base], wanted)
-        for digest, paths in seen.items():
-            n = wanted[digest]
-            if len(paths) == 2 and any(path.startswith(src) for path in paths):
-                # Killed between the copy's rename into place and the removal of the source:
-                # two whole copies, nothing lost.  A window of a few microseconds.
-                print('audio %d twice (killed between rename and delete): %s' % (n, paths))
-                continue
-            assert len(paths) == 1, 'audio %d under %d full files: %s' % (n, len(paths), paths)
-
-        # A second run finishes the work: every file in the base folder, once.
-        subprocess.run([bench, 'tag', os.path.dirname(src), base], check=True,
-                       stdout=subprocess.DEVNULL)
-        seen = census([os.path.dirname(src), base], wanted)
-        for digest, paths in seen.items():
-            assert len(paths) >= 1 and all(path.startswith(base) for path in paths), paths
-        assert os.listdir(src) == [], os.listdir(src)
-        # The copy the killed run was making is gone (the second run made that file anew); the
-        # temporary of a tag rewrite it was making lies beside a file that had already left
-        # the source folder, so that run did not reach it.
-        stale = [name for _, _, names in os.walk(base) for name in names if is_temporary(name)]
-        assert len(stale) <= 1, stale
-        # A run over the tagged files reaches every name, and removes what nobody holds even
-        # where the file already has its name and tags.
-        subprocess.run([bench, 'tag', base, base], check=True, stdout=subprocess.DEVNULL)
-        stale = [name for _, _, names in os.walk(base) for name in names if is_temporary(name)]
-        assert stale == [], stale
-        seen = census([base], wanted)
-        for digest, paths in seen.items():
-            assert len(paths) >= 1, paths
-        shutil.rmtree(os.path.dirname(src))
-        shutil.rmtree(base)
-    print('ok: a whole run takes %.0f ms; %d of 10 kills fell in the middle of the work'
-          % (whole * 1000, caught))
+    strace = shutil.which('strace')
+    if strace is None:
+        print('strace is missing: only kills at a random moment')
+    totals = Totals()
+    direction('disk-to-tmpfs', disk, other, strace, whole, totals)
+    direction('tmpfs-to-disk', other, disk, strace, whole, totals)
+    print('%d rounds (a whole run takes %.0f ms): %d kills fell in the middle of the work, %d '
+          'between a copy and the removal of its source; after the next run %d audio lost, %d '
+          'doubled' % (totals.rounds, whole * 1000, totals.in_work, totals.in_window, totals.lost,
+                       totals.doubled))
     return 0
 
 

@@ -19,6 +19,11 @@ void FaultyFileOps::shortNth(Op op, int nth)
     m_plans.append({op, m_calls[op] + nth, m_calls[op] + nth, 0});
 }
 
+void FaultyFileOps::stopAtNth(Op op, int nth)
+{
+    m_plans.append({op, m_calls[op] + nth, m_calls[op] + nth, stopHere});
+}
+
 void FaultyFileOps::failWritesAfter(qint64 byteLimit)
 {
     m_writeLimit = m_written + byteLimit;
@@ -56,6 +61,8 @@ bool FaultyFileOps::injected(Op op, bool *shortTransfer)
     for (const Plan &p : m_plans) {
         if (p.op != op || n < p.from || (p.to >= 0 && n > p.to))
             continue;
+        if (p.error == stopHere)
+            stop();
         if (p.error == 0) {
             if (shortTransfer)
                 *shortTransfer = true;
@@ -170,6 +177,11 @@ bool FaultyFileOps::renameReplace(const QString &from, const QString &to)
 bool FaultyFileOps::link(const QString &from, const QString &to)
 {
     return !injected(Link) && FileOps::link(from, to);
+}
+
+bool FaultyFileOps::markMove(int fd, const QByteArray &mark)
+{
+    return !injected(MarkMove) && FileOps::markMove(fd, mark);
 }
 
 bool FaultyFileOps::mkdir(const QString &path, mode_t mode)

@@ -15,7 +15,7 @@ class FaultyFileOps : public fileops::FileOps
 {
 public:
     enum Op { Open, Read, Write, Seek, Truncate, Fsync, Close, Stat, Rename, RenameReplace, Link,
-              Mkdir, Unlink, Chmod, Chown, OpCount };
+              Mkdir, Unlink, Chmod, Chown, MarkMove, OpCount };
 
     // The nth call (1-based, counted from now) of op fails with error.
     void failNth(Op op, int nth, int error = EIO);
@@ -35,6 +35,8 @@ public:
     // limit, then every descriptor opened through this seam is closed (as the kernel does
     // at a kill, which also lets go of their locks) and Stopped is thrown.
     void stopAfterWrites(qint64 byteLimit);
+    // The program is stopped so (Stopped thrown) at the nth call of op, before it happens.
+    void stopAtNth(Op op, int nth);
     bool stopped() const { return m_stopped; }
     // Forget every plan and count.
     void reset();
@@ -60,6 +62,7 @@ public:
 protected:
     bool renameat2NoReplace(const QString &from, const QString &to) override;
     bool link(const QString &from, const QString &to) override;
+    bool markMove(int fd, const QByteArray &mark) override;
 
 private:
     struct Plan
@@ -67,13 +70,14 @@ private:
         Op op;
         int from;     // first failing call
         int to;       // last failing call, or -1 for "every call after"
-        int error;    // 0: a short transfer instead of an error
+        int error;    // 0: a short transfer instead of an error; stopHere: a stop
     };
     // Counts the call; true (with errno set) when it must fail; *shortTransfer when it
     // must move fewer bytes instead.
     bool injected(Op op, bool *shortTransfer = nullptr);
 
     void stop();
+    static constexpr int stopHere = -1;
 
     std::array<int, OpCount> m_calls {};
     qint64 m_stopLimit = -1;
