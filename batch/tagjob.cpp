@@ -252,6 +252,10 @@ bool FileJob::worthTagging()
         fail(Step::NoAudio, QString());
         return false;
     }
+    if (!ID3v2EndIsSure(src, m_set)) {
+        fail(Step::Tags, QString());
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/files/mp3file.h"
 #include "core/tags/bytesource.h"
 #include "core/tags/id3v1.h"
+#include "core/tags/id3v2reader.h"
 #include "core/tags/id3v2writer.h"
 #include "core/tags/mpeginfo.h"
 #include "platform/asciichars.h"
@@ -156,6 +157,15 @@ bool HoldsAudioToTag(const QString &path)
 {
     const FileByteSource source(path);
     return !source.isOpen() || HasMPEGAudio(source);
+}
+
+bool ID3v2EndIsSure(const QString &path, const TagJobSettings &settings)
+{
+    const int v2 = settings.id3v2WriteMode;
+    if (v2 != 0 && v2 != 2)
+        return true;
+    const FileByteSource source(path);
+    return !source.isOpen() || EstablishedID3v2Size(source) >= 0;
 }
 
 bool WriteFileTags(const QString &path, const TagRecord &record, const TagJobSettings &settings,

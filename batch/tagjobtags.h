@@ -19,6 +19,13 @@ bool TagStepActs(const TagJobSettings &settings);
 // rewrite would drop them).  A file that does not open passes: its write fails and says so.
 bool HoldsAudioToTag(const QString &path);
 
+// Whether the settings' ID3v2 step could replace the file's ID3v2 tag: false where they write
+// or remove one and the old tag's end cannot be established (a size that took in audio
+// frames).  Such a write is refused; the job tells it before the file is moved or renamed, so
+// that a refused file stays where it was, rather than take a name built from bytes of its
+// audio read as its title.  A file that does not open passes, as above.
+bool ID3v2EndIsSure(const QString &path, const TagJobSettings &settings);
+
 // ID3v1 first, then (only when it went through) ID3v2 with the chosen version.  True when
 // every step went through.  On false the file is byte for byte as it was: an ID3v1 step that
 // went through is undone when the ID3v2 step fails, so a failed file is never half-tagged.

@@ -236,6 +236,10 @@ protected:
         for (const QString &path : paths) {
             if (way == Way::TagJob) {
                 const auto [ok, now] = tagJob(path, dir + QStringLiteral("music%1/").arg(out.size()));
+                // A refused file keeps its name and place: a name built from audio bytes read
+                // as its title is no better than the old one.
+                if (!ok)
+                    EXPECT_EQ(now, path) << "a refused file was moved";
                 out << qMakePair(ok, readFile(now));
             } else {
                 const bool ok = benchWrite(path, way == Way::WriteV23 ? 3 : 4);
