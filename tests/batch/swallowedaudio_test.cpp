@@ -329,8 +329,8 @@ TEST_F(SwallowedAudio, LastFrameTakingWholeAudioFramesIsRefusedOrKeepsThemInside
         const QString key = QString::fromLatin1(rows[judged[i].first].id);
         const QJsonObject before = mutagenframes::keptFrames(read[i]);
         EXPECT_EQ(mutagenframes::keptFrames(read[i + 1]), before) << paths[i + 1].toStdString();
-        EXPECT_TRUE(std::any_of(before.keys().begin(), before.keys().end(),
-                                [&](const QString &k) { return k.startsWith(key); }));
+        const QStringList keys = before.keys();
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const QString &k) { return k.startsWith(key); }));
     }
 }
 

@@ -721,7 +721,8 @@ TEST(TagJob, MoveToAnotherFileSystem)
 // --- files the job must not tag, tags it cannot write --------------------------------------
 
 // A file without MPEG audio, or whose old tag has no sure end, is never reported done: it
-// gets its own failure row and keeps every byte.  Files without audio are not even moved.
+// gets its own failure row and keeps every byte, and is not even moved: a name built from a
+// title that took in audio bytes would be no better than the old one.
 TEST(TagJob, FilesWithoutAudioOrWithAnUnsureTagFailAndKeepEveryByte)
 {
     using namespace id3fixtures;
@@ -740,7 +741,7 @@ TEST(TagJob, FilesWithoutAudioOrWithAnUnsureTagFailAndKeepEveryByte)
         {"a tag and nothing else", tag(3, frames, 0, 100), "13/7/0", false},
         {"a text behind an ID3v1 tag", QByteArray("not audio") + id3v1("T", "A"), "13/7/0", false},
         {"a tag whose size takes in the start of the audio", tooLarge + fakeAudio(2085) + id3v1("T", "A"),
-         "13/1/18", true},
+         "13/1/18", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1141,7 +1142,8 @@ TEST(TagJob, FreeFormatAudioIsTaggedAndADamagedSizeCostsNoAudio)
         const QByteArray before = head + audio;
         s.add("a.mp3", "Song", before);
         const batch::TagJobOutcome out = s.run();
-        const QString now = s.base + "Artist/Song.mp3";
+        // A refused file stays where it was.
+        const QString now = c.code.isEmpty() ? s.base + "Artist/Song.mp3" : s.src + "a.mp3";
         // A run where every file went through resets the list.
         const QList<Entry> &entries = s.files.released ? s.files.releasedEntries : s.files.entries;
         ASSERT_EQ(entries.size(), 1);
