@@ -486,8 +486,9 @@ MOTORHEAD = ("Motörhead", "Motörhead",
 def threepieces(c):
     compilation(c, "Various Artists/Alt Rock 90s (2001)", "Alt Rock 90s", ALT_ROCK)
     compilation(c, "VA/Demo Tapes", "Demo Tapes",
-                [("Copper Fox", "Demo"), ("Marrow Lane", "Acoustic"), ("Ruby Hart", "Remix"), ("Saltmarsh", "Edit"),
-                 ("Ada Quinn", "Half-Light"), ("Felix Stone", "Low Tide"), ("Oskar Berg", "Radio")])
+                [("Copper Fox", "Demo"), ("Marrow Lane", "Porch Light"), ("Ruby Hart", "Wild Geese"),
+                 ("Saltmarsh", "Edit"), ("Ada Quinn", "Half-Light"), ("Felix Stone", "Low Tide"),
+                 ("Oskar Berg", "Cold Water")])
     for artist, album, titles in (BRIGHTEN, LIVE_THROUGH):
         c.album("Music/%s/%s" % (artist, album), artist, album, titles, "%(nn)s - %(artist)s - %(title)s")
     c.album("Lantern Row/Field Songs", "Lantern Row", "Field Songs",
@@ -523,9 +524,8 @@ def soundtracks(c):
 STORE_PIECES = ["Original Mix", "Extended Mix", "Album Version", "Live at Wembley", "Club Mix", "Radio Mix",
                 "Mono Version", "Stereo Version", "Live Version", "Acoustic Version", "Demo Version",
                 "Remastered Version", "2011 Remastered Version", "2003 Digital Remaster", "Edit", "Instrumental",
-                "Remix", "Live in Tokyo 1985", "Live from the Forum", "Dub Mix", "Unplugged",
-                "Deluxe Edition Bonus Track",
-                "Session Take", "Single Edit", "Remastered 2020"]
+                "Remix", "Live in Tokyo 1985", "Live from the Forum", "Dub Mix", "Unplugged", "Bonus Track",
+                "Live at the BBC", "Single Edit", "Remastered 2020"]
 TIDES = ["Undertow", "Riptide", "Sandbar", "Lighthouse", "Breakwater", "Rockpool", "Spring Tide", "Sea Glass",
          "Anchor", "Harbour Wall", "Low Water", "Slipway", "Tidemark", "Driftwood", "Foghorn", "Sea-Change",
          "Jetty", "Salt Spray", "Shingle", "Ebb-Tide Blues", "Mooring", "Crosscurrent", "Whitecaps", "Spindrift",
