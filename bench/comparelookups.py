@@ -21,7 +21,8 @@ were right and became wrong (a value that differs from the truth and carries no 
 and the files that became unsure (an item of artist, album, title and track gained a doubt
 mark) and became sure (an item lost its mark), with counts.  A file one build lists and the
 other does not is "unlisted" on that side; a right file no longer listed counts as made wrong.
-The real-looking libraries lie in a folder named "Music", which is added whole.  --out writes
+The real-looking libraries lie in a folder named "Music", which is added whole; real-all holds
+them all, each case in a folder of its own.  --out writes
 every changed line and those three lists to DIR as tab-separated files.  Exits 1 where a right file became wrong."""
 
 import argparse
@@ -186,6 +187,13 @@ def generated(root, name):
         import genhardcases
         for path, _, artist, album, title, _ in genhardcases.generate(root):
             truth[os.path.relpath(path, root)] = (artist, album or None, title, 0)
+    elif name == 'real-all':
+        # Every real-looking case in one library, each in a folder of its own between the
+        # added folder and the artists' (as "Music/CDs/Artist/Album/").
+        import genrealalbums
+        for case in REAL_CASES:
+            for rel, want in genrealalbums.generate_case(os.path.join(root, case), case).items():
+                truth[os.path.join(case, rel)] = want
     elif name.startswith('real-'):
         import genrealalbums
         truth = genrealalbums.generate_case(root, name[5:])
@@ -595,7 +603,8 @@ def main(argv):
     disc_host = '127.0.0.1:%d' % disc_server.server_address[1]
 
     all_layouts = layouts(rels)
-    collections = ['gen-1', 'gen-2', 'hard'] + list(all_layouts.keys()) + ['real-' + c for c in REAL_CASES]
+    collections = ['gen-1', 'gen-2', 'hard'] + list(all_layouts.keys()) + ['real-' + c for c in REAL_CASES] + \
+        ['real-all']
     if args.only:
         unknown = set(args.only) - set(collections)
         if unknown:
