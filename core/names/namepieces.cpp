@@ -975,8 +975,19 @@ private:
                 return hyphens.At[h];
             }
         }
-        if (!numeric::trimBlanks(m_surroundings.FoldersArtist).isEmpty())
+        // "Foals-Spanish Sahara" among "Artist - Title" names is cut as they are, doubtfully,
+        // whatever folder holds them.
+        if (hyphens.Bare && m_surroundings.ArtistTitleNames && !foldersNameAnother(hyphens.Before.last())) {
+            m_shapeDoubt = true;
+            return hyphens.At.last();
+        }
+        const QString foldersArtist = numeric::trimBlanks(m_surroundings.FoldersArtist);
+        if (!foldersArtist.isEmpty()) {
+            // "ABBA Voulez-Vous" below "ABBA/": the name may begin with the artist, and its
+            // title is as doubtful as a cut would be.
+            m_shapeDoubt = hyphens.Bare && m_name.startsWith(foldersArtist + u' ', Qt::CaseInsensitive);
             return -1;
+        }
         const bool shaped = shapedFolder();
         // Uncut, the name is the title, as doubtful as a cut would be where it may as well
         // begin with an artist: "Artist-Title" written without blanks, or an artist the

@@ -1101,6 +1101,10 @@ const FileSpec kLibraryFiles[] = {
     {"Music/Foals-Holy Fire/02 - Inhaler.mp3"},
     {"Madonna/Music/01 - Music.mp3"},
     {"Madonna/Music/02 - Impressive Instant.mp3"},
+    {"Copper Fox/Hits/01 - Kindling.mp3"},
+    {"Copper Fox/Hits/02 - Salt.mp3"},
+    {"Copper Fox/New/01 - Ember.mp3"},
+    {"Copper Fox/New/02 - Long Road.mp3"},
 };
 
 class AddJobLibraries : public AddJobValues, public ::testing::WithParamInterface<bool>
@@ -1210,6 +1214,10 @@ TEST_P(AddJobLibraries, ALibraryAddedWhole)
         // A container's name in the album position keeps its album.
         {{"Madonna/Music/02 - Impressive Instant.mp3", "Madonna", "Music", "Impressive Instant", "02", "4,4,0,0"},
          {"Madonna/Music/02 - Impressive Instant.mp3", "Madonna", "Music", "Impressive Instant", "02", "4,4,0,0"}},
+        {{"Copper Fox/Hits/02 - Salt.mp3", "Copper Fox", "Hits", "Salt", "02", "4,4,0,0"},
+         {"Copper Fox/Hits/02 - Salt.mp3", "Copper Fox", "Hits", "Salt", "02", "4,4,0,0"}},
+        {{"Copper Fox/New/01 - Ember.mp3", "Copper Fox", "New", "Ember", "01", "4,4,0,0"},
+         {"Copper Fox/New/01 - Ember.mp3", "Copper Fox", "New", "Ember", "01", "4,4,0,0"}},
     };
     expectRows(rows, std::size(rows));
 }

@@ -421,6 +421,7 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         bool various = false; // a folder of various artists above
         bool alone = false;   // the only name of its folder
         bool shaped = false;  // nine in ten names of the folder have the name's shape
+        bool artistTitle = false; // most names of the folder read "Artist - Title"
     };
     const struct
     {
@@ -446,6 +447,14 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         {"11 - ABBA-Suzy-Hang-Around", {}, {"ABBA"}, {}, false, {"11/3", "ABBA/-1/?", "Suzy-Hang-Around/-1/?"}},
         {"01 - Lantern Row-Porch Light", {}, {"Lantern Row"}, {"Tapes"}, false,
          {"01/3", "Lantern Row/-1/?", "Porch Light/-1/?"}},
+        // An "X-Y" name among "Artist - Title" names is cut as they are, doubtfully; below the
+        // folders' artist a name that begins with it keeps its title, doubtful.
+        {"Foals-Spanish Sahara", {}, {}, {{}, false, false, false, true}, false, {"Foals/-1/?", "Spanish Sahara/-1/?"}},
+        {"Foals-Spanish Sahara", {}, {}, {"Shelf", false, false, false, true}, false,
+         {"Foals/-1/?", "Spanish Sahara/-1/?"}},
+        {"07 - Foals-Spanish Sahara", {}, {}, {{}, false, false, false, true}, false, {"07/3", "Foals-Spanish Sahara/-1"}},
+        {"ABBA Voulez-Vous", {}, {}, {"ABBA"}, false, {"ABBA Voulez-Vous/-1/?"}},
+        {"Tenth Avenue Freeze-Out", {}, {}, {"Bruce Springsteen"}, false, {"Tenth Avenue Freeze-Out/-1"}},
         {"03 - Lantern Row-Porch Light", {}, {}, {{}, true, false, true}, false,
          {"03/3", "Lantern Row/-1", "Porch Light/-1"}},
         {"Queen-Bohemian Rhapsody", {}, {}, {"Queen"}, false, {"Queen/-1", "Bohemian Rhapsody/-1"}},
@@ -488,6 +497,7 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         around.AloneInFolder = c.folders.alone;
         around.NumberedArtistHyphenNames = c.folders.shaped;
         around.BareArtistHyphenNames = c.folders.shaped;
+        around.ArtistTitleNames = c.folders.artistTitle;
         around.LevelsGiveArtistAndAlbum = c.levelsGive;
         around.GivenNames = c.given;
         const auto list = SplitIntoSubsets(QString::fromUtf8(c.name), 1, 2025, NoiseWords, around);
