@@ -211,8 +211,14 @@ SeparableRun separableRun(const QString &name, qsizetype start, qsizetype end, G
             return {start, start};
         return {from, to, true};
     }
-    if (end < name.size() && ascii::isDigit(name[end]) && end > from && !isWordChar(name[end - 1]))
+    if (end < name.size() && ascii::isDigit(name[end]) && end > from && !isWordChar(name[end - 1])) {
+        // As at a blank, an article before the number is the title's first word: "Radiohead The
+        // 15 Step" among "Radiohead The Airbag" names.
+        const QStringView words = QStringView(name).mid(from, end - from).trimmed();
+        if (endsWithArticle(words))
+            return {from, from + words.lastIndexOf(u' ')};
         return {from, end};
+    }
     // The blank right after the run counts: a run that ends with a word ends there.  Titles
     // that share their first words take them into the run: where the words up to an earlier
     // blank, and not those up to the last, name the artist, the cut falls there.
