@@ -121,7 +121,7 @@ void RunAddJob(JobHost &host, JobFileList &files, JobDatabase &db, JobMainWindow
     files.ensureSize(first + n);
     const qint32 savedNextFileID = files.NextFileID();
     ResetFolderStats();
-    SetAddedFolder(paths.mid(0, n));
+    SetAddedFolder(paths.mid(0, n), job.JobFolders);
     // The splits kept while counting serve this job's file objects only, however it ends.
     const auto releaseSplits = qScopeGuard([] { ReleaseFolderSplits(); });
 

@@ -18,10 +18,11 @@ void ProgressJob::ProgressSearch(const QStringList &paths, bool bSubDirs)
     JobPending = true;
 }
 
-void ProgressJob::ProgressAdd(const QStringList &paths, qint32 count)
+void ProgressJob::ProgressAdd(const QStringList &paths, qint32 count, const QStringList &folders)
 {
     JobPaths = paths;
     JobCount = count;
+    JobFolders = folders;
     ProgressMode = ModeAdd;
     JobPending = true;
 }
@@ -120,6 +121,7 @@ void RunSearchJob(JobHost &host)
     const QStringList paths = job.JobPaths;
     QStringList results;
     QStringList unreadable;
+    QStringList folders;
     qint32 found = 0;
     const QString countText = GetLangText(18, 2, 0);
     for (const QString &path : paths) {
@@ -127,6 +129,7 @@ void RunSearchJob(JobHost &host)
         if (::stat(pathnames::encodePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
             SearchFolderFiles(path, QStringLiteral(".mp3"), results, job.JobSubDirs, found, host,
                               countText, &unreadable);
+            folders << path;
         } else if (hasMp3Ending(path)) {
             // Taken as it stands: whether the file exists is the add job's concern.
             results.append(path);
@@ -142,6 +145,7 @@ void RunSearchJob(JobHost &host)
     job.JobPaths = results;
     job.JobCount = found;
     job.JobUnreadable = unreadable;
+    job.JobFolders = folders;
     host.unload();
 }
 

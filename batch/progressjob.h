@@ -35,10 +35,14 @@ struct ProgressJob {
     bool JobFinished = false;
     // After a search: the folders it could not read (see SearchFolderFiles).
     QStringList JobUnreadable;
+    // After a search: the folders among its paths (the folders the user chose).  For the add
+    // job: the folders whose files it adds, which name no artist above them; none where the
+    // files were chosen one by one.
+    QStringList JobFolders;
 
     // The setters store their arguments and mark the job pending; none of them runs anything.
     void ProgressSearch(const QStringList &paths, bool bSubDirs);
-    void ProgressAdd(const QStringList &paths, qint32 count);
+    void ProgressAdd(const QStringList &paths, qint32 count, const QStringList &folders = {});
     void ProgressLookup(qint32 source, bool bOfficial);
     void ProgressTag(bool bAll);
     void ProgressLoadInternalDB();

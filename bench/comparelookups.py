@@ -7,14 +7,23 @@ CDDB server do, from that same source, the way a text search does: every release
 artist whose names hold the words asked, in the source's order (compilations, live albums and
 numbered albums among them).  The naming styles run offline only.
 
-    comparelookups.py BEFORE_BENCH AFTER_BENCH [--source FILE] [--only NAME]... [--offline]
+Each collection is added whole (its top folder, holding several top folders, as DIR) and, offline,
+folder by folder as a user adds part of a library: each of its top folders as DIR (add-tops),
+each folder holding files as DIR (add-albums), and each folder that holds no files and one
+folder holding them, an artist's folder with one album, as DIR (add-artist); each with the
+built-in database and without (-nodb).  --whole leaves the folder-by-folder ways out.
+
+    comparelookups.py BEFORE_BENCH AFTER_BENCH [--source FILE] [--only NAME]... [--offline] [--whole]
                       [--show] [--wrong] [--jobs N] [--examples N] [--out DIR]
 
 Prints, per collection and way, the lines that changed, by kind, then every file whose values
 were right and became wrong (a value that differs from the truth and carries no doubt mark),
 and the files that became unsure (an item of artist, album, title and track gained a doubt
-mark) and became sure (an item lost its mark), with counts.  --out writes every changed line
-and those three lists to DIR as tab-separated files.  Exits 1 where a right file became wrong."""
+mark) and became sure (an item lost its mark), with counts.  A file one build lists and the
+other does not is "unlisted" on that side; a right file no longer listed counts as made wrong.
+The real-looking libraries lie in a folder named "Music", which is added whole; real-all holds
+them all, each case in a folder of its own.  --out writes
+every changed line and those three lists to DIR as tab-separated files.  Exits 1 where a right file became wrong."""
 
 import argparse
 import http.server
@@ -64,8 +73,11 @@ SPLIT_FROM = 12  # releases of this many tracks or more are laid out, and served
 # gendbfolders.py's styles, each a collection "dbs-STYLE", run offline only.
 NAMING_STYLES = ['nodash', 'nodashword', 'dotted', 'thetitle', 'parent', 'albumonly', 'discdash', 'junk',
                  'artisttitle']
-REAL_CASES = ['plain', 'version', 'titleonly', 'digits', 'shared', 'artistalbum', 'various', 'rawnames',
-              'rawabove']
+REAL_CASES = ['plain', 'version', 'titleonly', 'digits', 'shared', 'artistalbum', 'various', 'mixes', 'flat',
+              'threepieces', 'soundtracks', 'stores', 'hyphenfolders', 'albumnames', 'numbers', 'tagtitles', 'bytes']
+ONLINE_WAYS = ('add-musicbrainz', 'add-cddb')
+# The ways that add part of a collection: (way, the folders it adds one by one).
+PART_WAYS = ['add-tops', 'add-albums', 'add-artist']
 
 
 # --- layouts: {path: truth}, truth = (artist, album, title, track) ----------------------------
@@ -155,12 +167,6 @@ def layouts(rels):
     }
 
 
-def shown(path):
-    """A path as every build prints it: a byte of a name that is not UTF-8 (kept by Python's
-    surrogateescape) as "?", as builds wrote it before they printed paths by their bytes."""
-    return re.sub('[\udc80-\udcff]', '?', path)
-
-
 def write_layout(root, truth):
     for rel in truth:
         path = os.path.join(root, rel)
@@ -181,9 +187,16 @@ def generated(root, name):
         import genhardcases
         for path, _, artist, album, title, _ in genhardcases.generate(root):
             truth[os.path.relpath(path, root)] = (artist, album or None, title, 0)
+    elif name == 'real-all':
+        # Every real-looking case in one library, each in a folder of its own between the
+        # added folder and the artists' (as "Music/CDs/Artist/Album/").
+        import genrealalbums
+        for case in REAL_CASES:
+            for rel, want in genrealalbums.generate_case(os.path.join(root, case), case).items():
+                truth[os.path.join(case, rel)] = want
     elif name.startswith('real-'):
         import genrealalbums
-        truth = {shown(rel): want for rel, want in genrealalbums.generate_case(root, name[5:]).items()}
+        truth = genrealalbums.generate_case(root, name[5:])
     return truth
 
 
@@ -389,19 +402,80 @@ def settings(path, source):
             f.write('"%s"\r\n%s\r\n' % (key, value))
 
 
-def run(bench, args, root):
+def files_of(root):
+    """Every .mp3 under root, relative to it (names that are not UTF-8 as os.walk gives them)."""
+    return sorted(os.path.relpath(os.path.join(d, n), root) for d, _, names in os.walk(root)
+                  for n in names if n.lower().endswith('.mp3'))
+
+
+def shown(text):
+    """A name as the bench prints it where its bytes are not UTF-8: each stray byte a "?"."""
+    return os.fsencode(text).decode('utf-8', 'replace').replace('\ufffd', '?')
+
+
+def skeleton(text):
+    """A name with every run of letters beyond ASCII, stray bytes, "?" and "\\xNN" escapes as one
+    "*": how a build that prints such names its own way still finds them."""
+    return re.sub(r'(\\x[0-9A-Fa-f]{2}|[^\x00-\x7f]|\?)+', '*', text)
+
+
+class Paths:
+    """Finds a collection's file from the path a bench printed for it."""
+
+    def __init__(self, root):
+        self.root = root
+        self.exact = {}
+        self.loose = {}
+        for rel in files_of(root):
+            self.exact[rel] = rel
+            self.exact.setdefault(shown(rel), rel)
+            self.loose.setdefault(skeleton(shown(rel)), []).append(rel)
+
+    def find(self, printed):
+        for base in (self.root, shown(self.root)):
+            if printed.startswith(base + os.sep):
+                rel = printed[len(base) + 1:]
+                break
+        else:
+            return printed
+        if rel in self.exact:
+            return self.exact[rel]
+        loose = self.loose.get(skeleton(rel), [])
+        return loose[0] if len(loose) == 1 else printed
+
+
+def parts(root, way):
+    """The folders add-tops, add-albums or add-artist adds one by one."""
+    out = []
+    for d, dirs, names in os.walk(root):
+        dirs.sort()
+        files = [n for n in names if n.lower().endswith('.mp3')]
+        if d == root:
+            if way == 'add-tops':
+                out += [os.path.join(root, x) for x in dirs]
+            continue
+        if way == 'add-albums' and files:
+            out.append(d)
+        elif way == 'add-artist' and not files and len(dirs) == 1:
+            below = os.path.join(d, dirs[0])
+            if any(n.lower().endswith('.mp3') for n in os.listdir(below)):
+                out.append(d)
+    return out
+
+
+def run(bench, args, paths):
     env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
     for name in ('http_proxy', 'HTTP_PROXY', 'https_proxy', 'HTTPS_PROXY', 'all_proxy', 'ALL_PROXY'):
         env.pop(name, None)
     done = subprocess.run([bench] + args, capture_output=True, timeout=3600, env=env)
     assert done.returncode == 0, done.stderr.decode('utf-8', 'replace')
-    lines = done.stdout.decode('utf-8', 'surrogateescape').split('\n')
-    assert lines[0] == HEADER, lines[0]
+    lines = done.stdout.split(b'\n')
+    assert lines[0].decode('utf-8') == HEADER, lines[0]
     rows = {}
     for line in lines[1:]:
-        if line and not line.startswith('#'):
-            f = line.split('\t')
-            rows[shown(os.path.relpath(f[0], root))] = f[1:]
+        if line and not line.startswith(b'#'):
+            f = line.split(b'\t')
+            rows[paths.find(f[0].decode('utf-8', 'surrogateescape'))] = [x.decode('utf-8', 'replace') for x in f[1:]]
     return rows
 
 
@@ -424,9 +498,12 @@ def same(got, wanted, artist=False):
 
 
 def judge(row, want):
-    """'right', 'unsure' (a value differs or is empty but carries a doubt mark) or 'wrong'."""
+    """'right', 'unsure' (a value differs or is empty but carries a doubt mark) or 'wrong'; a
+    file the bench did not list is 'unlisted'."""
     if want is None:
         return None
+    if row is None:
+        return 'unlisted'
     artist, album, title, track = want
     marks = [int(d) for d in row[5].split(',')]
     state = 'right'
@@ -452,6 +529,8 @@ ITEMS = ['artist', 'album', 'title', 'track']
 
 
 def kind_of(old, new):
+    if old is None or new is None:
+        return 'listed' if old is None else 'unlisted'
     names = ['artist', 'album', 'title', 'track', 'year', 'doubt']
     changed = [names[k] for k in range(6) if old[k] != new[k]]
     sure_before = all(d == '0' for d in old[5].split(','))
@@ -466,6 +545,8 @@ def kind_of(old, new):
 
 def mark_moves(old, new):
     """(items that gained a doubt mark, items that lost theirs), of artist, album, title, track."""
+    if old is None or new is None:
+        return [], []
     before = [d != '0' for d in old[5].split(',')]
     after = [d != '0' for d in new[5].split(',')]
     gained = [ITEMS[k] for k in range(len(ITEMS)) if after[k] and not before[k]]
@@ -473,9 +554,11 @@ def mark_moves(old, new):
     return gained, lost
 
 
-def ways_of(name):
+def ways_of(name, whole):
     ways = ['propose', 'add', 'add-nodb']
-    return ways if name.startswith('dbs-') else ways + ['add-musicbrainz', 'add-cddb']
+    if not whole:
+        ways += [w + db for w in PART_WAYS for db in ('', '-nodb')]
+    return ways if name.startswith('dbs-') else ways + list(ONLINE_WAYS)
 
 
 def show_truth(want):
@@ -491,6 +574,7 @@ def main(argv):
     p.add_argument('--source', default=os.path.join(HERE, '..', 'data', 'musicdb.txt'))
     p.add_argument('--only', action='append', help='a collection to run (gen-1, real-plain, dbs-nodash ...)')
     p.add_argument('--offline', action='store_true', help='leave the ways against the local server out')
+    p.add_argument('--whole', action='store_true', help='add each collection whole only, not folder by folder')
     p.add_argument('--show', action='store_true', help='print each kind\'s example lines')
     p.add_argument('--wrong', action='store_true', help='list the files still wrong afterwards')
     p.add_argument('--jobs', type=int, default=max(2, (os.cpu_count() or 4) // 2),
@@ -499,6 +583,8 @@ def main(argv):
     p.add_argument('--examples', type=int, default=3, help='files shown per group of the unsure and sure lists')
     p.add_argument('--out', help='a folder for the full lists, tab-separated')
     args = p.parse_args(argv)
+    # Names that are not UTF-8 are printed with their stray bytes escaped.
+    sys.stdout.reconfigure(errors='backslashreplace')
     for bench in (args.before, args.after):
         # Without its database files beside it a bench's add runs as add --no-db, silently.
         missing = [n for n in ('metadata.dat', 'metaindex.dat')
@@ -517,13 +603,14 @@ def main(argv):
     disc_host = '127.0.0.1:%d' % disc_server.server_address[1]
 
     all_layouts = layouts(rels)
-    collections = ['gen-1', 'gen-2', 'hard'] + list(all_layouts.keys()) + ['real-' + c for c in REAL_CASES]
+    collections = ['gen-1', 'gen-2', 'hard'] + list(all_layouts.keys()) + ['real-' + c for c in REAL_CASES] + \
+        ['real-all']
     if args.only:
         unknown = set(args.only) - set(collections)
         if unknown:
             p.error('unknown collection: %s' % ', '.join(sorted(unknown)))
         collections = [c for c in collections if c in args.only]
-    ways = {name: [w for w in ways_of(name) if not (args.offline and w.startswith('add-') and w != 'add-nodb')]
+    ways = {name: [w for w in ways_of(name, args.whole) if not (args.offline and w in ONLINE_WAYS)]
             for name in collections}
     worse = []
     unsure, sure = [], []
@@ -535,6 +622,10 @@ def main(argv):
         truths, online, offline, shards = {}, [], [], {}
         for name in collections:
             root = os.path.join(tmp, name)
+            if name.startswith('real-'):
+                # The real-looking libraries lie in the folder users add: the library's own
+                # folder, whose name (a container's) gives no value, holds its top folders.
+                root = os.path.join(root, 'Music')
             os.makedirs(root)
             if name in all_layouts:
                 truths[name] = all_layouts[name]
@@ -548,54 +639,63 @@ def main(argv):
             commands = {'propose': ['propose'], 'add': ['add'], 'add-nodb': ['add', '--no-db'],
                         'add-musicbrainz': ['add', '--settings', options[0], '--host', h],
                         'add-cddb': ['add', '--settings', options[1], '--host', h]}
+            for way in PART_WAYS:
+                commands[way], commands[way + '-nodb'] = commands['add'], commands['add-nodb']
+            paths = Paths(root)
             for way in ways[name]:
-                is_online = way in ('add-musicbrainz', 'add-cddb')
+                is_online = way in ONLINE_WAYS
                 if is_online and name not in shards:
                     shards[name] = write_shards(root, root + '.shards')
+                if is_online:
+                    dirs = [(part, Paths(part)) for part in shards[name]]
+                elif way.replace('-nodb', '') in PART_WAYS:
+                    dirs = [(part, paths) for part in parts(root, way.replace('-nodb', ''))]
+                else:
+                    dirs = [(root, paths)]
                 for bench in (args.before, args.after):
-                    for part in shards[name] if is_online else [root]:
-                        job = ((name, way, bench, part), bench, commands[way][:1] + [part] + commands[way][1:], part)
+                    for part, found in dirs:
+                        job = ((name, way, bench, part), bench, commands[way][:1] + [part] + commands[way][1:], found)
                         (online if is_online else offline).append(job)
         # The online clients wait a second between requests: those runs go side by side, many
         # more at once than there are cores.
         with ThreadPoolExecutor(max_workers=args.online_jobs) as waiting, \
                 ThreadPoolExecutor(max_workers=args.jobs) as working:
-            futures = [(key, waiting.submit(run, bench, cmd, root)) for key, bench, cmd, root in online]
-            futures += [(key, working.submit(run, bench, cmd, root)) for key, bench, cmd, root in offline]
+            futures = [(key, waiting.submit(run, bench, cmd, found)) for key, bench, cmd, found in online]
+            futures += [(key, working.submit(run, bench, cmd, found)) for key, bench, cmd, found in offline]
             results = {}
             for key, f in futures:
                 results.setdefault(key[:3], {}).update(f.result())
         for name in collections:
             truth = truths[name]
             for way in ways[name]:
-                old = results[(name, way, args.before)]
-                new = results[(name, way, args.after)]
-                assert set(old) == set(new), name
+                old = results.get((name, way, args.before), {})
+                new = results.get((name, way, args.after), {})
+                listed = set(old) | set(new)
 
                 def move_of(q):
                     want = truth.get(q)
-                    return '%s->%s' % (judge(old[q], want), judge(new[q], want)) if want else 'no truth'
+                    return '%s->%s' % (judge(old.get(q), want), judge(new.get(q), want)) if want else 'no truth'
                 kinds = Counter()
                 examples = {}
-                for path in sorted(old):
-                    if old[path] == new[path]:
+                for path in sorted(listed):
+                    if old.get(path) == new.get(path):
                         continue
-                    key = (kind_of(old[path], new[path]), move_of(path))
+                    key = (kind_of(old.get(path), new.get(path)), move_of(path))
                     kinds[key] += 1
-                    examples.setdefault(key, (path, old[path], new[path]))
-                    entry = (name, way, path, key[0], key[1], old[path], new[path], truth.get(path))
+                    examples.setdefault(key, (path, old.get(path) or ['(unlisted)'], new.get(path) or ['(unlisted)']))
+                    entry = (name, way, path, key[0], key[1], old.get(path), new.get(path), truth.get(path))
                     changes.append(entry)
-                    if key[1].endswith('->wrong') and not key[1].startswith('wrong'):
+                    if key[1] == 'right->unlisted' or (key[1].endswith('->wrong') and not key[1].startswith('wrong')):
                         worse.append(entry)
-                    gained, lost = mark_moves(old[path], new[path])
+                    gained, lost = mark_moves(old.get(path), new.get(path))
                     if gained:
                         unsure.append(entry + ('+'.join(gained),))
                     if lost:
                         sure.append(entry + ('+'.join(lost),))
                 sure_to_unsure = sum(n for (k, _), n in kinds.items() if 'sure->unsure' in k)
-                states = Counter(judge(new[q], truth.get(q)) for q in new if truth.get(q))
+                states = Counter(judge(new.get(q), truth.get(q)) for q in listed if truth.get(q))
                 print('%-20s %-16s %5d files, %4d changed, %3d sure->unsure; after: %s'
-                      % (name, way, len(new), sum(kinds.values()), sure_to_unsure,
+                      % (name, way, len(listed), sum(kinds.values()), sure_to_unsure,
                          ', '.join('%s %d' % kv for kv in sorted(states.items()))))
                 for key, (path, o, n) in sorted(examples.items()):
                     print('    %4d  %-40s %-16s e.g. %s' % (kinds[key], key[0], key[1], path))
@@ -609,9 +709,12 @@ def main(argv):
     server.shutdown()
     disc_server.shutdown()
 
+    def values(row):
+        return ' | '.join(row) if row is not None else '(unlisted)'
+
     def line(e):
         return '%s %s: %s\n        before %s\n        after  %s\n        truth  %s' % (
-            e[0], e[1], e[2], ' | '.join(e[5]), ' | '.join(e[6]), show_truth(e[7]) if e[7] else '(none)')
+            e[0], e[1], e[2], values(e[5]), values(e[6]), show_truth(e[7]) if e[7] else '(none)')
 
     print('\nright -> wrong: %d' % len(worse))
     for e in worse:
@@ -634,11 +737,25 @@ def main(argv):
             ['after ' + c for c in HEADER.split('\t')[1:]] + ['truth']
         for file, entries, extra in (('changes.tsv', changes, []), ('right_to_wrong.tsv', worse, []),
                                      ('became_unsure.tsv', unsure, ['items']), ('became_sure.tsv', sure, ['items'])):
-            with open(os.path.join(args.out, file), 'w', encoding='utf-8') as f:
+            with open(os.path.join(args.out, file), 'w', encoding='utf-8', errors='surrogateescape') as f:
                 f.write('\t'.join(head + extra) + '\n')
                 for e in entries:
-                    f.write('\t'.join(list(e[:5]) + list(e[5]) + list(e[6]) + [show_truth(e[7]) if e[7] else '']
-                                      + list(e[8:])) + '\n')
+                    blank = [''] * (len(HEADER.split('\t')) - 1)
+                    f.write('\t'.join(list(e[:5]) + list(e[5] or blank) + list(e[6] or blank)
+                                      + [show_truth(e[7]) if e[7] else ''] + list(e[8:])) + '\n')
+    # One line per collection: its changed lines by move, over every way (a file counts once
+    # per way), and how many of them became unsure.
+    print('\nby collection (changed lines by move; became unsure):')
+    moves = {}
+    for e in changes:
+        moves.setdefault(e[0], Counter())[e[4]] += 1
+    newly_unsure = Counter(e[0] for e in unsure)
+    for name in collections:
+        if name in moves:
+            print('    %-20s %5d: %s; became unsure %d' % (
+                name, sum(moves[name].values()),
+                ', '.join('%s %d' % kv for kv in sorted(moves[name].items(), key=lambda kv: -kv[1])),
+                newly_unsure[name]))
     print('\nchanged lines %d; right -> wrong %d; became unsure %d; became sure %d'
           % (len(changes), len(worse), len(unsure), len(sure)))
     return 1 if worse else 0

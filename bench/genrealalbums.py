@@ -21,10 +21,39 @@ Cases:
   various     compilations in "Various Artists", "VA", "Compilations" and "Various" folders
               (NN - Artist-Title.mp3, NN - Artist - Title.mp3), a name directly in "Music",
               names that share their artist, names whose tag holds the artist.
-  rawnames    names in Windows-1252 and Windows-1251 bytes, not UTF-8, as copied from old disks:
-              albums, artist folders and flat "Artist - Title.mp3" names beside UTF-8 ones.
-  rawabove    a library below a folder "Sammlung \xC4" between the added folder and the artists.
+  mixes       NN - Artist-Title.mp3 mixes under genre, decade and mix folders ("Pop/Singles
+              2019/", "2010s/Summer Drive/", "Mixes/Road Trip/Artist-Title.mp3"), artists with
+              a hyphen ("Jay-Z", "A-ha"), genre folders holding artist folders ("Rock/Foals/",
+              "Hip-Hop/Jay-Z/") or "Artist - Album" folders, bands named as genres
+              ("Music/Primus/", "Music/Jungle/", "Music/Space/").
+  flat        flat download folders of "Artist - Title.mp3" with one "Foals-Spanish
+              Sahara.mp3", digits in artists and titles ("Blink-182", "Pulp - Disco 2000").
+  threepieces NN - Artist - Title.mp3 whose titles are version words ("Pavement - Stereo",
+              "Courtney Love - Mono", a band named "Live") in compilations and in one
+              artist's albums; self-titled songs with a version piece among NN - Title names
+              ("Motörhead/Motörhead/01 - Motörhead - Live.mp3").
+  soundtracks a composer's albums whose folder and titles share a hyphenated word
+              ("Music/Danny Elfman/Spider-Man/01 - Spider-Man Main Title.mp3"), the same
+              under "Soundtracks/", and a composer's folder holding one album.
+  stores      NN - Title - Piece.mp3 with every version piece download stores write ("Original
+              Mix", "2011 Remastered Version", "Live at Wembley", "Live in Tokyo 1985" ...).
+  hyphenfolders album folders with a hyphen inside a word under their artist ("Twenty-One
+              Candles (Remastered)", "Hand-Me-Down Summer"), Artist/Artist-Album/,
+              Music/Artist-Album/.
+  albumnames  album folders named "Music", "Singles", "Hits", "New" under their artist.
+  numbers     digit titles: "16-Bit Hearts", "8-Bit Sunrise", "24-7", "99 Red Lights", "5
+              Years" among title-only names, "D.C.B.A.-25" in a junk download name.
+  tagtitles   tags holding a title and a track and no artist (TIT2 and TRCK only): "99 Red
+              Lights", "1-800-Nowhere", "3-2-1 Liftoff", "Bohemian Rhapsody - Remastered
+              2011", under an artist's album and in a flat folder of names that say nothing.
+  bytes       names in Windows-1251 and Windows-1252 bytes, not UTF-8: "Кино - Группа
+              крови.mp3", "Café Tacvba - Eres.mp3", an artist's folder and its album, and
+              a library whose folder between the added folder and the artists' holds a
+              stray byte ("Lib/Sammlung \xC4/"), the same library under "Archiv/Sammlung A/".
+              Their truth is the text the bytes were written from: a value read from
+              guessed letters is wrong unless it carries a doubt mark.
 
+A truth of "" is a value the files do not give: any value is right only with a doubt mark.
 The invented artists are none of the built-in database's; its artists' albums are laid out
 with the database's own titles.  A fixed seed: the files are the same on every run."""
 
@@ -32,7 +61,7 @@ import os
 import random
 import sys
 
-from mutagen.id3 import ID3, TPE1
+from mutagen.id3 import ID3, TIT2, TPE1, TRCK
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gencollection import fake_audio  # noqa: E402
@@ -124,9 +153,6 @@ INNERVISIONS = ("Stevie Wonder", "Innervisions",
                 ["Too High", "Visions", "Living for the City", "Golden Lady", "Higher Ground",
                  "Jesus Children of America", "All in Love Is Fair", "Don't You Worry 'bout a Thing",
                  "He's Misstra Know-It-All"])
-KINO = ("Кино", "Группа крови",
-        ["Группа крови", "Закрой за мной дверь", "Война", "Спокойная ночь", "Мама, мы все сошли с ума", "Бошетунмай",
-         "Легенда", "Звезда по имени Солнце"])
 AGAETIS = ("Sigur Rós", "Ágætis byrjun",
            ["Intro", "Svefn-g-englar", "Starálfur", "Flugufrelsarinn", "Ný batterí", "Hjartað hamast (bamm bamm bamm)",
             "Viðrar vel til loftárása", "Olsen Olsen", "Ágætis byrjun", "Avalon"])
@@ -170,15 +196,21 @@ class Corpus:
         self.rng = rng
         self.truth = {}
 
-    def add(self, rel, artist, album, title, track=0, tag_artist=None):
+    def add(self, rel, artist, album, title, track=0, tag_artist=None, tag_title=None, tag_track=None):
+        """tag_artist, or tag_title with tag_track, go into an ID3v2.3 tag that holds nothing else."""
         assert rel not in self.truth, rel
         path = os.path.join(self.root, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(fake_audio())
-        if tag_artist:
+        if tag_artist or tag_title:
             tags = ID3()
-            tags.add(TPE1(encoding=1, text=tag_artist))
+            if tag_artist:
+                tags.add(TPE1(encoding=1, text=tag_artist))
+            if tag_title:
+                tags.add(TIT2(encoding=1, text=tag_title))
+            if tag_track:
+                tags.add(TRCK(encoding=1, text=tag_track))
             tags.save(path, v1=0, v2_version=3)
         self.truth[rel] = (artist, album, title, track)
 
@@ -344,35 +376,297 @@ def various(c):
         c.add("Tapes/Mixed Bag/%02d - %s-%s.mp3" % (n, artist, title), artist, None, title, n, tag_artist=artist)
 
 
-def rawnames(c):
-    def raw(text, codepage):
-        """The text as a name written in that code page reads on Linux: each byte that is not
-        UTF-8 kept as it is (Python's surrogateescape, as the program keeps it)."""
-        return text.encode(codepage).decode("utf-8", "surrogateescape")
-
-    for codepage, (artist, album, titles) in (("cp1252", AGAETIS), ("cp1251", KINO)):
-        for n, title in enumerate(titles, 1):
-            c.add(raw("%s/%s/%02d - %s.mp3" % (artist, album, n, title), codepage), artist, album, title, n)
-    for n, title in enumerate(["Porch Light", "Café Noir", "Long Table", "Déjà Vu", "Orchard"], 1):
-        c.add(raw("Copper Fox/Côte Sessions/%02d - %s.mp3" % (n, title), "cp1252"), "Copper Fox", "Côte Sessions",
-              title, n)
-    flat = [("cp1252", "Café Tacvba", "Eres"), ("cp1252", "Beyoncé", "Halo"),
-            ("cp1252", "Motörhead", "Ace of Spades"), ("cp1251", "Кино", "Группа крови"), ("cp1251", "ДДТ", "Осень"),
-            ("utf-8", "Ruby Hart", "Yellow Kite"), ("utf-8", "Sigur Rós", "Hoppípolla"), ("cp1252", "Felix Stone", "Low Tide")]
-    for codepage, artist, title in flat:
-        c.add(raw("Downloads/%s - %s.mp3" % (artist, title), codepage), artist, None, title)
+def raw(text, codec):
+    """A name written in `codec`'s bytes, as the file system hands it to Python."""
+    return text.encode(codec).decode("utf-8", "surrogateescape")
 
 
-def rawabove(c):
-    # A byte that is not UTF-8 in a folder between the added folder and the artists' folders,
-    # the only folder the added one holds.
-    folder = "Sammlung \udcc4"
-    c.album(folder + "/Kettle Drum/Hyphen Days", "Kettle Drum", "Hyphen Days", HYPHENED[1:11])
-    c.album(folder + "/Lantern Row/Back Porch", "Lantern Row", "Back Porch", ["Porch Light", "Queen-Size Bed", "Long Table"])
+def compilation(c, folder, album, tracks, name="%(nn)s - %(artist)s - %(title)s"):
+    """tracks: (artist, title, truth title) or (artist, title); the truth title defaults to title."""
+    for n, track in enumerate(tracks, 1):
+        artist, title = track[:2]
+        want = track[2] if len(track) > 2 else title
+        c.add("%s/%s.mp3" % (folder, name % {"nn": "%02d" % n, "artist": safe(artist), "title": safe(title)}),
+              artist, album, want, n)
+
+
+SINGLES_2019 = [("Lizzo", "Juice"), ("Billie Eilish", "Bad Guy"), ("Lewis Capaldi", "Someone You Loved"),
+                ("Dua Lipa", "Don't Start Now"), ("Lil Nas X", "Old Town Road"), ("Ariana Grande", "7 Rings"),
+                ("Jonas Brothers", "Sucker"), ("Sam Smith", "How Do You Sleep"), ("Tones and I", "Dance Monkey"),
+                ("Post Malone", "Circles")]
+SUMMER_DRIVE = [("Sia", "Cheap Thrills"), ("Calvin Harris", "Summer"), ("Daft Punk", "Get Lucky"),
+                ("Avicii", "Wake Me Up"), ("Major Lazer", "Lean On"), ("Mark Ronson", "Uptown Funk"),
+                ("Pharrell Williams", "Happy"), ("Foster the People", "Pumped Up Kicks"),
+                ("Kygo", "Firestone"), ("Lorde", "Royals")]
+EIGHTIES = [("A-ha", "Take On Me"), ("Nena", "99 Luftballons"), ("Eurythmics", "Sweet Dreams"),
+            ("Tears for Fears", "Shout"), ("Duran Duran", "Rio"), ("Cyndi Lauper", "Time After Time"),
+            ("Run-D.M.C.", "Walk This Way"), ("Jay-Z", "Big Pimpin'"), ("Simple Minds", "Don't You"),
+            ("Talk Talk", "It's My Life")]
+ROAD_TRIP = [("Foals", "Spanish Sahara"), ("Lantern Row", "Porch Light"), ("Copper Fox", "Kindling"),
+             ("Ruby Hart", "Yellow Kite"), ("Kettle Drum", "Self-Esteem"), ("Saltmarsh", "Grey Morning"),
+             ("Felix Stone", "Late Summer"), ("Nina Moreno", "Sun-Kissed"), ("Glass Harbour", "Half-Light"),
+             ("Oskar Berg", "Cold Water")]
+TOTAL_LIFE = ("Foals", "Total Life Forever",
+              ["Blue Blood", "Miami", "Total Life Forever", "Black Gold", "Spanish Sahara", "This Orient",
+               "Fugue", "After Glow", "Alabaster", "2 Trees", "What Remains"])
+HOLY_FIRE = ("Foals", "Holy Fire",
+             ["Prelude", "Inhaler", "My Number", "Bad Habit", "Everytime", "Late Night", "Out of the Woods",
+              "Milk & Black Spiders", "Providence", "Stepson", "Moon"])
+BLUEPRINT = ("Jay-Z", "The Blueprint",
+             ["The Ruler's Back", "Takeover", "Izzo (H.O.V.A.)", "Girls, Girls, Girls", "Jigga That Nigga",
+              "U Don't Know", "Hola' Hovito", "Heart of the City (Ain't No Love)", "Never Change", "Song Cry"])
+DISCOVERY = ("Daft Punk", "Discovery",
+             ["One More Time", "Aerodynamic", "Digital Love", "Harder, Better, Faster, Stronger", "Crescendolls",
+              "Nightvision", "Superheroes", "High Life"])
+FRIZZLE = ("Primus", "Frizzle Fry",
+           ["To Defy the Laws of Tradition", "Ground Hog's Day", "Too Many Puppies", "Mr. Knowitall",
+            "Frizzle Fry", "John the Fisherman", "You Can't Kill Michael Malloy", "The Toys Go Winding Down",
+            "Pudding Time", "Sathington Willoby", "Spaghetti Western", "Harold of the Rocks"])
+FOR_EVER = ("Jungle", "For Ever",
+            ["Smile", "Heavy, California", "Beat 54 (All Good Now)", "Cherry", "Happy Man", "House in LA",
+             "Casio", "Mama Oh No", "Cosmo", "Home", "Pray", "Give Over"])
+SPIDERS = ("Space", "Spiders",
+           ["Neighbourhood", "Mister Psycho", "Female of the Species", "Money", "Me and You Versus the World",
+            "Lovechild of the Queen", "No One Understands", "Voodoo Roller", "Drop Dead", "Dark Clouds"])
+
+
+def mixes(c):
+    compilation(c, "Pop/Singles 2019", "Singles 2019", SINGLES_2019, "%(nn)s - %(artist)s-%(title)s")
+    compilation(c, "2010s/Summer Drive", "Summer Drive", SUMMER_DRIVE, "%(nn)s - %(artist)s-%(title)s")
+    compilation(c, "80s/Mixtape 1985", "Mixtape 1985", EIGHTIES, "%(nn)s - %(artist)s-%(title)s")
+    # A mix without numbers: which text is the artist only the hyphen says.
+    for artist, title in ROAD_TRIP:
+        c.add("Mixes/Road Trip/%s-%s.mp3" % (artist, title), artist, "Road Trip", title)
+    # A genre folder holding artist folders, and one holding "Artist - Album" folders.
+    for artist, album, titles in (TOTAL_LIFE, HOLY_FIRE):
+        c.album("Rock/%s/%s" % (artist, album), artist, album, titles)
+    c.album("Hip-Hop/Jay-Z/The Blueprint", *BLUEPRINT)
+    c.album("Electronic/Daft Punk - Discovery", *DISCOVERY)
+    c.album("Jazz/Ruby Hart - Blue Hour", "Ruby Hart", "Blue Hour", c.invented_titles(7, ["Half-Light"]))
+    # Bands named as genres of the genre table, in a container: they keep their artists.
+    for artist, album, titles in (FRIZZLE, FOR_EVER, SPIDERS):
+        c.album("Music/%s/%s" % (artist, album), artist, album, titles)
+    # Ten titles with a hyphen inside a word under an artist's folder: no mix.
+    c.album("Music/Kettle Drum/Hyphen Days", "Kettle Drum", "Hyphen Days", HYPHENED[1:11])
+
+
+def flat(c):
+    for artist, title in [("Lizzo", "Juice"), ("Glass Harbour", "Low Tide"), ("Ruby Hart", "Yellow Kite"),
+                          ("Foster the People", "Pumped Up Kicks"), ("Pulp", "Disco 2000"), ("Blink-182", "Dammit"),
+                          ("Eiffel 65", "Blue"), ("The 1975", "Chocolate"), ("Nena", "99 Luftballons")]:
+        c.add("Downloads/%s - %s.mp3" % (artist, title), artist, None, title)
+    c.add("Downloads/Foals-Spanish Sahara.mp3", "Foals", None, "Spanish Sahara")
+    c.add("Downloads/Kettle Drum - Self-Esteem.mp3", "Kettle Drum", None, "Self-Esteem")
+    # Four names with blanks around the dash, one without.
+    for artist, title in [("Copper Fox", "Kindling"), ("Marrow Lane", "Night Walks"), ("Saltmarsh", "Wild Geese"),
+                          ("Oskar Berg", "Cold Water")]:
+        c.add("New Stuff/%s - %s.mp3" % (artist, title), artist, None, title)
+    c.add("New Stuff/Felix Stone-Late Summer.mp3", "Felix Stone", None, "Late Summer")
+    # Only "X-Y" names, no folder above them.
+    for artist, title in [("Tin Lanterns", "Harbour Lights"), ("Ada Quinn", "Paper Boats"), ("Nina Moreno", "Orchard"),
+                          ("Hollow Birch", "Ember"), ("Juniper Vale", "Blue Hour")]:
+        c.add("Incoming/%s-%s.mp3" % (artist, title), artist, None, title)
+
+
+ALT_ROCK = [("Pavement", "Stereo"), ("Weezer", "Buddy Holly"), ("Pixies", "Debaser"), ("Courtney Love", "Mono"),
+            ("Blur", "Song 2"), ("The Breeders", "Cannonball"), ("Live", "Lightning Crashes"), ("Beck", "Loser"),
+            ("Oasis", "Live Forever"), ("Garbage", "Stupid Girl"), ("Hole", "Violet"), ("Radiohead", "Just")]
+BRIGHTEN = ("Pavement", "Brighten the Corners",
+            ["Stereo", "Shady Lane", "Transport Is Arranged", "Date w/ IKEA", "Old to Begin", "Type Slowly",
+             "Embassy Row", "Blue Hawaiian", "We Are Underused", "Passat Dream", "Starlings of the Slipstream", "Fin"])
+LIVE_THROUGH = ("Hole", "Live Through This",
+                ["Violet", "Miss World", "Plump", "Asking for It", "Jennifer's Body", "Doll Parts",
+                 "Credit in the Straight World", "Softer, Softest", "She Walks on Me", "I Think That I Would Die",
+                 "Gutless", "Rock Star"])
+MOTORHEAD = ("Motörhead", "Motörhead",
+             ["Motörhead", "Vibrator", "Lost Johnny", "Iron Horse-Born to Lose", "White Line Fever",
+              "Keep Us on the Road", "The Watcher", "Train Kept A-Rollin'"])
+
+
+def threepieces(c):
+    compilation(c, "Various Artists/Alt Rock 90s (2001)", "Alt Rock 90s", ALT_ROCK)
+    compilation(c, "VA/Demo Tapes", "Demo Tapes",
+                [("Copper Fox", "Demo"), ("Marrow Lane", "Porch Light"), ("Ruby Hart", "Wild Geese"),
+                 ("Saltmarsh", "Edit"), ("Ada Quinn", "Half-Light"), ("Felix Stone", "Low Tide"),
+                 ("Oskar Berg", "Cold Water")])
+    for artist, album, titles in (BRIGHTEN, LIVE_THROUGH):
+        c.album("Music/%s/%s" % (artist, album), artist, album, titles, "%(nn)s - %(artist)s - %(title)s")
+    c.album("Lantern Row/Field Songs", "Lantern Row", "Field Songs",
+            ["Mono", "Porch Light", "Queen-Size Bed", "Long Table", "Stereo", "Live Wire"],
+            "%(nn)s - %(artist)s - %(title)s")
+    # Self-titled songs whose version piece follows among NN - Title names.
+    artist, album, titles = MOTORHEAD
+    c.add("Motörhead/Motörhead/01 - Motörhead - Live.mp3", artist, album, ("Motörhead", "Motörhead (Live)"), 1)
+    c.album("Motörhead/Motörhead", artist, album, titles[1:], first=2)
+    c.add("Saltmarsh/Saltmarsh/01 - Saltmarsh - Demo.mp3", "Saltmarsh", "Saltmarsh",
+          ("Saltmarsh", "Saltmarsh (Demo)"), 1)
+    c.album("Saltmarsh/Saltmarsh", "Saltmarsh", "Saltmarsh", ["Grey Morning", "Ice-Cold Lemonade", "Wild Geese",
+                                                             "Low Tide"], first=2)
+
+
+SPIDER_MAN = ["Spider-Man Main Title", "Spider-Man Rescue", "Spider-Man Theme", "Spider-Man Finale", "Costume Montage"]
+BATMAN = ["The Batman Theme", "Roof Fight", "Descent Into Mystery", "Flowers", "Clown Attack"]
+
+
+def soundtracks(c):
+    c.album("Music/Danny Elfman/Spider-Man", "Danny Elfman", "Spider-Man", SPIDER_MAN)
+    c.album("Music/Danny Elfman/Batman", "Danny Elfman", "Batman", BATMAN)
+    # The composer's folder holding one album, and soundtracks in a container: no artist.
+    c.album("Danny Elfman/Spider-Man 2", "Danny Elfman", "Spider-Man 2",
+            ["Spider-Man 2 Main Title", "Train Fight", "Spider-Man 2 Finale", "At the Bank", "Spider-Man 2 End Titles"])
+    c.album("Soundtracks/Spider-Man", "", "Spider-Man", SPIDER_MAN)
+    c.album("Soundtracks/X-Men", "", "X-Men", ["X-Men Main Title", "X-Men Suite", "Logan and Rogue", "X-Men End Title"])
+    c.album("OST/Ant-Man", "", "Ant-Man", ["Ant-Man Theme", "Ant-Man Heist", "Tiny Hero", "Ant-Man End Credits"])
+    c.album("Hollow Birch/Far-Off Lights", "Hollow Birch", "Far-Off Lights",
+            ["Far-Off Lights", "Far-Off Lights Reprise", "Small Hours", "Far-Off Lights Part Two"])
+
+
+STORE_PIECES = ["Original Mix", "Extended Mix", "Album Version", "Live at Wembley", "Club Mix", "Radio Mix",
+                "Mono Version", "Stereo Version", "Live Version", "Acoustic Version", "Demo Version",
+                "Remastered Version", "2011 Remastered Version", "2003 Digital Remaster", "Edit", "Instrumental",
+                "Remix", "Live in Tokyo 1985", "Live from the Forum", "Dub Mix", "Unplugged", "Bonus Track",
+                "Live at the BBC", "Single Edit", "Remastered 2020"]
+TIDES = ["Undertow", "Riptide", "Sandbar", "Lighthouse", "Breakwater", "Rockpool", "Spring Tide", "Sea Glass",
+         "Anchor", "Harbour Wall", "Low Water", "Slipway", "Tidemark", "Driftwood", "Foghorn", "Sea-Change",
+         "Jetty", "Salt Spray", "Shingle", "Ebb-Tide Blues", "Mooring", "Crosscurrent", "Whitecaps", "Spindrift",
+         "Dead Calm"]
+
+
+def stores(c):
+    for n, (title, piece) in enumerate(zip(TIDES, STORE_PIECES), 1):
+        folder = "Music/Harbour Kings/Tides (2011)" if n <= 12 else "Music/Harbour Kings/Tides Deluxe"
+        c.add("%s/%02d - %s - %s.mp3" % (folder, n if n <= 12 else n - 12, title, piece), "Harbour Kings",
+              "Tides" if n <= 12 else "Tides Deluxe", (title, "%s (%s)" % (title, piece)), n if n <= 12 else n - 12)
+    # The database's artists with the same pieces.
+    artist, album, titles = OK_COMPUTER
+    for n, (title, piece) in enumerate(zip(titles, STORE_PIECES[3:]), 1):
+        c.add("Radiohead/OK Computer/%02d - %s - %s.mp3" % (n, safe(title), piece), artist, album,
+              (title, "%s (%s)" % (title, piece)), n)
+    # Title-only names with a piece.
+    for title, piece in zip(["Porch Light", "Half-Light", "Long Table", "Orchard", "Sun-Kissed"],
+                            ["Radio Mix", "Live at the Mill 2019", "2011 Remastered Version", "Acoustic Version",
+                             "Extended Mix"]):
+        c.add("Lantern Row/Back Porch/%s - %s.mp3" % (title, piece), "Lantern Row", "Back Porch",
+              (title, "%s (%s)" % (title, piece)))
+
+
+def hyphenfolders(c):
+    for n, title in enumerate(["Paper-Thin Walls", "Half-Light", "Kindling"], 1):
+        c.add("Music/The Ferris Wheels/Twenty-One Candles (Remastered)/%02d - %s - Remastered 2020.mp3" % (n, title),
+              "The Ferris Wheels", "Twenty-One Candles", (title, "%s (Remastered 2020)" % title), n)
+    for title in ["Porch Light", "Cold Water", "Sun-Kissed", "Orchard", "Low Tide", "Long Table"]:
+        c.add("Marlow Reyes/Hand-Me-Down Summer/%s.mp3" % title, "Marlow Reyes", "Hand-Me-Down Summer", title)
+    c.album("Music/Radiohead/Radiohead-OK Computer", *OK_COMPUTER)
+    c.album("Music/Foals-Holy Fire", *HOLY_FIRE)
+    c.album("Copper Fox/Copper Fox-Low Country", "Copper Fox", "Low Country", c.invented_titles(6, ["Co-Pilot"]))
+    c.album("Anne-Marie Hart/Half-Time", "Anne-Marie Hart", "Half-Time", c.invented_titles(5, []))
+    c.album("Glass Harbour/Re-Entry", "Glass Harbour", "Re-Entry", c.invented_titles(6, ["Re-Entry"]))
+    c.album("Ruby Hart/Sun-Kissed (Deluxe)", "Ruby Hart", "Sun-Kissed", c.invented_titles(6, ["Sun-Kissed"]))
+    c.album("Nina Moreno/X-Ray Eyes", "Nina Moreno", "X-Ray Eyes", c.invented_titles(5, []),
+            "%(nn)s - Nina Moreno - %(title)s")
+
+
+MADONNA_MUSIC = ("Madonna", "Music",
+                 ["Music", "Impressive Instant", "Runaway Lover", "I Deserve It", "Amazing", "Nobody's Perfect",
+                  "Don't Tell Me", "What It Feels Like for a Girl", "Paradise (Not for Me)", "Gone"])
+SMITHS_SINGLES = ("The Smiths", "Singles",
+                  ["Hand in Glove", "This Charming Man", "What Difference Does It Make",
+                   "Heaven Knows I'm Miserable Now", "William, It Was Really Nothing", "How Soon Is Now",
+                   "Shakespeare's Sister", "That Joke Isn't Funny Anymore"])
+COLLINS_HITS = ("Phil Collins", "Hits",
+                ["Another Day in Paradise", "I Missed Again", "Against All Odds", "In the Air Tonight",
+                 "Easy Lover", "Two Hearts", "Sussudio", "One More Night", "Take Me Home"])
+MCCARTNEY_NEW = ("Paul McCartney", "New",
+                 ["Save Us", "Alligator", "On My Way to Work", "Queenie Eye", "Early Days", "New", "Appreciate",
+                  "Everybody Out There", "Hosanna", "I Can Bet", "Looking at Her", "Road"])
+
+
+def albumnames(c):
+    for artist, album, titles in (MADONNA_MUSIC, SMITHS_SINGLES, COLLINS_HITS, MCCARTNEY_NEW):
+        c.album("%s/%s" % (artist, album), artist, album, titles)
+    c.album("Music/Kettle Drum/Top", "Kettle Drum", "Top", c.invented_titles(6, ["Self-Esteem"]))
+    c.album("Copper Fox/Mixtape", "Copper Fox", "Mixtape", c.invented_titles(6, []), "%(nn)s - Copper Fox - %(title)s")
+    for title in c.invented_titles(5, ["Half-Light"]):
+        c.add("Ruby Hart/Singles/%s.mp3" % title, "Ruby Hart", "Singles", title)
+
+
+ZIGGY = ("David Bowie", "The Rise and Fall of Ziggy Stardust and the Spiders from Mars",
+         ["Five Years", "Soul Love", "Moonage Daydream", "Starman", "It Ain't Easy", "Lady Stardust", "Star",
+          "Hang On to Yourself", "Ziggy Stardust", "Suffragette City", "Rock 'n' Roll Suicide"])
+
+
+def numbers(c):
+    c.album("Pixel Choir/Cartridge", "Pixel Choir", "Cartridge",
+            ["16-Bit Hearts", "Save Point", "8-Bit Sunrise", "Continue", "0-60 in Five", "24-7", "99 Red Lights",
+             "1000 Miles", "5 AM", "3-2-1 Liftoff"])
+    artist, album, titles = ZIGGY
+    for n, title in enumerate(titles, 1):
+        name = "5 Years" if n == 1 else title
+        c.add("David Bowie/Ziggy Stardust [1972]/%s.mp3" % name, artist, (album, "Ziggy Stardust"),
+              (title, name), n)
+    for n, title in [(1, "She Has Funny Cars"), (7, "D.C.B.A.-25"), (10, "White Rabbit")]:
+        c.add("incoming/jefferson_airplane/jefferson_airplane_-_%02d_-_%s_[www.example.org]_192kbps.mp3"
+              % (n, "_".join(title.lower().split())), "Jefferson Airplane", "Surrealistic Pillow", title, n)
+    for artist, title in [("Pulp", "Disco 2000"), ("Prince", "1999"), ("Blink-182", "Adam's Song"),
+                          ("U2", "40"), ("Eiffel 65", "Move Your Body"), ("Kettle Drum", "24-7")]:
+        c.add("Singles/%s - %s.mp3" % (artist, title), artist, None, title)
+    for title in ["24-7", "99 Red Lights", "1000 Miles", "5 AM", "Porch Light", "3-2-1 Liftoff"]:
+        c.add("Nina Moreno/Night Owl/%s.mp3" % title, "Nina Moreno", "Night Owl", title)
+    for title in ["Porch Light", "Long Table", "Orchard", "5 Years", "Cold Water"]:
+        c.add("Lantern Row/Five Winters/%s.mp3" % title, "Lantern Row", "Five Winters", title)
+
+
+TAG_TITLES = [("99 Red Lights", "3"), ("1-800-Nowhere", "1"), ("24-7", "2"), ("5 AM", "4"), ("1000 Miles", "5"),
+              ("3-2-1 Liftoff", "6"), ("Long Table - Remastered 2011", "7"), ("0-60", "8")]
+
+
+def tagtitles(c):
+    def want(title):
+        return (title.split(" - ")[0], title) if " - " in title else title
+    for title, track in TAG_TITLES:
+        n = int(track)
+        c.add("Nina Moreno/Red Lights/Track %02d.mp3" % n, "Nina Moreno", "Red Lights", want(title), n,
+              tag_title=title, tag_track=track)
+        c.add("Fenwick Road/Commuter/%02d - %s.mp3" % (n, safe(title)), "Fenwick Road", "Commuter", want(title), n,
+              tag_title=title, tag_track="%d/8" % n)
+    c.add("Queen/A Night at the Opera/11.mp3", "Queen", "A Night at the Opera",
+          ("Bohemian Rhapsody", "Bohemian Rhapsody - Remastered 2011"), 11,
+          tag_title="Bohemian Rhapsody - Remastered 2011", tag_track="11")
+    # Names that say nothing: the artist is nowhere.
+    for n, title in enumerate(["Bohemian Rhapsody - Remastered 2011", "99 Red Lights", "1-800-Nowhere", "Self-Esteem",
+                               "Porch Light - Live"], 1):
+        c.add("Recovered/file%04d.mp3" % n, "", None, want(title), n, tag_title=title, tag_track=str(n))
+    # A title with the artist-title shape, blanks around the dash, is read as one.
+    c.add("Recovered/file0009.mp3", "Copper Fox", None, "Kindling", 9, tag_title="Copper Fox - Kindling", tag_track="9")
+
+
+KINO = ("Кино", "Группа крови",
+        ["Группа крови", "Закрой за мной дверь", "Война", "Спокойная ночь", "Мама, мы все сошли с ума"])
+
+
+def bytes_names(c):
+    c.add(raw("Music/Кино - Группа крови.mp3", "cp1251"), "Кино", None, "Группа крови")
+    c.add(raw("Music/Café Tacvba - Eres.mp3", "cp1252"), "Café Tacvba", None, "Eres")
+    c.add(raw("Music/Beyoncé - Halo.mp3", "cp1252"), "Beyoncé", None, "Halo")
+    c.add("Music/Ruby Hart - Yellow Kite.mp3", "Ruby Hart", None, "Yellow Kite")
+    artist, album, titles = KINO
+    for n, title in enumerate(titles, 1):
+        c.add(raw("%s/%s/%02d - %s.mp3" % (artist, album, n, title), "cp1251"), artist, album, title, n)
+    artist, album, titles = AGAETIS
+    for n, title in enumerate(titles[:5], 1):
+        c.add(raw("%s/%s/%02d - %s.mp3" % (artist, album, n, title), "cp1252"), artist, album, title, n)
+    # A stray byte in a folder between the added folder and the artists' changes nothing.
+    for top in (raw("Lib/Sammlung Ä", "cp1252"), "Archiv/Sammlung A"):
+        c.album("%s/Kettle Drum/Hyphen Days" % top, "Kettle Drum", "Hyphen Days", HYPHENED[1:11])
+        c.album("%s/Copper Fox/Field Songs" % top, "Copper Fox", "Field Songs", ["Kindling", "Porch Light", "Low Tide"])
+    # UTF-8 names in a folder of Windows-1252 bytes.
+    c.album(raw("Die Ärzte/", "cp1252") + "Geräusch", "Die Ärzte", "Geräusch", ["Unrockbar", "Dir gehört mein Herz"])
 
 
 CASES = {"plain": plain, "version": version, "titleonly": titleonly, "digits": digits, "shared": shared,
-         "artistalbum": artistalbum, "various": various, "rawnames": rawnames, "rawabove": rawabove}
+         "artistalbum": artistalbum, "various": various, "mixes": mixes, "flat": flat, "threepieces": threepieces,
+         "soundtracks": soundtracks, "stores": stores, "hyphenfolders": hyphenfolders, "albumnames": albumnames,
+         "numbers": numbers, "tagtitles": tagtitles, "bytes": bytes_names}
 
 
 def generate_case(root, case, seed=42):

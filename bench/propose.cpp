@@ -37,7 +37,7 @@ int run(const QStringList &argsIn)
     SearchFolderFiles(args.first(), QStringLiteral(".mp3"), paths, true, found, job, QString());
     const qint64 searchMs = clock.restart();
 
-    SetAddedFolder(paths);
+    SetAddedFolder(paths, {args.first()});
     for (const QString &p : std::as_const(paths))
         AddFolderStats(p, job);
     const qint64 statsMs = clock.restart();

@@ -22,10 +22,11 @@ namespace {
 
 constexpr qint32 kAskAbove = 2500;
 
-void runAdd(const QStringList &paths, qint32 count)
+// folders: those the user chose, whose files paths are (none for files chosen one by one).
+void runAdd(const QStringList &paths, qint32 count, const QStringList &folders = {})
 {
     frmProgress &progress = frmProgress::instance();
-    progress.ProgressAdd(paths, count);
+    progress.ProgressAdd(paths, count, folders);
     progress.Show();
 }
 
@@ -44,9 +45,9 @@ void tellLeftOut(const QStringList &paths, int index, QWidget *owner)
 }
 
 // The search job over paths; false when the user cancelled it.  The folders it could not read
-// are told, so that nothing goes missing without a word.
+// are told, so that nothing goes missing without a word.  folders: the folders among paths.
 bool runSearch(const QStringList &paths, bool subDirs, qint32 &count, QStringList &found,
-               QWidget *owner)
+               QWidget *owner, QStringList *folders = nullptr)
 {
     frmProgress &progress = frmProgress::instance();
     QStringList unreadable;
@@ -57,6 +58,8 @@ bool runSearch(const QStringList &paths, bool subDirs, qint32 &count, QStringLis
         if (AbortFlag)
             return false;
         unreadable = progress.job().JobUnreadable;
+        if (folders)
+            *folders = progress.job().JobFolders;
     }
     tellLeftOut(unreadable, 30, owner);
     return true;
@@ -141,7 +144,7 @@ void frmMain::AddFolder(bool withSubfolders)
                                       QString(), this)
                != dialogs::Yes)
         return;
-    runAdd(paths, count);
+    runAdd(paths, count, {folder});
     ShowListAfterAdd();
     m_mp3List->Repaint();
     RefreshSelectionState();
@@ -176,10 +179,11 @@ void frmMain::addDroppedPaths(const QStringList &dropped)
 {
     qint32 count = 0;
     QStringList paths;
-    if (!runSearch(dropped, true, count, paths, this))
+    QStringList folders;
+    if (!runSearch(dropped, true, count, paths, this, &folders))
         return;
     if (count != 0) {
-        runAdd(paths, count);
+        runAdd(paths, count, folders);
         ShowListAfterAdd();
         m_mp3List->Repaint();
     }

@@ -31,7 +31,10 @@ public:
 
     // Job setters (see batch::ProgressJob); they only store and mark the job pending.
     void ProgressSearch(const QStringList &paths, bool bSubDirs) { Job.ProgressSearch(paths, bSubDirs); }
-    void ProgressAdd(const QStringList &paths, qint32 count) { Job.ProgressAdd(paths, count); }
+    void ProgressAdd(const QStringList &paths, qint32 count, const QStringList &folders = {})
+    {
+        Job.ProgressAdd(paths, count, folders);
+    }
     void ProgressLookup(qint32 source, bool bOfficial) { Job.ProgressLookup(source, bOfficial); }
     void ProgressTag(bool bAll) { Job.ProgressTag(bAll); }
     void ProgressLoadInternalDB() { Job.ProgressLoadInternalDB(); }

@@ -159,6 +159,7 @@ void clsMP3File::ParseFileName()
     }
     // After the cut's marks: a shared run marks its artist alone.
     MarkUnconfirmedSharedArtist();
+    MarkUnconfirmedHyphenArtist();
     TrackFromTitle();
     YearFromAlbum();
 }
@@ -185,6 +186,40 @@ void clsMP3File::MarkUnconfirmedSharedArtist()
         return;
     WhyFlags[0] |= 4;
     Subsets[k].ShapeDoubt = true;
+}
+
+// A text four names of the folder share before a hyphen inside a word ("The Rolling
+// Stones" of "01 - The Rolling Stones-Carol") is the artist by the names' shape alone: unless
+// the tag's artist, the folders' artist or the database names it, the artist and the piece
+// cut from it (the title, or the album of an album folder "Artist-Album") are doubtful.
+void clsMP3File::MarkUnconfirmedHyphenArtist()
+{
+    const QStringList shared = GetFolderNamesArtists(FolderPath);
+    if (shared.isEmpty())
+        return;
+    const int k = FindSubsetForItem(TagItem::Artist);
+    if (k < 0 || Subsets[k].Role != TagItem::Artist)
+        return;
+    const QString artist = numeric::trimBlanks(Subsets[k].Text);
+    if (!std::any_of(shared.cbegin(), shared.cend(),
+                     [&artist](const QString &t) { return t.compare(artist, Qt::CaseInsensitive) == 0; }))
+        return;
+    const QString tagArtist = BestTagValue(TagItem::Artist);
+    if (!numeric::trimBlanks(tagArtist).isEmpty() && IsSameName(artist, tagArtist))
+        return;
+    const QString upper = GetFoldersArtist(FolderPath);
+    if (!upper.isEmpty() && IsSameName(artist, upper))
+        return;
+    if (IsKnownArtist(artist, false))
+        return;
+    // The mark shows on a name's piece only where it says the names' shape gave it.
+    const int cut = isNamePiece(Subsets[k]) ? TagItem::Title : TagItem::Album;
+    for (const int item : {int(TagItem::Artist), cut}) {
+        WhyFlags[size_t(item)] |= 4;
+        const int piece = FindSubsetForItem(item);
+        if (piece >= 0 && isNamePiece(Subsets[piece]))
+            Subsets[piece].ShapeDoubt = true;
+    }
 }
 
 void clsMP3File::BuildSubsets()
@@ -225,7 +260,7 @@ void clsMP3File::BuildSubsets()
     }
 
     const QStringList namesArtists = GetFolderNamesArtists(FolderPath);
-    AlbumFolderPieces folders = albumFolderPiecesOf(FolderPath, false, namesArtists);
+    AlbumFolderPieces folders = albumFolderPiecesOf(FolderPath, false, namesArtists, GetFoldersArtist(FolderPath));
     // An album folder cut at a hyphen inside a word that nothing confirmed: where the tag or
     // the name gives the folder above as the artist, the hyphen is the album's; where they
     // give the text before a hyphen, the folder is cut there and only there.

@@ -130,6 +130,7 @@ protected:
     int FindFreePiece(int from, int to, int step, int originMask, int context) const;
     int NthFreeTitlePiece(int k) const;
     void MarkUnconfirmedSharedArtist();
+    void MarkUnconfirmedHyphenArtist();
     void TrackFromTitle();
     void YearFromAlbum();
 

@@ -5,7 +5,10 @@
 #include "core/names/namekinds.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
+#include "core/tags/genre.h"
 #include "platform/numeric.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -77,7 +80,8 @@ qsizetype albumFolderArtistHyphen(const QString &name, const QStringList &artist
     return known;
 }
 
-AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist, const QStringList &artists)
+AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist, const QStringList &artists,
+                                      const QString &foldersArtist)
 {
     const AlbumFolders &folders = albumFoldersOf(folderPath);
     const QString upperName = folders.Upper;
@@ -87,7 +91,8 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
     // Below an artist the database knows, the folder is that artist's album: its hyphens are
     // the album's ("Kraftwerk/Trans-Europe Express"), unless the artist's name comes first.
     NameSurroundings album;
-    if (!numeric::trimBlanks(upperName).isEmpty() && (upperIsArtist || IsKnownArtist(upperName, false))) {
+    if (!numeric::trimBlanks(upperName).isEmpty()
+        && (upperIsArtist || !numeric::trimBlanks(foldersArtist).isEmpty() || IsKnownArtist(upperName, false))) {
         album.LevelsGiveArtistAndAlbum = true;
         album.GivenNames = {upperName};
     }
@@ -118,9 +123,10 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
     return pieces;
 }
 
-NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringList &artists)
+NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringList &artists,
+                                      const QString &foldersArtist)
 {
-    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderPath, false, artists);
+    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderPath, false, artists, foldersArtist);
     NameSurroundings s;
     bool compilation = false;
     for (const QList<PathSubset> *level : {&pieces.Upper, &pieces.Album}) {
@@ -144,22 +150,39 @@ NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringLi
     return s;
 }
 
-namespace {
-
-// A folder that gathers music rather than naming an artist.
 bool isContainerName(const QString &name)
 {
-    static const QStringList containers = {
-        QStringLiteral("music"),     QStringLiteral("mymusic"),      QStringLiteral("mp3"),
-        QStringLiteral("mp3s"),      QStringLiteral("downloads"),    QStringLiteral("download"),
-        QStringLiteral("incoming"),  QStringLiteral("unsorted"),     QStringLiteral("misc"),
-        QStringLiteral("various"),   QStringLiteral("variousartists"), QStringLiteral("va"),
-        QStringLiteral("compilations"), QStringLiteral("compilation"), QStringLiteral("soundtracks"),
-        QStringLiteral("soundtrack"), QStringLiteral("singles"),     QStringLiteral("audio"),
+    static const QSet<QString> words = {
+        QStringLiteral("music"),       QStringLiteral("mp3"),        QStringLiteral("mp3s"),
+        QStringLiteral("audio"),       QStringLiteral("downloads"),  QStringLiteral("download"),
+        QStringLiteral("incoming"),    QStringLiteral("various"),    QStringLiteral("va"),
+        QStringLiteral("compilation"), QStringLiteral("compilations"), QStringLiteral("soundtrack"),
+        QStringLiteral("soundtracks"), QStringLiteral("ost"),        QStringLiteral("mix"),
+        QStringLiteral("mixes"),       QStringLiteral("mixtape"),    QStringLiteral("mixtapes"),
+        QStringLiteral("dj"),          QStringLiteral("sampler"),    QStringLiteral("singles"),
+        QStringLiteral("playlist"),    QStringLiteral("playlists"),  QStringLiteral("hits"),
+        QStringLiteral("charts"),      QStringLiteral("top"),        QStringLiteral("best"),
+        QStringLiteral("misc"),        QStringLiteral("unsorted"),   QStringLiteral("new"),
     };
+    // "2019", "80s", "'90s", "1990s", "2010-2019", "2010 - 2019".
+    static const QRegularExpression period(QStringLiteral("^(\\d{4}|\\d{2}s|\\d{4}s|\\d{4}-\\d{4})$"));
     const QString key = SimplifyText(name, false);
-    return key.isEmpty() || containers.contains(key) || IsVariousArtists(name);
+    if (key.isEmpty() || key == u"mymusic" || IsVariousArtists(name))
+        return true;
+    static const QRegularExpression gaps(QStringLiteral("[^\\p{L}\\p{N}-]+"));
+    const QStringList parts = name.toLower().split(gaps, Qt::SkipEmptyParts);
+    bool any = false;
+    for (const QString &part : parts) {
+        if (part == u"-")
+            continue;
+        if (!words.contains(part) && !period.match(part).hasMatch())
+            return false;
+        any = true;
+    }
+    return any;
 }
+
+namespace {
 
 bool isVariousArtistsName(const QString &name)
 {
@@ -184,16 +207,39 @@ QString folderPathAt(const QString &folderPath, int n)
 
 } // namespace
 
-QString foldersArtistOf(const QString &folderPath, const QString &addedFolder)
+QString artistHolderOf(const QString &folderPath)
+{
+    return folderPathAt(folderPath, albumFoldersOf(folderPath).UpperLevel + 1);
+}
+
+QString AddedFolders::addedFolderOf(const QString &folderPath) const
+{
+    const QString *deepest = nullptr;
+    for (const QString &chosen : Chosen) {
+        if (folderPath.startsWith(chosen) && (!deepest || chosen.size() > deepest->size()))
+            deepest = &chosen;
+    }
+    return deepest ? *deepest : Common;
+}
+
+QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bool namesCarryArtists)
 {
     const AlbumFolders &folders = albumFoldersOf(folderPath);
     const QString upper = numeric::trimBlanks(folders.Upper);
     if (upper.isEmpty() || upper == u"/" || isContainerName(upper) || isContainerName(folders.Album))
         return QString();
+    const QString upperPath = folderPathAt(folderPath, folders.UpperLevel);
+    // "Rock/Foals/Holy Fire/" and "Pop/Singles 2019/01 - Lizzo-Juice": the genre gathers
+    // artists; "Music/Primus/Frizzle Fry/" keeps its band.
+    if (GenreIndex(upper) != GenreNone && (namesCarryArtists || added.ArtistHolders.contains(upperPath)))
+        return QString();
+    const QString addedFolder = added.addedFolderOf(folderPath);
     if (!addedFolder.isEmpty()) {
-        const QString upperPath = folderPathAt(folderPath, folders.UpperLevel);
-        const QString added = addedFolder.endsWith(u'/') ? addedFolder : addedFolder + u'/';
-        if (upperPath.size() <= added.size() || !upperPath.startsWith(added))
+        const QString addedPath = addedFolder.endsWith(u'/') ? addedFolder : addedFolder + u'/';
+        // A folder the user chose may be the artist's ("Danny Elfman/" holding one album); the
+        // folder that merely holds files chosen one by one names none.
+        const bool chosen = added.Chosen.contains(addedFolder);
+        if (upperPath.size() < addedPath.size() + (chosen ? 0 : 1) || !upperPath.startsWith(addedPath))
             return QString();
     }
     return upper;

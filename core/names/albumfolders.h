@@ -6,7 +6,9 @@
 #include "core/names/namepieces.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 struct AlbumFolders
 {
@@ -30,9 +32,12 @@ struct AlbumFolderPieces
 // album folder's hyphens inside words as a known artist above it does.  artists: the texts
 // the folder's names (or the file's tag) give as the artist; an album folder "Artist-Album"
 // of words joined by hyphens alone is cut after one of them or after an artist the database
-// knows, and only there.
+// knows, and only there.  foldersArtist: the artist the folders give by their place
+// (foldersArtistOf); where there is one, the album folder is the album, whole, unless it
+// begins with that artist ("Radiohead/Radiohead-OK Computer"): "The Ferris Wheels/Twenty-One
+// Candles" is no album of "Twenty".
 AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist = false,
-                                      const QStringList &artists = {});
+                                      const QStringList &artists = {}, const QString &foldersArtist = QString());
 
 // The hyphen of an album folder's name after which its artist ends: the name holds no
 // separator but hyphens inside words ("The Rolling Stones-Get Yer Ya-Ya's Out!"), and the
@@ -41,15 +46,44 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
 // -1 when there is none.
 qsizetype albumFolderArtistHyphen(const QString &name, const QStringList &artists);
 
-// What the folders say of the hyphens of the names of the files they hold; artists as for
-// albumFolderPiecesOf.
-NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringList &artists = {});
+// What the folders say of the hyphens of the names of the files they hold; artists and
+// foldersArtist as for albumFolderPiecesOf.
+NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringList &artists = {},
+                                      const QString &foldersArtist = QString());
+
+// What an add job knows of the folders it was given, as folder keys (through ReplaceChars
+// flag 1, ending in '/').
+struct AddedFolders
+{
+    // The folders the user chose (the main window's folder chooser, the bench's DIR).
+    QStringList Chosen;
+    // For files no chosen folder holds (files or a playlist chosen one by one): the folder
+    // holding them all.  "" holds every folder.
+    QString Common;
+    // The folders two levels above an album folder of the job: they hold artist folders
+    // ("Rock" of "Rock/Foals/Holy Fire/").
+    QSet<QString> ArtistHolders;
+
+    // The added folder of a folder: the deepest chosen folder holding it, else Common.
+    QString addedFolderOf(const QString &folderPath) const;
+};
+// The folder two levels above the album folder of a folder path (ending in '/'); "" where
+// the path has no such level.
+QString artistHolderOf(const QString &folderPath);
 
 // The artist the folders give a file by their place: the folder above the album folder, where
-// that folder lies inside addedFolder (never that folder itself nor one above it; an empty
-// addedFolder holds every folder) and is no container ("Music", "Downloads", "Various
-// Artists").  Empty when there is none.
-QString foldersArtistOf(const QString &folderPath, const QString &addedFolder);
+// that folder is the chosen added folder or lies inside the added folder (never a folder above
+// it; an empty added folder holds every folder) and is no container.  A container, in that place only, is a
+// folder named with the words of isContainerName, or a genre of the genre table where it holds
+// artist folders or mixes (namesCarryArtists: the album folder's names give their own
+// artists).  Empty when there is none.
+QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bool namesCarryArtists = false);
+// A folder that gathers music rather than naming an artist: its name is made of the words
+// "Music", "MP3", "Audio", "Downloads", "Incoming", "Various", "Various Artists", "VA",
+// "Compilation(s)", "Soundtrack(s)", "OST", "Mix(es)", "Mixtape(s)", "DJ", "Sampler",
+// "Singles", "Playlist(s)", "Hits", "Charts", "Top", "Best", "Misc", "Unsorted", "New", of years,
+// decades and spans ("2019", "80s", "1990s", "2010-2019").
+bool isContainerName(const QString &name);
 // The album folder or a folder above it is named "Various", "Various Artists", "VA" or
 // "Compilations".
 bool inVariousArtistsFolder(const QString &folderPath);

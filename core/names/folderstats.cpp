@@ -43,8 +43,8 @@ struct Table
     QString lastFolderText;
     int lastFound = -1;
     SplitBasis basis;
-    // The folder the user added, through ReplaceChars flag 1; "" when not told.
-    QString addedFolder;
+    // The folders the user added, through ReplaceChars flag 1; none when not told.
+    AddedFolders added;
 };
 
 Table &table()
@@ -211,8 +211,14 @@ SeparableRun separableRun(const QString &name, qsizetype start, qsizetype end, G
             return {start, start};
         return {from, to, true};
     }
-    if (end < name.size() && ascii::isDigit(name[end]) && end > from && !isWordChar(name[end - 1]))
+    if (end < name.size() && ascii::isDigit(name[end]) && end > from && !isWordChar(name[end - 1])) {
+        // As at a blank, an article before the number is the title's first word: "Radiohead The
+        // 15 Step" among "Radiohead The Airbag" names.
+        const QStringView words = QStringView(name).mid(from, end - from).trimmed();
+        if (endsWithArticle(words))
+            return {from, from + words.lastIndexOf(u' ')};
         return {from, end};
+    }
     // The blank right after the run counts: a run that ends with a word ends there.  Titles
     // that share their first words take them into the run: where the words up to an earlier
     // blank, and not those up to the last, name the artist, the cut falls there.
@@ -241,9 +247,10 @@ SeparableRun separableRun(const QString &name, qsizetype start, qsizetype end, G
 // The names the folders give that may be the artist: the texts of the folder above the album
 // folder, and those of an album folder of two pieces ("Artist - Album").  An album folder of
 // one piece is the album: "Music/Summer/Summer Party Mix Alpha.mp3" is no song of "Summer".
-QStringList folderArtistNames(const QString &folderKey, const QStringList &namesArtists)
+QStringList folderArtistNames(const QString &folderKey, const QStringList &namesArtists,
+                              const QString &foldersArtist)
 {
-    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderKey, false, namesArtists);
+    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderKey, false, namesArtists, foldersArtist);
     QStringList names;
     const auto texts = [&names](const QList<PathSubset> &level) {
         for (const PathSubset &p : level) {
@@ -372,12 +379,33 @@ void ResetFolderStats()
     table() = Table();
 }
 
-void SetAddedFolder(const QStringList &paths)
+QString FolderStatsKey(const QString &folder)
 {
+    return ReplaceChars(pathnames::pathLetters(folder), 1);
+}
+
+void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
+{
+    AddedFolders &added = table().added;
+    added = AddedFolders();
+    for (const QString &chosen : chosenFolders) {
+        // As the search lists it: "Lib//Artist" is "Lib/Artist/".
+        const QString key = FolderStatsKey(normalizeDiskFolder(chosen));
+        if (!key.isEmpty())
+            added.Chosen << key;
+    }
     // The folder that holds every path: the one the user added, or one inside it.
     QString common;
+    QString lastFolder;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString folder = GetFolderOfPath(paths[i]);
+        if (folder != lastFolder) {
+            // "Rock" of "Rock/Foals/Holy Fire/": a genre folder that holds artist folders.
+            const QString holder = artistHolderOf(FolderStatsKey(folder));
+            if (!holder.isEmpty())
+                added.ArtistHolders.insert(holder);
+            lastFolder = folder;
+        }
         if (i == 0) {
             common = folder;
             continue;
@@ -388,12 +416,7 @@ void SetAddedFolder(const QStringList &paths)
             ++n;
         common.truncate(n == 0 ? 0 : common.lastIndexOf(u'/', n - 1) + 1);
     }
-    table().addedFolder = FolderStatsKey(common);
-}
-
-QString FolderStatsKey(const QString &folder)
-{
-    return ReplaceChars(pathnames::pathLetters(folder), 1);
+    added.Common = FolderStatsKey(common);
 }
 
 QString GetFoldersArtist(const QString &folderPath)
@@ -401,16 +424,66 @@ QString GetFoldersArtist(const QString &folderPath)
     // Worked out once for the folder as its names were counted.
     if (const FolderStatsEntry *entry = findFolder(folderPath))
         return entry->Surroundings.FoldersArtist;
-    return foldersArtistOf(folderPath, table().addedFolder);
+    return foldersArtistOf(folderPath, table().added);
 }
 
 namespace {
 
-// What the folders say of an artist's hyphen in the names of one folder.
-void addFoldersArtist(NameSurroundings &s, const QString &key, const QString &addedFolder)
+// The name after a leading number and its separator holds a separator of its own ("A - B",
+// "NN - A - B"): it gives its artist.
+bool nameGivesItsArtist(const QString &name)
 {
-    s.FoldersArtist = foldersArtistOf(key, addedFolder);
-    s.VariousArtistsFolder = inVariousArtistsFolder(key);
+    QString number;
+    const QString rest = numeric::trimBlanks(SplitLeadingNumber(withVersionInBrackets(name), number));
+    QStringView body(rest);
+    if (!number.isEmpty() && body.startsWith(u'-'))
+        body = body.mid(1);
+    return body.contains(u" - ");
+}
+
+// More than half the names read artist and title, "A - B" (or "NN - A - B") or "X-Y", and two
+// of them at least with a separator of their own: an "X-Y" name has neighbours to be read by.
+bool namesAreArtistTitle(const QStringList &names)
+{
+    qsizetype separated = 0;
+    qsizetype hyphened = 0;
+    for (const QString &n : names) {
+        if (nameGivesItsArtist(n))
+            ++separated;
+        else if (artistHyphensOf(withVersionInBrackets(n)).Bare)
+            ++hyphened;
+    }
+    return separated >= 2 && (separated + hyphened) * 2 > names.size();
+}
+
+// The shared texts before a hyphen that are no artist: four names hold the text with the
+// hyphen and the same word after it, a hyphenated word the titles share ("Spider" of
+// "01 - Spider-Man Main Title", "02 - Spider-Man Rescue", where the album folder is often
+// "Spider-Man" too).
+QStringList withoutSharedWords(const QStringList &shared, const QStringList &names)
+{
+    QStringList kept;
+    for (const QString &text : shared) {
+        const QString begin = text + u'-';
+        QHash<QString, int> words;
+        bool word = false;
+        for (const QString &n : names) {
+            QString seen; // each word once per name
+            for (qsizetype at = n.indexOf(begin, 0, Qt::CaseInsensitive); at >= 0 && seen.isEmpty();
+                 at = n.indexOf(begin, at + 1, Qt::CaseInsensitive)) {
+                qsizetype end = at + begin.size();
+                while (end < n.size() && (n[end].isLetterOrNumber() || n[end] == u'\'' || n[end].isMark()))
+                    ++end;
+                if (end > at + begin.size())
+                    seen = n.mid(at + begin.size(), end - at - begin.size()).toLower();
+            }
+            if (!seen.isEmpty() && ++words[seen] >= 4)
+                word = true;
+        }
+        if (!word)
+            kept << text;
+    }
+    return kept;
 }
 
 } // namespace
@@ -425,6 +498,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         return;
 
     const QString folder = GetFolderOfPath(filePath);
+    // As the file object reads its folder: bytes that are not UTF-8 as the letters they are.
     const QString key = FolderStatsKey(folder);
     const bool known = t.byKey.contains(key);
     if (slash >= 0)
@@ -453,11 +527,20 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
 
     // "NN - Artist-Title" names that share their artist tell where an album folder
     // "Artist-Album" ends its artist.
-    entry.NamesArtists = sharedHyphenArtists(entry.Names);
+    entry.NamesArtists = withoutSharedWords(sharedHyphenArtists(entry.Names), entry.Names);
+    // The folders' artist first: a genre above an album folder whose names give their own
+    // artists is no artist.
+    const bool numbered = namesAreNumberedArtistHyphens(entry.Names);
+    const bool bare = namesAreBareArtistHyphens(entry.Names);
+    const bool artistTitle = namesAreArtistTitle(entry.Names);
+    const bool namesCarryArtists = numbered || bare || artistTitle;
+    const QString foldersArtist = foldersArtistOf(key, t.added, namesCarryArtists);
     entry.CleanNames = entry.Names;
     if (entry.FileCount <= separateCommonTextLimit)
         SeparateCommonText(entry.CleanNames, entry.FileCount,
-                           [&key, &entry] { return folderArtistNames(key, entry.NamesArtists); },
+                           [&key, &entry, &foldersArtist] {
+                               return folderArtistNames(key, entry.NamesArtists, foldersArtist);
+                           },
                            &entry.RunsWithoutDash);
 
     // Splits made under another year or other noise words are no good any more.
@@ -466,15 +549,24 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         t.basis = SplitBasis::current();
     }
     entry.splits.resize(entry.FileCount);
-    entry.Surroundings = fileNameSurroundings(key, entry.NamesArtists);
-    entry.Surroundings.NumberedArtistHyphenNames = namesAreNumberedArtistHyphens(entry.CleanNames);
+    entry.Surroundings = fileNameSurroundings(key, entry.NamesArtists, foldersArtist);
     // Most folders have no text set apart: their clean names are their names.
-    entry.Surroundings.HyphenArtists =
-        entry.CleanNames == entry.Names ? entry.NamesArtists : sharedHyphenArtists(entry.CleanNames);
+    if (entry.CleanNames == entry.Names) {
+        entry.Surroundings.NumberedArtistHyphenNames = numbered;
+        entry.Surroundings.HyphenArtists = entry.NamesArtists;
+        entry.Surroundings.BareArtistHyphenNames = bare;
+        entry.Surroundings.ArtistTitleNames = artistTitle;
+    } else {
+        entry.Surroundings.NumberedArtistHyphenNames = namesAreNumberedArtistHyphens(entry.CleanNames);
+        entry.Surroundings.HyphenArtists =
+            withoutSharedWords(sharedHyphenArtists(entry.CleanNames), entry.CleanNames);
+        entry.Surroundings.BareArtistHyphenNames = namesAreBareArtistHyphens(entry.CleanNames);
+        entry.Surroundings.ArtistTitleNames = namesAreArtistTitle(entry.CleanNames);
+    }
     entry.Surroundings.DiscTrackNames = namesAreDiscTrack(entry.CleanNames);
-    entry.Surroundings.BareArtistHyphenNames = namesAreBareArtistHyphens(entry.CleanNames);
     entry.Surroundings.AloneInFolder = entry.FileCount == 1;
-    addFoldersArtist(entry.Surroundings, key, t.addedFolder);
+    entry.Surroundings.FoldersArtist = foldersArtist;
+    entry.Surroundings.VariousArtistsFolder = inVariousArtistsFolder(key);
     const NameSurroundings &surroundings = entry.Surroundings;
     for (int i = 0; i < entry.FileCount; ++i) {
         // A clean name is already through ReplaceChars flag 1: the name was, and setting
@@ -563,15 +655,19 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         }
     }
     // The folders' part afresh: a database loaded since the count may know their artist now.
-    NameSurroundings surroundings = fileNameSurroundings(folderKey, counted ? counted->NamesArtists : QStringList());
+    const QString foldersArtist = counted ? counted->Surroundings.FoldersArtist : foldersArtistOf(folderKey, t.added);
+    NameSurroundings surroundings =
+        fileNameSurroundings(folderKey, counted ? counted->NamesArtists : QStringList(), foldersArtist);
     if (counted) {
         surroundings.NumberedArtistHyphenNames = counted->Surroundings.NumberedArtistHyphenNames;
         surroundings.HyphenArtists = counted->Surroundings.HyphenArtists;
         surroundings.DiscTrackNames = counted->Surroundings.DiscTrackNames;
         surroundings.BareArtistHyphenNames = counted->Surroundings.BareArtistHyphenNames;
+        surroundings.ArtistTitleNames = counted->Surroundings.ArtistTitleNames;
         surroundings.AloneInFolder = counted->Surroundings.AloneInFolder;
     }
-    addFoldersArtist(surroundings, folderKey, t.addedFolder);
+    surroundings.FoldersArtist = foldersArtist;
+    surroundings.VariousArtistsFolder = inVariousArtistsFolder(folderKey);
     surroundings.TagArtist = tagArtist;
     return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1, 0, NoiseWords, surroundings);
 }

@@ -30,7 +30,10 @@ struct FolderStatsEntry
     // ("Pink Floyd" of "Pink Floyd Money"): only the names' shape parts it from the title.
     QStringList RunsWithoutDash;
     // The texts at least four names have before a hyphen inside a word ("NN - Artist-Title"):
-    // the artist an album folder "Artist-Album" names.
+    // the artist an album folder "Artist-Album" may name.  Only the names' shape says so: an
+    // artist read from one is doubtful unless something else names it.  A hyphenated word
+    // the album folder begins with ("Spider-Man" of "Spider-Man/01 - Spider-Man Main Title")
+    // is none.
     QStringList NamesArtists;
 
     qsizetype PieceCount() const { return Pieces.size(); }
@@ -54,10 +57,11 @@ void ResetFolderStats();
 // key is made here, so that the added folder, the folders counted and each file's folder
 // compare alike whatever bytes their names hold.
 QString FolderStatsKey(const QString &folder);
-// Tells the table the paths an add job was given: the folder holding them all stands for the
-// folder the user added, which names no artist of the files inside it.  Until told, every
-// folder may.
-void SetAddedFolder(const QStringList &paths);
+// Tells the table the paths an add job was given and the folders the user chose, whose files
+// they are (none where files were chosen one by one: then the folder holding them all stands
+// for the added folder).  No folder above the added folder names an artist.  Until told,
+// every folder may.
+void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders = {});
 // The artist the folders give the files of a folder by their place (foldersArtistOf), inside
 // the folder the user added.
 QString GetFoldersArtist(const QString &folderPath);

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -800,22 +801,37 @@ ArtistHyphens artistHyphensOf(const QString &name)
     return result;
 }
 
-bool namesAreNumberedArtistHyphens(const QStringList &names)
+namespace {
+
+// Nine in ten of the names (at least four) have the shape, and three different texts stand
+// before their first hyphen: names that all begin "ABBA-" are one artist's, no mix.
+bool namesAreHyphenShaped(const QStringList &names, bool ArtistHyphens::*shape)
 {
     if (names.size() < 4)
         return false;
-    const auto shaped = std::count_if(names.cbegin(), names.cend(),
-                                      [](const QString &n) { return artistHyphensOf(withVersionInBrackets(n)).Numbered; });
-    return shaped * 10 >= names.size() * 9;
+    qsizetype shaped = 0;
+    QSet<QString> before;
+    for (const QString &n : names) {
+        const ArtistHyphens h = artistHyphensOf(withVersionInBrackets(n));
+        if (!(h.*shape))
+            continue;
+        ++shaped;
+        if (before.size() < 3)
+            before.insert(h.Before.first().toLower());
+    }
+    return shaped * 10 >= names.size() * 9 && before.size() >= 3;
+}
+
+} // namespace
+
+bool namesAreNumberedArtistHyphens(const QStringList &names)
+{
+    return namesAreHyphenShaped(names, &ArtistHyphens::Numbered);
 }
 
 bool namesAreBareArtistHyphens(const QStringList &names)
 {
-    if (names.size() < 4)
-        return false;
-    const auto shaped = std::count_if(names.cbegin(), names.cend(),
-                                      [](const QString &n) { return artistHyphensOf(withVersionInBrackets(n)).Bare; });
-    return shaped * 10 >= names.size() * 9;
+    return namesAreHyphenShaped(names, &ArtistHyphens::Bare);
 }
 
 QStringList sharedHyphenArtists(const QStringList &names)
@@ -948,10 +964,31 @@ private:
             if (confirmsArtist(before, h) && !foldersNameAnother(before))
                 return hyphens.At[h];
         }
-        if (!numeric::trimBlanks(m_surroundings.FoldersArtist).isEmpty())
+        // A text four names of the folder share before their hyphen suggests the cut, and
+        // confirms nothing: "Tapes/Porch Tapes/01 - Lantern Row-Porch Light".
+        for (qsizetype h = hyphens.At.size() - 1; h >= 0; --h) {
+            const QString &before = hyphens.Before[h];
+            if (std::any_of(m_surroundings.HyphenArtists.cbegin(), m_surroundings.HyphenArtists.cend(),
+                            [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; })
+                && !foldersNameAnother(before)) {
+                m_shapeDoubt = true;
+                return hyphens.At[h];
+            }
+        }
+        // "Foals-Spanish Sahara" among "Artist - Title" names is cut as they are, doubtfully,
+        // whatever folder holds them.
+        if (hyphens.Bare && m_surroundings.ArtistTitleNames && !foldersNameAnother(hyphens.Before.last())) {
+            m_shapeDoubt = true;
+            return hyphens.At.last();
+        }
+        const QString foldersArtist = numeric::trimBlanks(m_surroundings.FoldersArtist);
+        if (!foldersArtist.isEmpty()) {
+            // "ABBA Voulez-Vous" below "ABBA/": the name may begin with the artist, and its
+            // title is as doubtful as a cut would be.
+            m_shapeDoubt = hyphens.Bare && m_name.startsWith(foldersArtist + u' ', Qt::CaseInsensitive);
             return -1;
-        const bool shaped = hyphens.Numbered ? m_surroundings.NumberedArtistHyphenNames
-                                             : m_surroundings.BareArtistHyphenNames;
+        }
+        const bool shaped = shapedFolder();
         // Uncut, the name is the title, as doubtful as a cut would be where it may as well
         // begin with an artist: "Artist-Title" written without blanks, or an artist the
         // database knows before the hyphen.
@@ -971,22 +1008,24 @@ private:
         return -1;
     }
 
+    // The folder's names are "NN - X-Y" (or "X-Y") nearly all, a mix; an "X-Y" name is also
+    // one of a folder whose names mostly read artist and title.
+    bool shapedFolder() const
+    {
+        return m_hyphens.Numbered ? m_surroundings.NumberedArtistHyphenNames
+                                  : m_surroundings.BareArtistHyphenNames || m_surroundings.ArtistTitleNames;
+    }
+
     // The text before the h-th candidate hyphen is the artist: the tag or the folders name it,
-    // four names of the folder have it before such a hyphen, the database holds the rest as a
-    // title of it, or the name is one of a folder of various artists whose names nearly all
-    // have this shape.
+    // the database holds the rest as a title of it, or the name is one of a folder of various
+    // artists whose names nearly all have this shape.
     bool confirmsArtist(const QString &before, qsizetype h) const
     {
-        const auto sameText = [&before](const QString &t) { return t.compare(before, Qt::CaseInsensitive) == 0; };
-        if (std::any_of(m_surroundings.HyphenArtists.cbegin(), m_surroundings.HyphenArtists.cend(), sameText))
-            return true;
         for (const QString *given : {&m_surroundings.TagArtist, &m_surroundings.FoldersArtist}) {
             if (!numeric::trimBlanks(*given).isEmpty() && IsSameName(before, *given))
                 return true;
         }
-        const bool shaped = m_hyphens.Numbered ? m_surroundings.NumberedArtistHyphenNames
-                                               : m_surroundings.BareArtistHyphenNames;
-        if (m_surroundings.VariousArtistsFolder && shaped)
+        if (m_surroundings.VariousArtistsFolder && shapedFolder())
             return true;
         const QString title = numeric::trimBlanks(m_name.mid(m_hyphens.At[h] + 1));
         return !title.isEmpty() && knownArtist(before, false) && IsKnownTitle(before, title);

@@ -60,9 +60,10 @@ struct NameSurroundings
     // of them still cuts, as in "01-pink floyd-in the flesh" below "Pink Floyd/The Wall/".
     QStringList GivenNames;
     // "05 - Metallica-One": the last hyphen inside a word of the name's last piece still
-    // cuts where the text before it is the artist the file's tag gives, a text that at
-    // least four names of the folder have before such a hyphen, or anything, where the
-    // folder's names are nearly all of that shape (NumberedArtistHyphenNames).
+    // cuts where the text before it is the artist the file's tag gives; doubtfully, where
+    // no folders' artist stands and it is a text that at least four names of the folder have
+    // before such a hyphen, or anything, where the folder's names are nearly all of that
+    // shape (NumberedArtistHyphenNames).
     QString TagArtist;
     QStringList HyphenArtists;
     bool NumberedArtistHyphenNames = false;
@@ -77,6 +78,9 @@ struct NameSurroundings
     bool VariousArtistsFolder = false;
     bool AloneInFolder = false;
     bool BareArtistHyphenNames = false;
+    // More than half the folder's names read artist and title ("A - B", "X-Y"): an "X-Y" name
+    // among them is cut as they are, doubtfully.
+    bool ArtistTitleNames = false;
 
     bool operator==(const NameSurroundings &) const = default;
 };
@@ -96,10 +100,11 @@ struct ArtistHyphens
 };
 ArtistHyphens artistHyphensOf(const QString &name);
 // The folder's names without a separator or leading number that have a hyphen inside a word
-// are so many (at least four names, nine in ten of them) that the shape is the folder's.
+// are so many (at least four names, nine in ten of them, with three different texts before
+// their hyphens) that the shape is the folder's.
 bool namesAreBareArtistHyphens(const QStringList &names);
 // The folder's names of the "NN - X-Y" shape are so many (at least four names, nine in ten
-// of them) that their hyphens part an artist from a title.
+// of them, with three different X) that their hyphens part an artist from a title: a mix.
 bool namesAreNumberedArtistHyphens(const QStringList &names);
 // The texts at least four of the names have before a hyphen of artistHyphensOf.
 QStringList sharedHyphenArtists(const QStringList &names);

@@ -230,6 +230,18 @@ protected:
         batch::RunAddJob(host, files, batch::programDatabase(), window);
     }
 
+    // The search job over a folder below m_dir that the user chose, then the add job over what
+    // it found, as the main window runs them: the chosen folder is the added folder.
+    void addChosen(const QString &relative)
+    {
+        Host host;
+        AbortFlag = false;
+        host.Job.ProgressSearch({m_dir.file(relative)}, true);
+        batch::RunSearchJob(host);
+        host.Job.ProgressAdd(host.Job.JobPaths, host.Job.JobCount, host.Job.JobFolders);
+        batch::RunAddJob(host, files, batch::programDatabase(), window);
+    }
+
     const clsMP3File *listed(const QString &relative) const
     {
         for (qint32 i = 0; i < FileCount; ++i) {
@@ -622,20 +634,23 @@ TEST_P(AddJobArtistAlbumFolders, CutAfterTheArtistOnly)
     addAll();
 
     const char *const marked = withDatabase ? "0,0,0,0" : "4,4,0,0";
+    // The text the names share before their hyphens confirms nothing: artist and title are
+    // doubtful unless the database knows the artist.
+    const char *const shared = withDatabase ? "0,0,0,0" : "4,0,4,0";
     const Expected expected[] = {
         {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/01 - The Rolling Stones-Jumpin' Jack Flash.mp3",
-         "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Jumpin' Jack Flash", "01", "0,0,0,0"},
+         "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Jumpin' Jack Flash", "01", shared},
         {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/02 - The Rolling Stones-Carol.mp3", "The Rolling Stones",
-         "Get Yer Ya-Ya's Out!", "Carol", "02", "0,0,0,0"},
+         "Get Yer Ya-Ya's Out!", "Carol", "02", shared},
         {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/03 - The Rolling Stones-Stray Cat Blues.mp3",
-         "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Stray Cat Blues", "03", "0,0,0,0"},
+         "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Stray Cat Blues", "03", shared},
         {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/04 - The Rolling Stones-Love in Vain.mp3",
-         "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Love in Vain", "04", "0,0,0,0"},
+         "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Love in Vain", "04", shared},
         // The names share "Sleater" and "Sleater-Kinney" before a hyphen: the longer is the artist.
         {"Music/Sleater-Kinney-Dig Me Out/01 - Sleater-Kinney-Song One.mp3", "Sleater-Kinney", "Dig Me Out",
-         "Song One", "01", "0,0,0,0"},
+         "Song One", "01", "4,0,4,0"},
         {"Music/Sleater-Kinney-Dig Me Out/03 - Sleater-Kinney-Dig Me Out.mp3", "Sleater-Kinney", "Dig Me Out",
-         "Dig Me Out", "03", "0,0,0,0"},
+         "Dig Me Out", "03", "4,0,4,0"},
         // The file's own artist piece tells where the folder's artist ends.
         {"Music/Nils Berg-Ya-Ya Nights/01 - Nils Berg - Song One.mp3", "Nils Berg", "Ya-Ya Nights", "Song One", "01",
          "0,0,0,0"},
@@ -728,8 +743,10 @@ TEST_F(AddJobValues, HyphensDiscsAndDownloadJunkWithTheDatabase)
          "Song One", "01", "0,0,0,0"},
         {"Copperline/Trans-Atlantic Nights/02 - Song Two.mp3", "Copperline", "Trans-Atlantic Nights", "Song Two",
          "02", "0,0,0,0"},
-        // Nothing tells: cut as a dash, and said to be doubtful.
-        {"Copperline/Trans-Atlantic Days/01 - Song One.mp3", "Trans", "Atlantic Days", "Song One", "01", "4,4,0,0"},
+        // Nothing tells: the album folder below the folders' artist is the album, whole, and
+        // artist and album are taken by their place.
+        {"Copperline/Trans-Atlantic Days/01 - Song One.mp3", "Copperline", "Trans-Atlantic Days", "Song One", "01",
+         "4,4,0,0"},
         {"Music/Radiohead-OK Computer/01 - Airbag.mp3", "Radiohead", "OK Computer", "Airbag", "01", "0,0,0,0"},
         {"Music/Copperline-Night Trains/01 - Song One.mp3", "Copperline", "Night Trains", "Song One", "01",
          "4,4,0,0"},
@@ -772,18 +789,20 @@ TEST_F(AddJobValues, HyphensDiscsAndDownloadJunkWithoutTheDatabase)
         {"Music/05 - Metallica-One.mp3", "Metallica", "Music", "One", "05", "4,4,4,0"},
         {"Music/01 - Queen-Bohemian Rhapsody.mp3", "Queen", "Music", "Bohemian Rhapsody", "01", "4,4,4,0"},
         {"Music/07 - Jay-Z-Izzo.mp3", "Jay-Z", "Music", "Izzo", "07", "4,4,4,0"},
-        // The folders cut as a dash, doubtful; the file names keep their words.
-        {"ABBA/Voulez-Vous/13 - Voulez-Vous.mp3", "Voulez", "Vous", "Voulez-Vous", "13", "4,4,0,0"},
-        {"Nirvana/Heart-Shaped Box/02 - Heart-Shaped Box (Live).mp3", "Heart", "Shaped Box",
+        // The album folder below the folders' artist is the album, whole; the file names keep
+        // their words.
+        {"ABBA/Voulez-Vous/13 - Voulez-Vous.mp3", "ABBA", "Voulez-Vous", "Voulez-Vous", "13", "4,4,0,0"},
+        {"Nirvana/Heart-Shaped Box/02 - Heart-Shaped Box (Live).mp3", "Nirvana", "Heart-Shaped Box",
          "Heart-Shaped Box (Live)", "02", "4,4,0,0"},
         {"Bruce Springsteen - Born to Run (1975)/02. Tenth Avenue Freeze-Out.mp3", "Bruce Springsteen",
          "Born to Run", "Tenth Avenue Freeze-Out", "02", "0,0,0,0"},
-        {"Kraftwerk/Trans-Europe Express/01.mp3", "Trans", "Europe Express", "", "01", "4,4,16,0"},
+        {"Kraftwerk/Trans-Europe Express/01.mp3", "Kraftwerk", "Trans-Europe Express", "", "01", "4,4,16,0"},
         {"Copperline/Trans-Atlantic Nights/01 - Copperline - Song One.mp3", "Copperline", "Trans-Atlantic Nights",
          "Song One", "01", "0,0,0,0"},
         {"Copperline/Trans-Atlantic Nights/02 - Song Two.mp3", "Copperline", "Trans-Atlantic Nights", "Song Two",
          "02", "0,0,0,0"},
-        {"Copperline/Trans-Atlantic Days/01 - Song One.mp3", "Trans", "Atlantic Days", "Song One", "01", "4,4,0,0"},
+        {"Copperline/Trans-Atlantic Days/01 - Song One.mp3", "Copperline", "Trans-Atlantic Days", "Song One", "01",
+         "4,4,0,0"},
         {"Music/Radiohead-OK Computer/01 - Airbag.mp3", "Radiohead", "OK Computer", "Airbag", "01", "4,4,0,0"},
         {"Music/Copperline-Night Trains/01 - Song One.mp3", "Copperline", "Night Trains", "Song One", "01",
          "4,4,0,0"},
@@ -991,6 +1010,253 @@ TEST_P(AddJobHyphenTitles, ArtistsOnlyWhereSomethingConfirmsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Database, AddJobHyphenTitles, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
+
+// Libraries as users keep them, added through the folder chooser: genre, decade and mix folders
+// gather artists (a genre-named band keeps its name), a mix's "NN - X-Y" names are cut at the
+// hyphen, an "X-Y" name among "Artist - Title" names is cut as they are, a hyphenated word the
+// titles share is no artist, and an album folder below its artist's folder is the album, whole.
+// Only the tag, the folders' artist, the database or a various-artists folder confirms a cut:
+// the folder's own names and a folder's place confirm nothing (mark 4).
+const char *kFolderDatabase = R"(header: 20261213
+
+artist: Lizzo
+release: 2019 | album | Cuz I Love You
+  Juice
+  Tempo
+
+artist: The Rolling Stones
+release: 1970 | live | Get Yer Ya-Ya's Out!
+  Jumpin' Jack Flash
+  Carol
+  Stray Cat Blues
+  Love in Vain
+
+artist: Radiohead
+release: 1997 | album | OK Computer
+  Airbag
+  Paranoid Android
+)";
+
+const FileSpec kLibraryFiles[] = {
+    {"Pop/Singles 2019/01 - Lizzo-Juice.mp3"},
+    {"Pop/Singles 2019/02 - Billie Eilish-Bad Guy.mp3"},
+    {"Pop/Singles 2019/03 - Lewis Capaldi-Someone You Loved.mp3"},
+    {"Pop/Singles 2019/04 - Dua Lipa-Don't Start Now.mp3"},
+    {"Rock/Foals/Total Life Forever/01 - Blue Blood.mp3"},
+    {"Rock/Foals/Total Life Forever/02 - Miami.mp3"},
+    {"2010s/Summer Drive/01 - Lizzo-Juice.mp3"},
+    {"2010s/Summer Drive/02 - Billie Eilish-Bad Guy.mp3"},
+    {"2010s/Summer Drive/03 - Lewis Capaldi-Someone You Loved.mp3"},
+    {"2010s/Summer Drive/04 - Dua Lipa-Don't Start Now.mp3"},
+    {"Music/Primus/Frizzle Fry/01 - Too Many Puppies.mp3"},
+    {"Music/Primus/Frizzle Fry/02 - John the Fisherman.mp3"},
+    {"Music/Jungle/For Ever/01 - Smile.mp3"},
+    {"Music/Jungle/For Ever/02 - Casio.mp3"},
+    {"Kettle Drum/Hyphen Days/01 - Self-Esteem.mp3"},
+    {"Kettle Drum/Hyphen Days/02 - Half-Light.mp3"},
+    {"Kettle Drum/Hyphen Days/03 - Cold-Hearted.mp3"},
+    {"Kettle Drum/Hyphen Days/04 - Far-Off.mp3"},
+    {"Kettle Drum/Hyphen Days/05 - Air-Conditioned Nightmare.mp3"},
+    {"Kettle Drum/Hyphen Days/06 - Yes-Man.mp3"},
+    {"Kettle Drum/Hyphen Days/07 - Well-Worn.mp3"},
+    {"Kettle Drum/Hyphen Days/08 - Twenty-One.mp3"},
+    {"Kettle Drum/Hyphen Days/09 - Ice-Cold.mp3"},
+    {"Kettle Drum/Hyphen Days/10 - Sun-Bleached.mp3"},
+    {"Downloads/Foals-Spanish Sahara.mp3"},
+    {"Downloads/Radiohead - Airbag.mp3"},
+    {"Downloads/Lizzo - Tempo.mp3"},
+    {"Downloads/Billie Eilish - Bad Guy.mp3"},
+    {"Downloads/Dua Lipa - Levitating.mp3"},
+    {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/01 - The Rolling Stones-Jumpin' Jack Flash.mp3"},
+    {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/02 - The Rolling Stones-Carol.mp3"},
+    {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/03 - The Rolling Stones-Stray Cat Blues.mp3"},
+    {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/04 - The Rolling Stones-Love in Vain.mp3"},
+    {"Tapes/Porch Tapes/01 - Lantern Row-Porch Light.mp3"},
+    {"Tapes/Porch Tapes/02 - Lantern Row-Long Table.mp3"},
+    {"Tapes/Porch Tapes/03 - Lantern Row-Half-Light.mp3"},
+    {"Tapes/Porch Tapes/04 - Lantern Row-Orchard.mp3"},
+    {"Music/Danny Elfman/Spider-Man/01 - Spider-Man Main Title.mp3"},
+    {"Music/Danny Elfman/Spider-Man/02 - Spider-Man Rescue.mp3"},
+    {"Music/Danny Elfman/Spider-Man/03 - Spider-Man Theme.mp3"},
+    {"Music/Danny Elfman/Spider-Man/04 - Spider-Man Finale.mp3"},
+    {"Music/Danny Elfman/Spider-Man/05 - Costume Montage.mp3"},
+    {"Music/Danny Elfman/Batman/01 - The Batman Theme.mp3"},
+    {"Music/Danny Elfman/Batman/02 - Roof Fight.mp3"},
+    {"Soundtracks/Spider-Man/01 - Spider-Man Main Title.mp3"},
+    {"Soundtracks/Spider-Man/02 - Spider-Man Rescue.mp3"},
+    {"Soundtracks/Spider-Man/03 - Spider-Man Theme.mp3"},
+    {"Soundtracks/Spider-Man/04 - Spider-Man Finale.mp3"},
+    {"Soundtracks/Spider-Man/05 - Costume Montage.mp3"},
+    {"Music/The Ferris Wheels/Twenty-One Candles (Remastered)/01 - Paper-Thin Walls.mp3"},
+    {"Music/The Ferris Wheels/Twenty-One Candles (Remastered)/02 - Glass Harbour.mp3"},
+    {"Marlow Reyes/Hand-Me-Down Summer/Porch Light.mp3"},
+    {"Marlow Reyes/Hand-Me-Down Summer/Open Road.mp3"},
+    {"Marlow Reyes/Hand-Me-Down Summer/Late Tide.mp3"},
+    {"Music/Radiohead/Radiohead-OK Computer/01 - Airbag.mp3"},
+    {"Music/Radiohead/Radiohead-OK Computer/02 - Paranoid Android.mp3"},
+    {"Music/Foals-Holy Fire/01 - Prelude.mp3"},
+    {"Music/Foals-Holy Fire/02 - Inhaler.mp3"},
+    {"Madonna/Music/01 - Music.mp3"},
+    {"Madonna/Music/02 - Impressive Instant.mp3"},
+    {"Copper Fox/Hits/01 - Kindling.mp3"},
+    {"Copper Fox/Hits/02 - Salt.mp3"},
+    {"Copper Fox/New/01 - Ember.mp3"},
+    {"Copper Fox/New/02 - Long Road.mp3"},
+};
+
+class AddJobLibraries : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AddJobValues::SetUp();
+        if (GetParam())
+            loadDatabase(kFolderDatabase);
+        else
+            UseInternalDB = false;
+    }
+
+    struct Row
+    {
+        Expected with, without;
+    };
+    void expectRows(const Row *rows, size_t n)
+    {
+        for (size_t k = 0; k < n; ++k)
+            expectValues(GetParam() ? rows[k].with : rows[k].without, Qt::CaseInsensitive);
+    }
+};
+
+TEST_P(AddJobLibraries, ALibraryAddedWhole)
+{
+    m_scenario = QStringLiteral("Lib/");
+    for (const FileSpec &s : kLibraryFiles)
+        write(s);
+    m_scenario.clear();
+    addChosen(QStringLiteral("Lib"));
+    m_scenario = QStringLiteral("Lib/");
+
+    const Row rows[] = {
+        // A genre or a decade above a mix gathers; the mix is cut at its hyphens, sure where the
+        // database knows the artist.
+        {{"Pop/Singles 2019/01 - Lizzo-Juice.mp3", "Lizzo", "Cuz I Love You", "Juice", "01", "0,0,0,0"},
+         {"Pop/Singles 2019/01 - Lizzo-Juice.mp3", "Lizzo", "", "Juice", "01", "4,16,4,0"}},
+        {{"Pop/Singles 2019/02 - Billie Eilish-Bad Guy.mp3", "Billie Eilish", "", "Bad Guy", "02", "4,16,4,0"},
+         {"Pop/Singles 2019/02 - Billie Eilish-Bad Guy.mp3", "Billie Eilish", "", "Bad Guy", "02", "4,16,4,0"}},
+        {{"2010s/Summer Drive/03 - Lewis Capaldi-Someone You Loved.mp3", "Lewis Capaldi", "Summer Drive",
+          "Someone You Loved", "03", "4,4,4,0"},
+         {"2010s/Summer Drive/03 - Lewis Capaldi-Someone You Loved.mp3", "Lewis Capaldi", "Summer Drive",
+          "Someone You Loved", "03", "4,4,4,0"}},
+        {{"Rock/Foals/Total Life Forever/01 - Blue Blood.mp3", "Foals", "Total Life Forever", "Blue Blood", "01",
+          "4,4,0,0"},
+         {"Rock/Foals/Total Life Forever/01 - Blue Blood.mp3", "Foals", "Total Life Forever", "Blue Blood", "01",
+          "4,4,0,0"}},
+        // Bands named as genres keep their names.
+        {{"Music/Primus/Frizzle Fry/01 - Too Many Puppies.mp3", "Primus", "Frizzle Fry", "Too Many Puppies", "01",
+          "4,4,0,0"},
+         {"Music/Primus/Frizzle Fry/01 - Too Many Puppies.mp3", "Primus", "Frizzle Fry", "Too Many Puppies", "01",
+          "4,4,0,0"}},
+        {{"Music/Jungle/For Ever/02 - Casio.mp3", "Jungle", "For Ever", "Casio", "02", "4,4,0,0"},
+         {"Music/Jungle/For Ever/02 - Casio.mp3", "Jungle", "For Ever", "Casio", "02", "4,4,0,0"}},
+        // Below an artist's folder, titles with a hyphen inside a word are no mix.
+        {{"Kettle Drum/Hyphen Days/01 - Self-Esteem.mp3", "Kettle Drum", "Hyphen Days", "Self-Esteem", "01",
+          "4,4,0,0"},
+         {"Kettle Drum/Hyphen Days/01 - Self-Esteem.mp3", "Kettle Drum", "Hyphen Days", "Self-Esteem", "01",
+          "4,4,0,0"}},
+        // An "X-Y" name among "Artist - Title" names is cut as they are.
+        {{"Downloads/Foals-Spanish Sahara.mp3", "Foals", "", "Spanish Sahara", "", "4,16,4,16"},
+         {"Downloads/Foals-Spanish Sahara.mp3", "Foals", "", "Spanish Sahara", "", "4,16,4,16"}},
+        {{"Downloads/Radiohead - Airbag.mp3", "Radiohead", "", "Airbag", "", "0,16,0,16"},
+         {"Downloads/Radiohead - Airbag.mp3", "Radiohead", "", "Airbag", "", "0,16,0,16"}},
+        // The names' shared text suggests the cut and confirms nothing: sure only where the
+        // database knows the artist.
+        {{"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/01 - The Rolling Stones-Jumpin' Jack Flash.mp3",
+          "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Jumpin' Jack Flash", "01", "0,0,0,0"},
+         {"Music/The Rolling Stones-Get Yer Ya-Ya's Out!/01 - The Rolling Stones-Jumpin' Jack Flash.mp3",
+          "The Rolling Stones", "Get Yer Ya-Ya's Out!", "Jumpin' Jack Flash", "01", "4,0,4,0"}},
+        {{"Tapes/Porch Tapes/03 - Lantern Row-Half-Light.mp3", "Lantern Row", "Porch Tapes", "Half-Light", "03",
+          "4,4,4,0"},
+         {"Tapes/Porch Tapes/03 - Lantern Row-Half-Light.mp3", "Lantern Row", "Porch Tapes", "Half-Light", "03",
+          "4,4,4,0"}},
+        // A hyphenated word the titles share is no artist: below the artist's folder the titles
+        // stay whole; below a container no cut is sure.
+        {{"Music/Danny Elfman/Spider-Man/01 - Spider-Man Main Title.mp3", "Danny Elfman", "Spider-Man",
+          "Spider-Man Main Title", "01", "4,4,0,0"},
+         {"Music/Danny Elfman/Spider-Man/01 - Spider-Man Main Title.mp3", "Danny Elfman", "Spider-Man",
+          "Spider-Man Main Title", "01", "4,4,0,0"}},
+        {{"Music/Danny Elfman/Spider-Man/05 - Costume Montage.mp3", "Danny Elfman", "Spider-Man", "Costume Montage",
+          "05", "4,4,0,0"},
+         {"Music/Danny Elfman/Spider-Man/05 - Costume Montage.mp3", "Danny Elfman", "Spider-Man", "Costume Montage",
+          "05", "4,4,0,0"}},
+        {{"Soundtracks/Spider-Man/02 - Spider-Man Rescue.mp3", "Spider", "Man", "Spider-Man Rescue", "02",
+          "4,4,0,0"},
+         {"Soundtracks/Spider-Man/02 - Spider-Man Rescue.mp3", "Spider", "Man", "Spider-Man Rescue", "02",
+          "4,4,0,0"}},
+        // An album folder with a hyphen inside a word below its artist's folder is the album,
+        // whole, unless it begins with that artist; below a container it is cut as before.
+        {{"Music/The Ferris Wheels/Twenty-One Candles (Remastered)/01 - Paper-Thin Walls.mp3", "The Ferris Wheels",
+          "Twenty-One Candles (Remastered)", "Paper-Thin Walls", "01", "4,4,0,0"},
+         {"Music/The Ferris Wheels/Twenty-One Candles (Remastered)/01 - Paper-Thin Walls.mp3", "The Ferris Wheels",
+          "Twenty-One Candles (Remastered)", "Paper-Thin Walls", "01", "4,4,0,0"}},
+        {{"Marlow Reyes/Hand-Me-Down Summer/Open Road.mp3", "Marlow Reyes", "Hand-Me-Down Summer", "Open Road", "",
+          "4,4,0,16"},
+         {"Marlow Reyes/Hand-Me-Down Summer/Open Road.mp3", "Marlow Reyes", "Hand-Me-Down Summer", "Open Road", "",
+          "4,4,0,16"}},
+        {{"Music/Radiohead/Radiohead-OK Computer/02 - Paranoid Android.mp3", "Radiohead", "OK Computer",
+          "Paranoid Android", "02", "0,0,0,0"},
+         {"Music/Radiohead/Radiohead-OK Computer/02 - Paranoid Android.mp3", "Radiohead", "OK Computer",
+          "Paranoid Android", "02", "0,0,0,0"}},
+        {{"Music/Foals-Holy Fire/02 - Inhaler.mp3", "Foals", "Holy Fire", "Inhaler", "02", "4,4,0,0"},
+         {"Music/Foals-Holy Fire/02 - Inhaler.mp3", "Foals", "Holy Fire", "Inhaler", "02", "4,4,0,0"}},
+        // A container's name in the album position keeps its album.
+        {{"Madonna/Music/02 - Impressive Instant.mp3", "Madonna", "Music", "Impressive Instant", "02", "4,4,0,0"},
+         {"Madonna/Music/02 - Impressive Instant.mp3", "Madonna", "Music", "Impressive Instant", "02", "4,4,0,0"}},
+        {{"Copper Fox/Hits/02 - Salt.mp3", "Copper Fox", "Hits", "Salt", "02", "4,4,0,0"},
+         {"Copper Fox/Hits/02 - Salt.mp3", "Copper Fox", "Hits", "Salt", "02", "4,4,0,0"}},
+        {{"Copper Fox/New/01 - Ember.mp3", "Copper Fox", "New", "Ember", "01", "4,4,0,0"},
+         {"Copper Fox/New/01 - Ember.mp3", "Copper Fox", "New", "Ember", "01", "4,4,0,0"}},
+    };
+    expectRows(rows, std::size(rows));
+}
+
+// One artist's folder added alone names the artist of its album; an album folder added alone
+// names none, and the hyphenated word its titles share is no sure cut.
+TEST_P(AddJobLibraries, OneFolderAddedAlone)
+{
+    const FileSpec specs[] = {
+        {"Danny Elfman/Spider-Man/01 - Spider-Man Main Title.mp3"},
+        {"Danny Elfman/Spider-Man/02 - Spider-Man Rescue.mp3"},
+        {"Danny Elfman/Spider-Man/03 - Spider-Man Theme.mp3"},
+        {"Danny Elfman/Spider-Man/04 - Spider-Man Finale.mp3"},
+        {"Danny Elfman/Spider-Man/05 - Costume Montage.mp3"},
+    };
+    m_scenario = QStringLiteral("One/");
+    for (const FileSpec &s : specs)
+        write(s);
+    m_scenario = QStringLiteral("Two/");
+    for (const FileSpec &s : specs)
+        write(s);
+    m_scenario.clear();
+    addChosen(QStringLiteral("One/Danny Elfman"));
+    addChosen(QStringLiteral("Two/Danny Elfman/Spider-Man"));
+
+    const Row rows[] = {
+        {{"One/Danny Elfman/Spider-Man/01 - Spider-Man Main Title.mp3", "Danny Elfman", "Spider-Man",
+          "Spider-Man Main Title", "01", "4,4,0,0"},
+         {"One/Danny Elfman/Spider-Man/01 - Spider-Man Main Title.mp3", "Danny Elfman", "Spider-Man",
+          "Spider-Man Main Title", "01", "4,4,0,0"}},
+        {{"Two/Danny Elfman/Spider-Man/01 - Spider-Man Main Title.mp3", "Spider", "Man", "Spider-Man Main Title",
+          "01", "4,4,0,0"},
+         {"Two/Danny Elfman/Spider-Man/01 - Spider-Man Main Title.mp3", "Spider", "Man", "Spider-Man Main Title",
+          "01", "4,4,0,0"}},
+    };
+    expectRows(rows, std::size(rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobLibraries, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """The real-looking albums of genrealalbums.py and the before/after comparison over them:
 the corpus is the same on every run, every file has its truth, its titles with a hyphen inside
-a word are many and some begin with an artist of the built-in database; a build compared with
-itself changes nothing, a build that makes a right file wrong, or takes a doubt mark away or
-adds one, is caught, listed and counted, and a build without its database is refused.
+a word are many and some begin with an artist of the built-in database, its tags hold what its
+truth says, and its names that are not UTF-8 are the bytes of their truth in Windows-1251 or
+-1252; a build compared with itself changes nothing, added whole or folder by folder; a build
+that makes a right file wrong, lists it no more, or takes a doubt mark away or adds one, is
+caught, listed and counted, whichever way it prints names that are not UTF-8; and a build
+without its database is refused.
 
     bench_compare_real.py FENNICK_BENCH MUSICDB_SOURCE"""
 
@@ -27,14 +30,18 @@ import comparelookups  # noqa: E402
 # A stand-in for a later build: the bench's own lines with two of them changed.
 AFTER = r'''#!/usr/bin/python3
 import subprocess, sys
-out = subprocess.run([%r] + sys.argv[1:], check=True, capture_output=True).stdout.decode("utf-8", "surrogateescape")
+out = subprocess.run([%r] + sys.argv[1:], check=True, capture_output=True).stdout
 lines = []
-for line in out.split("\n"):
+for line in out.decode("utf-8", "surrogateescape").split("\n"):
     f = line.split("\t")
     if "--no-db" not in sys.argv and f[0].endswith("Lantern Row/Field Songs/01 - Porch Light.mp3"):
         f[3], f[6] = "Porch", "0,0,0,0"  # a right title made wrong, and sure
     elif "--no-db" not in sys.argv and f[0].endswith("Lantern Row/Field Songs/03 - Long Table.mp3"):
         f[6] = "4,4,8,0"  # the same values, the title newly marked
+    elif "--no-db" in sys.argv and f[0].endswith("Lantern Row/Field Songs/02 - Queen-Size Bed.mp3"):
+        continue  # a right file no longer listed
+    # Names that are not UTF-8 printed another way: the same files all the same.
+    f[0] = f[0].replace("?", "\\xC0")
     lines.append("\t".join(f))
 sys.stdout.buffer.write("\n".join(lines).encode("utf-8", "surrogateescape"))
 '''
@@ -57,16 +64,39 @@ def check_corpus(source):
         assert first == second, "the corpus differs between runs"
         on_disk = {os.path.relpath(os.path.join(d, n), a) for d, _, names in os.walk(a) for n in names}
         assert on_disk == set(first), on_disk ^ set(first)
-        # A tag where a case needs one holds the true artist, and mutagen reads it.
-        tagged = 0
+        # A tag where a case needs one holds the true artist, or a title (the true one, with
+        # its version piece or after its artist) and a track and no artist; mutagen reads it.
+        tagged, titled = 0, 0
         for rel in first:
             try:
                 tags = ID3(os.path.join(a, rel))
             except Exception:
                 continue
-            assert tags["TPE1"].text == [first[rel][1][0]], rel
-            tagged += 1
-        assert tagged >= 3, tagged
+            artist, _, title, track = first[rel][1]
+            if "TPE1" in tags:
+                assert tags["TPE1"].text == [artist], rel
+                tagged += 1
+            else:
+                text = tags["TIT2"].text[0]
+                titles = title if isinstance(title, tuple) else (title,)
+                assert text in titles or text == "%s - %s" % (artist, titles[0]), rel
+                assert tags["TRCK"].text[0].split("/")[0] == str(track), rel
+                titled += 1
+        assert tagged >= 3 and titled >= 20, (tagged, titled)
+        # A name that is not UTF-8 holds its truth's text in Windows-1251 or -1252 bytes.
+        stray = 0
+        for rel, (_, want) in first.items():
+            name = os.fsencode(rel)
+            try:
+                name.decode("utf-8")
+                continue
+            except UnicodeDecodeError:
+                stray += 1
+            texts = [t for t in want[:3] if t]
+            assert any(all(t in name.decode(codec) for t in texts if t.encode(codec, "replace") in name)
+                       and any(t.encode(codec, "replace") in name for t in texts)
+                       for codec in ("cp1251", "cp1252")), rel
+        assert stray >= 15, stray
     titles = set()
     for _, (_, _, title, _) in first.values():
         t = title[0] if isinstance(title, tuple) else title  # the title without its version piece
@@ -96,6 +126,8 @@ def main(bench, source):
     same = compare(bench, bench, source)
     assert same.returncode == 0, same.stdout + same.stderr
     assert "changed lines 0; right -> wrong 0; became unsure 0; became sure 0" in same.stdout, same.stdout
+    for way in ("add-tops", "add-albums", "add-artist", "add-albums-nodb"):
+        assert re.search(r"real-bytes +%s +[1-9]" % way, same.stdout), same.stdout
     with tempfile.TemporaryDirectory() as tmp:
         after = os.path.join(tmp, "after-bench")
         with open(after, "w") as f:
@@ -112,13 +144,17 @@ def main(bench, source):
         assert refused.returncode == 2 and "no metadata.dat" in refused.stderr, refused.stdout + refused.stderr
     out = done.stdout
     assert done.returncode == 1, out + done.stderr
-    # propose and add each changed the two files.
-    assert "changed lines 4; right -> wrong 2; became unsure 2; became sure 2" in out, out
-    wrong = out.split("right -> wrong: 2\n", 1)[1].split("\n\n", 1)[0]
-    assert wrong.count("Lantern Row/Field Songs/01 - Porch Light.mp3") == 2, wrong
+    # propose and the four ways of add with the database each changed two files; the four
+    # without it each lost one.
+    assert "changed lines 14; right -> wrong 9; became unsure 5; became sure 5" in out, out
+    wrong = out.split("right -> wrong: 9\n", 1)[1].split("\n\n", 1)[0]
+    assert wrong.count("Lantern Row/Field Songs/01 - Porch Light.mp3") == 5, wrong
+    assert wrong.count("Lantern Row/Field Songs/02 - Queen-Size Bed.mp3") == 4, wrong
+    assert wrong.count("after  (unlisted)") == 4, wrong
     assert "Long Table" not in wrong, wrong
-    assert re.search(r"became unsure .*: 2 lines .*, 1 files\n +1  real-plain +add +title ", out), out
-    assert re.search(r"became sure .*: 2 lines .*, 1 files\n +1  real-plain +add +artist\+album ", out), out
+    assert re.search(r"became unsure .*: 5 lines .*, 1 files\n +1  real-plain +add +title ", out), out
+    assert re.search(r"became sure .*: 5 lines .*, 1 files\n +1  real-plain +add +artist\+album ", out), out
+    assert re.search(r"real-plain +add-albums-nodb .*\n +1  unlisted +right->unlisted ", out), out
     print("compare: stable, and the changed files listed")
     return 0
 

@@ -195,6 +195,30 @@ TEST_F(Journey, AFolderAboveANameThatIsNotUtf8)
     }
 }
 
+// The folder the chooser gives is the added folder: an artist's folder added alone names the
+// artist of the album inside it, and a hyphenated word the titles share is no artist.
+TEST_F(Journey, TheChosenFolderNamesTheArtistOfTheAlbumInside)
+{
+    const char *titles[] = {"01 - Spider-Man Main Title", "02 - Spider-Man Rescue", "03 - Spider-Man Theme",
+                            "04 - Spider-Man Finale", "05 - Costume Montage"};
+    for (const char *t : titles) {
+        const QString path = m_dir.file(QStringLiteral("in/Danny Elfman/Spider-Man/%1.mp3").arg(QString::fromUtf8(t)));
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(testsupport::writeFile(path, id3fixtures::fakeAudio(4000)));
+    }
+    m_boxes.setNextFolder(m_dir.file("in/Danny Elfman"));
+    m_window->mnuAddSubDir_Click();
+    ASSERT_EQ(FileCount, 5);
+    for (qint32 i = 0; i < FileCount; ++i) {
+        const clsMP3File &f = *FileList[size_t(i)];
+        EXPECT_EQ(f.GetTagItem(TagSource::FormattedResult, TagItem::Artist), "Danny Elfman") << qPrintable(f.srcFile);
+        EXPECT_EQ(f.GetTagItem(TagSource::FormattedResult, TagItem::Album), "Spider-Man") << qPrintable(f.srcFile);
+        EXPECT_TRUE(f.GetTagItem(TagSource::FormattedResult, TagItem::Title).startsWith(u"Spider-Man")
+                    || f.srcFile.contains(u"Costume"))
+            << qPrintable(f.srcFile);
+    }
+}
+
 TEST_F(Journey, EditTwoFilesInTheMergedView)
 {
     addTree();

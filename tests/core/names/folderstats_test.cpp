@@ -276,6 +276,10 @@ TEST_F(FolderStats, RunsSetApartWithoutADash)
          {"Hollow Pines The Lanterns", "Hollow Pines The Harbor", "Hollow Pines The Engines",
           "Hollow Pines The Ember", "Hollow Pines The Tide", "Hollow Pines The Paper"},
          "Hollow Pines"},
+        {"before a shared article, a number after it too",
+         {"Hollow Pines The Lanterns", "Hollow Pines The Harbor", "Hollow Pines The Engines",
+          "Hollow Pines The Ember", "Hollow Pines The Tide", "Hollow Pines The 5 Papers"},
+         "Hollow Pines"},
         {"a hyphen inside a word is no dash",
          {"Jay-Z Greatest Hits Alpha", "Jay-Z Greatest Hits Bravo", "Jay-Z Greatest Hits Charlie",
           "Jay-Z Greatest Hits Delta", "Jay-Z Greatest Hits Echo", "Jay-Z Greatest Hits Foxtrot"},
@@ -324,6 +328,61 @@ TEST_F(FolderStats, ArtistHyphenOfAnAlbumFolder)
         EXPECT_EQ(at < 0 ? QString() : name.left(at), QString::fromUtf8(c.artist)) << c.name;
     }
     resetDatabaseHooks();
+}
+
+// The artist the folders give by their place: the folder above the album folder, the added
+// folder itself included, never one above it; no container (words of the list, years and
+// decades), and no genre that holds artist folders or mixes.
+TEST_F(FolderStats, FoldersArtistOfContainersGenresAndTheAddedFolder)
+{
+    EXPECT_TRUE(isContainerName(QStringLiteral("Music")));
+    EXPECT_TRUE(isContainerName(QStringLiteral("My Music")));
+    EXPECT_TRUE(isContainerName(QStringLiteral("Top Hits")));
+    EXPECT_TRUE(isContainerName(QStringLiteral("Best of 80s")) == false);
+    EXPECT_TRUE(isContainerName(QStringLiteral("2010s")));
+    EXPECT_TRUE(isContainerName(QStringLiteral("'90s")));
+    EXPECT_TRUE(isContainerName(QStringLiteral("2010-2019")));
+    EXPECT_TRUE(isContainerName(QStringLiteral("Singles 2019")));
+    EXPECT_TRUE(isContainerName(QStringLiteral("Mixtapes")));
+    EXPECT_FALSE(isContainerName(QStringLiteral("New Order")));
+    EXPECT_FALSE(isContainerName(QStringLiteral("Primus")));
+    EXPECT_FALSE(isContainerName(QStringLiteral("Danny Elfman")));
+
+    AddedFolders added;
+    added.Chosen = {QStringLiteral("/lib/"), QStringLiteral("/one/Danny Elfman/")};
+    added.ArtistHolders = {QStringLiteral("/lib/Rock/")};
+    const struct Case
+    {
+        const char *folder;
+        bool namesCarryArtists;
+        const char *artist;
+    } cases[] = {
+        {"/lib/Music/Primus/Frizzle Fry/", false, "Primus"},
+        {"/lib/Music/Jungle/For Ever/", false, "Jungle"},
+        {"/lib/Rock/Foals/Holy Fire/", false, "Foals"},
+        // A genre holding artist folders, or a mix, gathers; a genre holding albums is a band.
+        {"/lib/Rock/Loose Album/", false, ""},
+        {"/lib/Pop/Singles 2019/", true, ""},
+        {"/lib/Pop/Album/", false, "Pop"},
+        {"/lib/2010s/Summer Drive/", true, ""},
+        {"/lib/Music/Madonna/Music/", false, ""},
+        {"/lib/Soundtracks/Spider-Man/", false, ""},
+        // The added folder itself may be the artist's; a folder above it never.
+        {"/lib/Danny Elfman/Spider-Man/", false, "Danny Elfman"},
+        {"/one/Danny Elfman/Spider-Man/", false, "Danny Elfman"},
+        {"/one/Danny Elfman/Spider-Man/CD1/", false, "Danny Elfman"},
+        {"/lib/Spider-Man/", false, "lib"},
+        {"/Spider-Man/", false, ""},
+        {"/elsewhere/Danny Elfman/Spider-Man/", false, "Danny Elfman"},
+    };
+    added.Common = QStringLiteral("/elsewhere/");
+    for (const Case &c : cases) {
+        EXPECT_EQ(foldersArtistOf(QString::fromUtf8(c.folder), added, c.namesCarryArtists), QString::fromUtf8(c.artist))
+            << c.folder;
+    }
+    // Files chosen one by one: the folder holding them all was not chosen and names no artist.
+    added.Common = QStringLiteral("/elsewhere/Danny Elfman/");
+    EXPECT_EQ(foldersArtistOf(QStringLiteral("/elsewhere/Danny Elfman/Spider-Man/"), added), QString());
 }
 
 TEST_F(FolderStats, AddFolderStatsOnARealFolder)

@@ -339,6 +339,10 @@ TEST_F(NamePieces, FolderNameShapes)
     const QStringList abba{"01 - ABBA-Waterloo", "02 - ABBA-Hasta Mañana", "03 - abba-Honey, Honey",
                            "11 - ABBA-Suzy-Hang-Around", "12 - Other-Song"};
     EXPECT_EQ(sharedHyphenArtists(abba), QStringList{"ABBA"});
+    // One artist's names are no mix: three different texts stand before the hyphens of a mix.
+    EXPECT_FALSE(namesAreNumberedArtistHyphens(abba.mid(0, 4)));
+    EXPECT_FALSE(namesAreNumberedArtistHyphens({"01 - ABBA-Waterloo", "02 - ABBA-Honey", "03 - Blur-Song 2",
+                                                "04 - Blur-Tender"}));
     // Ten titles with a hyphen inside a word are a folder of that shape too, numbered or bare.
     const QStringList titles{"01 - Self-Esteem", "02 - Half-Light", "03 - Cold-Hearted", "04 - Far-Off"};
     EXPECT_TRUE(namesAreNumberedArtistHyphens(titles));
@@ -417,6 +421,7 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         bool various = false; // a folder of various artists above
         bool alone = false;   // the only name of its folder
         bool shaped = false;  // nine in ten names of the folder have the name's shape
+        bool artistTitle = false; // most names of the folder read "Artist - Title"
     };
     const struct
     {
@@ -428,15 +433,28 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         QStringList pieces;
         QStringList given = {};
     } cases[] = {
-        // Confirmed: by the database's title, the tag, four names, the folders' artist, or a
-        // folder of various artists whose names are all so written.
+        // Confirmed: by the database's title, the tag, the folders' artist, or a folder of
+        // various artists whose names are all so written.
         {"05 - Metallica-One", {}, {}, {}, false, {"05/3", "Metallica/-1", "One/-1"}},
         {"05 Metallica-One", {}, {}, {}, false, {"05/3", "Metallica/-1", "One/-1"}},
         {"05 - Metallica-One", {}, {}, {"Shelf"}, false, {"05/3", "Metallica/-1", "One/-1"}},
         {"03 - Hoven-Drone-Salt Water", "Hoven-Drone", {}, {}, false, {"03/3", "Hoven-Drone/-1", "Salt Water/-1"}},
         {"03 - Hoven-Drone-Salt Water", "hoven drone", {}, {}, false, {"03/3", "Hoven-Drone/-1", "Salt Water/-1"}},
+        // A text four names share suggests the cut and confirms nothing, below the folders'
+        // artist too.
         {"11 - ABBA-Suzy-Hang-Around", {}, {"ABBA"}, {{}, false, false, true}, false,
-         {"11/3", "ABBA/-1", "Suzy-Hang-Around/-1"}},
+         {"11/3", "ABBA/-1/?", "Suzy-Hang-Around/-1/?"}},
+        {"11 - ABBA-Suzy-Hang-Around", {}, {"ABBA"}, {}, false, {"11/3", "ABBA/-1/?", "Suzy-Hang-Around/-1/?"}},
+        {"01 - Lantern Row-Porch Light", {}, {"Lantern Row"}, {"Tapes"}, false,
+         {"01/3", "Lantern Row/-1/?", "Porch Light/-1/?"}},
+        // An "X-Y" name among "Artist - Title" names is cut as they are, doubtfully; below the
+        // folders' artist a name that begins with it keeps its title, doubtful.
+        {"Foals-Spanish Sahara", {}, {}, {{}, false, false, false, true}, false, {"Foals/-1/?", "Spanish Sahara/-1/?"}},
+        {"Foals-Spanish Sahara", {}, {}, {"Shelf", false, false, false, true}, false,
+         {"Foals/-1/?", "Spanish Sahara/-1/?"}},
+        {"07 - Foals-Spanish Sahara", {}, {}, {{}, false, false, false, true}, false, {"07/3", "Foals-Spanish Sahara/-1"}},
+        {"ABBA Voulez-Vous", {}, {}, {"ABBA"}, false, {"ABBA Voulez-Vous/-1/?"}},
+        {"Tenth Avenue Freeze-Out", {}, {}, {"Bruce Springsteen"}, false, {"Tenth Avenue Freeze-Out/-1"}},
         {"03 - Lantern Row-Porch Light", {}, {}, {{}, true, false, true}, false,
          {"03/3", "Lantern Row/-1", "Porch Light/-1"}},
         {"Queen-Bohemian Rhapsody", {}, {}, {"Queen"}, false, {"Queen/-1", "Bohemian Rhapsody/-1"}},
@@ -479,6 +497,7 @@ TEST_F(NamePieces, ArtistTitleHyphens)
         around.AloneInFolder = c.folders.alone;
         around.NumberedArtistHyphenNames = c.folders.shaped;
         around.BareArtistHyphenNames = c.folders.shaped;
+        around.ArtistTitleNames = c.folders.artistTitle;
         around.LevelsGiveArtistAndAlbum = c.levelsGive;
         around.GivenNames = c.given;
         const auto list = SplitIntoSubsets(QString::fromUtf8(c.name), 1, 2025, NoiseWords, around);
