@@ -469,6 +469,8 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         entry.CleanNames == entry.Names ? entry.NamesArtists : sharedHyphenArtists(entry.CleanNames);
     entry.Surroundings.DiscTrackNames = namesAreDiscTrack(entry.CleanNames);
     entry.Surroundings.BareArtistHyphenNames = namesAreBareArtistHyphens(entry.CleanNames);
+    entry.Surroundings.NumberedArtistTitleNames = namesAreNumberedArtistTitle(entry.CleanNames);
+    entry.Surroundings.UnnumberedNames = namesAreUnnumbered(entry.Names);
     entry.Surroundings.AloneInFolder = entry.FileCount == 1;
     addFoldersArtist(entry.Surroundings, key, t.addedFolder);
     const NameSurroundings &surroundings = entry.Surroundings;
@@ -565,6 +567,8 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         surroundings.HyphenArtists = counted->Surroundings.HyphenArtists;
         surroundings.DiscTrackNames = counted->Surroundings.DiscTrackNames;
         surroundings.BareArtistHyphenNames = counted->Surroundings.BareArtistHyphenNames;
+        surroundings.NumberedArtistTitleNames = counted->Surroundings.NumberedArtistTitleNames;
+        surroundings.UnnumberedNames = counted->Surroundings.UnnumberedNames;
         surroundings.AloneInFolder = counted->Surroundings.AloneInFolder;
     }
     addFoldersArtist(surroundings, folderKey, t.addedFolder);
