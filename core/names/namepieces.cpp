@@ -1201,7 +1201,9 @@ private:
     }
 
     // A title-only name among names that bear no number ("5 Years" beside "Soul Love"): its
-    // leading digits and a word after a blank are the title's.
+    // leading digit and a word after a blank are the title's.  Two digits or more may be a
+    // number that lost its "/" to the file name ("35 of a Mile" of "3/5 of a Mile"), which the
+    // lookups find again from the digits taken as a track.
     bool leadingDigitsAreTitle(const QString &piece) const
     {
         if (m_source != 1 || !m_surroundings.UnnumberedNames)
@@ -1211,7 +1213,7 @@ private:
         qsizetype k = 0;
         while (k < piece.size() && ascii::isDigit(piece[k]))
             ++k;
-        return k > 0 && piece[0] != u'0' && k + 1 < piece.size() && piece[k] == u' ' && piece[k + 1].isLetter();
+        return k == 1 && piece[0] != u'0' && k + 1 < piece.size() && piece[k] == u' ' && piece[k + 1].isLetter();
     }
 
     // The piece name[pieceStart, to) without its blanks; a leading number of the name's first

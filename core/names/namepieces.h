@@ -82,7 +82,7 @@ struct NameSurroundings
     // (namesAreNumberedArtistTitle): a last piece "Stereo" or "Live" is a title there.
     bool NumberedArtistTitleNames = false;
     // No other name of the folder begins with a number (namesAreUnnumbered): "5 Years" among
-    // "Soul Love" and "Starman" is a title of its own, not track 5.
+    // "Soul Love" and "Starman" is a title of its own, not track 5 (one digit only).
     bool UnnumberedNames = false;
 
     bool operator==(const NameSurroundings &) const = default;

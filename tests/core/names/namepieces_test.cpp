@@ -491,7 +491,9 @@ TEST_F(NamePieces, DigitsOfTitles)
         return describe(SplitIntoSubsets(QString::fromUtf8(name), 1, 2025, NoiseWords, unnumbered));
     };
     EXPECT_EQ(split("5 Years"), QStringList({"5 Years/-1"}));
-    EXPECT_EQ(split("1000 Miles"), QStringList({"1000 Miles/-1"}));
+    EXPECT_EQ(split("7 Seconds"), QStringList({"7 Seconds/-1"}));
+    // Two digits may be a fraction whose "/" the file name lost: the track takes them.
+    EXPECT_EQ(split("35 of a Mile"), QStringList({"35/3", "of a Mile/-1"}));
     // A track number as written: a leading zero, a dot, or a dash after it.
     EXPECT_EQ(split("05 Years"), QStringList({"05/3", "Years/-1"}));
     EXPECT_EQ(split("5. Years"), QStringList({"5/3", "Years/-1"}));
