@@ -49,9 +49,13 @@ void frmMain::RefreshSelectionState()
         // A row that names no file ends the run, as a failed call would.
         if (n < 0 || n >= fileCount)
             return;
+        // The two tags' panels show the frames as stored; the file-name panel its pieces.
         for (int source = 0; source < 3; ++source) {
-            for (int j = 0; j < 4; ++j)
-                MergeCommonValue(merged[source][j], m_files->tagItem(n, source, j), false);
+            for (int j = 0; j < 4; ++j) {
+                const QString value =
+                    source < 2 ? m_files->storedTagItem(n, source, j) : m_files->tagItem(n, source, j);
+                MergeCommonValue(merged[source][j], value, false);
+            }
         }
         ++selectedCount;
         if (!m_files->hasValid(n, 0))

@@ -20,6 +20,9 @@ public:
     virtual bool isVAAlbum(int n) const = 0;
     // GetTagItem(TagID, itemID), GetWhyUnknown(item), HasValid(tag), GetNFileName().
     virtual QString tagItem(int n, int tagID, int item) const = 0;
+    // Item of the file's ID3v2 (tag 0) or ID3v1 (tag 1) tag as the file stores it, before a
+    // title "Artist - Song" lends the artist its first piece; the tag panels show it.
+    virtual QString storedTagItem(int n, int tag, int item) const { return tagItem(n, tag, item); }
     virtual int whyUnknown(int n, int item) const = 0;
     virtual bool hasValid(int n, int tag) const = 0;
     virtual QString newFileName(int n) const = 0;

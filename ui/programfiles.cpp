@@ -59,6 +59,12 @@ QString ProgramFiles::tagItem(int n, int tagID, int item) const
     return f ? f->GetTagItem(tagID, item) : QString();
 }
 
+QString ProgramFiles::storedTagItem(int n, int tag, int item) const
+{
+    const clsMP3File *f = entry(n);
+    return f && (tag == 0 || tag == 1) ? GetRecordItem(f->rawTag(tag), item) : QString();
+}
+
 int ProgramFiles::whyUnknown(int n, int item) const
 {
     const clsMP3File *f = entry(n);

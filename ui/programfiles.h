@@ -14,6 +14,7 @@ public:
     void setDataSource(int n, int dataSource) override;
     bool isVAAlbum(int n) const override;
     QString tagItem(int n, int tagID, int item) const override;
+    QString storedTagItem(int n, int tag, int item) const override;
     int whyUnknown(int n, int item) const override;
     bool hasValid(int n, int tag) const override;
     QString newFileName(int n) const override;

@@ -10,6 +10,7 @@
 #include "core/tags/bytesource.h"
 #include "core/tags/id3v1.h"
 #include "core/tags/id3v2reader.h"
+#include "platform/asciichars.h"
 #include "platform/numeric.h"
 #include "platform/pathnames.h"
 
@@ -230,6 +231,26 @@ void clsMP3File::Compact()
     Subsets.squeeze();
 }
 
+namespace {
+
+// The pieces of a tag's title between dashes with a blank on each side, trimmed; none empty.
+QStringList titlePieces(const QString &title)
+{
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype k = title.indexOf(u'-'); k >= 0; k = title.indexOf(u'-', k + 1)) {
+        if (k == 0 || k + 1 >= title.size() || !title[k - 1].isSpace() || !title[k + 1].isSpace())
+            continue;
+        pieces << numeric::trimBlanks(title.mid(from, k - from));
+        from = k + 1;
+    }
+    pieces << numeric::trimBlanks(title.mid(from));
+    pieces.removeIf([](const QString &p) { return p.isEmpty(); });
+    return pieces;
+}
+
+} // namespace
+
 void clsMP3File::ReadTag(int i, const ByteSource &file)
 {
     TagRecord tag;
@@ -247,31 +268,35 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     // A title "Artist - Song" with no artist: the known artist among the pieces, else the
     // first piece, becomes the artist.  A title of one piece stays the title: taken as the
     // artist it would wipe the real artist out of tag and name, and the artist is then
-    // derived like any other missing value.
+    // derived like any other missing value.  Only a dash with blanks around it parts a title:
+    // "1-800-Nowhere", "24-7" and "99 Red Lights" are titles as written; a number before the
+    // dash ("07 - Song") is no artist, and a version after it ("Song - Remastered 2011") is
+    // the title's.
     if (isBlank(tag.Artist)) {
-        QList<PathSubset> pieces = SplitIntoSubsets(tag.Title, 1);
+        QStringList pieces = titlePieces(tag.Title);
         if (pieces.size() < 2)
             pieces.clear();
-        int known = 0;
-        qsizetype lastKnown = -1;
-        for (qsizetype k = 0; k < pieces.size(); ++k) {
-            if (pieces[k].ArtistClass != TextClassEmpty && IsKnownArtist(pieces[k].Text, false)) {
-                ++known;
-                lastKnown = k;
-            }
+        if (pieces.size() > 1 && ascii::isDigits(pieces.first()))
+            pieces.removeFirst();
+        if (pieces.size() > 1 && isVersionText(pieces.last())) {
+            const QString version = pieces.takeLast();
+            pieces.last() += QStringLiteral(" - ") + version;
         }
-        qsizetype take = lastKnown;
-        if (take < 0 || (pieces.size() > 1 && known != 1))
-            take = 0;
-        if (!pieces.isEmpty()) {
-            tag.Artist = pieces[take].Text;
-            QStringList rest;
+        if (pieces.size() > 1) {
+            int known = 0;
+            qsizetype take = 0;
             for (qsizetype k = 0; k < pieces.size(); ++k) {
-                if (k != take)
-                    rest << pieces[k].Text;
+                if (IsKnownArtist(pieces[k], false)) {
+                    ++known;
+                    take = k;
+                }
             }
-            tag.Title = rest.join(QStringLiteral(" - "));
+            if (known != 1)
+                take = 0;
+            tag.Artist = pieces.takeAt(take);
         }
+        if (pieces.size() > 0)
+            tag.Title = pieces.join(QStringLiteral(" - "));
     }
 
     // "Artist - Song" in the title of a tag that names the artist too.
@@ -296,7 +321,7 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     if (!HasTag[size_t(i)])
         return;
     const int a = ClassifyText(tag.Artist, ContextArtist);
-    const int t = ClassifyText(tag.Title, ContextTitle);
+    const int t = ClassifyTagTitle(tag.Title);
     TagValid[size_t(i)] = a != TextClassNumber && a != TextClassEmpty && t != TextClassEmpty;
     if (t == TextClassJunk)
         TitleTrack[size_t(i)] = ExtractTrackNumber(tag.Title);

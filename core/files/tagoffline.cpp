@@ -18,6 +18,8 @@ int judgedClass(const QString &value, int item)
         if (slash > 0 && numeric::isNumeric(QStringView(value).left(slash)))
             return ClassifyText(value.left(slash), item);
     }
+    if (item == TagItem::Title)
+        return ClassifyTagTitle(value);
     return ClassifyText(value, item);
 }
 

@@ -564,6 +564,8 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         entry.Surroundings.ArtistTitleNames = namesAreArtistTitle(entry.CleanNames);
     }
     entry.Surroundings.DiscTrackNames = namesAreDiscTrack(entry.CleanNames);
+    entry.Surroundings.NumberedArtistTitleNames = namesAreNumberedArtistTitle(entry.CleanNames);
+    entry.Surroundings.UnnumberedNames = namesAreUnnumbered(entry.Names);
     entry.Surroundings.AloneInFolder = entry.FileCount == 1;
     entry.Surroundings.FoldersArtist = foldersArtist;
     entry.Surroundings.VariousArtistsFolder = inVariousArtistsFolder(key);
@@ -664,6 +666,8 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         surroundings.DiscTrackNames = counted->Surroundings.DiscTrackNames;
         surroundings.BareArtistHyphenNames = counted->Surroundings.BareArtistHyphenNames;
         surroundings.ArtistTitleNames = counted->Surroundings.ArtistTitleNames;
+        surroundings.NumberedArtistTitleNames = counted->Surroundings.NumberedArtistTitleNames;
+        surroundings.UnnumberedNames = counted->Surroundings.UnnumberedNames;
         surroundings.AloneInFolder = counted->Surroundings.AloneInFolder;
     }
     surroundings.FoldersArtist = foldersArtist;

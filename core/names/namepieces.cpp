@@ -165,7 +165,42 @@ struct TextVerdict
     int NoiseContexts = 0;    // context bits of the noise words found
     bool StrictNoise = false; // a noise word for every context was found
     int Rest = TextClassText; // what is left once the noise words and digits are gone
+    // Rest where a number at the end after a word ("Disco 2000") counts as the words do, and
+    // whether the text is digits joined by hyphens ("24-7", "0-60"): see wordsTitleClass.
+    int RestAsTitle = TextClassText;
+    bool JoinedNumbers = false;
 };
+
+// The digits of a number that ends the text after a blank and a letter before it ("Disco
+// 2000": 4); 0 where there is none.
+qsizetype trailingNumberDigits(QStringView text)
+{
+    qsizetype k = text.size();
+    while (k > 0 && ascii::isDigit(text[k - 1]))
+        --k;
+    if (k == text.size() || k < 2 || text[k - 1] != u' ')
+        return 0;
+    const bool letter = std::any_of(text.begin(), text.begin() + k, [](QChar c) { return c.isLetter(); });
+    return letter ? text.size() - k : 0;
+}
+
+// Groups of digits joined by single hyphens: "24-7", "3-2-1", "19-2000".
+bool isJoinedNumbers(QStringView text)
+{
+    if (text.size() < 3 || !ascii::isDigit(text.front()) || !ascii::isDigit(text.back()))
+        return false;
+    bool hyphen = false;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (text[k] == u'-') {
+            if (!ascii::isDigit(text[k - 1]))
+                return false;
+            hyphen = true;
+        } else if (!ascii::isDigit(text[k])) {
+            return false;
+        }
+    }
+    return hyphen;
+}
 
 // Removes every occurrence of word, left to right without overlaps, as QString::remove does.
 qsizetype removeWord(char16_t *s, qsizetype n, QStringView word)
@@ -254,6 +289,7 @@ TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
         v.Short = true;
         return v;
     }
+    v.JoinedNumbers = isJoinedNumbers(trimmed);
 
     // The simplified text: lower-case letters and digits only.
     char16_t s[128];
@@ -310,6 +346,7 @@ TextVerdict judgeAscii(QStringView text, const NoiseSearch &noise)
         }
     }
     v.Rest = nonDigits < n / 2 ? TextClassJunk : TextClassText;
+    v.RestAsTitle = nonDigits + trailingNumberDigits(trimmed) < n / 2 ? TextClassJunk : TextClassText;
     return v;
 }
 
@@ -352,6 +389,8 @@ TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
         v.Short = true;
         return v;
     }
+    v.JoinedNumbers = isJoinedNumbers(s);
+    const qsizetype trailing = trailingNumberDigits(s);
 
     // Simplifying keeps the Latin letters alone; the letters of other scripts and accented
     // ones still weigh against the digits and noise words ("Группа крови 1988" is a title).
@@ -392,6 +431,7 @@ TextVerdict judgeFresh(const QString &text, const NoiseSearch &noise)
     }
     s.removeIf([](QChar c) { return ascii::isDigit(c); });
     v.Rest = s.size() + dropped < (n + dropped) / 2 ? TextClassJunk : TextClassText;
+    v.RestAsTitle = s.size() + trailing + dropped < (n + dropped) / 2 ? TextClassJunk : TextClassText;
     return v;
 }
 
@@ -430,6 +470,19 @@ int classFor(const TextVerdict &v, int context)
     return v.Rest;
 }
 
+// The class of a judged text as a title whose number at its end is one of its words
+// ("Disco 2000"), and whose digits joined by hyphens ("24-7") are a number.
+int wordsTitleClass(const TextVerdict &v)
+{
+    if (v.Fixed >= 0)
+        return v.Fixed;
+    if (v.JoinedNumbers)
+        return TextClassNumber;
+    if (v.Short || (v.NoiseContexts & contextBit(ContextTitle)) != 0)
+        return TextClassJunk;
+    return v.RestAsTitle;
+}
+
 // A known artist is text as an artist whatever its words.  The database is the costliest
 // part of a judgement, so it is asked only where its answer can change the class.
 int artistClass(const QString &text, const TextVerdict &v)
@@ -452,6 +505,11 @@ bool shortPiece(QStringView piece, QStringView key)
 }
 
 } // namespace
+
+int ClassifyTagTitle(const QString &text)
+{
+    return wordsTitleClass(judgeText(text, NoiseWords));
+}
 
 int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noiseWords)
 {
@@ -656,13 +714,27 @@ bool isYear(QStringView word)
     return word.size() == 4 && ascii::isDigits(word) && (word.startsWith(u"19") || word.startsWith(u"20"));
 }
 
-// The text names a version of a recording and nothing else.
+// A word that names a version of a recording ("Original Mix", "2011 Remastered Version").
+bool isVersionWord(QStringView word)
+{
+    static const char *const words[] = {"remaster", "remastered", "digital", "version", "mix",      "edit",
+                                        "remix",    "live",       "mono",    "stereo",  "demo",     "acoustic",
+                                        "instrumental", "bonus",  "track",   "radio",   "single",   "album",
+                                        "extended", "original",   "club",    "dub",     "take",     "session",
+                                        "unplugged", "deluxe"};
+    return std::any_of(std::begin(words), std::end(words), [word](const char *w) {
+        return word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
 bool isVersionText(QStringView text)
 {
-    // "Remastered 2011" is the longest: most last pieces are titles and go at once.
-    if (text.size() > 20)
+    // Most last pieces are titles and go at once.
+    if (text.size() > 60)
         return false;
-    QVarLengthArray<QStringView, 4> words;
+    QVarLengthArray<QStringView, 8> words;
     for (qsizetype k = 0; k < text.size();) {
         while (k < text.size() && text[k] == u' ')
             ++k;
@@ -670,7 +742,7 @@ bool isVersionText(QStringView text)
         while (k < text.size() && text[k] != u' ')
             ++k;
         if (k > start) {
-            if (words.size() == 3)
+            if (words.size() == 8)
                 return false;
             words.append(text.mid(start, k - start));
         }
@@ -678,27 +750,26 @@ bool isVersionText(QStringView text)
     const auto is = [](QStringView word, const char *what) {
         return word.compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
     };
-    if (words.size() == 1) {
-        for (const char *v : {"live", "mono", "stereo", "demo", "acoustic"}) {
-            if (is(words[0], v))
+    if (words.size() >= 3 && is(words[0], "live")
+        && (is(words[1], "at") || is(words[1], "in") || is(words[1], "from"))) {
+        // The place needs a word of letters: "Live in 1985" names no place.
+        const qsizetype placeEnd = isYear(words.last()) ? words.size() - 1 : words.size();
+        for (qsizetype w = 2; w < placeEnd; ++w) {
+            if (std::any_of(words[w].begin(), words[w].end(), [](QChar c) { return c.isLetter(); }))
                 return true;
         }
-    } else if (words.size() == 2
-               && ((is(words[0], "radio") && is(words[1], "edit")) || (is(words[0], "single") && is(words[1], "version"))
-                   || (is(words[0], "bonus") && is(words[1], "track")))) {
-        return true;
+        return false;
     }
-    // "Remaster", "Remastered", with a year before or after it.
-    qsizetype first = 0;
-    qsizetype last = words.size();
-    if (last > 1 && isYear(words.first()))
-        ++first;
-    else if (last > 1 && isYear(words.last()))
-        --last;
-    return last - first == 1 && (is(words[first], "remaster") || is(words[first], "remastered"));
+    bool versionWord = false;
+    for (QStringView word : words) {
+        if (isYear(word))
+            continue;
+        if (!isVersionWord(word))
+            return false;
+        versionWord = true;
+    }
+    return versionWord;
 }
-
-} // namespace
 
 QString withVersionInBrackets(const QString &name)
 {
@@ -738,6 +809,45 @@ QString withVersionInBrackets(const QString &name)
     result += version;
     result += u')';
     return result;
+}
+
+bool isNumberedArtistTitle(const QString &fullName)
+{
+    const QString name = withoutDownloadJunk(fullName);
+    QVarLengthArray<qsizetype, 4> separators;
+    for (qsizetype k : dashesOutsideBrackets(name)) {
+        if (!IsWordHyphen(name, k))
+            separators.append(k);
+    }
+    // "01 - Artist - Title", or "01 Artist - Title" with the number set apart by a blank.
+    if (separators.size() == 2) {
+        if (!ascii::isDigits(blanksTrimmed(QStringView(name).first(separators.first()))))
+            return false;
+    } else if (separators.size() != 1 || !hasLeadingNumber(QStringView(name).first(separators.first()))) {
+        return false;
+    }
+    const qsizetype middleStart = separators.size() == 2 ? separators.first() + 1 : 0;
+    const QStringView middle = blanksTrimmed(QStringView(name).mid(middleStart, separators.last() - middleStart));
+    const QStringView last = blanksTrimmed(QStringView(name).mid(separators.last() + 1));
+    return !middle.isEmpty() && !last.isEmpty() && !isVersionText(last);
+}
+
+bool namesAreNumberedArtistTitle(const QStringList &names)
+{
+    const auto shaped = std::count_if(names.cbegin(), names.cend(),
+                                      [](const QString &n) { return isNumberedArtistTitle(n); });
+    return shaped * 2 > names.size();
+}
+
+bool namesAreUnnumbered(const QStringList &names)
+{
+    if (names.size() < 3)
+        return false;
+    const auto numbered = std::count_if(names.cbegin(), names.cend(), [](const QString &n) {
+        const QStringView trimmed = blanksTrimmed(n);
+        return !trimmed.isEmpty() && ascii::isDigit(trimmed.front());
+    });
+    return numbered <= 1;
 }
 
 ArtistHyphens artistHyphensOf(const QString &name)
@@ -885,7 +995,10 @@ public:
     NameSplitter(const QString &fullName, int source, int currentYear, const QList<NoiseWord> &noiseWords,
                  const NameSurroundings &surroundings)
         // A download's site and bit rate at the end take no role and move no other piece.
-        : m_name(source == 1 ? withVersionInBrackets(withoutDownloadJunk(fullName)) : fullName)
+        // Among "NN - Artist - Title" names a last piece "Stereo" is the title, not a version.
+        : m_name(source != 1                              ? fullName
+                 : surroundings.NumberedArtistTitleNames ? withoutDownloadJunk(fullName)
+                                                         : withVersionInBrackets(withoutDownloadJunk(fullName)))
         , m_source(source)
         , m_year(currentYear > 0 ? currentYear : currentLocalYear())
         , m_noiseWords(noiseWords)
@@ -1098,6 +1211,13 @@ private:
                 if (m_source == 1 && m_leadingDone && k > 0 && k + 1 < m_name.size()
                     && ascii::isDigit(m_name[k - 1]) && ascii::isDigit(m_name[k + 1]))
                     continue;
+                // "01 - 16-Bit Hearts", "07 - D.C.B.A.-25": after the name's track number, digits
+                // joined to a word by a hyphen without blanks are one word of the title, unless
+                // the text before the hyphen is an artist ("07 - U2-One").
+                if (m_source == 1 && m_wordsKeepHyphens && (m_leadingDone || hasRole(m_result, 1, RoleTrack))
+                    && digitsJoinedAt(k) && (ascii::isDigits(blanksTrimmed(piece)) || !endsGivenPiece(piece))
+                    && !pieceCuts(piece))
+                    continue;
                 if (!dashCuts(k, piece))
                     continue;
                 if (m_source != 1 && IsWordHyphen(m_name, k) && !endsGivenPiece(piece) && !pieceCuts(piece))
@@ -1106,6 +1226,33 @@ private:
             finishPiece(k);
             m_pieceStart = k + 1;
         }
+    }
+
+    // The hyphen at k has no blank on either side and a digit on one: "16-Bit", "24-7".
+    bool digitsJoinedAt(qsizetype k) const
+    {
+        if (k <= 0 || k + 1 >= m_name.size())
+            return false;
+        const QChar before = m_name[k - 1];
+        const QChar after = m_name[k + 1];
+        const auto joined = [](QChar c) { return c != u' ' && c != u'-'; };
+        return joined(before) && joined(after) && (ascii::isDigit(before) || ascii::isDigit(after));
+    }
+
+    // A title-only name among names that bear no number ("5 Years" beside "Soul Love"): its
+    // leading digit and a word after a blank are the title's.  Two digits or more may be a
+    // number that lost its "/" to the file name ("35 of a Mile" of "3/5 of a Mile"), which the
+    // lookups find again from the digits taken as a track.
+    bool leadingDigitsAreTitle(const QString &piece) const
+    {
+        if (m_source != 1 || !m_surroundings.UnnumberedNames)
+            return false;
+        if (std::any_of(m_dashes.cbegin(), m_dashes.cend(), [this](qsizetype k) { return !IsWordHyphen(m_name, k); }))
+            return false;
+        qsizetype k = 0;
+        while (k < piece.size() && ascii::isDigit(piece[k]))
+            ++k;
+        return k == 1 && piece[0] != u'0' && k + 1 < piece.size() && piece[k] == u' ' && piece[k + 1].isLetter();
     }
 
     // The piece name[pieceStart, to) without its blanks; a leading number of the name's first
@@ -1122,6 +1269,7 @@ private:
             return;
         TextVerdict v = judgeText(p, m_noiseWords);
         const int strictClass = classFor(v, ContextStrict);
+        const bool afterText = m_firstSeen;
         if (strictClass == TextClassText || strictClass == TextClassJunk) {
             if (!m_leadingDone
                 && (!m_firstSeen || p.startsWith(u'[') || p.startsWith(u'(') || p.startsWith(u'{'))) {
@@ -1129,7 +1277,7 @@ private:
                 const QString rest = numeric::trimBlanks(SplitLeadingNumber(p, number));
                 // A known artist ("10cc") keeps its number; where splitting would change
                 // nothing the database need not be asked.
-                if ((!number.isEmpty() || rest != p) && !knownArtist(p, true)) {
+                if ((!number.isEmpty() || rest != p) && !knownArtist(p, true) && !leadingDigitsAreTitle(p)) {
                     p = rest;
                     v = judgeText(p, m_noiseWords);
                     if (!number.isEmpty()) {
@@ -1150,6 +1298,11 @@ private:
         s.ArtistClass = artistClass(p, v);
         s.AlbumClass = classFor(v, ContextAlbum);
         s.TitleClass = classFor(v, ContextTitle);
+        // "Pulp - Disco 2000": after the artist's piece, a number at the end of a piece is one
+        // of the title's words, not digits that outweigh them.
+        if (m_source == 1 && afterText && s.TitleClass == TextClassJunk && !v.JoinedNumbers
+            && wordsTitleClass(v) == TextClassText)
+            s.TitleClass = TextClassText;
         place(std::move(s));
     }
 

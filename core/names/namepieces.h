@@ -41,6 +41,10 @@ struct PathSubset
 int ClassifyText(const QString &text, int context);
 int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noiseWords);
 bool IsJunkText(const QString &text, int context);
+// ClassifyText (text, title context) for a title as a tag holds it, the user's own text: a
+// number at its end after a word is one of its words ("Disco 2000" is no junk for the noise
+// word "disc" and its digits), and digits joined by hyphens are a number ("24-7", "19-2000").
+int ClassifyTagTitle(const QString &text);
 QString SplitLeadingNumber(const QString &text, QString &number);
 
 // True when the "-" at `at` has a letter or digit (of any script) right on both sides, as in
@@ -81,6 +85,12 @@ struct NameSurroundings
     // More than half the folder's names read artist and title ("A - B", "X-Y"): an "X-Y" name
     // among them is cut as they are, doubtfully.
     bool ArtistTitleNames = false;
+    // Most names of the folder are "NN - Artist - Title" whose last piece names no version
+    // (namesAreNumberedArtistTitle): a last piece "Stereo" or "Live" is a title there.
+    bool NumberedArtistTitleNames = false;
+    // No other name of the folder begins with a number (namesAreUnnumbered): "5 Years" among
+    // "Soul Love" and "Starman" is a title of its own, not track 5 (one digit only).
+    bool UnnumberedNames = false;
 
     bool operator==(const NameSurroundings &) const = default;
 };
@@ -117,11 +127,25 @@ bool namesAreDiscTrack(const QStringList &names);
 // ("[www.example]", "(site.com)") and a bit rate ("192kbps", "320 kbps", "VBR").
 QString withoutDownloadJunk(const QString &name);
 
+// The text names a version of a recording and nothing else: version words (Remaster(ed),
+// Digital, Version, Mix, Edit, Remix, Live, Mono, Stereo, Demo, Acoustic, ...) and years
+// only ("Remastered 2011", "2003 Digital Remaster"), or "Live" at, in or from a place, with
+// or without a year ("Live in Tokyo 1985").
+bool isVersionText(QStringView text);
 // "01 - One of These Days - 2011 Remaster" as "01 - One of These Days (2011 Remaster)": a
-// last piece that only names a version ("Remaster(ed)" with or without a year, "Live",
-// "Mono", "Stereo", "Radio Edit", "Single Version", "Demo", "Acoustic", "Bonus Track") after
-// a track number and one text piece joins that piece in brackets.  Any other name unchanged.
+// last piece that only names a version (version words such as "Remastered", "Radio Edit",
+// "Original Mix" or "Album Version" with or without a year, or "Live" at, in or from a place)
+// after a track number and one text piece joins that piece in brackets.  Any other name
+// unchanged.
 QString withVersionInBrackets(const QString &name);
+// The name is a track number, an artist and a title ("01 - Pavement - Stereo"), its last
+// piece no version piece.
+bool isNumberedArtistTitle(const QString &name);
+// More than half of the names are isNumberedArtistTitle: their last pieces are titles, and no
+// version joins them.
+bool namesAreNumberedArtistTitle(const QStringList &names);
+// At least three names, of which at most one begins with a digit.
+bool namesAreUnnumbered(const QStringList &names);
 
 // This year by the local clock, as SplitIntoSubsets takes it.
 int currentLocalYear();

@@ -1429,6 +1429,247 @@ TEST_F(AddJobValues, TitlesWhoseDigitsTheNameSplitJoinedOrLost)
         expectValues(e, Qt::CaseInsensitive);
 }
 
+// Version words, digits and tag titles: a version piece joins the title only where the
+// folder's names are not "NN - Artist - Title" (whose last piece is the title whatever its
+// words); digits joined to a word by a hyphen, or at the end of a title after its artist,
+// are the title's; a title-only name among title-only neighbours keeps its leading digits;
+// a tag's title is read as "NN - Title" or "Artist - Title" only where a dash with blanks
+// around it says so.
+const char *kPieceRulesDatabase = R"(header: 20261213
+
+artist: Pavement
+release: 1997 | album | Brighten the Corners
+  Stereo
+  Shady Lane
+  Transport Is Arranged
+
+artist: Pink Floyd
+release: 1971 | album | Meddle
+  One of These Days
+  A Pillow of Winds
+
+artist: Queen
+release: 1975 | album | A Night at the Opera
+  Death on Two Legs
+  Bohemian Rhapsody
+
+artist: Pulp
+release: 1995 | album | Different Class
+  Common People
+  Disco 2000
+
+artist: Jefferson Airplane
+release: 1967 | album | Surrealistic Pillow
+  She Has Funny Cars
+  Somebody to Love
+  My Best Friend
+  Today
+  Comin' Back to Me
+  3/5 of a Mile in 10 Seconds
+  D.C.B.A.-25
+
+artist: Metallica
+release: 1988 | album | ...And Justice for All
+  Blackened
+  One
+)";
+
+// The version pieces download stores write after a title.
+const char *const kStoreVersions[] = {
+    "Original Mix",   "Extended Mix",       "Album Version",           "Live at Wembley",
+    "Club Mix",       "Radio Mix",          "Mono Version",            "Stereo Version",
+    "Live Version",   "Acoustic Version",   "Demo Version",            "Remastered Version",
+    "2011 Remastered Version", "2003 Digital Remaster", "Edit",       "Instrumental",
+    "Remix",          "Live in Tokyo 1985", "Live from the Forum",
+};
+
+const FileSpec kPieceRuleFiles[] = {
+    // A version word that is the title of an "NN - Artist - Title" name.
+    {"Various Artists/Alt Rock 90s (2001)/01 - Pavement - Stereo.mp3"},
+    {"Various Artists/Alt Rock 90s (2001)/02 - Weezer - Buddy Holly.mp3"},
+    {"Various Artists/Alt Rock 90s (2001)/03 - Beck - Loser.mp3"},
+    {"Various Artists/Alt Rock 90s (2001)/04 - Courtney Love - Mono.mp3"},
+    {"Various Artists/Alt Rock 90s (2001)/05 - Blur - Song 2.mp3"},
+    {"Music/Pavement/Brighten the Corners/01 - Pavement - Stereo.mp3"},
+    {"Music/Pavement/Brighten the Corners/02 - Pavement - Shady Lane.mp3"},
+    {"Music/Pavement/Brighten the Corners/03 - Pavement - Transport Is Arranged.mp3"},
+    // A self-titled song with a version among "NN - Title" names.
+    {"Motörhead/Motörhead/01 - Motörhead - Live.mp3"},
+    {"Motörhead/Motörhead/02 - Iron Fist.mp3"},
+    {"Motörhead/Motörhead/03 - Overkill.mp3"},
+    {"Motörhead/Motörhead/04 - Bomber.mp3"},
+    {"Pink Floyd/Meddle/01 - One of These Days - 2011 Remaster.mp3"},
+    {"Pink Floyd/Meddle/02 - A Pillow of Winds.mp3"},
+    // Names whose last piece is a version piece of any store.
+    {"Music/Harbour Kings/Tides (2011)/01 - Undertow - Original Mix.mp3"},
+    {"Music/Harbour Kings/Tides (2011)/02 - Riptide - Extended Mix.mp3"},
+    {"Music/Harbour Kings/Tides (2011)/03 - Sandbar - Album Version.mp3"},
+    {"Music/Harbour Kings/Tides (2011)/04 - Lighthouse - Live at Wembley.mp3"},
+    // Digits joined to a word, or at a title's end after its artist.
+    {"Pixel Choir/Cartridge/01 - 16-Bit Hearts.mp3"},
+    {"Pixel Choir/Cartridge/02 - Pixel Dust.mp3"},
+    {"Pixel Choir/Cartridge/03 - 8-Bit Sunrise.mp3"},
+    {"Pixel Choir/Cartridge/04 - 24-7.mp3"},
+    {"Pixel Choir/Cartridge/05 - 0-60.mp3"},
+    {"incoming/jefferson_airplane/jefferson_airplane_-_07_-_d.c.b.a.-25_[www.example.org]_192kbps.mp3"},
+    {"Downloads/Pulp - Disco 2000.mp3"},
+    {"Downloads/Blur - Song 2.mp3"},
+    {"Downloads/Beck - Loser.mp3"},
+    {"Downloads/Weezer - Buddy Holly.mp3"},
+    {"Flat/01-Copper Fox-Kindling.mp3"},
+    {"Flat/02-Copper Fox-Salt.mp3"},
+    {"David Bowie/Ziggy Stardust [1972]/5 Years.mp3"},
+    {"David Bowie/Ziggy Stardust [1972]/Soul Love.mp3"},
+    {"David Bowie/Ziggy Stardust [1972]/Moonage Daydream.mp3"},
+    {"David Bowie/Ziggy Stardust [1972]/Starman.mp3"},
+    {"Lantern Row/Field Songs/1 Porch Light.mp3"},
+    {"Lantern Row/Field Songs/2 Long Table.mp3"},
+    {"Lantern Row/Field Songs/3 Barn Dance.mp3"},
+    // Tags that hold a title and no artist.
+    {"Tagged/Box/a.mp3", {"", "", "99 Red Lights", "3"}},
+    {"Tagged/Box/b.mp3", {"", "", "1-800-Nowhere", "4"}},
+    {"Tagged/Box/c.mp3", {"", "", "24-7", "5"}},
+    {"Tagged/Box/d.mp3", {"", "", "5 AM", "6"}},
+    {"Tagged/Box/e.mp3", {"", "", "1000 Miles", "7"}},
+    {"Tagged/Box/f.mp3", {"", "", "3-2-1 Liftoff", "8"}},
+    {"Tagged/Box/g.mp3", {"", "", "Bohemian Rhapsody - Remastered 2011", "9"}},
+    {"Tagged/Box/h.mp3", {"", "", "Metallica - One", "10"}},
+    {"Tagged/Box/i.mp3", {"", "", "07 - Kindling", ""}},
+    {"Tagged/Box/j.mp3", {"", "", "Disco 2000", "11"}},
+};
+
+class AddJobPieceRules : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(AddJobPieceRules, VersionWordsDigitsAndTagTitles)
+{
+    const bool database = GetParam();
+    m_scenario = QStringLiteral("Shelf/");
+    if (database)
+        loadDatabase(kPieceRulesDatabase);
+    else
+        UseInternalDB = false;
+    for (const FileSpec &s : kPieceRuleFiles)
+        write(s);
+    int n = 0;
+    for (const char *version : kStoreVersions) {
+        ++n;
+        const QString name = QStringLiteral("Harbour Kings/Store Cuts/%1 - Song %2 - %3.mp3")
+                                 .arg(n, 2, 10, QChar(u'0'))
+                                 .arg(QChar(u'A' + n - 1))
+                                 .arg(QLatin1StringView(version));
+        const QByteArray path = name.toUtf8();
+        write({path.constData()});
+    }
+    addAll();
+
+    struct Row
+    {
+        Expected with, without;
+    };
+    const Row rows[] = {
+        {{"Various Artists/Alt Rock 90s (2001)/01 - Pavement - Stereo.mp3", "Pavement", "Alt Rock 90s", "Stereo",
+          "01", "0,4,0,0"},
+         {"Various Artists/Alt Rock 90s (2001)/01 - Pavement - Stereo.mp3", "Pavement", "Alt Rock 90s", "Stereo",
+          "01", "0,4,0,0"}},
+        {{"Various Artists/Alt Rock 90s (2001)/04 - Courtney Love - Mono.mp3", "Courtney Love", "Alt Rock 90s",
+          "Mono", "04", "0,4,0,0"},
+         {"Various Artists/Alt Rock 90s (2001)/04 - Courtney Love - Mono.mp3", "Courtney Love", "Alt Rock 90s",
+          "Mono", "04", "0,4,0,0"}},
+        {{"Music/Pavement/Brighten the Corners/01 - Pavement - Stereo.mp3", "Pavement", "Brighten the Corners",
+          "Stereo", "01", "0,0,0,0"},
+         {"Music/Pavement/Brighten the Corners/01 - Pavement - Stereo.mp3", "Pavement", "Brighten the Corners",
+          "Stereo", "01", "0,0,0,0"}},
+        {{"Motörhead/Motörhead/01 - Motörhead - Live.mp3", "Motörhead", "Motörhead", "Motörhead (Live)", "01",
+          "4,4,0,0"},
+         {"Motörhead/Motörhead/01 - Motörhead - Live.mp3", "Motörhead", "Motörhead", "Motörhead (Live)", "01",
+          "4,4,0,0"}},
+        {{"Pink Floyd/Meddle/01 - One of These Days - 2011 Remaster.mp3", "Pink Floyd", "Meddle",
+          "One of These Days", "01", "0,0,0,0"},
+         {"Pink Floyd/Meddle/01 - One of These Days - 2011 Remaster.mp3", "Pink Floyd", "Meddle",
+          "One of These Days (2011 Remaster)", "01", "4,4,0,0"}},
+        {{"Music/Harbour Kings/Tides (2011)/01 - Undertow - Original Mix.mp3", "Harbour Kings", "Tides",
+          "Undertow (Original Mix)", "01", "4,4,0,0"},
+         {"Music/Harbour Kings/Tides (2011)/01 - Undertow - Original Mix.mp3", "Harbour Kings", "Tides",
+          "Undertow (Original Mix)", "01", "4,4,0,0"}},
+        {{"Music/Harbour Kings/Tides (2011)/04 - Lighthouse - Live at Wembley.mp3", "Harbour Kings", "Tides",
+          "Lighthouse (Live at Wembley)", "04", "4,4,0,0"},
+         {"Music/Harbour Kings/Tides (2011)/04 - Lighthouse - Live at Wembley.mp3", "Harbour Kings", "Tides",
+          "Lighthouse (Live at Wembley)", "04", "4,4,0,0"}},
+        {{"Pixel Choir/Cartridge/01 - 16-Bit Hearts.mp3", "Pixel Choir", "Cartridge", "16-Bit Hearts", "01",
+          "4,4,0,0"},
+         {"Pixel Choir/Cartridge/01 - 16-Bit Hearts.mp3", "Pixel Choir", "Cartridge", "16-Bit Hearts", "01",
+          "4,4,0,0"}},
+        {{"Pixel Choir/Cartridge/03 - 8-Bit Sunrise.mp3", "Pixel Choir", "Cartridge", "8-Bit Sunrise", "03",
+          "4,4,0,0"},
+         {"Pixel Choir/Cartridge/03 - 8-Bit Sunrise.mp3", "Pixel Choir", "Cartridge", "8-Bit Sunrise", "03",
+          "4,4,0,0"}},
+        {{"Pixel Choir/Cartridge/04 - 24-7.mp3", "Pixel Choir", "Cartridge", "24-7", "04", "4,4,8,0"},
+         {"Pixel Choir/Cartridge/04 - 24-7.mp3", "Pixel Choir", "Cartridge", "24-7", "04", "4,4,8,0"}},
+        {{"Pixel Choir/Cartridge/05 - 0-60.mp3", "Pixel Choir", "Cartridge", "0-60", "05", "4,4,8,0"},
+         {"Pixel Choir/Cartridge/05 - 0-60.mp3", "Pixel Choir", "Cartridge", "0-60", "05", "4,4,8,0"}},
+        {{"incoming/jefferson_airplane/jefferson_airplane_-_07_-_d.c.b.a.-25_[www.example.org]_192kbps.mp3",
+          "Jefferson Airplane", "Surrealistic Pillow", "D.C.B.A.-25", "07", "0,0,0,0"},
+         {"incoming/jefferson_airplane/jefferson_airplane_-_07_-_d.c.b.a.-25_[www.example.org]_192kbps.mp3",
+          "Jefferson Airplane", "Jefferson Airplane", "D.C.B.A.-25", "07", "0,4,0,0"}},
+        // The title; "disc" and digits still make its text doubtful to the value check (8).
+        {{"Downloads/Pulp - Disco 2000.mp3", "Pulp", "Different Class", "Disco 2000", "02", "0,0,8,0"},
+         {"Downloads/Pulp - Disco 2000.mp3", "Pulp", "", "Disco 2000", "", "0,16,8,16"}},
+        {{"Flat/01-Copper Fox-Kindling.mp3", "Copper Fox", "Flat", "Kindling", "01", "0,4,0,0"},
+         {"Flat/01-Copper Fox-Kindling.mp3", "Copper Fox", "Flat", "Kindling", "01", "0,4,0,0"}},
+        {{"David Bowie/Ziggy Stardust [1972]/5 Years.mp3", "David Bowie", "Ziggy Stardust", "5 Years", "",
+          "4,4,0,16"},
+         {"David Bowie/Ziggy Stardust [1972]/5 Years.mp3", "David Bowie", "Ziggy Stardust", "5 Years", "",
+          "4,4,0,16"}},
+        {{"Lantern Row/Field Songs/1 Porch Light.mp3", "Lantern Row", "Field Songs", "Porch Light", "01", "4,4,0,0"},
+         {"Lantern Row/Field Songs/1 Porch Light.mp3", "Lantern Row", "Field Songs", "Porch Light", "01", "4,4,0,0"}},
+        {{"Tagged/Box/a.mp3", "Tagged", "Box", "99 Red Lights", "03", "4,4,0,0"},
+         {"Tagged/Box/a.mp3", "Tagged", "Box", "99 Red Lights", "03", "4,4,0,0"}},
+        {{"Tagged/Box/b.mp3", "Tagged", "Box", "1-800-Nowhere", "04", "4,4,0,0"},
+         {"Tagged/Box/b.mp3", "Tagged", "Box", "1-800-Nowhere", "04", "4,4,0,0"}},
+        {{"Tagged/Box/c.mp3", "Tagged", "Box", "24-7", "05", "4,4,0,0"},
+         {"Tagged/Box/c.mp3", "Tagged", "Box", "24-7", "05", "4,4,0,0"}},
+        {{"Tagged/Box/d.mp3", "Tagged", "Box", "5 AM", "06", "4,4,0,0"},
+         {"Tagged/Box/d.mp3", "Tagged", "Box", "5 AM", "06", "4,4,0,0"}},
+        {{"Tagged/Box/e.mp3", "Tagged", "Box", "1000 Miles", "07", "4,4,0,0"},
+         {"Tagged/Box/e.mp3", "Tagged", "Box", "1000 Miles", "07", "4,4,0,0"}},
+        {{"Tagged/Box/f.mp3", "Tagged", "Box", "3-2-1 Liftoff", "08", "4,4,0,0"},
+         {"Tagged/Box/f.mp3", "Tagged", "Box", "3-2-1 Liftoff", "08", "4,4,0,0"}},
+        {{"Tagged/Box/g.mp3", "Tagged", "Box", "Bohemian Rhapsody - Remastered 2011", "09", "4,4,0,0"},
+         {"Tagged/Box/g.mp3", "Tagged", "Box", "Bohemian Rhapsody - Remastered 2011", "09", "4,4,0,0"}},
+        {{"Tagged/Box/h.mp3", "Metallica", "Box", "One", "10", "0,4,0,0"},
+         {"Tagged/Box/h.mp3", "Metallica", "Box", "One", "10", "0,4,0,0"}},
+        {{"Tagged/Box/i.mp3", "Tagged", "Box", "Kindling", "", "4,4,0,16"},
+         {"Tagged/Box/i.mp3", "Tagged", "Box", "Kindling", "", "4,4,0,16"}},
+        // The tag's own title is no junk for its number.
+        {{"Tagged/Box/j.mp3", "Tagged", "Box", "Disco 2000", "11", "4,4,0,0"},
+         {"Tagged/Box/j.mp3", "Tagged", "Box", "Disco 2000", "11", "4,4,0,0"}},
+    };
+    for (const Row &r : rows)
+        expectValues(database ? r.with : r.without, Qt::CaseInsensitive);
+    // Every store's version piece joins its title in brackets below the artist's folder.
+    n = 0;
+    for (const char *version : kStoreVersions) {
+        ++n;
+        const QString name = QStringLiteral("Harbour Kings/Store Cuts/%1 - Song %2 - %3.mp3")
+                                 .arg(n, 2, 10, QChar(u'0'))
+                                 .arg(QChar(u'A' + n - 1))
+                                 .arg(QLatin1StringView(version));
+        const QByteArray path = name.toUtf8();
+        const QByteArray title =
+            QStringLiteral("Song %1 (%2)").arg(QChar(u'A' + n - 1)).arg(QLatin1StringView(version)).toUtf8();
+        const QByteArray track = QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')).toUtf8();
+        expectValues({path.constData(), "Harbour Kings", "Store Cuts", title.constData(), track.constData(), "4,4,0,0"},
+                     Qt::CaseInsensitive);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobPieceRules, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
+
 // The online phase with the MusicBrainz or the CDDB client: a title the album holds twice and
 // titles in Cyrillic letters, each file its own track.
 class AddJobOnlineValues : public AddJobValues

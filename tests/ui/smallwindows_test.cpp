@@ -1,5 +1,5 @@
-// The about box, the various-artists switch, the file information window and the help
-// command, offscreen over the program's own file list.
+// The about box, the various-artists switch, the file information window, the tag panels and
+// the help command, offscreen over the program's own file list.
 #include "batch/ui/treewidgetcontrol.h"
 #include "support/id3fixtures.h"
 #include "ui/frmabout.h"
@@ -291,6 +291,36 @@ TEST_F(SmallWindowsTest, TheFileInfoCommandShowsTheFirstSelectedFile)
     });
     m_window->mnuFileInfo_Click();
     EXPECT_EQ(shown, QFileInfo(FileList[size_t(grid().RowID(1))]->srcFile).fileName());
+}
+
+// --- Tag panels. ------------------------------------------------------------------------
+
+// The ID3v2 panel shows the frames as the file stores them: a title without an artist is not
+// cut at its digits, nor at a dash with blanks around it, though the file's values take the
+// artist from such a title.
+TEST_F(SmallWindowsTest, TheTagPanelsShowTheFramesAsStored)
+{
+    const auto write = [this](const QString &relative, const QString &title, const QString &track) {
+        const QString path = m_dir.file(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        const QByteArray frames = id3fixtures::textFrames23({{"TIT2", title}, {"TRCK", track}});
+        ASSERT_TRUE(testsupport::writeFile(path, id3fixtures::tag(3, frames, 0, 16) + id3fixtures::fakeAudio(4000)));
+    };
+    write("in/Box/a.mp3", "1-800-Nowhere", "3");
+    write("in/Box/b.mp3", "Metallica - One", "4");
+    addTree("in");
+    const auto value = [this](int item) {
+        return m_window->findChild<QLabel *>(QStringLiteral("lblv2(%1)").arg(item))->text();
+    };
+    selectRows({rowOf("a.mp3")});
+    EXPECT_EQ(value(0), GetLangText(9, 8, 17)); // no artist
+    EXPECT_EQ(value(2), "1-800-Nowhere");
+    EXPECT_EQ(value(3), "3");
+    selectRows({rowOf("b.mp3")});
+    EXPECT_EQ(value(0), GetLangText(9, 8, 17)); // no artist
+    EXPECT_EQ(value(2), "Metallica - One");
+    EXPECT_EQ(FileList[size_t(grid().RowID(rowOf("b.mp3")))]->GetTagItem(TagSource::Result, TagItem::Artist),
+              "Metallica");
 }
 
 // --- Help. ------------------------------------------------------------------------------

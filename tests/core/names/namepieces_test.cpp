@@ -65,6 +65,8 @@ TEST_F(NamePieces, ClassifyTextTable)
         {"\u6771\u4eac\u4e8b\u5909 2004", 0, 0, 0, 0},
         {"\u0422\u0440\u0435\u043a 01 mp3", 2, 2, 2, 2},
         {"\u00c9t\u00e9 2019", 0, 0, 0, 0},
+        {"Disco 2000", 2, 2, 2, 2},
+        {"24-7", 2, 2, 2, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -103,6 +105,23 @@ TEST_F(NamePieces, ClassifyTextFollowsChangesToTheNoiseWords)
     NoiseWords.removeLast();
     EXPECT_EQ(ClassifyText(text, ContextArtist), 0);
     EXPECT_EQ(ClassifyText(text, ContextTitle, {{QStringLiteral("high"), 4}}), 2);
+}
+
+// A tag's title is the user's own text: a number at its end is one of its words, and digits
+// joined by hyphens are a number, where a name's piece of the same text is junk.
+TEST_F(NamePieces, ClassifyTagTitle)
+{
+    const struct
+    {
+        const char *text;
+        int title;
+    } cases[] = {
+        {"Disco 2000", 0}, {"Go 2000", 0},     {"24-7", 1},     {"3-2-1", 1},        {"19-2000", 1},
+        {"1999", 1},       {"Track 01", 2},    {"Track 101", 2}, {"Song mp3 128", 2}, {"24-", 2},
+        {"-7", 1},         {"1-800-Nowhere", 0}, {"x", 2},      {"", 3},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ClassifyTagTitle(QString::fromUtf8(c.text)), c.title) << c.text;
 }
 
 TEST_F(NamePieces, IsJunkText)
@@ -380,15 +399,29 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
         {"12 - Gold - Remastered", "12 - Gold (Remastered)"},
         {"13 - Self-Esteem - Live", "13 - Self-Esteem (Live)"},
         {"14 - Привет - Live", "14 - Привет (Live)"},
+        // Store versions: version words and years, or "Live" at, in or from a place.
+        {"01 - Undertow - Original Mix", "01 - Undertow (Original Mix)"},
+        {"02 - Gold - 2011 Remastered Version", "02 - Gold (2011 Remastered Version)"},
+        {"03 - Gold - 2003 Digital Remaster", "03 - Gold (2003 Digital Remaster)"},
+        {"04 - Gold - Club Mix", "04 - Gold (Club Mix)"},
+        {"05 - Gold - Album Version", "05 - Gold (Album Version)"},
+        {"06 - Gold - Unplugged Session Take", "06 - Gold (Unplugged Session Take)"},
+        {"01 - Gold - Live at Wembley", "01 - Gold (Live at Wembley)"},
+        {"01 - Gold - Live in Tokyo 1985", "01 - Gold (Live in Tokyo 1985)"},
+        {"01 - Gold - Live from the Forum", "01 - Gold (Live from the Forum)"},
+        {"01 - Gold - 2011 Remaster 2012", "01 - Gold (2011 Remaster 2012)"},
+        {"01 - Gold - Remix", "01 - Gold (Remix)"},
         // Stays.
+        {"01 - Gold - Live in 1985", "01 - Gold - Live in 1985"},
+        {"01 - Gold - 2011", "01 - Gold - 2011"},
+        {"01 - Gold - Take 2", "01 - Gold - Take 2"},
+        {"01 - Gold - Mixed Emotions", "01 - Gold - Mixed Emotions"},
+        {"01 - Gold - Live Forever", "01 - Gold - Live Forever"},
         {"01 - Stereo", "01 - Stereo"},
         {"01 - Live", "01 - Live"},
         {"Artist - Live", "Artist - Live"},
         {"Artist - Title - Live", "Artist - Title - Live"},
         {"01 - Artist - Title - Live", "01 - Artist - Title - Live"},
-        {"01 - Gold - Live at Wembley", "01 - Gold - Live at Wembley"},
-        {"01 - Gold - 2011 Remaster 2012", "01 - Gold - 2011 Remaster 2012"},
-        {"01 - Gold - Remix", "01 - Gold - Remix"},
         {"01 - 1999 - Live", "01 - 1999 - Live"},
         {"01 - Gold (Live)", "01 - Gold (Live)"},
         {"", ""},
@@ -399,6 +432,76 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
               QStringList({"01/3", "One of These Days (2011 Remaster)/-1"}));
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("One of These Days - 2011 Remaster"), 2, 2025)),
               QStringList({"One of These Days/-1", "2011 Remaster/-1"}));
+}
+
+// Where most names of the folder are "NN - Artist - Title" whose last piece names no version,
+// a last piece "Stereo" is the title; elsewhere it joins the title before it.
+TEST_F(NamePieces, NumberedArtistTitleFolders)
+{
+    EXPECT_TRUE(isNumberedArtistTitle(QStringLiteral("02 Weezer - Buddy Holly")));
+    EXPECT_TRUE(isNumberedArtistTitle(QStringLiteral("03 - Jay-Z - 99 Problems [www.example.org]")));
+    // A last piece that may name a version does not count for the shape.
+    EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("01 - Pavement - Stereo")));
+    EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("04 - Undertow - Original Mix")));
+    EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("05 - Buddy Holly")));
+    EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("Weezer - Buddy Holly - Live")));
+    EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("06 - Weezer - Buddy Holly - Live")));
+
+    const QStringList compilation{"01 - Pavement - Stereo", "02 - Weezer - Buddy Holly", "03 - Beck - Loser",
+                                  "04 - Courtney Love - Mono", "05 - Blur - Song 2"};
+    EXPECT_TRUE(namesAreNumberedArtistTitle(compilation));
+    // Half is not most.
+    EXPECT_FALSE(namesAreNumberedArtistTitle({"01 - Motörhead - Live", "02 - Iron Fist", "03 - A - B", "04 - C"}));
+    EXPECT_FALSE(namesAreNumberedArtistTitle({"01 - Undertow - Original Mix", "02 - Riptide - Extended Mix",
+                                              "03 - Sandbar - Album Version"}));
+
+    NameSurroundings shaped;
+    shaped.NumberedArtistTitleNames = true;
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025, NoiseWords, shaped)),
+              QStringList({"01/3", "Pavement/-1", "Stereo/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025)),
+              QStringList({"01/3", "Pavement (Stereo)/-1"}));
+}
+
+// Digits that belong to a title: joined to a word by a hyphen after the name's number, and
+// the leading digits of a title-only name whose folder's other names bear no number.
+TEST_F(NamePieces, DigitsOfTitles)
+{
+    const struct
+    {
+        const char *name;
+        QStringList pieces;
+    } cases[] = {
+        {"01 - 16-Bit Hearts", {"01/3", "16-Bit Hearts/-1"}},
+        {"04 - 24-7", {"04/3", "24-7/-1"}},
+        {"05 - 0-60", {"05/3", "0-60/-1"}},
+        {"jefferson airplane - 07 - d.c.b.a.-25", {"jefferson airplane/-1", "07/3", "d.c.b.a.-25/-1"}},
+        // The name's own number still parts from what follows.
+        {"01-Kindling", {"01/3", "Kindling/-1"}},
+        {"07-Copper Fox-Kindling", {"07/3", "Copper Fox/-1", "Kindling/-1"}},
+        {"5 Years", {"5/3", "Years/-1"}},
+    };
+    for (const auto &c : cases) {
+        const auto list = SplitIntoSubsets(QString::fromUtf8(c.name), 1, 2025);
+        EXPECT_EQ(describe(list), c.pieces) << c.name << " -> " << describe(list).join(" | ").toStdString();
+    }
+
+    EXPECT_TRUE(namesAreUnnumbered({"5 Years", "Soul Love", "Starman"}));
+    EXPECT_FALSE(namesAreUnnumbered({"5 Years", "Soul Love"}));
+    EXPECT_FALSE(namesAreUnnumbered({"5 Years", "6 Soul Love", "Starman"}));
+    NameSurroundings unnumbered;
+    unnumbered.UnnumberedNames = true;
+    const auto split = [&unnumbered](const char *name) {
+        return describe(SplitIntoSubsets(QString::fromUtf8(name), 1, 2025, NoiseWords, unnumbered));
+    };
+    EXPECT_EQ(split("5 Years"), QStringList({"5 Years/-1"}));
+    EXPECT_EQ(split("7 Seconds"), QStringList({"7 Seconds/-1"}));
+    // Two digits may be a fraction whose "/" the file name lost: the track takes them.
+    EXPECT_EQ(split("35 of a Mile"), QStringList({"35/3", "of a Mile/-1"}));
+    // A track number as written: a leading zero, a dot, or a dash after it.
+    EXPECT_EQ(split("05 Years"), QStringList({"05/3", "Years/-1"}));
+    EXPECT_EQ(split("5. Years"), QStringList({"5/3", "Years/-1"}));
+    EXPECT_EQ(split("5 - Years"), QStringList({"5/3", "Years/-1"}));
 }
 
 // A hyphen inside a word that parts an artist from the title, by what tells it: something
