@@ -20,7 +20,8 @@ Prints, per collection and way, the lines that changed, by kind, then every file
 were right and became wrong (a value that differs from the truth and carries no doubt mark),
 and the files that became unsure (an item of artist, album, title and track gained a doubt
 mark) and became sure (an item lost its mark), with counts.  A file one build lists and the
-other does not is "unlisted" on that side; a right file no longer listed counts as made wrong.
+other does not is "unlisted" on that side; a right file no longer listed, or given a wrong value
+with a doubt mark ("right->marked"), counts as made wrong.
 The real-looking libraries lie in a folder named "Music", which is added whole; real-all holds
 them all, each case in a folder of its own.  --out writes
 every changed line and those three lists to DIR as tab-separated files.  Exits 1 where a right file became wrong."""
@@ -525,6 +526,20 @@ def judge(row, want):
     return state
 
 
+def marked_wrong(row, want):
+    """Whether a value of row is not empty, differs from the truth and carries a doubt mark: a
+    wrong value, marked (judge calls the file 'unsure').  Where the truth is "" (the files do not
+    give the value) a marked guess is no wrong value."""
+    if row is None or want is None:
+        return False
+    marks = [int(d) for d in row[5].split(',')]
+    for item, wanted in enumerate(want[:3]):
+        if wanted and row[item] != '' and marks[item] != 0 and not same(row[item], wanted, item == 0):
+            return True
+    got = int(row[3]) if row[3].isdigit() else 0
+    return bool(want[3]) and got not in (0, want[3]) and marks[3] != 0
+
+
 ITEMS = ['artist', 'album', 'title', 'track']
 
 
@@ -674,7 +689,11 @@ def main(argv):
 
                 def move_of(q):
                     want = truth.get(q)
-                    return '%s->%s' % (judge(old.get(q), want), judge(new.get(q), want)) if want else 'no truth'
+                    if not want:
+                        return 'no truth'
+                    move = '%s->%s' % (judge(old.get(q), want), judge(new.get(q), want))
+                    # A right file given a wrong value with a doubt mark is made wrong all the same.
+                    return 'right->marked' if move == 'right->unsure' and marked_wrong(new.get(q), want) else move
                 kinds = Counter()
                 examples = {}
                 for path in sorted(listed):
@@ -685,7 +704,8 @@ def main(argv):
                     examples.setdefault(key, (path, old.get(path) or ['(unlisted)'], new.get(path) or ['(unlisted)']))
                     entry = (name, way, path, key[0], key[1], old.get(path), new.get(path), truth.get(path))
                     changes.append(entry)
-                    if key[1] == 'right->unlisted' or (key[1].endswith('->wrong') and not key[1].startswith('wrong')):
+                    if key[1] in ('right->unlisted', 'right->marked') or \
+                            (key[1].endswith('->wrong') and not key[1].startswith('wrong')):
                         worse.append(entry)
                     gained, lost = mark_moves(old.get(path), new.get(path))
                     if gained:
