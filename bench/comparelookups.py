@@ -488,8 +488,10 @@ def article_first(text):
 
 def same(got, wanted, artist=False):
     """Whether got is the wanted text, or one of a tuple of them, without case, blanks and
-    bracketed pieces (a version or a year the name adds)."""
-    for w in wanted if isinstance(wanted, tuple) else (wanted,):
+    bracketed pieces (a version or a year the name adds).  A "/" no name can hold may be
+    written as a hyphen or a blank ("AC DC" for "AC/DC")."""
+    texts = wanted if isinstance(wanted, tuple) else (wanted,)
+    for w in texts + tuple(t.replace('/', ' ') for t in texts if '/' in t):
         g, w = fold(got), fold(w)
         if artist:
             g, w = article_first(g), article_first(w)
