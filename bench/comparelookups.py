@@ -765,19 +765,22 @@ def main(argv):
                     blank = [''] * (len(HEADER.split('\t')) - 1)
                     f.write('\t'.join(list(e[:5]) + list(e[5] or blank) + list(e[6] or blank)
                                       + [show_truth(e[7]) if e[7] else ''] + list(e[8:])) + '\n')
-    # One line per collection: its changed lines by move, over every way (a file counts once
-    # per way), and how many of them became unsure.
+    # One line per collection, added whole (propose, add, add-nodb and online) and folder by
+    # folder: its changed lines by move (a file counts once per way), and how many became unsure.
+    def added(way):
+        return 'parts' if way.replace('-nodb', '') in PART_WAYS else 'whole'
     print('\nby collection (changed lines by move; became unsure):')
     moves = {}
     for e in changes:
-        moves.setdefault(e[0], Counter())[e[4]] += 1
-    newly_unsure = Counter(e[0] for e in unsure)
+        moves.setdefault((e[0], added(e[1])), Counter())[e[4]] += 1
+    newly_unsure = Counter((e[0], added(e[1])) for e in unsure)
     for name in collections:
-        if name in moves:
-            print('    %-20s %5d: %s; became unsure %d' % (
-                name, sum(moves[name].values()),
-                ', '.join('%s %d' % kv for kv in sorted(moves[name].items(), key=lambda kv: -kv[1])),
-                newly_unsure[name]))
+        for how in ('whole', 'parts'):
+            if (name, how) in moves:
+                m = moves[(name, how)]
+                by_move = sorted(m.items(), key=lambda kv: -kv[1])
+                print('    %-20s %-5s %5d: %s; became unsure %d' % (
+                    name, how, sum(m.values()), ', '.join('%s %d' % kv for kv in by_move), newly_unsure[(name, how)]))
     print('\nchanged lines %d; right -> wrong %d; became unsure %d; became sure %d'
           % (len(changes), len(worse), len(unsure), len(sure)))
     return 1 if worse else 0
