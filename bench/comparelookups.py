@@ -20,7 +20,8 @@ Prints, per collection and way, the lines that changed, by kind, then every file
 were right and became wrong (a value that differs from the truth and carries no doubt mark),
 and the files that became unsure (an item of artist, album, title and track gained a doubt
 mark) and became sure (an item lost its mark), with counts.  A file one build lists and the
-other does not is "unlisted" on that side; a right file no longer listed counts as made wrong.
+other does not is "unlisted" on that side; a right file no longer listed, or given a wrong value
+with a doubt mark ("right->marked"), counts as made wrong.
 The real-looking libraries lie in a folder named "Music", which is added whole; real-all holds
 them all, each case in a folder of its own.  --out writes
 every changed line and those three lists to DIR as tab-separated files.  Exits 1 where a right file became wrong."""
@@ -487,8 +488,10 @@ def article_first(text):
 
 def same(got, wanted, artist=False):
     """Whether got is the wanted text, or one of a tuple of them, without case, blanks and
-    bracketed pieces (a version or a year the name adds)."""
-    for w in wanted if isinstance(wanted, tuple) else (wanted,):
+    bracketed pieces (a version or a year the name adds).  A "/" no name can hold may be
+    written as a hyphen or a blank ("AC DC" for "AC/DC")."""
+    texts = wanted if isinstance(wanted, tuple) else (wanted,)
+    for w in texts + tuple(t.replace('/', ' ') for t in texts if '/' in t):
         g, w = fold(got), fold(w)
         if artist:
             g, w = article_first(g), article_first(w)
@@ -523,6 +526,20 @@ def judge(row, want):
             else:
                 return 'wrong'
     return state
+
+
+def marked_wrong(row, want):
+    """Whether a value of row is not empty, differs from the truth and carries a doubt mark: a
+    wrong value, marked (judge calls the file 'unsure').  Where the truth is "" (the files do not
+    give the value) a marked guess is no wrong value."""
+    if row is None or want is None:
+        return False
+    marks = [int(d) for d in row[5].split(',')]
+    for item, wanted in enumerate(want[:3]):
+        if wanted and row[item] != '' and marks[item] != 0 and not same(row[item], wanted, item == 0):
+            return True
+    got = int(row[3]) if row[3].isdigit() else 0
+    return bool(want[3]) and got not in (0, want[3]) and marks[3] != 0
 
 
 ITEMS = ['artist', 'album', 'title', 'track']
@@ -674,7 +691,11 @@ def main(argv):
 
                 def move_of(q):
                     want = truth.get(q)
-                    return '%s->%s' % (judge(old.get(q), want), judge(new.get(q), want)) if want else 'no truth'
+                    if not want:
+                        return 'no truth'
+                    move = '%s->%s' % (judge(old.get(q), want), judge(new.get(q), want))
+                    # A right file given a wrong value with a doubt mark is made wrong all the same.
+                    return 'right->marked' if move == 'right->unsure' and marked_wrong(new.get(q), want) else move
                 kinds = Counter()
                 examples = {}
                 for path in sorted(listed):
@@ -685,7 +706,8 @@ def main(argv):
                     examples.setdefault(key, (path, old.get(path) or ['(unlisted)'], new.get(path) or ['(unlisted)']))
                     entry = (name, way, path, key[0], key[1], old.get(path), new.get(path), truth.get(path))
                     changes.append(entry)
-                    if key[1] == 'right->unlisted' or (key[1].endswith('->wrong') and not key[1].startswith('wrong')):
+                    if key[1] in ('right->unlisted', 'right->marked') or \
+                            (key[1].endswith('->wrong') and not key[1].startswith('wrong')):
                         worse.append(entry)
                     gained, lost = mark_moves(old.get(path), new.get(path))
                     if gained:
@@ -743,19 +765,22 @@ def main(argv):
                     blank = [''] * (len(HEADER.split('\t')) - 1)
                     f.write('\t'.join(list(e[:5]) + list(e[5] or blank) + list(e[6] or blank)
                                       + [show_truth(e[7]) if e[7] else ''] + list(e[8:])) + '\n')
-    # One line per collection: its changed lines by move, over every way (a file counts once
-    # per way), and how many of them became unsure.
+    # One line per collection, added whole (propose, add, add-nodb and online) and folder by
+    # folder: its changed lines by move (a file counts once per way), and how many became unsure.
+    def added(way):
+        return 'parts' if way.replace('-nodb', '') in PART_WAYS else 'whole'
     print('\nby collection (changed lines by move; became unsure):')
     moves = {}
     for e in changes:
-        moves.setdefault(e[0], Counter())[e[4]] += 1
-    newly_unsure = Counter(e[0] for e in unsure)
+        moves.setdefault((e[0], added(e[1])), Counter())[e[4]] += 1
+    newly_unsure = Counter((e[0], added(e[1])) for e in unsure)
     for name in collections:
-        if name in moves:
-            print('    %-20s %5d: %s; became unsure %d' % (
-                name, sum(moves[name].values()),
-                ', '.join('%s %d' % kv for kv in sorted(moves[name].items(), key=lambda kv: -kv[1])),
-                newly_unsure[name]))
+        for how in ('whole', 'parts'):
+            if (name, how) in moves:
+                m = moves[(name, how)]
+                by_move = sorted(m.items(), key=lambda kv: -kv[1])
+                print('    %-20s %-5s %5d: %s; became unsure %d' % (
+                    name, how, sum(m.values()), ', '.join('%s %d' % kv for kv in by_move), newly_unsure[(name, how)]))
     print('\nchanged lines %d; right -> wrong %d; became unsure %d; became sure %d'
           % (len(changes), len(worse), len(unsure), len(sure)))
     return 1 if worse else 0

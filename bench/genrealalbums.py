@@ -49,7 +49,7 @@ Cases:
   bytes       names in Windows-1251 and Windows-1252 bytes, not UTF-8: "Кино - Группа
               крови.mp3", "Café Tacvba - Eres.mp3", an artist's folder and its album, and
               a library whose folder between the added folder and the artists' holds a
-              stray byte ("Lib/Sammlung \xC4/"), the same library under "Archiv/Sammlung A/".
+              stray byte ("Lib/Sammlung \\xC4/"), the same under "Archiv/Sammlung A/".
               Their truth is the text the bytes were written from: a value read from
               guessed letters is wrong unless it carries a doubt mark.
 

@@ -40,6 +40,8 @@ for line in out.decode("utf-8", "surrogateescape").split("\n"):
         f[6] = "4,4,8,0"  # the same values, the title newly marked
     elif "--no-db" in sys.argv and f[0].endswith("Lantern Row/Field Songs/02 - Queen-Size Bed.mp3"):
         continue  # a right file no longer listed
+    elif "--no-db" in sys.argv and f[0].endswith("Lantern Row/Field Songs/03 - Long Table.mp3"):
+        f[3], f[6] = "Long", "4,4,8,0"  # a right title made wrong, with a doubt mark
     # Names that are not UTF-8 printed another way: the same files all the same.
     f[0] = f[0].replace("?", "\\xC0")
     lines.append("\t".join(f))
@@ -145,16 +147,18 @@ def main(bench, source):
     out = done.stdout
     assert done.returncode == 1, out + done.stderr
     # propose and the four ways of add with the database each changed two files; the four
-    # without it each lost one.
-    assert "changed lines 14; right -> wrong 9; became unsure 5; became sure 5" in out, out
-    wrong = out.split("right -> wrong: 9\n", 1)[1].split("\n\n", 1)[0]
+    # without it each lost one and made one wrong with a doubt mark.
+    assert "changed lines 18; right -> wrong 13; became unsure 9; became sure 5" in out, out
+    wrong = out.split("right -> wrong: 13\n", 1)[1].split("\n\n", 1)[0]
     assert wrong.count("Lantern Row/Field Songs/01 - Porch Light.mp3") == 5, wrong
     assert wrong.count("Lantern Row/Field Songs/02 - Queen-Size Bed.mp3") == 4, wrong
     assert wrong.count("after  (unlisted)") == 4, wrong
-    assert "Long Table" not in wrong, wrong
-    assert re.search(r"became unsure .*: 5 lines .*, 1 files\n +1  real-plain +add +title ", out), out
+    assert wrong.count("Lantern Row/Field Songs/03 - Long Table.mp3") == 4, wrong
+    assert wrong.count("Lantern Row | Field Songs | Long | 03 |  | 4,4,8,0") == 4, wrong
+    assert re.search(r"became unsure .*: 9 lines .*, 1 files\n +1  real-plain +add +title ", out), out
+    assert re.search(r"real-plain +add-tops-nodb .*\n( .*\n)* +1  title\+doubt +right->marked ", out), out
     assert re.search(r"became sure .*: 5 lines .*, 1 files\n +1  real-plain +add +artist\+album ", out), out
-    assert re.search(r"real-plain +add-albums-nodb .*\n +1  unlisted +right->unlisted ", out), out
+    assert re.search(r"real-plain +add-albums-nodb .*\n( .*\n)* +1  unlisted +right->unlisted ", out), out
     print("compare: stable, and the changed files listed")
     return 0
 
