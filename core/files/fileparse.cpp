@@ -164,6 +164,17 @@ void clsMP3File::ParseFileName()
     YearFromAlbum();
 }
 
+// Whether something outside the folder's own names confirms an artist the names gave: the
+// file's tag artist, the folders' artist or the built-in database.
+bool clsMP3File::artistConfirmed(const QString &artist) const
+{
+    const QString tagArtist = BestTagValue(TagItem::Artist);
+    if (!numeric::trimBlanks(tagArtist).isEmpty() && IsSameName(artist, tagArtist))
+        return true;
+    const QString upper = GetFoldersArtist(FolderPath);
+    return (!upper.isEmpty() && IsSameName(artist, upper)) || IsKnownArtist(artist, false);
+}
+
 // The text the folder's names share, set apart from the titles where no dash of the name ends
 // it ("Night Ferry" of "01 Night Ferry Main Title"), is the artist by the names' shape alone:
 // unless the tag's artist, the folder above the album (not a container such as "Music") or
@@ -176,13 +187,7 @@ void clsMP3File::MarkUnconfirmedSharedArtist()
     const int k = FindSubsetForItem(TagItem::Artist);
     if (k < 0 || !isNamePiece(Subsets[k]) || Subsets[k].Text != run)
         return;
-    const QString tagArtist = BestTagValue(TagItem::Artist);
-    if (!numeric::trimBlanks(tagArtist).isEmpty() && IsSameName(run, tagArtist))
-        return;
-    const QString upper = GetFoldersArtist(FolderPath);
-    if (!upper.isEmpty() && IsSameName(run, upper))
-        return;
-    if (IsKnownArtist(run, false))
+    if (artistConfirmed(run))
         return;
     WhyFlags[0] |= 4;
     Subsets[k].ShapeDoubt = true;
@@ -204,13 +209,7 @@ void clsMP3File::MarkUnconfirmedHyphenArtist()
     if (!std::any_of(shared.cbegin(), shared.cend(),
                      [&artist](const QString &t) { return t.compare(artist, Qt::CaseInsensitive) == 0; }))
         return;
-    const QString tagArtist = BestTagValue(TagItem::Artist);
-    if (!numeric::trimBlanks(tagArtist).isEmpty() && IsSameName(artist, tagArtist))
-        return;
-    const QString upper = GetFoldersArtist(FolderPath);
-    if (!upper.isEmpty() && IsSameName(artist, upper))
-        return;
-    if (IsKnownArtist(artist, false))
+    if (artistConfirmed(artist))
         return;
     // The mark shows on a name's piece only where it says the names' shape gave it.
     const int cut = isNamePiece(Subsets[k]) ? TagItem::Title : TagItem::Album;

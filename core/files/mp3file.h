@@ -131,6 +131,7 @@ protected:
     int NthFreeTitlePiece(int k) const;
     void MarkUnconfirmedSharedArtist();
     void MarkUnconfirmedHyphenArtist();
+    bool artistConfirmed(const QString &artist) const;
     void TrackFromTitle();
     void YearFromAlbum();
 
