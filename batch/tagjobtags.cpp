@@ -164,8 +164,13 @@ bool ID3v2EndIsSure(const QString &path, const TagJobSettings &settings)
     const int v2 = settings.id3v2WriteMode;
     if (v2 != 0 && v2 != 2)
         return true;
+    // Asked for the write that will happen: a clear or a removal keeps no old frame, so bytes
+    // that look like audio frames at the end of a kept frame are the audio's for them.
+    const ID3v2Change change = v2 == 2               ? ID3v2Change::Remove
+                               : settings.clearID3v2 ? ID3v2Change::Clear
+                                                     : ID3v2Change::Rewrite;
     const FileByteSource source(path);
-    return !source.isOpen() || EstablishedID3v2Size(source) >= 0;
+    return !source.isOpen() || EstablishedID3v2Size(source, change) >= 0;
 }
 
 bool WriteFileTags(const QString &path, const TagRecord &record, const TagJobSettings &settings,

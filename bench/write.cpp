@@ -1,8 +1,11 @@
-// fennick-bench write [--v23|--v24] [--no-fsync] (--title TEXT | --comment-length N) DIR:
+// fennick-bench write [--v23|--v24] [--clear] [--no-fsync] (--title TEXT | --comment-length N) DIR
+// fennick-bench write --remove [--no-fsync] DIR:
 // rewrites the ID3v2 tag of every .mp3 below DIR through the tag job's own audio check and
 // tag step (the file's 13 values with one changed, every other frame kept, the ID3v1 tag
 // left alone; a file without audio is refused, as the job refuses it) and prints the count,
-// the failures and the time.  --no-fsync replaces fsync by nothing, to show what it costs.
+// the failures and the time.  --clear writes the new tag without the old tag's frames, as
+// the setting to clear the old ID3v2 tag does; --remove removes the ID3v2 tag, as the job's
+// ID3v2 mode "remove" does.  --no-fsync replaces fsync by nothing, to show what it costs.
 // bench/write.sh races it against TagLib and mutagen.
 #include "bench/benchcommand.h"
 #include "bench/benchkit.h"
@@ -22,14 +25,18 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: fennick-bench write [--v23|--v24] [--no-fsync] "
-                         "(--title TEXT | --comment-length N) DIR\n");
+    std::fprintf(stderr, "usage: fennick-bench write [--v23|--v24] [--clear] [--no-fsync] "
+                         "(--title TEXT | --comment-length N) DIR\n"
+                         "       fennick-bench write --remove [--no-fsync] DIR\n");
     return 2;
 }
 
 int run(const QStringList &argsIn)
 {
     int version = ID3v2WriteVersion::V23;
+    bool versionGiven = false;
+    bool clear = false;
+    bool remove = false;
     bool noFsync = false;
     bool haveTitle = false;
     QString title;
@@ -37,10 +44,13 @@ int run(const QStringList &argsIn)
     QString dir;
     for (int i = 0; i < argsIn.size(); ++i) {
         const QString &a = argsIn[i];
-        if (a == QLatin1String("--v23"))
-            version = ID3v2WriteVersion::V23;
-        else if (a == QLatin1String("--v24"))
-            version = ID3v2WriteVersion::V24;
+        if (a == QLatin1String("--v23") || a == QLatin1String("--v24")) {
+            version = a == QLatin1String("--v23") ? ID3v2WriteVersion::V23 : ID3v2WriteVersion::V24;
+            versionGiven = true;
+        } else if (a == QLatin1String("--clear"))
+            clear = true;
+        else if (a == QLatin1String("--remove"))
+            remove = true;
         else if (a == QLatin1String("--no-fsync"))
             noFsync = true;
         else if (a == QLatin1String("--title") && i + 1 < argsIn.size()) {
@@ -56,7 +66,11 @@ int run(const QStringList &argsIn)
         else
             return usage();
     }
-    if (dir.isEmpty() || !QFileInfo(dir).isDir() || haveTitle == (commentLength >= 0))
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        return usage();
+    // A removal writes no values: it takes neither a value nor a version nor --clear.
+    if (remove ? (haveTitle || commentLength >= 0 || versionGiven || clear)
+               : haveTitle == (commentLength >= 0))
         return usage();
 
     benchkit::NoSyncFileOps noSync;
@@ -70,8 +84,9 @@ int run(const QStringList &argsIn)
     TagWriteBuffer buffer; // one for the whole run, as the tag job has
     batch::TagJobSettings settings;
     settings.id3v1WriteMode = 1; // left alone
-    settings.id3v2WriteMode = 0;
+    settings.id3v2WriteMode = remove ? 2 : 0;
     settings.id3v2Version = version == ID3v2WriteVersion::V23 ? 3 : 4;
+    settings.clearID3v2 = clear;
     int failures = 0;
     for (const QString &path : files) {
         ID3v2Record old;
@@ -94,6 +109,9 @@ int run(const QStringList &argsIn)
     return failures ? 1 : 0;
 }
 
-const BenchCommand command("write", "[--v23|--v24] [--no-fsync] (--title TEXT | --comment-length N) DIR", run);
+const BenchCommand command("write",
+                           "[--v23|--v24] [--clear] [--no-fsync] (--title TEXT | --comment-length N) DIR"
+                           " | --remove [--no-fsync] DIR",
+                           run);
 
 } // namespace

@@ -256,7 +256,10 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     TagRecord tag;
     if (i == 0) {
         ID3v2Record v2;
-        HasTag[0] = ReadID3v2(file, v2);
+        // A tag whose end cannot be established (its size, or a frame's, took in audio
+        // frames) gives no values: a title read from it would run on into audio bytes.  The
+        // file is valued from its name and folders, as one without a tag.
+        HasTag[0] = ReadID3v2(file, v2) && EstablishedID3v2Size(file) >= 0;
         tag = HasTag[0] ? ID3v2ToTagRecord(v2) : TagRecord();
     } else {
         ID3v1Record v1;

@@ -152,6 +152,30 @@ QByteArray MapFrameID(QByteArrayView id)
     return id.toByteArray();
 }
 
+FrameFate OldFrameFate(ID3v2Change change, QByteArrayView rawId, int version, quint8 status,
+                       quint8 format, bool tagUnsync)
+{
+    if (!KeepsOldFrames(change))
+        return FrameFate::Dropped;
+    if (version == 2) {
+        // A 2.2 id without a 2.3 form cannot be written, and CRM (encrypted metadata) has
+        // no place in a 2.3 tag.
+        if (rawId.size() != 3 || rawId == "CRM" || MapFrameID(rawId).size() != 4)
+            return FrameFate::Dropped;
+    } else {
+        // SEEK points into the old layout; a frame marked to go once the tag is altered goes.
+        if (rawId == "SEEK" || (status & (version == 3 ? 0x80 : 0x40)))
+            return FrameFate::Dropped;
+    }
+    const QByteArray id = MapFrameID(rawId);
+    if (tagUnsync || id.startsWith('T') || id.startsWith('W') || id == "COMM" || id == "USLT"
+        || id == "IPLS")
+        return FrameFate::Rewritten;
+    if (version == 4 && (format & 0x02))
+        return FrameFate::Rewritten;
+    return FrameFate::KeptAsStored;
+}
+
 bool ConvertKeptFrame(KeptFrames &frames, qsizetype index)
 {
     if (index < 0 || index >= frames.size())

@@ -259,7 +259,8 @@ struct TagParse
                 break;
             const QByteArrayView rawId(h, 3);
             if (collect) {
-                if (rawId != "CRM" && z > 0)
+                if (z > 0
+                    && OldFrameFate(ID3v2Change::Rewrite, rawId, 2, 0, 0, false) != FrameFate::Dropped)
                     keep(rawId, buf.data() + p, z);
             } else {
                 const QByteArray id = MapFrameID(rawId);
@@ -355,9 +356,12 @@ struct TagParse
             }
             const char *data = buf.data() + p + d;
             int64_t length = z - d - r;
-            // A frame the old tag marked to be dropped once the tag is altered, or too
-            // short for the bytes its flags announce, is not carried over.
-            const bool discard = status & (version == 3 ? 0x80 : 0x40);
+            // A frame a rewrite drops (one the old tag marked to go once the tag is altered),
+            // or too short for the bytes its flags announce, is not carried over.  SEEK is
+            // read for the tag it points to, and never kept (below).
+            const bool discard = rawId != "SEEK"
+                                 && OldFrameFate(ID3v2Change::Rewrite, rawId, version, status, fmt, tagUnsync)
+                                        == FrameFate::Dropped;
             if (length < 0 || (collect && discard))
                 skipped = true;
             if (encrypted) {
@@ -461,31 +465,11 @@ int64_t storedOffset(const Buffer &stored, int64_t at)
     return n;
 }
 
-// Whether a rewrite carries the frame over byte for byte.  Texts, URLs, comments and lyrics
-// are what a record writes or a version change re-encodes (IPLS and TORY among them); a
-// SEEK or a 2.2 CRM is dropped, and so is a frame marked to go once the tag is altered; a
-// frame whose unsynchronisation is undone changes its bytes.
-bool storedAsIs(const char *id, int version, uchar8 status, uchar8 format, bool tagUnsync)
-{
-    if (tagUnsync || id[0] == 'T' || id[0] == 'W')
-        return false;
-    if (version == 2) {
-        const QByteArrayView raw(id, 3);
-        return raw != "COM" && raw != "ULT" && raw != "CRM" && MapFrameID(raw).size() == 4;
-    }
-    const QByteArrayView raw(id, 4);
-    if (raw == "COMM" || raw == "USLT" || raw == "IPLS" || raw == "SEEK")
-        return false;
-    if (version == 3)
-        return !(status & 0x80);
-    return !(status & 0x40) && !(format & 0x02);
-}
-
 // Where the well-formed frames of the tag at the start of the file end, as a file offset:
 // the parser's frame loop over the tag as declared (footer left out), which also ends at an
 // id that is no frame id.  What lies between there and the declared end is padding, or
-// garbage.  keptAsIs gets the bodies of the frames a rewrite keeps byte for byte.
-int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared,
+// garbage.  keptAsIs gets the bodies of the frames the change keeps byte for byte.
+int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared, ID3v2Change change,
                     std::vector<mpeg::StoredFrame> &keptAsIs)
 {
     const int version = uchar8(h[3]);
@@ -529,8 +513,10 @@ int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared,
         // In an unsynchronised tag every frame changes its bytes when written anew, so none
         // counts and the offsets need no mapping.
         const bool v2 = version == 2;
-        if (z > 0 && storedAsIs(f, version, v2 ? 0 : uchar8(f[8]), v2 ? 0 : uchar8(f[9]),
-                                flags & 0x80))
+        if (z > 0
+            && OldFrameFate(change, QByteArrayView(f, idLength), version, v2 ? 0 : uchar8(f[8]),
+                            v2 ? 0 : uchar8(f[9]), flags & 0x80)
+                   == FrameFate::KeptAsStored)
             keptAsIs.push_back({10 + p + headLength, 10 + p + headLength + z});
         p += headLength + z;
     }
@@ -562,7 +548,7 @@ int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare)
     return end < 0 ? 0 : end - offset;
 }
 
-int64_t EstablishedID3v2Size(const ByteSource &source)
+int64_t EstablishedID3v2Size(const ByteSource &source, ID3v2Change change)
 {
     char h[10];
     if (source.readAt(0, h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0)
@@ -580,9 +566,9 @@ int64_t EstablishedID3v2Size(const ByteSource &source)
     }
     // A size that fits may still be too large: a tag never holds the start of the audio.
     // Bytes that parse as frames are the tag's own, whatever they look like, unless audio
-    // frames in them run to the tag's end where a rewrite would not keep them as they are.
+    // frames in them run to the tag's end where the change would not keep them as they are.
     std::vector<mpeg::StoredFrame> stored;
-    const int64_t framesEnd = framesEndOf(source, h, declared, stored);
+    const int64_t framesEnd = framesEndOf(source, h, declared, change, stored);
     if (mpeg::findAudioInTag(source, 10, framesEnd, declared, audioEnd, stored) >= 0)
         return -1;
     return declared;

@@ -19,15 +19,19 @@
 // has none (0 when neither is found).
 int64_t GetID3v2Size(const ByteSource &source, int64_t offset, bool bare);
 
-// The size of the ID3v2 tag at the start of the file as far as a writer may replace it: 0
+// The size of the ID3v2 tag at the start of the file as far as the change may replace it: 0
 // when there is none, -1 when its end cannot be established.  It never reaches into the
 // MPEG audio or an ID3v1 tag: a declared size that would is given up (-1) when it fits in
 // the file, and replaced by GetID3v2Size's guess when it runs past the end.  Bytes that
 // parse as the tag's frames are the tag (UTF-16 text looks like MPEG headers); audio is
 // looked for after them, or as a stream that runs on across the declared end, or ends
-// exactly there from inside a frame a rewrite would not keep byte for byte
-// (mpeg::findAudioInTag).  A version-2.4 footer must stand where the size puts it.
-int64_t EstablishedID3v2Size(const ByteSource &source);
+// exactly there from inside a frame the change would not keep byte for byte
+// (mpeg::findAudioInTag; OldFrameFate says which it keeps: a clear or a removal keeps none,
+// so frames ending there are the audio's).  A version-2.4 footer must stand where the size
+// puts it.  The default asks for a rewrite, the change that keeps most: where even it cannot
+// establish the end, no change can, and the tag's values are not to be trusted either.
+int64_t EstablishedID3v2Size(const ByteSource &source,
+                             ID3v2Change change = ID3v2Change::Rewrite);
 
 struct ID3v2ParseResult
 {

@@ -424,16 +424,19 @@ using tagfileio::Fd;
 
 // Opens the file for a tag change and reads what the change needs: the size of the first
 // tag and its bytes (to put back on failure).
-bool openForChange(fileops::FileOps &ops, const QString &path, bool updateReadOnly, Fd &f,
-                   tagfileio::OpsByteSource &source, int64_t &oldSize, QByteArray &oldHead)
+bool openForChange(fileops::FileOps &ops, const QString &path, bool updateReadOnly,
+                   ID3v2Change change, Fd &f, tagfileio::OpsByteSource &source, int64_t &oldSize,
+                   QByteArray &oldHead)
 {
     if (!tagfileio::allowWrite(ops, path, updateReadOnly))
         return false;
     f.fd = ops.open(path, O_RDWR | O_NONBLOCK);
     if (f.fd < 0 || !source.attach(f.fd))
         return false;
-    // A tag whose end is not sure is never replaced: the guess could swallow audio.
-    oldSize = EstablishedID3v2Size(source);
+    // A tag whose end is not sure is never replaced: the guess could swallow audio.  Its end
+    // may rest on bytes inside a frame a rewrite keeps as it is; a change that drops that
+    // frame must not take them with it.
+    oldSize = EstablishedID3v2Size(source, change);
     if (source.failed() || oldSize < 0)
         return false;
     oldHead.resize(qsizetype(oldSize));
@@ -452,10 +455,11 @@ bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, boo
         tagfileio::OpsByteSource source(ops);
         int64_t oldSize = 0;
         QByteArray oldHead;
-        if (!openForChange(ops, path, updateReadOnly, f, source, oldSize, oldHead))
+        const ID3v2Change change = clear ? ID3v2Change::Clear : ID3v2Change::Rewrite;
+        if (!openForChange(ops, path, updateReadOnly, change, f, source, oldSize, oldHead))
             return false;
         KeptFrames kept;
-        if (oldSize != 0 && !clear) {
+        if (oldSize != 0 && KeepsOldFrames(change)) {
             // A tag whose size field is wrong gives up its frames only from its own bytes.
             const MemoryByteSource head(oldHead);
             const bool asDeclared = GetID3v2Size(head, 0, false) == oldSize;
@@ -486,7 +490,8 @@ bool RemoveID3v2(const QString &path, bool updateReadOnly, TagWriteBuffer *buffe
         tagfileio::OpsByteSource source(ops);
         int64_t oldSize = 0;
         QByteArray oldHead;
-        if (!openForChange(ops, path, updateReadOnly, f, source, oldSize, oldHead))
+        if (!openForChange(ops, path, updateReadOnly, ID3v2Change::Remove, f, source, oldSize,
+                           oldHead))
             return false;
         if (oldSize == 0)
             return true;

@@ -480,7 +480,7 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
         if (afterSought)
             return;
         afterSought = true;
-        afterAt = findFrame(source, end, audioEnd, audioEnd);
+        afterAt = findFrame(source, end, std::min(audioEnd, end + kAudioSearchSpan), audioEnd);
         if (afterAt >= 0) {
             readAt(source, afterAt, reinterpret_cast<char *>(after), 4);
             haveAfter = true;
@@ -729,8 +729,11 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
 bool HasMPEGAudio(const ByteSource &source)
 {
     const int64_t end = mpeg::audioEndOf(source);
-    const int64_t start = std::max<int64_t>(EstablishedID3v2Size(source), 0);
-    return mpeg::findFrame(source, start, end, end) >= 0;
+    const int64_t established = EstablishedID3v2Size(source);
+    const int64_t start = std::max<int64_t>(established, 0);
+    // The bare size never runs past the file; header and a footer come on top of it.
+    const int64_t tagEnd = established >= 0 ? established : GetID3v2Size(source, 0, true) + 20;
+    return mpeg::findFrame(source, start, std::min(end, tagEnd + mpeg::kAudioSearchSpan), end) >= 0;
 }
 
 bool ReadMPEGInfo(const QString &path, MPEGInfoRecord &record)

@@ -55,6 +55,11 @@ bool isFreeFormat(const unsigned char *h);
 // holds no free-format header or no such headers follow.  Reads past the end see zero bytes.
 int64_t freeFormatLength(const ByteSource &source, int64_t at);
 
+// How far past the ID3v2 tag's end the first audio frame is looked for.  Encoders put it right
+// after the tag, and what some tools leave between (padding, junk) is counted in kilobytes;
+// a large file of anything else (a disk image of zero bytes named .mp3) is not read whole.
+constexpr int64_t kAudioSearchSpan = int64_t(16) << 20;
+
 // The first position in [from, to) where MPEG audio begins, or -1.  A header counts only
 // when the next frame follows it (same version, layer and sample rate) or the frame ends
 // exactly at audioEnd (the end of the file or the start of an ID3v1 tag): two bytes that look
@@ -62,8 +67,8 @@ int64_t freeFormatLength(const ByteSource &source, int64_t at);
 // freeFormatLength finds its stream's frames.  Reads past the end see zero bytes.
 int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd);
 
-// The body of a tag's frame that a rewrite carries over byte for byte (a picture, private
-// data), as file offsets [from, to).
+// The body of a tag's frame that a change carries over byte for byte (a picture, private
+// data, kept by a rewrite), as file offsets [from, to).
 struct StoredFrame
 {
     int64_t from = 0;
@@ -115,8 +120,10 @@ bool analyse(const ByteSource &source, int64_t audioStart, MPEGInfoRecord &recor
 
 } // namespace mpeg
 
-// Whether MPEG audio follows the file's ID3v2 tag (before its ID3v1 tag): what makes a file
-// one to tag at all.  Where the tag's end cannot be established the search starts at 0.
+// Whether MPEG audio follows the file's ID3v2 tag (before its ID3v1 tag) within
+// kAudioSearchSpan of the tag's end: what makes a file one to tag at all.  Where the tag's
+// end cannot be established the search starts at 0 and the span counts from the end its
+// header declares.
 bool HasMPEGAudio(const ByteSource &source);
 
 // True when a valid frame header was found after the ID3v2 tag and analysed.  The tag and
