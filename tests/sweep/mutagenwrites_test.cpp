@@ -642,13 +642,14 @@ TEST(MutagenWrites, ThreeWritesLeaveEveryFrameTheRecordDoesNotChange)
 // version 2.3, 2.4 and 2.3 again with a new title each time; after each write mutagen reads
 // every frame the record does not write as it did before the first.
 
-// One tag a file: a title, an artist and a PRIV or a picture (the last frame mutagen writes)
+// One tag a file: a title, an artist and a PRIV or a picture (the last frame mutagen writes;
+// withObjects: an object in one file of three)
 // whose data holds the audio's header `distance` bytes before the tag's end, now and then
 // the header of the frame before it too.  Every distance up to two frames and a little more
 // of the constant bit rate audio; of the free-format audio (one file in three), those near
 // one and two of its frames.
 QJsonArray distancePlans(const QString &dir, const QByteArray &header, int frameLength,
-                         const QByteArray &freeHeader, int freeLength)
+                         const QByteArray &freeHeader, int freeLength, bool withObjects = false)
 {
     Pick pick(4170417);
     QJsonArray out;
@@ -670,9 +671,11 @@ QJsonArray distancePlans(const QString &dir, const QByteArray &header, int frame
         data.replace(data.size() - inData, 4, h);
         if (pick.below(4) == 0)
             data.replace(data.size() - inData - length, 4, h);
-        const char *id = distance % 2 ? "APIC" : "PRIV";
+        const char *id = withObjects && distance % 3 == 0 ? "GEOB" : distance % 2 ? "APIC" : "PRIV";
         out << QJsonObject{
             {"path", dir + QStringLiteral("d%1%2.mp3").arg(distance).arg(free ? "f" : "")},
+            {"distance", distance},
+            {"free", free},
             {"version", 3 + pick.below(2)},
             {"padding", padding},
             {"frames", QJsonArray{frame("TIT2", 0, pick.words(3)), frame("TPE1", 1, pick.words(2))}},
@@ -826,6 +829,101 @@ TEST(MutagenWrites, FramesKeptWholeThroughThreeWrites)
         }
     }
     EXPECT_EQ(changed, 0);
+}
+
+// --- The same frames under a clear and a removal ---------------------------------------------
+// A clear or a removal keeps none of the old frames.  Where the planted headers' frames end
+// exactly at the tag's end, that end rests on the dropped frame alone (the same bytes as audio
+// frames a damaged size took in), and the file is refused as it was; every other file is
+// written, its audio byte for byte, and mutagen reads the cleared tag's title and no old frame.
+
+// Whether frames of the audio's stream run from the header `distance` bytes before the tag's
+// end exactly to that end.
+bool framesEndTheTag(const QByteArray &file, int64_t tagEnd, int distance, bool free, int freeLength)
+{
+    for (int64_t p = tagEnd - distance; p < tagEnd;) {
+        const auto *h = reinterpret_cast<const uchar *>(file.constData() + p);
+        const int64_t length = free ? (mpeg::isFreeFormat(h) ? freeLength + ((h[2] >> 1) & 1) : 0)
+                                    : mpeg::frameLength(h);
+        if (length == 0)
+            return false;
+        p += length;
+        if (p == tagEnd)
+            return true;
+    }
+    return false;
+}
+
+TEST(MutagenWrites, LookAlikesNearTheEndAreClearedAndRemoved)
+{
+    testsupport::TempDir dir;
+    const QString audio = fx::makeAudio(dir.path());
+    if (audio.isEmpty())
+        GTEST_SKIP() << "needs sox and lame (installed by ./test)";
+    const QString freeAudio = freeFormatAudio(dir);
+    if (freeAudio.isEmpty())
+        GTEST_SKIP() << "needs lame (installed by ./test)";
+    const QByteArray audioBytes = readFile(audio);
+    const QByteArray freeBytes = readFile(freeAudio);
+    const int frameLength = int(mpeg::frameLength(reinterpret_cast<const uchar *>(audioBytes.constData())));
+    const int freeLength = int(mpeg::freeFormatLength(MemoryByteSource(freeBytes), 0));
+    const QJsonArray plans = distancePlans(dir.path(), audioBytes.left(4), frameLength,
+                                           freeBytes.left(4), freeLength, true);
+    QString skip;
+    ASSERT_NO_FATAL_FAILURE(writeWithMutagen(plans, audio, freeAudio, skip));
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+
+    TagWriteBuffer buffer(64 * 1024);
+    ID3v2Record values;
+    values[ID3v2Slot::TIT2] = QStringLiteral("Cleared title");
+    QStringList cleared, wronglyRefused, lost;
+    int refused = 0;
+    for (const QJsonValue &v : plans) {
+        const QJsonObject plan = v.toObject();
+        const QString path = plan["path"].toString();
+        const QByteArray before = readFile(path);
+        const int64_t tagEnd = declaredEnd(before);
+        const bool restsOnFrame = framesEndTheTag(before, tagEnd, plan["distance"].toInt(),
+                                                  plan["free"].toBool(), freeLength);
+        for (bool remove : {false, true}) {
+            const QString copy = path + (remove ? QStringLiteral(".removed.mp3") : QStringLiteral(".cleared.mp3"));
+            ASSERT_TRUE(testsupport::writeFile(copy, before));
+            const bool ok = remove ? RemoveID3v2(copy, false, &buffer)
+                                   : WriteID3v2(copy, values, ID3v2WriteVersion::V23, true, false, false, &buffer);
+            const QByteArray after = readFile(copy);
+            if (!ok) {
+                ++refused;
+                EXPECT_TRUE(after == before) << "refused but changed: " << copy.toStdString();
+                if (!restsOnFrame)
+                    wronglyRefused << copy;
+                continue;
+            }
+            EXPECT_FALSE(restsOnFrame) << "written though its end rests on the dropped frame: " << copy.toStdString();
+            const int64_t end = GetID3v2Size(MemoryByteSource(after), 0, false);
+            if (md5(QByteArrayView(after).sliced(end)) != md5(QByteArrayView(before).sliced(tagEnd)))
+                lost << copy;
+            EXPECT_EQ(end == 0, remove) << copy.toStdString();
+            if (!remove)
+                cleared << copy;
+        }
+    }
+    EXPECT_TRUE(wronglyRefused.isEmpty()) << wronglyRefused.size() << " refused, the first: "
+                                          << wronglyRefused.mid(0, 5).join(u' ').toStdString();
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " lost audio bytes, the first: " << lost.value(0).toStdString();
+    // At least the header one frame before the end, in each stream, both ways.
+    EXPECT_GE(refused, 4);
+    std::printf("%lld files, each cleared and removed: %d refused\n", static_cast<long long>(plans.size()),
+                refused);
+
+    QString error;
+    const QList<QJsonObject> read = mutagenframes::frameDigests(cleared, &error);
+    ASSERT_EQ(read.size(), cleared.size()) << error.toStdString();
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(cleared[i].toStdString());
+        EXPECT_EQ(read[i]["values"].toObject()["TIT2"].toArray(), QJsonArray{QStringLiteral("Cleared title")});
+        EXPECT_EQ(read[i]["frames"].toObject().keys(), QStringList{QStringLiteral("TIT2")});
+    }
 }
 
 } // namespace

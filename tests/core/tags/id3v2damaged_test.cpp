@@ -114,14 +114,15 @@ TEST(ID3v2Damaged, WriterKeepsEveryAudioByteOrRefuses)
 {
     TempDir dir;
     for (const Case &c : cases()) {
-        for (bool remove : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (remove ? " (remove)" : " (write)"));
+        for (ID3v2Change change : {ID3v2Change::Rewrite, ID3v2Change::Clear, ID3v2Change::Remove}) {
+            const bool remove = change == ID3v2Change::Remove;
+            SCOPED_TRACE(std::string(c.name) + (remove ? " (remove)" : change == ID3v2Change::Clear ? " (clear)" : " (write)"));
             const QString path = dir.file(QStringLiteral("x.mp3"));
             const QByteArray before = c.tagPart + c.audio;
             ASSERT_TRUE(writeFile(path, before));
             const bool ok = remove ? RemoveID3v2(path, false)
-                                   : WriteID3v2(path, newValues(), ID3v2WriteVersion::V23, false,
-                                                false, false);
+                                   : WriteID3v2(path, newValues(), ID3v2WriteVersion::V23,
+                                                change == ID3v2Change::Clear, false, false);
             const QByteArray after = readFile(path);
             EXPECT_EQ(ok, c.written);
             if (!ok) {
@@ -137,7 +138,7 @@ TEST(ID3v2Damaged, WriterKeepsEveryAudioByteOrRefuses)
             ASSERT_TRUE(ReadID3v2(MemoryByteSource(after), read));
             EXPECT_EQ(read[ID3v2Slot::TPE1], QStringLiteral("New artist"));
             // Frames from the old tag come along, taken only from the old tag's own bytes.
-            if (c.tagPart.contains("TALB")) {
+            if (change == ID3v2Change::Rewrite && c.tagPart.contains("TALB")) {
                 EXPECT_EQ(read[ID3v2Slot::TALB], QStringLiteral("Record"));
             }
         }
@@ -296,7 +297,8 @@ TEST(ID3v2Damaged, FramesAreNeverTakenForAudio)
 // at the tag's end are its own bytes only inside a frame a rewrite keeps as stored, and only
 // where nothing marks them as the stream's: not in a text, a URL, a comment or lyrics, nor in
 // a frame a rewrite drops or whose bytes it changes, nor where they begin with the Info frame
-// or fill the frame count the Info frame after the tag gives.
+// or fill the frame count the Info frame after the tag gives.  A clear or a removal keeps no
+// frame as stored: for them every such tag's end rests on bytes they would drop.
 TEST(ID3v2Damaged, WholeAudioFramesTakenIntoTheLastFrame)
 {
     const QByteArray audio = fx::fakeAudio(417 * 24);
@@ -336,9 +338,36 @@ TEST(ID3v2Damaged, WholeAudioFramesTakenIntoTheLastFrame)
         {"a PRIV marked to go once the tag is altered", taking(3, "PRIV", priv, frame, 0x80), audio.mid(417), true},
         {"a version-2.4 PRIV marked as unsynchronised", taking(4, "PRIV", priv, frame, 0, 0x02), audio.mid(417), true},
     };
+    // A clear or a removal keeps no frame: frames that end the tag inside a PRIV are the
+    // audio's for them, and the writer and the remover refuse, the file as it was.  Where they
+    // go through, every audio byte stays.
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("x.mp3"));
     for (const auto &t : table) {
-        SCOPED_TRACE(t.name);
-        EXPECT_EQ(EstablishedID3v2Size(MemoryByteSource(t.tag + t.after)), t.refused ? -1 : t.tag.size());
+        for (ID3v2Change change : {ID3v2Change::Rewrite, ID3v2Change::Clear, ID3v2Change::Remove}) {
+            SCOPED_TRACE(std::string(t.name) + (change == ID3v2Change::Rewrite ? ", rewritten"
+                                                : change == ID3v2Change::Clear ? ", cleared"
+                                                                               : ", removed"));
+            const bool refused = t.refused || change != ID3v2Change::Rewrite;
+            const QByteArray before = t.tag + t.after;
+            EXPECT_EQ(EstablishedID3v2Size(MemoryByteSource(before), change), refused ? -1 : t.tag.size());
+            ASSERT_TRUE(writeFile(path, before));
+            const bool ok = change == ID3v2Change::Remove
+                                ? RemoveID3v2(path, false)
+                                : WriteID3v2(path, newValues(), ID3v2WriteVersion::V24,
+                                             change == ID3v2Change::Clear, false, false);
+            EXPECT_EQ(ok, !refused);
+            const QByteArray after = readFile(path);
+            if (!ok) {
+                EXPECT_TRUE(after == before) << "a refused file changed";
+                continue;
+            }
+            EXPECT_TRUE(after.endsWith(t.after)) << "audio lost";
+            // The frame taken in stays inside the kept PRIV (padding after it goes).
+            if (!t.tag.endsWith(QByteArray(4, '\0'))) {
+                EXPECT_TRUE(after.contains(t.tag.right(417))) << "the frame taken in was lost";
+            }
+        }
     }
 }
 
