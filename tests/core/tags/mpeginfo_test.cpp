@@ -6,6 +6,8 @@
 #include "tests/support/tagtools.h"
 
 #include "core/tags/bytesource.h"
+#include "core/tags/id3v2reader.h"
+#include "support/id3fixtures.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -441,6 +443,91 @@ TEST(MpegInfo, HasMPEGAudioNeedsFramesThatFollowEachOther)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HasMPEGAudio(MemoryByteSource(c.bytes)), c.audio);
+    }
+}
+
+// A large source without the memory: zero bytes but where pieces are put, counting the bytes
+// read (a disk image of zeros named .mp3, a tag with a large picture).
+class SparseSource final : public ByteSource
+{
+public:
+    explicit SparseSource(int64_t size) : m_size(size) {}
+    void put(int64_t at, const QByteArray &bytes) { m_pieces.append({at, bytes}); }
+    int64_t size() const override { return m_size; }
+    int64_t readAt(int64_t offset, char *dst, int64_t n) const override
+    {
+        if (offset < 0 || offset >= m_size)
+            return 0;
+        n = std::min(n, m_size - offset);
+        std::memset(dst, 0, size_t(n));
+        for (const auto &[at, bytes] : m_pieces) {
+            const int64_t from = std::max(at, offset);
+            const int64_t to = std::min<int64_t>(at + bytes.size(), offset + n);
+            if (from < to)
+                std::memcpy(dst + (from - offset), bytes.constData() + (from - at), size_t(to - from));
+        }
+        read += n;
+        return n;
+    }
+    mutable int64_t read = 0;
+
+private:
+    int64_t m_size;
+    QList<QPair<int64_t, QByteArray>> m_pieces;
+};
+
+// The audio check reads no further than a few megabytes past the tag's end: a 6 GiB file of
+// zeros named .mp3, bare or behind a tag whose picture holds a header of audio, is refused
+// without being read whole.  The bound counts from the tag's end, so a tag of a large
+// picture before the audio leaves it found, also where the tag's end is not established (its
+// title took in audio frames) and the search starts at the file's start.
+TEST(MpegInfo, TheAudioCheckReadsOnlyTheFirstMegabytesAfterTheTag)
+{
+    namespace fx = id3fixtures;
+    const int64_t sixGiB = int64_t(6) << 30;
+    const QByteArray frame = header(3, 1, 9, 0, 0) + QByteArray(413, '\x55'); // 417 bytes
+    const QByteArray audio = frame + frame + frame + frame;
+    QByteArray picture = QByteArray("\0image/jpeg\0\3\0", 14) + QByteArray(12 << 20, '\x7F');
+    picture.replace(picture.size() - 1000, 4, frame.left(4)); // a header no frame follows
+    const QByteArray bigTag = fx::tag(3, fx::frame23("TIT2", fx::textBody(0, "Title"))
+                                             + fx::frame23("APIC", picture));
+    // The title's size and the tag's take in the first frame.
+    QByteArray swallowing = fx::tag(3, fx::frame23("APIC", picture) + fx::frame23("TIT2", fx::textBody(0, "Old") + frame));
+
+    const int64_t bound = 64 << 20; // what the check may read beyond the tag
+    {
+        SCOPED_TRACE("6 GiB of zeros");
+        SparseSource zeros(sixGiB);
+        EXPECT_FALSE(HasMPEGAudio(zeros));
+        EXPECT_LT(zeros.read, bound);
+    }
+    {
+        SCOPED_TRACE("a tag of a 12 MiB picture, then 6 GiB of zeros");
+        SparseSource zeros(sixGiB);
+        zeros.put(0, bigTag);
+        EXPECT_EQ(EstablishedID3v2Size(zeros), bigTag.size());
+        EXPECT_FALSE(HasMPEGAudio(zeros));
+        EXPECT_LT(zeros.read, 3 * bigTag.size() + bound);
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray tag;
+        int64_t gap; // zero bytes between the tag and the audio
+        bool audio;
+    } cases[] = {
+        {"audio right after a tag of a 12 MiB picture", bigTag, 0, true},
+        {"audio 8 MiB after a tag of a 12 MiB picture", bigTag, 8 << 20, true},
+        {"audio 40 MiB after a tag of a 12 MiB picture", bigTag, 40 << 20, false},
+        {"a 12 MiB picture, then a title that took in the first frame", swallowing, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SparseSource file(c.tag.size() + c.gap + audio.size() + sixGiB);
+        file.put(0, c.tag);
+        file.put(c.tag.size() + c.gap, audio);
+        EXPECT_EQ(HasMPEGAudio(file), c.audio);
+        EXPECT_LT(file.read, 3 * c.tag.size() + c.gap + bound);
     }
 }
 
