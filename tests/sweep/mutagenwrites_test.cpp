@@ -1,5 +1,6 @@
 // Valid tags written by mutagen the way taggers leave files, rewritten by our writer as the
-// tag job does: none may be refused, and every byte after the old tag must survive.  UTF-16
+// tag job does: none may be refused (nor by a clear or a removal of the tag), and every byte
+// after the old tag must survive.  UTF-16
 // text is full of what looks like MPEG-1 layer I headers (the byte-order mark FF FE before a
 // digit or a letter), so the writer must not take a tag's own frames for audio.  The tags are
 // drawn from a fixed seed: the same 1,200 files every run.
@@ -243,7 +244,7 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
         GTEST_SKIP() << skip.toStdString();
 
     TagWriteBuffer buffer(64 * 1024);
-    QStringList refused, damaged;
+    QStringList refused, damaged, refusedDropping;
     int paddings[3] = {};
     int binaryOnFreeFormat = 0;
     for (int i = 0; i < tags.size(); ++i) {
@@ -259,6 +260,11 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
             binary << QByteArray::fromHex(f.toArray()[1].toString().toLatin1());
         if (!binary.isEmpty() && plan["audio"].toInt() == 1)
             ++binaryOnFreeFormat;
+        // A clear and a removal keep none of the binary frames, and may replace the same tag.
+        for (ID3v2Change change : {ID3v2Change::Clear, ID3v2Change::Remove}) {
+            if (EstablishedID3v2Size(MemoryByteSource(before), change) != end)
+                refusedDropping << QStringLiteral("%1 (%2)").arg(path, change == ID3v2Change::Clear ? "clear" : "remove");
+        }
         // The tag job's record: the file's own values with a new title.
         ID3v2Record read;
         ASSERT_TRUE(ReadID3v2(path, read));
@@ -288,6 +294,8 @@ TEST(MutagenWrites, EveryValidTagIsRewrittenAndKeepsItsAudio)
     }
     EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused, the first:\n"
                                    << refused.mid(0, 5).join(u'\n').toStdString();
+    EXPECT_TRUE(refusedDropping.isEmpty()) << refusedDropping.size() << " refused, the first:\n"
+                                           << refusedDropping.mid(0, 5).join(u'\n').toStdString();
     EXPECT_TRUE(damaged.isEmpty()) << damaged.size() << " lost audio bytes, the first: "
                                    << damaged.value(0).toStdString();
     // Every padding came up often.
