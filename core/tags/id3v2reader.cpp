@@ -478,25 +478,42 @@ int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared, I
     const int64_t stored = declared - 10 - F;
     if (version < 2 || version > 4 || stored <= 0)
         return 10;
-    Buffer raw(size_t(stored), '\0');
-    source.readAt(10, raw.data(), stored);
+    // Only an unsynchronised tag is read whole, to undo its unsynchronisation; in any other the
+    // frame headers are read where they stand (a picture of megabytes is not copied).
     const bool unsync = version <= 3 && (flags & 0x80);
-    Buffer copy;
-    if (unsync)
-        copy = raw;
-    Buffer &buf = unsync ? copy : raw;
+    Buffer raw;
+    Buffer buf;
     int64_t L = stored;
-    if (unsync)
+    if (unsync) {
+        raw.assign(size_t(stored), '\0');
+        source.readAt(10, raw.data(), stored);
+        buf = raw;
         L -= RemoveUnsync(buf.data(), L);
+    }
+    // n bytes at body offset `at`, zero where they pass the body.
+    const auto bytesAt = [&](int64_t at, char *out, int64_t n) {
+        std::memset(out, 0, size_t(n));
+        if (at < 0 || at >= L)
+            return;
+        n = std::min(n, L - at);
+        if (unsync)
+            std::memcpy(out, buf.data() + at, size_t(n));
+        else
+            source.readAt(10 + at, out, n);
+    };
     int64_t p = 0;
-    if (version >= 3 && (flags & 0x40))
-        p = version == 3 ? be32At(buf, 0, L, false) + 4 : be32At(buf, 0, L, true);
+    if (version >= 3 && (flags & 0x40) && L >= 4) {
+        char size[4];
+        bytesAt(0, size, 4);
+        p = version == 3 ? int64_t(ReadBE32(size, false)) + 4 : int64_t(ReadBE32(size, true));
+    }
     if (p > L)
         p = 0;
     const int idLength = version == 2 ? 3 : 4;
     const int64_t headLength = version == 2 ? 6 : 10;
     while (p + headLength <= L) {
-        const char *f = buf.data() + p;
+        char f[10];
+        bytesAt(p, f, headLength);
         if (!isWrittenId(f, idLength))
             break;
         int64_t z = 0;
@@ -505,8 +522,12 @@ int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared, I
         } else {
             z = ReadBE32(f + 4, version == 4);
             const int64_t body = p + headLength;
-            if (z <= L - body && body + z <= L - 4 && !IsFrameID(buf.data() + body + z))
-                z = ReadBE32(f + 4, false);
+            char next[4];
+            if (z <= L - body && body + z <= L - 4) {
+                bytesAt(body + z, next, 4);
+                if (!IsFrameID(next))
+                    z = ReadBE32(f + 4, false);
+            }
         }
         if (z > L - p - headLength)
             break;

@@ -43,18 +43,41 @@ public:
     explicit Window(const ByteSource &source) : m_source(source) {}
     const unsigned char *at(int64_t pos)
     {
-        if (m_base < 0 || pos < m_base || pos + 4 > m_base + kSize) {
-            m_base = pos;
-            readAt(m_source, pos, m_buf.data(), kSize);
-        }
+        if (m_base < 0 || pos < m_base || pos + 4 > m_base + m_length)
+            fill(pos, kSize);
         return reinterpret_cast<const unsigned char *>(m_buf.data()) + (pos - m_base);
     }
 
+    // The first position in [pos, end) whose byte is 0xFF (where any frame header begins),
+    // or end: a search through a picture or zero bytes need not look at each byte alone.
+    int64_t nextSync(int64_t pos, int64_t end)
+    {
+        while (pos < end) {
+            // A search that ends soon (a small tag's bytes) reads no more than it needs.
+            if (m_base < 0 || pos < m_base || pos + 4 > m_base + m_length)
+                fill(pos, int(std::min<int64_t>(kSize, end - pos + 4)));
+            const unsigned char *p = reinterpret_cast<const unsigned char *>(m_buf.data()) + (pos - m_base);
+            const int64_t avail = std::min(end, m_base + m_length) - pos;
+            if (const void *hit = std::memchr(p, 0xFF, size_t(avail)))
+                return pos + (static_cast<const unsigned char *>(hit) - p);
+            pos += avail;
+        }
+        return end;
+    }
+
 private:
+    void fill(int64_t pos, int length)
+    {
+        m_base = pos;
+        m_length = length;
+        readAt(m_source, pos, m_buf.data(), length);
+    }
+
     static constexpr int kSize = 64 * 1024;
     const ByteSource &m_source;
-    std::array<char, kSize> m_buf{};
+    std::array<char, kSize> m_buf; // filled before it is read
     int64_t m_base = -1;
+    int64_t m_length = 0;
 };
 
 // The bytes a set padding bit adds: a slot of four bytes in layer I, one byte otherwise.
@@ -295,10 +318,9 @@ int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t au
     Window window(source);
     Window ahead(source);
     FreeFormatFinder freeFormat(source);
-    for (int64_t p = std::max<int64_t>(from, 0); p < to; ++p) {
+    for (int64_t p = window.nextSync(std::max<int64_t>(from, 0), to); p < to;
+         p = window.nextSync(p + 1, to)) {
         const unsigned char *h = window.at(p);
-        if (h[0] != 0xFF)
-            continue;
         if (isFreeFormat(h)) {
             if (freeFormat.lengthAt(p) > 0)
                 return p;
@@ -560,10 +582,9 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
         }
         return true;
     };
-    for (int64_t p = std::max<int64_t>(from, 0); p < end; ++p) {
+    for (int64_t p = window.nextSync(std::max<int64_t>(from, 0), end); p < end;
+         p = window.nextSync(p + 1, end)) {
         const unsigned char *at = window.at(p);
-        if (at[0] != 0xFF)
-            continue;
         const bool freeFormat = isFreeFormat(at);
         if (!freeFormat && frameLength(at) == 0)
             continue;
