@@ -22,9 +22,10 @@ bool HoldsAudioToTag(const QString &path);
 // Whether the settings' ID3v2 step could replace the file's ID3v2 tag: false where they write
 // or remove one and the old tag's end cannot be established for that write (a size that took
 // in audio frames; frames that end the tag inside a picture or private data count as the
-// tag's only for a rewrite, which keeps such a frame as it is).  Such a write is refused; the job tells it before the file is moved or renamed, so
-// that a refused file stays where it was, rather than take a name built from bytes of its
-// audio read as its title.  A file that does not open passes, as above.
+// tag's only for a rewrite, which keeps such a frame as it is).  Such a write is refused; the
+// job tells it before the file is moved or renamed, so that a refused file stays where it
+// was, rather than take a name built from bytes of its audio read as its title.  A file that
+// does not open passes, as above.
 bool ID3v2EndIsSure(const QString &path, const TagJobSettings &settings);
 
 // ID3v1 first, then (only when it went through) ID3v2 with the chosen version.  True when
