@@ -40,11 +40,16 @@ uint32_t be32(const char *p)
 class Window
 {
 public:
-    explicit Window(const ByteSource &source) : m_source(source) {}
+    // chunk: how much one read takes.  A look at single places far apart (the next frame of
+    // a header found in a picture) takes little, a search through bytes takes much.
+    explicit Window(const ByteSource &source, int chunk = kSize)
+        : m_source(source), m_chunk(std::clamp(chunk, 4, kSize))
+    {
+    }
     const unsigned char *at(int64_t pos)
     {
         if (m_base < 0 || pos < m_base || pos + 4 > m_base + m_length)
-            fill(pos, kSize);
+            fill(pos, m_chunk);
         return reinterpret_cast<const unsigned char *>(m_buf.data()) + (pos - m_base);
     }
 
@@ -73,8 +78,13 @@ private:
         readAt(m_source, pos, m_buf.data(), length);
     }
 
+public:
     static constexpr int kSize = 64 * 1024;
+    static constexpr int kLookChunk = 4096;
+
+private:
     const ByteSource &m_source;
+    int m_chunk;
     std::array<char, kSize> m_buf; // filled before it is read
     int64_t m_base = -1;
     int64_t m_length = 0;
@@ -267,7 +277,7 @@ public:
     {
         if (!m_scan) {
             m_scan.emplace(m_source);
-            m_third.emplace(m_source);
+            m_third.emplace(m_source, Window::kLookChunk);
         }
         unsigned char h[4];
         std::memcpy(h, m_scan->at(at), 4);
@@ -316,7 +326,7 @@ int64_t freeFormatLength(const ByteSource &source, int64_t at)
 int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd)
 {
     Window window(source);
-    Window ahead(source);
+    Window ahead(source, Window::kLookChunk);
     FreeFormatFinder freeFormat(source);
     for (int64_t p = window.nextSync(std::max<int64_t>(from, 0), to); p < to;
          p = window.nextSync(p + 1, to)) {
@@ -381,7 +391,8 @@ class ChainFollower
 public:
     ChainFollower(const ByteSource &source, int64_t limit, int64_t audioEnd,
                   const StreamLengths &lengths)
-        : m_window(source), m_limit(limit), m_audioEnd(audioEnd), m_lengths(lengths)
+        : m_window(source, Window::kLookChunk), m_limit(limit), m_audioEnd(audioEnd),
+          m_lengths(lengths)
     {
     }
 
@@ -490,7 +501,7 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
                        int64_t audioEnd, const std::vector<StoredFrame> &stored)
 {
     Window window(source);
-    Window ahead(source);
+    Window ahead(source, Window::kLookChunk);
     StreamLengths lengths;
     ChainFollower chain(source, end, audioEnd, lengths);
     // The first frame of the audio after the tag, looked for once a header in the tag needs it.
