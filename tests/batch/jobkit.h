@@ -438,6 +438,10 @@ protected:
     {
         return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::link(from, to);
     }
+    bool mayChangeFolderOf(const QString &path) override
+    {
+        return path.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::mayChangeFolderOf(path);
+    }
 
 private:
     QString m_folder;

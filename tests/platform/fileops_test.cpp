@@ -412,8 +412,9 @@ bool stopMoveBeforeDelete(const QString &src, const QString &copy, FaultyFileOps
 }
 
 // The next run finishes such a move only from the copy that move made of this very file
-// (same device, inode, size and time), and only while the copy holds its every byte.  A user's
-// own identical copy, a mark naming another source and a copy that differs leave the source.
+// (same device, inode, size and time), and only while the copy is as it was when it took its
+// name (its size and time).  A user's own identical copy, a mark naming another source and a
+// copy changed since leave the source.
 TEST(FileOps, AStoppedMoveIsFinishedOnlyFromItsOwnWholeCopy)
 {
     using HalfMove = FileOps::HalfMove;
