@@ -5,12 +5,18 @@
 # - at a moment drawn from the length of a whole run, and
 # - exactly between a copy taking its name and the removal of its source (strace stops the
 #   program as it is about to remove its k-th file),
+# - at every flush and every rename and removal of a whole run, one after the other (strace
+#   kills it as it makes the k-th fsync, rename, renameat2, unlink or linkat), also where the
+#   base folder is on the same file system as the sources,
 # each round followed by a second run over the sources and a third over the base folder.
 # After the kill every audio is present whole under a final name (a copy in the middle is only
-# ever a hidden temporary); after the second run every audio is in the base folder exactly
-# once, none left behind or doubled; after the third no temporary file or move mark is left.
+# ever a hidden temporary), and a file under its new name has its new tags; after the second
+# run every audio is in the base folder exactly once, none left behind or doubled, each with
+# its new tags as mutagen reads them, and no temporary file is left; after the third no move
+# mark is left either.
 # The second file system is a tmpfs mounted for the test (we run as root) or /dev/shm; where
 # neither is on another file system the test is skipped (exit 77) with the reason.
+import collections
 import hashlib
 import os
 import random
@@ -27,6 +33,13 @@ FRAMES = 600  # 417-byte frames: about 250 KB a file
 MARK = 'user.verbeno.source'
 TIMED_ROUNDS = 27  # a direction
 EXACT_ROUNDS = 27  # a direction; FILES kill points, cycled
+EVERY_FILES = 6  # files of the rounds that kill at every flush, rename and removal
+KILL_CALLS = ['fsync', 'rename', 'renameat2', 'unlink', 'linkat']
+
+try:
+    from mutagen.id3 import ID3
+except ImportError:  # checked in main()
+    ID3 = None
 
 
 def v1(title, track):
@@ -102,10 +115,10 @@ def keeps_marks(folder):
         os.unlink(probe)
 
 
-def make_sources(root, name):
+def make_sources(root, name, files=FILES):
     src = os.path.join(root, name, 'Album')
     os.makedirs(src)
-    for n in range(FILES):
+    for n in range(files):
         with open(os.path.join(src, 'f%02d.mp3' % n), 'wb') as f:
             f.write(audio(n) + v1('Song %d' % (n // 3), n // 3 + 1))
     return src
@@ -115,6 +128,18 @@ def tag(src, base):
     subprocess.run([bench, 'tag', src, base], check=True, stdout=subprocess.DEVNULL)
 
 
+def new_tags_of(path, n):
+    """What is wrong with the new tags of the file holding audio n; None when they are right."""
+    try:
+        # The sources hold only ID3v1 with these values: the ID3v2 tag alone is read.
+        tags = ID3(path, load_v1=False)
+    except Exception as e:  # no ID3v2 tag, or one mutagen cannot read
+        return '%s: no new tag (%s)' % (path, e)
+    got = (str(tags.get('TIT2', '')), str(tags.get('TPE1', '')))
+    want = ('Song %d' % (n // 3), 'Band')
+    return None if got == want else '%s: tags %r, not %r' % (path, got, want)
+
+
 class Totals:
     def __init__(self):
         self.rounds = 0
@@ -122,16 +147,26 @@ class Totals:
         self.doubled = 0
         self.in_window = 0
         self.in_work = 0
+        self.untagged = 0
+        self.parts = 0
 
 
 def round_(totals, wanted, src, base, kill, marks):
     """One round: the killed run, the run after it, the run over the base folder."""
     root = os.path.dirname(src)
+    files = len(wanted)
     kill(root, base)
     totals.rounds += 1
     left = len(os.listdir(src))
-    totals.in_work += 0 < left < FILES
+    totals.in_work += 0 < left < files
     seen = census([root, base], wanted)
+    # A file under its new name already has its new tags.
+    for digest, paths in seen.items():
+        for p in paths:
+            if p.startswith(base):
+                wrong = new_tags_of(p, wanted[digest])
+                totals.untagged += wrong is not None
+                assert wrong is None, 'after the kill: ' + wrong
     for digest, paths in seen.items():
         n = wanted[digest]
         assert paths, 'audio %d lost by the kill' % n
@@ -153,7 +188,14 @@ def round_(totals, wanted, src, base, kill, marks):
             totals.doubled += 1
             # Only a file system that keeps no mark still leaves a stopped move twice.
             assert not marks, 'audio %d twice: %s' % (n, paths)
+        for p in paths:
+            wrong = new_tags_of(p, n)
+            totals.untagged += wrong is not None
+            assert wrong is None, 'after the next run: ' + wrong
     assert os.listdir(src) == [], os.listdir(src)
+    parts = [p for r in (root, base) for p in walk_files(r) if is_temporary(os.path.basename(p))]
+    totals.parts += len(parts)
+    assert parts == [], 'left after the next run: %s' % parts
 
     # A run over the tagged files reaches every name, and removes what nobody holds even where
     # the file already has its name and tags: temporaries and the marks of moves now done.
@@ -166,6 +208,50 @@ def round_(totals, wanted, src, base, kill, marks):
     assert all(len(paths) == 1 for paths in seen.values()) or not marks, seen
     shutil.rmtree(root)
     shutil.rmtree(base)
+
+
+def calls_of_a_run(strace, from_root, to_root, name):
+    """How many of each call in KILL_CALLS a whole run over EVERY_FILES files makes."""
+    src = make_sources(from_root, name + '-count', EVERY_FILES)
+    base = os.path.join(to_root, 'music-%s-count' % name)
+    log = os.path.join(os.path.dirname(os.path.dirname(src)), name + '-calls.log')
+    subprocess.run([strace, '-f', '-qq', '-o', log, '-e', 'trace=' + ','.join(KILL_CALLS), bench,
+                    'tag', os.path.dirname(src), base], check=True, stdout=subprocess.DEVNULL)
+    counts = collections.Counter()
+    with open(log) as f:
+        for line in f:
+            call = line.split(None, 1)[1].split('(', 1)[0] if ' ' in line else ''
+            counts[call] += call in KILL_CALLS
+    os.unlink(log)
+    shutil.rmtree(os.path.dirname(src))
+    shutil.rmtree(base)
+    return counts
+
+
+def every_point(name, from_root, to_root, strace, totals):
+    """A round killed at each flush, rename and removal of a whole run, one after the other."""
+    wanted = {hashlib.md5(audio(n)).hexdigest(): n for n in range(EVERY_FILES)}
+    marks = keeps_marks(to_root)
+    counts = calls_of_a_run(strace, from_root, to_root, name)
+    assert counts['fsync'] > 0 and counts['unlink'] + counts['rename'] + counts['renameat2'] > 0, counts
+
+    def at(call, k):
+        def kill(src, base):
+            subprocess.run([strace, '-f', '-qq', '-o', '/dev/null', '-e', 'trace=' + call, '-e',
+                            'inject=%s:signal=KILL:when=%d' % (call, k), bench, 'tag', src, base],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return kill
+
+    points = 0
+    for call in KILL_CALLS:
+        for k in range(1, counts[call] + 1):
+            tag_ = '%s-%s%d' % (name, call, k)
+            src = make_sources(from_root, tag_, EVERY_FILES)
+            round_(totals, wanted, src, os.path.join(to_root, 'music-' + tag_), at(call, k), marks)
+            points += 1
+    print('%s: killed at each of %d calls (%s)' % (
+        name, points, ', '.join('%d %s' % (counts[c], c) for c in KILL_CALLS if counts[c])))
+    return points
 
 
 def direction(name, from_root, to_root, strace, whole, totals):
@@ -211,6 +297,9 @@ def direction(name, from_root, to_root, strace, whole, totals):
 
 
 def main():
+    if ID3 is None:
+        print('mutagen is missing (python3-mutagen): the new tags cannot be read back')
+        return 1
     with tempfile.TemporaryDirectory() as tmp:
         other, release = other_file_system(tmp)
         if other is None:
@@ -240,10 +329,17 @@ def run(tmp, other):
     totals = Totals()
     direction('disk-to-tmpfs', disk, other, strace, whole, totals)
     direction('tmpfs-to-disk', other, disk, strace, whole, totals)
-    print('%d rounds (a whole run takes %.0f ms): %d kills fell in the middle of the work, %d '
-          'between a copy and the removal of its source; after the next run %d audio lost, %d '
-          'doubled' % (totals.rounds, whole * 1000, totals.in_work, totals.in_window, totals.lost,
-                       totals.doubled))
+    points = 0
+    if strace:
+        for name, a, b in [('every-disk-to-tmpfs', disk, other), ('every-tmpfs-to-disk', other, disk),
+                           ('every-disk-to-disk', disk, disk)]:
+            points += every_point(name, a, b, strace, totals)
+    print('%d rounds (a whole run takes %.0f ms), %d of them killed at each flush, rename and '
+          'removal: %d kills fell in the middle of the work, %d between a copy and the removal '
+          'of its source; after the next run %d audio lost, %d doubled, %d without their new '
+          'tags, %d temporary files left' % (
+              totals.rounds, whole * 1000, points, totals.in_work, totals.in_window, totals.lost,
+              totals.doubled, totals.untagged, totals.parts))
     return 0
 
 
