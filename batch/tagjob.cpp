@@ -438,22 +438,27 @@ bool FileJob::moveOrCopy(const QString &src, const QString &to)
     // A source folder we may not change makes the move a copy from the start: its source must
     // not be tagged for a rename that cannot happen.
     bool copy = m_set.copyFiles || !ops.mayChangeFolderOf(src);
-    bool tagged = false;
+    bool sourceTagged = false;
+    bool copyTagged = false;
     fileops::FileStat from, into;
     if (!copy && ops.stat(src, from) && ops.stat(m_folder, into) && from.device == into.device) {
         if (!writeTags(src))
             return false;
-        tagged = true;
+        sourceTagged = true;
         m_step = Step::Copy;
     }
-    const fileops::FileOps::BeforeNaming tagCopy = [this, tagged](const QString &temporary) {
-        return tagged || writeTags(temporary);
+    // Each copy gets the tags, unless it is a copy of a source tagged already.
+    const fileops::FileOps::BeforeNaming tagCopy = [&](const QString &temporary) {
+        copyTagged = sourceTagged || writeTags(temporary);
+        return copyTagged;
     };
     if (!copy) {
         m_numbered.leave(src);
         if (ops.move(src, to, tagCopy)) {
             m_files.setSrcFile(m_index, to);
-            return true;
+            // A rename where the devices looked apart (an overlay shows its layers' devices)
+            // moved the file as it was: its tags follow at once.
+            return sourceTagged || copyTagged || writeTags(to);
         }
         if (m_failed) // the copy's tags: nothing changed
             return false;

@@ -45,7 +45,12 @@ QByteArray native(const QString &path)
 class TwoFileSystems : public testsupport::FaultyFileOps
 {
 public:
-    explicit TwoFileSystems(const QString &sources) : m_sources(sources) {}
+    // refuseRenames false: the devices only look apart, as an overlay's layers do, and
+    // renames go through.
+    explicit TwoFileSystems(const QString &sources, bool refuseRenames = true)
+        : m_sources(sources), m_refuseRenames(refuseRenames)
+    {
+    }
 
     bool stat(const QString &path, fileops::FileStat &st) override
     {
@@ -69,7 +74,7 @@ protected:
 private:
     bool across(const QString &from, const QString &to) const
     {
-        return from.startsWith(m_sources) != to.startsWith(m_sources);
+        return m_refuseRenames && from.startsWith(m_sources) != to.startsWith(m_sources);
     }
     bool onDevice(const QString &path, fileops::FileStat &st) const
     {
@@ -78,6 +83,7 @@ private:
         return true;
     }
     QString m_sources;
+    bool m_refuseRenames;
 };
 
 // Does something to the source at the first flush of the job: while its copy is written.
@@ -186,6 +192,32 @@ TEST(TagJobRaces, ASourceChangedWhileItIsCopiedIsKeptBesideItsCopy)
                                                           : QByteArray("another file"));
         // The file stays listed under its source name, for the next run to try again.
         EXPECT_EQ(FileList[0]->srcFile, src);
+    }
+}
+
+// Every way a file reaches its new name gives it its new tags: a rename where the devices only
+// look apart, and a move to another file system whose source cannot be removed (it becomes a
+// copy, tagged, and the source keeps every byte).
+TEST(TagJobRaces, EveryWayToTheNewNameGivesTheNewTags)
+{
+    for (const bool renames : {true, false}) {
+        SCOPED_TRACE(renames ? "devices only look apart" : "the source cannot be removed");
+        Listed t;
+        TwoFileSystems ops(t.tmp.path() + QStringLiteral("in/"), !renames);
+        if (!renames)
+            ops.failNth(testsupport::FaultyFileOps::Unlink, 1, EACCES);
+        EXPECT_EQ(t.run(ops).deleted, 1);
+        const QStringList placed = jobkit::mp3sBelow(t.tmp.path() + QStringLiteral("music"));
+        ASSERT_EQ(placed.size(), 1);
+        const QByteArray bytes = readFile(placed.first());
+        EXPECT_TRUE(bytes.startsWith("ID3\x03"));
+        EXPECT_TRUE(bytes.contains(audioOf(bytes)));
+        EXPECT_TRUE(bytes.contains("TAG")); // the ID3v1 tag, at the end
+        EXPECT_NE(bytes, t.original);
+        if (renames)
+            EXPECT_FALSE(QFile::exists(t.src));
+        else
+            EXPECT_EQ(readFile(t.src), t.original);
     }
 }
 
