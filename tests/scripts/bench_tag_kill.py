@@ -7,7 +7,8 @@
 #   program as it is about to remove its k-th file),
 # - at every flush and every rename and removal of a whole run, one after the other (strace
 #   kills it as it makes the k-th fsync, rename, renameat2, unlink or linkat), also where the
-#   base folder is on the same file system as the sources,
+#   base folder is on the same file system as the sources, and where taken names send files
+#   to a duplicates folder,
 # each round followed by a second run over the sources and a third over the base folder.
 # After the kill every audio is present whole under a final name (a copy in the middle is only
 # ever a hidden temporary), and a file under its new name has its new tags; after the second
@@ -124,8 +125,8 @@ def make_sources(root, name, files=FILES):
     return src
 
 
-def tag(src, base):
-    subprocess.run([bench, 'tag', src, base], check=True, stdout=subprocess.DEVNULL)
+def tag(src, base, extra=()):
+    subprocess.run([bench, 'tag', src, base] + list(extra), check=True, stdout=subprocess.DEVNULL)
 
 
 def new_tags_of(path, n):
@@ -151,8 +152,9 @@ class Totals:
         self.parts = 0
 
 
-def round_(totals, wanted, src, base, kill, marks):
-    """One round: the killed run, the run after it, the run over the base folder."""
+def round_(totals, wanted, src, base, kill, marks, extra=()):
+    """One round: the killed run, the run after it, the run over the base folder; extra: more
+    arguments of every run."""
     root = os.path.dirname(src)
     files = len(wanted)
     kill(root, base)
@@ -177,7 +179,7 @@ def round_(totals, wanted, src, base, kill, marks):
         assert len(paths) == 1, 'audio %d under %d full files: %s' % (n, len(paths), paths)
 
     # The next run finishes the work: every audio in the base folder, once.
-    tag(root, base)
+    tag(root, base, extra)
     seen = census([root, base], wanted)
     for digest, paths in seen.items():
         n = wanted[digest]
@@ -199,7 +201,7 @@ def round_(totals, wanted, src, base, kill, marks):
 
     # A run over the tagged files reaches every name, and removes what nobody holds even where
     # the file already has its name and tags: temporaries and the marks of moves now done.
-    tag(base, base)
+    tag(base, base, extra)
     stale = [p for p in walk_files(base) if is_temporary(os.path.basename(p))]
     assert stale == [], stale
     marked = [p for p in walk_files(base) if MARK in os.listxattr(p)] if marks else []
@@ -210,13 +212,14 @@ def round_(totals, wanted, src, base, kill, marks):
     shutil.rmtree(base)
 
 
-def calls_of_a_run(strace, from_root, to_root, name):
+def calls_of_a_run(strace, from_root, to_root, name, duplicates):
     """How many of each call in KILL_CALLS a whole run over EVERY_FILES files makes."""
     src = make_sources(from_root, name + '-count', EVERY_FILES)
     base = os.path.join(to_root, 'music-%s-count' % name)
+    extra = duplicates_settings(os.path.dirname(from_root), base) if duplicates else []
     log = os.path.join(os.path.dirname(os.path.dirname(src)), name + '-calls.log')
     subprocess.run([strace, '-f', '-qq', '-o', log, '-e', 'trace=' + ','.join(KILL_CALLS), bench,
-                    'tag', os.path.dirname(src), base], check=True, stdout=subprocess.DEVNULL)
+                    'tag', os.path.dirname(src), base] + extra, check=True, stdout=subprocess.DEVNULL)
     counts = collections.Counter()
     with open(log) as f:
         for line in f:
@@ -228,18 +231,28 @@ def calls_of_a_run(strace, from_root, to_root, name):
     return counts
 
 
-def every_point(name, from_root, to_root, strace, totals):
-    """A round killed at each flush, rename and removal of a whole run, one after the other."""
+def duplicates_settings(folder, base):
+    """An options.dat in folder that sends a file whose name is taken to base/Duplicates/."""
+    path = os.path.join(folder, 'options-%s.dat' % os.path.basename(base))
+    with open(path, 'w', encoding='utf-8', newline='') as f:
+        for key, value in [('[i1]', '#FALSE#'), ('[i2]', '"%s/Duplicates/"' % base)]:
+            f.write('"%s"\r\n%s\r\n' % (key, value))
+    return ['--settings', path]
+
+
+def every_point(name, from_root, to_root, strace, totals, duplicates=False):
+    """A round killed at each flush, rename and removal of a whole run, one after the other;
+    duplicates: files whose names are taken go to a duplicates folder."""
     wanted = {hashlib.md5(audio(n)).hexdigest(): n for n in range(EVERY_FILES)}
     marks = keeps_marks(to_root)
-    counts = calls_of_a_run(strace, from_root, to_root, name)
+    counts = calls_of_a_run(strace, from_root, to_root, name, duplicates)
     assert counts['fsync'] > 0 and counts['unlink'] + counts['rename'] + counts['renameat2'] > 0, counts
 
-    def at(call, k):
+    def at(call, k, extra):
         def kill(src, base):
             subprocess.run([strace, '-f', '-qq', '-o', '/dev/null', '-e', 'trace=' + call, '-e',
-                            'inject=%s:signal=KILL:when=%d' % (call, k), bench, 'tag', src, base],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            'inject=%s:signal=KILL:when=%d' % (call, k), bench, 'tag', src, base]
+                           + extra, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return kill
 
     points = 0
@@ -247,7 +260,9 @@ def every_point(name, from_root, to_root, strace, totals):
         for k in range(1, counts[call] + 1):
             tag_ = '%s-%s%d' % (name, call, k)
             src = make_sources(from_root, tag_, EVERY_FILES)
-            round_(totals, wanted, src, os.path.join(to_root, 'music-' + tag_), at(call, k), marks)
+            base = os.path.join(to_root, 'music-' + tag_)
+            extra = duplicates_settings(os.path.dirname(from_root), base) if duplicates else []
+            round_(totals, wanted, src, base, at(call, k, extra), marks, extra)
             points += 1
     print('%s: killed at each of %d calls (%s)' % (
         name, points, ', '.join('%d %s' % (counts[c], c) for c in KILL_CALLS if counts[c])))
@@ -331,9 +346,11 @@ def run(tmp, other):
     direction('tmpfs-to-disk', other, disk, strace, whole, totals)
     points = 0
     if strace:
-        for name, a, b in [('every-disk-to-tmpfs', disk, other), ('every-tmpfs-to-disk', other, disk),
-                           ('every-disk-to-disk', disk, disk)]:
-            points += every_point(name, a, b, strace, totals)
+        for name, a, b, dups in [('every-disk-to-tmpfs', disk, other, False),
+                                 ('every-tmpfs-to-disk', other, disk, False),
+                                 ('every-disk-to-disk', disk, disk, False),
+                                 ('every-duplicates-disk-to-tmpfs', disk, other, True)]:
+            points += every_point(name, a, b, strace, totals, dups)
     print('%d rounds (a whole run takes %.0f ms), %d of them killed at each flush, rename and '
           'removal: %d kills fell in the middle of the work, %d between a copy and the removal '
           'of its source; after the next run %d audio lost, %d doubled, %d without their new '
