@@ -27,6 +27,11 @@ void ProgressJob::ProgressAdd(const QStringList &paths, qint32 count, const QStr
     JobPending = true;
 }
 
+void ProgressJob::ProgressAddFound()
+{
+    ProgressAdd(QStringList(JobPaths), JobCount, QStringList(JobFolders));
+}
+
 void ProgressJob::ProgressLookup(qint32 source, bool bOfficial)
 {
     JobSource = source;

@@ -43,6 +43,10 @@ struct ProgressJob {
     // The setters store their arguments and mark the job pending; none of them runs anything.
     void ProgressSearch(const QStringList &paths, bool bSubDirs);
     void ProgressAdd(const QStringList &paths, qint32 count, const QStringList &folders = {});
+    // The add job over what the search just found, with the folders among the search's paths
+    // (the folders chosen): how every caller without a window follows a search with its add,
+    // as the window does, so that the names are read under the same rules everywhere.
+    void ProgressAddFound();
     void ProgressLookup(qint32 source, bool bOfficial);
     void ProgressTag(bool bAll);
     void ProgressLoadInternalDB();

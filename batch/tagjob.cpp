@@ -84,8 +84,11 @@ bool usableFileName(const QString &name)
 
 // Where a file stands in the job; a failure (or an exception) is reported by the step it
 // happened in.  Link, LinkToNothing, NotAFile and NoAudio stop a file before anything was done
-// to it; TagsInPlace is a tag step that could only move the audio inside the file itself.
-enum class Step { Link, LinkToNothing, NotAFile, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace };
+// to it; TagsInPlace is a tag step that could only move the audio inside the file itself;
+// Changed is a move whose source changed while it was copied (both kept).
+enum class Step {
+    Link, LinkToNothing, NotAFile, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace, Changed
+};
 
 // The numbered names a run has looked at: for each stem and folder, the number from which
 // the search goes on, every lower one having been found taken.  Looking from 2 again for each
@@ -150,7 +153,8 @@ private:
     bool holdsTakenName(const QString &src) const;
     QString duplicatesFolder() const;
     bool finishedHalfDoneMove(const QString &src, const QString &folder);
-    bool writeTags();
+    bool moveOrCopy(const QString &src, const QString &to);
+    bool writeTags(const QString &path);
     void fail(Step step, const QString &detail);
     void describe(TagJobFailure &failure) const;
 
@@ -190,6 +194,7 @@ void FileJob::describe(TagJobFailure &failure) const
     case Step::Copy: index = 16; withDetail = true; break;
     case Step::Tags: break;
     case Step::TagsInPlace: group = 7; index = 2; break;
+    case Step::Changed: group = 7; index = 5; break;
     }
     // A name that is not valid UTF-8 is shown with its bytes ("Caf\xE9"), as it is on disk.
     failure.file = pathnames::shownPath(GetFileNameOfPath(m_files.srcFile(m_index)));
@@ -205,17 +210,19 @@ bool FileJob::run(TagJobFailure &failure)
         const QString found = m_files.srcFile(m_index);
         if (worthTagging() && place()) {
             // A copy or tag write that was stopped (a crash, a kill) left its temporary file,
-            // a whole copy of the audio, beside the file's name.  Nothing else would remove it
+            // a whole copy of the audio, beside the file's name; a tag rewrite of a copy still
+            // under its temporary name left one beside that.  Nothing else would remove them
             // when the file needs no new copy or rewrite there; one that a running copy holds
             // stays.
             fileops::FileOps &ops = fileops::fileOps();
+            const QString now = m_files.srcFile(m_index);
             ops.removeStaleTemporaryOf(found);
-            if (m_files.srcFile(m_index) != found)
-                ops.removeStaleTemporaryOf(m_files.srcFile(m_index));
+            if (now != found)
+                ops.removeStaleTemporaryOf(now);
+            ops.removeStaleTemporaryOf(fileops::temporaryNameFor(now));
             // Likewise the mark of a move whose run was stopped after removing the source.
-            ops.removeStaleMoveMark(m_files.srcFile(m_index));
-            if (writeTags())
-                return true;
+            ops.removeStaleMoveMark(now);
+            return true;
         }
     } catch (...) {
         // A step that throws is a failure of this file, never a success.
@@ -362,6 +369,11 @@ bool FileJob::place()
         return false;
     }
 
+    // The new tags go into the file before it takes its new name, so that a run stopped in
+    // between leaves it where the next run over the same folder finds it (tagged there, or as
+    // it was), never at its new name without its tags.  The one rename that comes first is a
+    // change of letter case where the file system ignores case: it stays in its folder, and
+    // one that cannot be made (a hard link under the name) leaves the file as it was.
     if (inPlace) {
         if (to != src) {
             m_numbered.leave(src);
@@ -371,7 +383,7 @@ bool FileJob::place()
             }
             m_files.setSrcFile(m_index, to);
         }
-        return true;
+        return writeTags(to);
     }
 
     const bool taken = ops.exists(to);
@@ -386,10 +398,8 @@ bool FileJob::place()
             }
         }
         if (m_set.duplicateMode || ops.exists(m_folder + m_name)) {
-            if (!m_set.copyFiles && holdsTakenName(src)) {
-                m_step = Step::Rename;
-                return true;
-            }
+            if (!m_set.copyFiles && holdsTakenName(src))
+                return writeTags(src);
             const QString numbered = m_numbered.take(m_folder, m_name);
             if (numbered.isEmpty()) {
                 fail(Step::Copy, m_folder);
@@ -412,23 +422,67 @@ bool FileJob::place()
             return false;
     }
 
-    // A move never replaces a file; one that fails (a source folder we may not change, a file
-    // system that refuses) becomes a copy, and the source stays as it was.
+    return moveOrCopy(src, to);
+}
+
+// The file to its new name, with its new tags from the moment it has that name.  A rename on
+// one file system carries the file as it is, so its tags are written first, where it stands;
+// a copy (copy mode, another file system, a move that fails) is tagged while it still lies
+// under its temporary name, and the source keeps every byte until the tagged copy is in place.
+// A move never replaces a file; one that fails (a source folder we may not change, a file
+// system that refuses) becomes a copy, and the source stays as it was.
+bool FileJob::moveOrCopy(const QString &src, const QString &to)
+{
+    fileops::FileOps &ops = fileops::fileOps();
     m_step = Step::Copy;
-    bool copy = m_set.copyFiles;
-    if (!copy)
+    // A source folder we may not change makes the move a copy from the start: its source must
+    // not be tagged for a rename that cannot happen.
+    bool copy = m_set.copyFiles || !ops.mayChangeFolderOf(src);
+    bool sourceTagged = false;
+    bool copyTagged = false;
+    fileops::FileStat from, into;
+    if (!copy && ops.stat(src, from) && ops.stat(m_folder, into) && from.device == into.device) {
+        if (!writeTags(src))
+            return false;
+        sourceTagged = true;
+        m_step = Step::Copy;
+    }
+    // Each copy gets the tags, unless it is a copy of a source tagged already.
+    const fileops::FileOps::BeforeNaming tagCopy = [&](const QString &temporary) {
+        copyTagged = sourceTagged || writeTags(temporary);
+        return copyTagged;
+    };
+    if (!copy) {
         m_numbered.leave(src);
-    if (!copy && !ops.move(src, to))
-        copy = true;
-    if (copy && !ops.copyExclusive(src, to)) {
-        fail(Step::Copy, m_folder);
+        if (ops.move(src, to, tagCopy)) {
+            m_files.setSrcFile(m_index, to);
+            // A rename where the devices looked apart (an overlay shows its layers' devices)
+            // moved the file as it was: its tags follow at once.
+            return sourceTagged || copyTagged || writeTags(to);
+        }
+        if (m_failed) // the copy's tags: nothing changed
+            return false;
+        if (ops.lastError() == fileops::sourceChangedError) {
+            // Both stay: the source with what it gained, the copy without it.
+            fail(Step::Changed, QString());
+            return false;
+        }
+        m_step = Step::Copy;
+    }
+    if (!ops.copyExclusive(src, to, tagCopy)) {
+        if (!m_failed) {
+            // A name that is no regular file any more (a named pipe put in its place) is told
+            // as such.
+            fileops::FileStat now;
+            fail(ops.lstat(src, now) && !now.isRegular() ? Step::NotAFile : Step::Copy, m_folder);
+        }
         return false;
     }
     m_files.setSrcFile(m_index, to);
     return true;
 }
 
-bool FileJob::writeTags()
+bool FileJob::writeTags(const QString &path)
 {
     m_step = Step::Tags;
     if (!TagStepActs(m_set))
@@ -437,7 +491,7 @@ bool FileJob::writeTags()
     for (int item = 0; item < tagItemCount; ++item)
         SetRecordItem(record, item, m_files.tagItem(m_index, item));
     m_buffer.rewroteInPlace = false;
-    if (WriteFileTags(m_files.srcFile(m_index), record, m_set, m_buffer))
+    if (WriteFileTags(path, record, m_set, m_buffer))
         return true;
     fail(m_buffer.rewroteInPlace ? Step::TagsInPlace : Step::Tags, QString());
     return false;

@@ -27,11 +27,25 @@ struct FileTail
     nlink_t links = 0; // names the file had
 };
 
+// Every open of the file is non-blocking and checked on its descriptor: a named pipe that
+// takes the file's name meanwhile must neither hold the open nor be read or written.
+int openRegular(const QString &path, int flags)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    const int fd = ops.open(path, flags | O_NONBLOCK);
+    fileops::FileStat st;
+    if (fd >= 0 && (!ops.fstat(fd, st) || !st.isRegular())) {
+        ops.close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool readTail(int fd, FileTail &tail)
 {
     fileops::FileOps &ops = fileops::fileOps();
     fileops::FileStat st;
-    if (!ops.fstat(fd, st))
+    if (!ops.fstat(fd, st) || !st.isRegular())
         return false;
     tail.size = st.size;
     tail.links = st.links;
@@ -43,7 +57,7 @@ bool readTail(int fd, FileTail &tail)
 bool readTail(const QString &path, FileTail &tail)
 {
     fileops::FileOps &ops = fileops::fileOps();
-    const int fd = ops.open(path, O_RDONLY);
+    const int fd = openRegular(path, O_RDONLY);
     if (fd < 0)
         return false;
     const bool ok = readTail(fd, tail);
@@ -70,7 +84,7 @@ bool restoreTail(int fd, const FileTail &before)
 bool restoreTail(const QString &path, const FileTail &before)
 {
     fileops::FileOps &ops = fileops::fileOps();
-    const int fd = ops.open(path, O_RDWR);
+    const int fd = openRegular(path, O_RDWR);
     if (fd < 0)
         return false;
     const bool ok = restoreTail(fd, before);
@@ -86,7 +100,7 @@ public:
     explicit SharedFile(const QString &path)
     {
         fileops::FileOps &ops = fileops::fileOps();
-        m_fd = ops.open(path, O_RDWR);
+        m_fd = openRegular(path, O_RDWR);
         if (m_fd >= 0 && !ops.fstat(m_fd, m_st))
             release();
     }

@@ -159,7 +159,7 @@ int run(const QStringList &argsIn)
     benchkit::BenchGrid grid;
     batch::AddPhaseTimes phases{};
     AbortFlag = false;
-    host.Job.ProgressAdd(host.Job.JobPaths, host.Job.JobCount, host.Job.JobFolders);
+    host.Job.ProgressAddFound();
     clock.restart();
     batch::RunAddJob(host, files, batch::programDatabase(), grid, &phases);
     const qint64 addNs = clock.nsecsElapsed();

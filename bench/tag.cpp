@@ -1,6 +1,7 @@
-// fennick-bench tag DIR BASE: the search and add jobs over DIR, then the real tag-and-rename
-// job over every listed file with the default settings and BASE as the base folder (both
-// taken from the current folder when relative).  Prints a
+// fennick-bench tag DIR BASE [--settings FILE]: the search and add jobs over DIR (DIR being
+// the folder chosen, as in the window), then the real tag-and-rename job over every listed
+// file with the default settings, or those of the options.dat FILE, and BASE as the base
+// folder (both taken from the current folder when relative).  Prints a
 // header line, then per file its old path, its new path (where the job left it) and the
 // failure (its code, such as 13/1/18, and its text; empty when it went through),
 // tab-separated.  The add job runs without the
@@ -92,9 +93,13 @@ struct RunResult
     qint64 searchNs = 0, addNs = 0, tagNs = 0;
 };
 
-RunResult runJobs(const QString &dir, const QString &base)
+// settingsFile: an options.dat to read, or "" for the defaults.
+RunResult runJobs(const QString &dir, const QString &base, const QString &settingsFile = {})
 {
-    SetDefaultOptions();
+    if (settingsFile.isEmpty())
+        SetDefaultOptions();
+    else
+        LoadOptionsFrom(settingsFile);
     UseInternalDB = false;
     AutoOnlineLookup = false;
     PreviewAfterAdd = false;
@@ -108,9 +113,6 @@ RunResult runJobs(const QString &dir, const QString &base)
     AbortFlag = false;
     host.Job.ProgressSearch({dir}, true);
     batch::RunSearchJob(host);
-    qint32 count = 0;
-    QStringList paths;
-    host.Job.GetResult(count, paths);
     r.searchNs = clock.nsecsElapsed();
 
     clock.restart();
@@ -118,7 +120,7 @@ RunResult runJobs(const QString &dir, const QString &base)
     NoDatabase db;
     NoWindow window;
     AbortFlag = false;
-    host.Job.ProgressAdd(paths, count);
+    host.Job.ProgressAddFound();
     batch::RunAddJob(host, list, db, window);
     r.addNs = clock.nsecsElapsed();
 
@@ -197,12 +199,25 @@ int run(const QStringList &args)
         rest.removeAll(QStringLiteral("--bench"));
         return bench(rest);
     }
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: fennick-bench tag DIR BASE | tag --bench [--files N] [--grow] "
-                             "[--audio KB] [--base FOLDER] [--no-fsync]\n");
+    QStringList rest = args;
+    QString settingsFile;
+    const qsizetype at = rest.indexOf(QStringLiteral("--settings"));
+    if (at >= 0 && at + 1 < rest.size()) {
+        settingsFile = rest.at(at + 1);
+        rest.remove(at, 2);
+    }
+    if (rest.size() != 2 || rest.contains(QStringLiteral("--settings"))) {
+        std::fprintf(stderr, "usage: fennick-bench tag DIR BASE [--settings FILE] | tag --bench "
+                             "[--files N] [--grow] [--audio KB] [--base FOLDER] [--no-fsync]\n");
         return 2;
     }
-    const RunResult r = runJobs(benchkit::absoluteArgument(args[0]), benchkit::absoluteArgument(args[1]));
+    // A settings file that cannot be read would silently mean the defaults.
+    if (!settingsFile.isEmpty() && !QFile(settingsFile).open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "tag: cannot read %s\n", qPrintable(settingsFile));
+        return 2;
+    }
+    const RunResult r = runJobs(benchkit::absoluteArgument(rest[0]),
+                                benchkit::absoluteArgument(rest[1]), settingsFile);
     std::printf("old\tnew\tfailure\n");
     for (qsizetype i = 0; i < r.oldPaths.size(); ++i)
         std::printf("%s\t%s\t%s\n", benchkit::field(r.oldPaths[i]).constData(),
@@ -212,7 +227,7 @@ int run(const QStringList &args)
 }
 
 const BenchCommand command("tag",
-                           "DIR BASE | --bench [--files N] [--grow] [--audio KB] [--base FOLDER] "
+                           "DIR BASE [--settings FILE] | --bench [--files N] [--grow] [--audio KB] [--base FOLDER] "
                            "[--no-fsync]",
                            run);
 

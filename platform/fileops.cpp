@@ -52,15 +52,23 @@ QString parentOf(const QString &path)
 FileOps *g_current = nullptr;
 
 // The mark of a move's copy: "device inode size seconds nanoseconds" of the source as the copy
-// began, a line end, then the source's path bytes.  Only the very file the mark was made for,
-// unchanged since, gives the same text again.
-QByteArray moveMark(const QString &source, const FileStat &st)
+// began, then "size seconds nanoseconds" of the copy once complete, a line end, then the
+// source's path bytes.  Only the very file the mark was made for, unchanged since, beside the
+// very copy it was set on, unchanged since, gives the same text again.
+QByteArray moveMark(const QString &source, const FileStat &st, const FileStat &copy)
 {
-    QByteArray mark = QByteArray::number(quint64(st.device)) + ' '
-                      + QByteArray::number(quint64(st.inode)) + ' ' + QByteArray::number(st.size)
-                      + ' ' + QByteArray::number(qint64(st.modified.tv_sec)) + ' '
-                      + QByteArray::number(qint64(st.modified.tv_nsec)) + '\n';
-    return mark + native(source);
+    const auto facts = [](const FileStat &s) {
+        return QByteArray::number(s.size) + ' ' + QByteArray::number(qint64(s.modified.tv_sec))
+               + ' ' + QByteArray::number(qint64(s.modified.tv_nsec));
+    };
+    return QByteArray::number(quint64(st.device)) + ' ' + QByteArray::number(quint64(st.inode))
+           + ' ' + facts(st) + ' ' + facts(copy) + '\n' + native(source);
+}
+
+bool sameFacts(const FileStat &a, const FileStat &b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size
+           && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
 // The mark on the entry itself (a link's own, never its target's); empty when there is none.
@@ -433,14 +441,18 @@ bool FileOps::markMove(int fd, const QByteArray &mark)
     return true;
 }
 
-bool FileOps::copyExclusive(const QString &from, const QString &to)
+bool FileOps::copyExclusive(const QString &from, const QString &to,
+                            const BeforeNaming &beforeNaming)
 {
-    return copyInto(from, to, false);
+    return copyInto(from, to, false, beforeNaming);
 }
 
-bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove)
+bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove,
+                       const BeforeNaming &beforeNaming)
 {
-    const int in = open(from, O_RDONLY);
+    // O_NONBLOCK: a named pipe that took the name meanwhile must not hold the open; it is
+    // refused below, and a regular file ignores the flag.
+    const int in = open(from, O_RDONLY | O_NONBLOCK);
     if (in < 0)
         return false;
     FileStat st;
@@ -459,7 +471,7 @@ bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove)
         return fail(EEXIST);
     }
     QString temporary;
-    const int out = createTemporary(to, temporary, st.mode & 0777);
+    int out = createTemporary(to, temporary, st.mode & 0777);
     if (out < 0) {
         const int err = lastError();
         close(in);
@@ -488,10 +500,35 @@ bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove)
         ::fchmod(out, st.mode & 07777);
         const timespec times[2] = {st.accessed, st.modified};
         ::futimens(out, times);
+    }
+    if (!err && beforeNaming) {
+        // The step may give the temporary's name a new file (a tag rewritten beside it): from
+        // here on the file under that name is the copy, held and locked anew.
+        const bool done = beforeNaming(temporary);
+        err = done ? 0 : (lastError() ? lastError() : EIO);
+        if (done) {
+            const int now = open(temporary, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+            FileStat held;
+            if (now < 0 || !fstat(now, held) || !held.isRegular()) {
+                err = now < 0 ? lastError() : EINVAL;
+                if (now >= 0)
+                    close(now);
+            } else {
+                ::flock(now, LOCK_EX | LOCK_NB);
+                close(out);
+                out = now;
+            }
+        }
+        // A tag rewrite stopped by a kill leaves its own temporary beside ours.
+        if (err)
+            removeStaleTemporaryOf(temporary);
+    }
+    if (!err) {
         // The copy of a move says whose it is before it takes its name, flushed with it.
         // Where no mark can be kept the move goes on unmarked, as it always did.
-        if (markAsMove)
-            markMove(out, moveMark(from, st));
+        FileStat copy;
+        if (markAsMove && fstat(out, copy))
+            markMove(out, moveMark(from, st, copy));
         if (!fsync(out))
             err = lastError();
     }
@@ -519,15 +556,27 @@ bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove)
         err = lastError();
         ::unlink(native(to).constData());
     }
+    if (!err && markAsMove) {
+        // The source is removed only while it is the file that was copied, as it was: bytes
+        // it gained meanwhile (a download still running, an editor saving) are in no copy.
+        FileStat after, named;
+        if (!fstat(in, after) || !sameFacts(after, st) || !lstat(from, named)
+            || named.device != st.device || named.inode != st.inode) {
+            ::lremovexattr(native(to).constData(), moveMarkName);
+            err = sourceChangedError;
+        }
+    }
     close(in);
-    if (err)
+    if (err != 0 && err != sourceChangedError)
         return fail(err);
     syncFolderOf(to);
+    if (err)
+        return fail(err);
     succeed();
     return true;
 }
 
-bool FileOps::move(const QString &from, const QString &to)
+bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &beforeNaming)
 {
     if (renameNoReplace(from, to))
         return true;
@@ -538,7 +587,7 @@ bool FileOps::move(const QString &from, const QString &to)
         return false;
     if (!st.isRegular())
         return fail(EXDEV);
-    if (!copyInto(from, to, true))
+    if (!copyInto(from, to, true, beforeNaming))
         return false;
     if (!unlink(from)) {
         const int err = lastError();
@@ -558,43 +607,15 @@ bool FileOps::move(const QString &from, const QString &to)
     return true;
 }
 
-bool FileOps::sameBytes(const QString &a, const QString &b)
-{
-    const int fa = open(a, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-    if (fa < 0)
-        return false;
-    const int fb = open(b, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-    if (fb < 0) {
-        close(fa);
-        return false;
-    }
-    std::vector<char> ba(1 << 20), bb(1 << 20);
-    bool same = true;
-    for (;;) {
-        const qint64 na = readFully(fa, ba.data(), qint64(ba.size()));
-        const qint64 nb = readFully(fb, bb.data(), qint64(bb.size()));
-        if (na < 0 || na != nb || std::memcmp(ba.data(), bb.data(), size_t(na)) != 0) {
-            same = false;
-            break;
-        }
-        if (na < qint64(ba.size()))
-            break;
-    }
-    close(fb);
-    close(fa);
-    return same;
-}
-
 FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to)
 {
     FileStat source, copy;
     if (!lstat(from, source) || !source.isRegular() || !lstat(to, copy) || !copy.isRegular()
         || (source.device == copy.device && source.inode == copy.inode))
         return HalfMove::None;
-    // Only the copy this program made of this very file, and only while it holds every byte
-    // of it: anything less and the source stays.
-    if (readMoveMark(native(to)) != moveMark(from, source) || copy.size != source.size
-        || !sameBytes(from, to))
+    // Only the copy this program made of this very file, as complete as when it took its
+    // name: anything else and the source stays.
+    if (readMoveMark(native(to)) != moveMark(from, source, copy))
         return HalfMove::None;
     if (!unlink(from) && (lastError() != ENOENT || exists(from))) {
         // The copy is whole; its mark stays, so a later run may still finish the move.
@@ -641,15 +662,31 @@ void FileOps::removeStaleMoveMark(const QString &path)
     if (sourceBytes.isEmpty())
         return;
     const QString source = pathnames::decodePath(sourceBytes);
-    FileStat st;
+    FileStat st, copy;
     if (lstat(source, st)) {
         // The source is still there, unchanged: the move is for its next run to finish.
-        if (st.isRegular() && moveMark(source, st) == mark && !sameFile(source, path))
+        if (st.isRegular() && lstat(path, copy) && moveMark(source, st, copy) == mark
+            && !sameFile(source, path))
             return;
     } else if (lastError() != ENOENT && lastError() != ENOTDIR) {
         return; // cannot tell
     }
     ::lremovexattr(nativePath.constData(), moveMarkName);
+}
+
+bool FileOps::mayChangeFolderOf(const QString &path)
+{
+    const QByteArray folder = native(parentOf(path));
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return fail();
+    struct stat dir, file;
+    if (::stat(folder.constData(), &dir) != 0 || ::lstat(native(path).constData(), &file) != 0)
+        return fail();
+    const uid_t me = ::geteuid();
+    if ((dir.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && dir.st_uid != me)
+        return fail(EPERM);
+    succeed();
+    return true;
 }
 
 bool FileOps::mkdir(const QString &path, mode_t mode)

@@ -11,8 +11,11 @@
 #include <QHash>
 #include <QStringList>
 
+#include <cerrno>
+
 #include <sys/types.h>
 #include <ctime>
+#include <functional>
 
 namespace fileops {
 
@@ -77,11 +80,19 @@ public:
     bool renameNoReplace(const QString &from, const QString &to);
     // Renames over an existing target (atomic replacement of a file by its rewritten copy).
     virtual bool renameReplace(const QString &from, const QString &to);
+    // What is done to a copy while it still lies under its temporary name (the tag step, so
+    // that a file never stands at its new name without its new tags): given the temporary's
+    // path, true when it went through.  It may replace the temporary by a new file of the same
+    // name.  False ends the copy: the temporary is removed and nothing else was changed.
+    using BeforeNaming = std::function<bool(const QString &temporary)>;
     // Copies a regular file to a new name with its mode and times: into a temporary file in
-    // the target folder (temporaryNameFor), fsynced, then renamed into place without
-    // replacing anything.  The target never exists short, even when the program is killed
-    // in the middle; on failure the temporary file is removed.
-    bool copyExclusive(const QString &from, const QString &to);
+    // the target folder (temporaryNameFor), finished by beforeNaming where one is given,
+    // fsynced, then renamed into place without replacing anything.  The target never exists
+    // short or untagged, even when the program is killed in the middle; on failure the
+    // temporary file is removed.  A name that is no regular file once opened (a named pipe
+    // that took it) is refused without a wait.
+    bool copyExclusive(const QString &from, const QString &to,
+                       const BeforeNaming &beforeNaming = {});
     // Creates the temporary file for target (O_EXCL, locked with flock while it is written;
     // the lock goes with the descriptor).  A stale one under that name, left by a run that
     // was stopped (ours by its name, no longer locked by anyone), is removed first.  -1 when
@@ -94,12 +105,16 @@ public:
     bool removeStaleTemporaryOf(const QString &target);
     // Moves a file: a rename where possible, otherwise (another file system) copy, fsync and
     // only then delete the original.  Never replaces the target; on failure nothing changed.
-    // The copy of such a move carries a mark naming its source (moveMarkName: the source's
-    // path, device, inode, size and modification time), set before it takes its name and
-    // removed once the source is gone, so that a run stopped between the two can be finished
-    // by the next one (finishMove) rather than leave the file twice.  A file system that
-    // keeps no such mark moves as before, unmarked.
-    bool move(const QString &from, const QString &to);
+    // beforeNaming applies to the copy of a move across file systems only (a rename moves
+    // the file as it is).  The copy of such a move carries a mark naming its source
+    // (moveMarkName: the source's path, device, inode, size and modification time, and the
+    // copy's own size and time once complete), set before it takes its name and removed once
+    // the source is gone, so that a run stopped between the two can be finished by the next
+    // one (finishMove) rather than leave the file twice.  A file system that keeps no such
+    // mark moves as before, unmarked.  A source that changed while it was copied (it grew, or
+    // its name now holds another file) is not removed: both stay, unmarked, and the move
+    // fails with sourceChangedError.
+    bool move(const QString &from, const QString &to, const BeforeNaming &beforeNaming = {});
     // What finishMove found.
     enum class HalfMove {
         None,     // to is no half-done move of from: nothing was changed
@@ -107,9 +122,10 @@ public:
         Copied,   // to is from's complete copy, but from could not be removed (lastError)
     };
     // Finishes a move that a stopped run left half done: to carries the mark of from, from is
-    // still the very file the mark names (same device, inode, size and time) and to holds
-    // exactly its bytes, compared in full.  Then from is removed and the mark with it.  A mark
-    // naming another source, or a copy that differs by one byte, changes nothing.
+    // still the very file the mark names (same device, inode, size and time) and to is still
+    // the complete copy the mark was set on (same size and time: a copy takes its name only
+    // once complete and flushed).  Then from is removed and the mark with it.  A mark naming
+    // another source, or a source or copy changed since, changes nothing.
     HalfMove finishMove(const QString &from, const QString &to);
     // The files of folder (not below it) whose mark names a source, by the source's path
     // bytes as the mark holds them; empty where the folder's file system keeps no marks.
@@ -117,6 +133,11 @@ public:
     // Removes the mark of path once the source it names is gone or is another file (a run
     // stopped between removing the source and removing the mark).  Best effort.
     void removeStaleMoveMark(const QString &path);
+    // Whether this process may take path out of its folder (a rename or a removal there):
+    // the folder is writable for us and, where its sticky bit is set, the file or the folder
+    // is ours.  What can change the answer meanwhile (another program, a lock of some other
+    // kind) still makes the rename fail, as it would without this test.
+    virtual bool mayChangeFolderOf(const QString &path);
     // Creates a folder with every missing parent; true when it is a folder afterwards.
     bool mkpath(const QString &path, mode_t mode = 0777);
     virtual bool mkdir(const QString &path, mode_t mode = 0777);
@@ -132,8 +153,8 @@ public:
 private:
     bool renameOnce(const QString &from, const QString &to);
     bool removeStaleTemporary(const QString &temporary);
-    bool copyInto(const QString &from, const QString &to, bool markAsMove);
-    bool sameBytes(const QString &a, const QString &b);
+    bool copyInto(const QString &from, const QString &to, bool markAsMove,
+                  const BeforeNaming &beforeNaming);
 
 protected:
     // Sets the mark of a move's copy on its open descriptor (fsetxattr); ENOTSUP where the
@@ -181,6 +202,9 @@ QString temporaryNameFor(const QString &target);
 
 // The extended attribute that marks the copy of a move across file systems.
 inline constexpr char moveMarkName[] = "user.verbeno.source";
+
+// lastError() of a move whose source changed while it was copied (see FileOps::move).
+inline constexpr int sourceChangedError = EAGAIN;
 
 // The name of errno value e, for the failed-files list.
 QString errorText(int error);

@@ -183,7 +183,7 @@ qint64 headlessAdd(const QString &dir, qint32 &listed)
     batch::ProgramFileList files;
     benchkit::BenchGrid grid;
     AbortFlag = false;
-    host.Job.ProgressAdd(host.Job.JobPaths, host.Job.JobCount);
+    host.Job.ProgressAddFound();
     QElapsedTimer clock;
     clock.start();
     batch::RunAddJob(host, files, batch::programDatabase(), grid);

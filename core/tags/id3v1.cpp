@@ -120,7 +120,7 @@ bool WriteID3v1(const QString &path, const ID3v1Record &record, bool updateReadO
             return false;
         Fd f{ops, ops.open(path, O_RDWR | O_NONBLOCK)};
         fileops::FileStat st;
-        if (f.fd < 0 || !ops.fstat(f.fd, st))
+        if (f.fd < 0 || !ops.fstat(f.fd, st) || !st.isRegular())
             return false;
         const QByteArray tag = BuildID3v1Tag(record);
         char old[kTagSize];
@@ -149,7 +149,7 @@ bool RemoveID3v1(const QString &path, bool updateReadOnly)
             return false;
         Fd f{ops, ops.open(path, O_RDWR | O_NONBLOCK)};
         fileops::FileStat st;
-        if (f.fd < 0 || !ops.fstat(f.fd, st) || st.size < kTagSize)
+        if (f.fd < 0 || !ops.fstat(f.fd, st) || !st.isRegular() || st.size < kTagSize)
             return false;
         char head[3];
         if (!tagfileio::readAt(ops, f.fd, st.size - kTagSize, head, 3))

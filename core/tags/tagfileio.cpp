@@ -44,7 +44,8 @@ Fd::~Fd()
 bool OpsByteSource::attach(int fd)
 {
     FileStat st;
-    if (!m_ops.fstat(fd, st))
+    // Only a regular file carries tags: a named pipe that took the name is never read.
+    if (!m_ops.fstat(fd, st) || !st.isRegular())
         return false;
     m_fd = fd;
     m_size = st.size;

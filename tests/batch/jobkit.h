@@ -388,7 +388,8 @@ inline bool useTagJobDefaults(const QString &baseFolder)
     return true;
 }
 
-// The search and the add job over a folder, as the main window runs them; the paths found.
+// The search and the add job over a folder, as the main window runs them (the folder being
+// the one chosen); the paths found.
 inline QStringList addFolder(const QString &folder)
 {
     QStringList paths;
@@ -398,7 +399,7 @@ inline QStringList addFolder(const QString &folder)
     Host host;
     Window window;
     batch::ProgramFileList listed;
-    host.Job.ProgressAdd(paths, qint32(paths.size()));
+    host.Job.ProgressAdd(paths, qint32(paths.size()), {folder});
     batch::RunAddJob(host, listed, batch::programDatabase(), window);
     return paths;
 }
@@ -437,6 +438,10 @@ protected:
     bool link(const QString &from, const QString &to) override
     {
         return from.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::link(from, to);
+    }
+    bool mayChangeFolderOf(const QString &path) override
+    {
+        return path.startsWith(m_folder) ? fail(EACCES) : FaultyFileOps::mayChangeFolderOf(path);
     }
 
 private:

@@ -455,14 +455,14 @@ TEST(TagJob, DiskAndViewAfterEachRun)
              s.add2("a.mp3", "Song", 0);
          },
          {{"music/Artist/Song.mp3", 0, 0, true, "Old"}}, {"music/Artist/Song.mp3"}, {true}, {}},
-        {"ID3v1 failure skips ID3v2; the file keeps its new place",
+        {"ID3v1 failure skips ID3v2; the file stays where it was, as it was",
          [](Sandbox &s) {
              UpdateReadOnly = false;
              s.add2("a.mp3", "Song", 0);
              ::chmod(QFile::encodeName(s.src + "a.mp3"), 0444);
          },
-         {{"music/Artist/Song.mp3", 0, 0, true, "Old"}, {"in/a.mp3", -1}},
-         {"music/Artist/Song.mp3"}, {false}, {"13/1/18"}},
+         {{"in/a.mp3", 0, 0, true, "Old"}, {"music/Artist/Song.mp3", -1}},
+         {"in/a.mp3"}, {false}, {"13/1/18"}},
         {"selection only: unselected files untouched, list kept",
          [](Sandbox &s) {
              s.add2("a.mp3", "A", 0);
@@ -496,7 +496,8 @@ TEST(TagJob, DiskAndViewAfterEachRun)
              s.add2("a.mp3", "Song", 0);
              s.files.entries[0].throwOnTags = true;
          },
-         {{"music/Artist/Song.mp3", 0, 0, true, "Old"}}, {"music/Artist/Song.mp3"}, {false}, {"13/1/18"}},
+         {{"in/a.mp3", 0, 0, true, "Old"}, {"music/Artist/Song.mp3", -1}}, {"in/a.mp3"}, {false},
+         {"13/1/18"}},
     };
 
     for (const RunCase &c : cases) {
@@ -991,6 +992,8 @@ TEST(TagJob, AStaleTemporaryFileBesideTheFileIsRemovedWhenTheJobReachesIt)
         {"final name, tags to write", false, false, Left::Stale},
         {"source name, file moved away", true, false, Left::Stale},
         {"held by a running copy", false, true, Left::Held},
+        // Another run is rewriting the very file: its tags, written before the move, fail,
+        // and the file stays as it was.
         {"held, at the source name", true, false, Left::Held},
         {"a link under the name", false, true, Left::Link},
     };
@@ -1027,6 +1030,13 @@ TEST(TagJob, AStaleTemporaryFileBesideTheFileIsRemovedWhenTheJobReachesIt)
         }
 
         t.run();
+        if (c.left == Left::Held && c.atSource) {
+            EXPECT_EQ(t.view.rows.size(), 1);
+            EXPECT_EQ(readFile(t.src + "a.mp3"), withV1(audio(1), "Old"));
+            EXPECT_EQ(readFile(beside), leftBytes);
+            ::close(held);
+            continue;
+        }
         EXPECT_TRUE(t.view.rows.isEmpty());
         const QByteArray bytes = readFile(final);
         EXPECT_TRUE(bytes.contains(audio(1)));

@@ -412,8 +412,9 @@ bool stopMoveBeforeDelete(const QString &src, const QString &copy, FaultyFileOps
 }
 
 // The next run finishes such a move only from the copy that move made of this very file
-// (same device, inode, size and time), and only while the copy holds its every byte.  A user's
-// own identical copy, a mark naming another source and a copy that differs leave the source.
+// (same device, inode, size and time), and only while the copy is as it was when it took its
+// name (its size and time).  A user's own identical copy, a mark naming another source and a
+// copy changed since leave the source.
 TEST(FileOps, AStoppedMoveIsFinishedOnlyFromItsOwnWholeCopy)
 {
     using HalfMove = FileOps::HalfMove;
@@ -491,6 +492,74 @@ TEST(FileOps, AStoppedMoveIsFinishedOnlyFromItsOwnWholeCopy)
     EXPECT_EQ(fileops::fileOps().finishMove(t.file("a.mp3"), t.file("b.mp3")), HalfMove::None);
     EXPECT_TRUE(fileops::fileOps().exists(t.file("a.mp3")));
     EXPECT_TRUE(fileops::fileOps().markedMovesIn(t.path()).isEmpty());
+}
+
+// A copy is finished (its tags written) under its temporary name, before it takes its own:
+// the step sees the temporary, never the target; it may change the copy in place or give
+// the name a new file; one that fails leaves no target and no temporary.  A move to another
+// file system stopped after such a copy took its name is finished by the next run from the
+// changed copy, which its mark describes as it took its name.
+TEST(FileOps, ACopyIsFinishedUnderItsTemporaryNameBeforeItTakesItsName)
+{
+    const QByteArray data = pattern(300000);
+    enum class Step { Appends, Replaces, Fails };
+    for (const Step step : {Step::Appends, Step::Replaces, Step::Fails}) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("step %1, %2").arg(int(step)).arg(move ? "move" : "copy").toStdString());
+            TempDir t;
+            const QString src = t.file("in/Song.mp3"), to = t.file("out/Song.mp3");
+            ASSERT_TRUE(QDir().mkpath(t.file("in")) && QDir().mkpath(t.file("out")));
+            ASSERT_TRUE(writeFile(src, data));
+            QString seen;
+            const FileOps::BeforeNaming finish = [&](const QString &temporary) {
+                seen = temporary;
+                EXPECT_FALSE(QFileInfo::exists(to));
+                EXPECT_EQ(readFile(temporary), data);
+                if (step == Step::Appends) {
+                    QFile f(temporary);
+                    return f.open(QIODevice::Append) && f.write("TAGGED") == 6;
+                }
+                if (step == Step::Replaces) {
+                    return writeFile(temporary + ".new", "NEW" + data)
+                           && ::rename(QFile::encodeName(temporary + ".new").constData(),
+                                       QFile::encodeName(temporary).constData()) == 0;
+                }
+                return false;
+            };
+            const QByteArray finished = step == Step::Appends ? data + "TAGGED" : "NEW" + data;
+            FaultyFileOps ops;
+            bool done = false;
+            bool stopped = false;
+            if (move) {
+                ops.failNth(FaultyFileOps::Rename, 1, EXDEV);
+                ops.stopAtNth(FaultyFileOps::Unlink, 1);
+                try {
+                    done = ops.move(src, to, finish);
+                } catch (const FaultyFileOps::Stopped &) {
+                    stopped = true;
+                }
+            } else {
+                done = ops.copyExclusive(src, to, finish);
+            }
+            EXPECT_EQ(seen, fileops::temporaryNameFor(to));
+            EXPECT_FALSE(QFileInfo::exists(seen));
+            EXPECT_EQ(readFile(src), data);
+            if (step == Step::Fails) {
+                EXPECT_FALSE(done || stopped);
+                EXPECT_EQ(entries(t.file("out")), QStringList());
+                continue;
+            }
+            EXPECT_EQ(readFile(to), finished);
+            EXPECT_EQ(move ? stopped : done, true);
+            if (!move)
+                continue;
+            EXPECT_TRUE(hasMoveMark(to));
+            EXPECT_EQ(fileops::fileOps().finishMove(src, to), FileOps::HalfMove::Finished);
+            EXPECT_FALSE(QFileInfo::exists(src));
+            EXPECT_EQ(readFile(to), finished);
+            EXPECT_FALSE(hasMoveMark(to));
+        }
+    }
 }
 
 // A source that cannot be removed leaves the copy a copy, its mark kept for a later run; a

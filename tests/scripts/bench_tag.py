@@ -104,4 +104,71 @@ with tempfile.TemporaryDirectory() as tmp:
         assert tags.version[:2] == (2, 3), tags.version
         assert str(tags['TPE1']) == 'Band', tags.pprint()
         assert str(tags['TIT2']) in ('Song One', 'Song Two'), tags.pprint()
+
+    # The folder given is the folder chosen, as for add and in the window: the artist folder
+    # added alone names the artist, the hyphen of the album's name cuts nothing.
+    chosen = os.path.join(tmp, 'chosen', 'Danny Elfman')
+    titles = ['Spider-Man Main Title', 'Costume Montage', 'Revenge']
+    os.makedirs(os.path.join(chosen, 'Spider-Man'))
+    for n, title in enumerate(titles, 1):
+        with open(os.path.join(chosen, 'Spider-Man', '%02d - %s.mp3' % (n, title)), 'wb') as f:
+            f.write(audio + bytes([n]))
+    proposed = sorted(row[:3] for row in proposals(chosen))
+    assert proposed == sorted(['Danny Elfman', 'Spider-Man', t] for t in titles), proposed
+    out = os.path.join(tmp, 'out-chosen')
+    news = sorted(os.path.relpath(r[1], out) for r in run(chosen, out))
+    assert news == sorted('Danny Elfman/Spider-Man/Danny Elfman - Spider-Man - %02d - %s.mp3'
+                          % (n, t) for n, t in enumerate(titles, 1)), news
+    for path in news:
+        tags = mutagen.id3.ID3(os.path.join(out, path))
+        assert [str(tags['TPE1']), str(tags['TALB'])] == ['Danny Elfman', 'Spider-Man'], tags.pprint()
+
+    # --settings FILE: each ID3v2 write mode from the command line, over a version 2.4 tag with
+    # a frame the record does not write.
+    def syncsafe(n):
+        return bytes([(n >> 21) & 0x7f, (n >> 14) & 0x7f, (n >> 7) & 0x7f, n & 0x7f])
+
+    def frame24(fid, body):
+        return fid + syncsafe(len(body)) + b'\0\0' + body
+
+    frames = (frame24(b'TIT2', b'\3Old Song') + frame24(b'TPE1', b'\3Band')
+              + frame24(b'TALB', b'\3Record') + frame24(b'PRIV', b'owner\0kept bytes'))
+    old_tag = b'ID3\4\0\0' + syncsafe(len(frames)) + frames
+    modes = {
+        'write': [('[e1]', '0')],
+        'clear': [('[e1]', '0'), ('[e3]', '#TRUE#')],
+        'remove': [('[e1]', '2')],
+        'leave': [('[e1]', '1')],
+    }
+    for mode, items in modes.items():
+        folder = os.path.join(tmp, 'modes-' + mode, 'Band', 'Record')
+        os.makedirs(folder)
+        with open(os.path.join(folder, '01 - Old Song.mp3'), 'wb') as f:
+            f.write(old_tag + audio)
+        options = os.path.join(tmp, 'options-%s.dat' % mode)
+        with open(options, 'w', encoding='utf-8', newline='') as f:
+            for key, value in items:
+                f.write('"%s"\r\n%s\r\n' % (key, value))
+        out = os.path.join(tmp, 'out-' + mode)
+        done = subprocess.run([bench, 'tag', os.path.dirname(os.path.dirname(folder)), out,
+                               '--settings', options], capture_output=True, check=True, text=True)
+        rows = [line.split('\t') for line in done.stdout.splitlines()[1:]]
+        assert len(rows) == 1 and rows[0][2] == '', (mode, rows)
+        with open(rows[0][1], 'rb') as f:
+            data = f.read()
+        assert audio in data, mode
+        if mode == 'leave':
+            assert data.startswith(old_tag), mode
+            continue
+        if mode == 'remove':
+            assert not data.startswith(b'ID3'), mode
+            continue
+        tags = mutagen.id3.ID3(rows[0][1])
+        assert tags.version[:2] == (2, 3), (mode, tags.version)
+        assert str(tags['TIT2']) == 'Old Song', (mode, tags.pprint())
+        assert bool(tags.getall('PRIV')) == (mode == 'write'), (mode, tags.pprint())
+    # A settings file that cannot be read is no silent default.
+    missing = subprocess.run([bench, 'tag', chosen, out, '--settings', os.path.join(tmp, 'none.dat')],
+                             capture_output=True, text=True)
+    assert missing.returncode == 2, missing
 print('ok')

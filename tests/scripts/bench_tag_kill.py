@@ -5,12 +5,19 @@
 # - at a moment drawn from the length of a whole run, and
 # - exactly between a copy taking its name and the removal of its source (strace stops the
 #   program as it is about to remove its k-th file),
+# - at every flush and every rename and removal of a whole run, one after the other (strace
+#   kills it as it makes the k-th fsync, rename, renameat2, unlink or linkat), also where the
+#   base folder is on the same file system as the sources, and where taken names send files
+#   to a duplicates folder,
 # each round followed by a second run over the sources and a third over the base folder.
 # After the kill every audio is present whole under a final name (a copy in the middle is only
-# ever a hidden temporary); after the second run every audio is in the base folder exactly
-# once, none left behind or doubled; after the third no temporary file or move mark is left.
+# ever a hidden temporary), and a file under its new name has its new tags; after the second
+# run every audio is in the base folder exactly once, none left behind or doubled, each with
+# its new tags as mutagen reads them, and no temporary file is left; after the third no move
+# mark is left either.
 # The second file system is a tmpfs mounted for the test (we run as root) or /dev/shm; where
 # neither is on another file system the test is skipped (exit 77) with the reason.
+import collections
 import hashlib
 import os
 import random
@@ -27,6 +34,13 @@ FRAMES = 600  # 417-byte frames: about 250 KB a file
 MARK = 'user.verbeno.source'
 TIMED_ROUNDS = 27  # a direction
 EXACT_ROUNDS = 27  # a direction; FILES kill points, cycled
+EVERY_FILES = 6  # files of the rounds that kill at every flush, rename and removal
+KILL_CALLS = ['fsync', 'rename', 'renameat2', 'unlink', 'linkat']
+
+try:
+    from mutagen.id3 import ID3
+except ImportError:  # checked in main()
+    ID3 = None
 
 
 def v1(title, track):
@@ -102,17 +116,29 @@ def keeps_marks(folder):
         os.unlink(probe)
 
 
-def make_sources(root, name):
+def make_sources(root, name, files=FILES):
     src = os.path.join(root, name, 'Album')
     os.makedirs(src)
-    for n in range(FILES):
+    for n in range(files):
         with open(os.path.join(src, 'f%02d.mp3' % n), 'wb') as f:
             f.write(audio(n) + v1('Song %d' % (n // 3), n // 3 + 1))
     return src
 
 
-def tag(src, base):
-    subprocess.run([bench, 'tag', src, base], check=True, stdout=subprocess.DEVNULL)
+def tag(src, base, extra=()):
+    subprocess.run([bench, 'tag', src, base] + list(extra), check=True, stdout=subprocess.DEVNULL)
+
+
+def new_tags_of(path, n):
+    """What is wrong with the new tags of the file holding audio n; None when they are right."""
+    try:
+        # The sources hold only ID3v1 with these values: the ID3v2 tag alone is read.
+        tags = ID3(path, load_v1=False)
+    except Exception as e:  # no ID3v2 tag, or one mutagen cannot read
+        return '%s: no new tag (%s)' % (path, e)
+    got = (str(tags.get('TIT2', '')), str(tags.get('TPE1', '')))
+    want = ('Song %d' % (n // 3), 'Band')
+    return None if got == want else '%s: tags %r, not %r' % (path, got, want)
 
 
 class Totals:
@@ -122,16 +148,27 @@ class Totals:
         self.doubled = 0
         self.in_window = 0
         self.in_work = 0
+        self.untagged = 0
+        self.parts = 0
 
 
-def round_(totals, wanted, src, base, kill, marks):
-    """One round: the killed run, the run after it, the run over the base folder."""
+def round_(totals, wanted, src, base, kill, marks, extra=()):
+    """One round: the killed run, the run after it, the run over the base folder; extra: more
+    arguments of every run."""
     root = os.path.dirname(src)
+    files = len(wanted)
     kill(root, base)
     totals.rounds += 1
     left = len(os.listdir(src))
-    totals.in_work += 0 < left < FILES
+    totals.in_work += 0 < left < files
     seen = census([root, base], wanted)
+    # A file under its new name already has its new tags.
+    for digest, paths in seen.items():
+        for p in paths:
+            if p.startswith(base):
+                wrong = new_tags_of(p, wanted[digest])
+                totals.untagged += wrong is not None
+                assert wrong is None, 'after the kill: ' + wrong
     for digest, paths in seen.items():
         n = wanted[digest]
         assert paths, 'audio %d lost by the kill' % n
@@ -142,7 +179,7 @@ def round_(totals, wanted, src, base, kill, marks):
         assert len(paths) == 1, 'audio %d under %d full files: %s' % (n, len(paths), paths)
 
     # The next run finishes the work: every audio in the base folder, once.
-    tag(root, base)
+    tag(root, base, extra)
     seen = census([root, base], wanted)
     for digest, paths in seen.items():
         n = wanted[digest]
@@ -153,11 +190,18 @@ def round_(totals, wanted, src, base, kill, marks):
             totals.doubled += 1
             # Only a file system that keeps no mark still leaves a stopped move twice.
             assert not marks, 'audio %d twice: %s' % (n, paths)
+        for p in paths:
+            wrong = new_tags_of(p, n)
+            totals.untagged += wrong is not None
+            assert wrong is None, 'after the next run: ' + wrong
     assert os.listdir(src) == [], os.listdir(src)
+    parts = [p for r in (root, base) for p in walk_files(r) if is_temporary(os.path.basename(p))]
+    totals.parts += len(parts)
+    assert parts == [], 'left after the next run: %s' % parts
 
     # A run over the tagged files reaches every name, and removes what nobody holds even where
     # the file already has its name and tags: temporaries and the marks of moves now done.
-    tag(base, base)
+    tag(base, base, extra)
     stale = [p for p in walk_files(base) if is_temporary(os.path.basename(p))]
     assert stale == [], stale
     marked = [p for p in walk_files(base) if MARK in os.listxattr(p)] if marks else []
@@ -166,6 +210,63 @@ def round_(totals, wanted, src, base, kill, marks):
     assert all(len(paths) == 1 for paths in seen.values()) or not marks, seen
     shutil.rmtree(root)
     shutil.rmtree(base)
+
+
+def calls_of_a_run(strace, from_root, to_root, name, duplicates):
+    """How many of each call in KILL_CALLS a whole run over EVERY_FILES files makes."""
+    src = make_sources(from_root, name + '-count', EVERY_FILES)
+    base = os.path.join(to_root, 'music-%s-count' % name)
+    extra = duplicates_settings(os.path.dirname(from_root), base) if duplicates else []
+    log = os.path.join(os.path.dirname(os.path.dirname(src)), name + '-calls.log')
+    subprocess.run([strace, '-f', '-qq', '-o', log, '-e', 'trace=' + ','.join(KILL_CALLS), bench,
+                    'tag', os.path.dirname(src), base] + extra, check=True, stdout=subprocess.DEVNULL)
+    counts = collections.Counter()
+    with open(log) as f:
+        for line in f:
+            call = line.split(None, 1)[1].split('(', 1)[0] if ' ' in line else ''
+            counts[call] += call in KILL_CALLS
+    os.unlink(log)
+    shutil.rmtree(os.path.dirname(src))
+    shutil.rmtree(base)
+    return counts
+
+
+def duplicates_settings(folder, base):
+    """An options.dat in folder that sends a file whose name is taken to base/Duplicates/."""
+    path = os.path.join(folder, 'options-%s.dat' % os.path.basename(base))
+    with open(path, 'w', encoding='utf-8', newline='') as f:
+        for key, value in [('[i1]', '#FALSE#'), ('[i2]', '"%s/Duplicates/"' % base)]:
+            f.write('"%s"\r\n%s\r\n' % (key, value))
+    return ['--settings', path]
+
+
+def every_point(name, from_root, to_root, strace, totals, duplicates=False):
+    """A round killed at each flush, rename and removal of a whole run, one after the other;
+    duplicates: files whose names are taken go to a duplicates folder."""
+    wanted = {hashlib.md5(audio(n)).hexdigest(): n for n in range(EVERY_FILES)}
+    marks = keeps_marks(to_root)
+    counts = calls_of_a_run(strace, from_root, to_root, name, duplicates)
+    assert counts['fsync'] > 0 and counts['unlink'] + counts['rename'] + counts['renameat2'] > 0, counts
+
+    def at(call, k, extra):
+        def kill(src, base):
+            subprocess.run([strace, '-f', '-qq', '-o', '/dev/null', '-e', 'trace=' + call, '-e',
+                            'inject=%s:signal=KILL:when=%d' % (call, k), bench, 'tag', src, base]
+                           + extra, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return kill
+
+    points = 0
+    for call in KILL_CALLS:
+        for k in range(1, counts[call] + 1):
+            tag_ = '%s-%s%d' % (name, call, k)
+            src = make_sources(from_root, tag_, EVERY_FILES)
+            base = os.path.join(to_root, 'music-' + tag_)
+            extra = duplicates_settings(os.path.dirname(from_root), base) if duplicates else []
+            round_(totals, wanted, src, base, at(call, k, extra), marks, extra)
+            points += 1
+    print('%s: killed at each of %d calls (%s)' % (
+        name, points, ', '.join('%d %s' % (counts[c], c) for c in KILL_CALLS if counts[c])))
+    return points
 
 
 def direction(name, from_root, to_root, strace, whole, totals):
@@ -211,6 +312,9 @@ def direction(name, from_root, to_root, strace, whole, totals):
 
 
 def main():
+    if ID3 is None:
+        print('mutagen is missing (python3-mutagen): the new tags cannot be read back')
+        return 1
     with tempfile.TemporaryDirectory() as tmp:
         other, release = other_file_system(tmp)
         if other is None:
@@ -240,10 +344,19 @@ def run(tmp, other):
     totals = Totals()
     direction('disk-to-tmpfs', disk, other, strace, whole, totals)
     direction('tmpfs-to-disk', other, disk, strace, whole, totals)
-    print('%d rounds (a whole run takes %.0f ms): %d kills fell in the middle of the work, %d '
-          'between a copy and the removal of its source; after the next run %d audio lost, %d '
-          'doubled' % (totals.rounds, whole * 1000, totals.in_work, totals.in_window, totals.lost,
-                       totals.doubled))
+    points = 0
+    if strace:
+        for name, a, b, dups in [('every-disk-to-tmpfs', disk, other, False),
+                                 ('every-tmpfs-to-disk', other, disk, False),
+                                 ('every-disk-to-disk', disk, disk, False),
+                                 ('every-duplicates-disk-to-tmpfs', disk, other, True)]:
+            points += every_point(name, a, b, strace, totals, dups)
+    print('%d rounds (a whole run takes %.0f ms), %d of them killed at each flush, rename and '
+          'removal: %d kills fell in the middle of the work, %d between a copy and the removal '
+          'of its source; after the next run %d audio lost, %d doubled, %d without their new '
+          'tags, %d temporary files left' % (
+              totals.rounds, whole * 1000, points, totals.in_work, totals.in_window, totals.lost,
+              totals.doubled, totals.untagged, totals.parts))
     return 0
 
 
