@@ -207,6 +207,11 @@ QString folderPathAt(const QString &folderPath, int n)
 
 } // namespace
 
+QString upperFolderOf(const QString &folderPath)
+{
+    return folderPathAt(folderPath, albumFoldersOf(folderPath).UpperLevel);
+}
+
 QString artistHolderOf(const QString &folderPath)
 {
     return folderPathAt(folderPath, albumFoldersOf(folderPath).UpperLevel + 1);
@@ -221,6 +226,19 @@ QString AddedFolders::addedFolderOf(const QString &folderPath) const
     }
     return deepest ? *deepest : Common;
 }
+
+namespace {
+
+// The added folder is nobody's artist where it holds artist folders ("Musik/Arcade
+// Fire/Funeral/") or a mix ("Musik/Party Mix 2010/"): it gathers.  Holding only album folders
+// ("Marrow Lane/Harbour (2010)/", "Marrow Lane/Stones (2012)/"), it is their artist by its
+// place.
+bool addedFolderNamesArtist(const QString &addedPath, const AddedFolders &added)
+{
+    return !added.ArtistHolders.contains(addedPath) && !added.MixHolders.contains(addedPath);
+}
+
+} // namespace
 
 QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bool namesCarryArtists)
 {
@@ -240,6 +258,8 @@ QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bo
         // folder that merely holds files chosen one by one names none.
         const bool chosen = added.Chosen.contains(addedFolder);
         if (upperPath.size() < addedPath.size() + (chosen ? 0 : 1) || !upperPath.startsWith(addedPath))
+            return QString();
+        if (upperPath == addedPath && !addedFolderNamesArtist(addedPath, added))
             return QString();
     }
     return upper;

@@ -727,13 +727,38 @@ bool isVersionWord(QStringView word)
     });
 }
 
+// A version word that alone names a version: a song is hardly ever called "Remastered" or
+// "Unplugged", while "Edit", "Radio", "Original" or "Session" are titles as often.
+bool isLoneVersionWord(QStringView word)
+{
+    static const char *const words[] = {"remastered", "remaster", "instrumental", "live",
+                                        "demo",       "acoustic", "unplugged"};
+    return std::any_of(std::begin(words), std::end(words), [word](const char *w) {
+        return word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    });
+}
+
+// How a text reads as a version: Sure where it names nothing else ("Radio Edit", "Remastered
+// 2011", "Live"), Either where it is a single version word that is as often a title ("Edit",
+// "Radio", "Mono"), None otherwise.
+enum class VersionReading { None, Either, Sure };
+
+VersionReading versionReading(QStringView text);
+
 } // namespace
 
 bool isVersionText(QStringView text)
 {
+    return versionReading(text) == VersionReading::Sure;
+}
+
+namespace {
+
+VersionReading versionReading(QStringView text)
+{
     // Most last pieces are titles and go at once.
     if (text.size() > 60)
-        return false;
+        return VersionReading::None;
     QVarLengthArray<QStringView, 8> words;
     for (qsizetype k = 0; k < text.size();) {
         while (k < text.size() && text[k] == u' ')
@@ -743,7 +768,7 @@ bool isVersionText(QStringView text)
             ++k;
         if (k > start) {
             if (words.size() == 8)
-                return false;
+                return VersionReading::None;
             words.append(text.mid(start, k - start));
         }
     }
@@ -756,26 +781,41 @@ bool isVersionText(QStringView text)
         const qsizetype placeEnd = isYear(words.last()) ? words.size() - 1 : words.size();
         for (qsizetype w = 2; w < placeEnd; ++w) {
             if (std::any_of(words[w].begin(), words[w].end(), [](QChar c) { return c.isLetter(); }))
-                return true;
+                return VersionReading::Sure;
         }
-        return false;
+        return VersionReading::None;
     }
-    bool versionWord = false;
+    // Every other version word needs a second one or a year beside it: "Radio Edit",
+    // "Mono Version", "Remix 2003".
+    int versionWords = 0;
+    bool year = false;
     for (QStringView word : words) {
-        if (isYear(word))
+        if (isYear(word)) {
+            year = true;
             continue;
+        }
         if (!isVersionWord(word))
-            return false;
-        versionWord = true;
+            return VersionReading::None;
+        ++versionWords;
     }
-    return versionWord;
+    if (versionWords == 0)
+        return VersionReading::None;
+    if (versionWords >= 2 || year || isLoneVersionWord(words.first()))
+        return VersionReading::Sure;
+    return VersionReading::Either;
 }
 
-QString withVersionInBrackets(const QString &name)
+} // namespace
+
+QString withVersionInBrackets(const QString &name, bool eitherReading)
 {
+    const auto reads = [eitherReading](QStringView text) {
+        const VersionReading r = versionReading(text);
+        return r == VersionReading::Sure || (eitherReading && r == VersionReading::Either);
+    };
     // Most names end in a title: the text after the last dash tells at once.
     const qsizetype lastDash = name.lastIndexOf(u'-');
-    if (lastDash < 0 || !isVersionText(blanksTrimmed(QStringView(name).mid(lastDash + 1))))
+    if (lastDash < 0 || !reads(blanksTrimmed(QStringView(name).mid(lastDash + 1))))
         return name;
     const auto dashes = dashesOutsideBrackets(name);
     QVarLengthArray<qsizetype, 4> separators;
@@ -787,16 +827,17 @@ QString withVersionInBrackets(const QString &name)
         return name;
     const qsizetype cut = separators.last();
     const QStringView version = blanksTrimmed(QStringView(name).mid(cut + 1));
-    if (!isVersionText(version))
+    if (!reads(version))
         return name;
-    // Before it: "NN - Title", or "NN Title" / "NN. Title" without a dash.
+    // Before it: "NN - Title", "Artist - Title", "NN Artist - Title", or "NN Title" /
+    // "NN. Title" without a dash.
     const QStringView before = QStringView(name).first(cut);
     if (separators.size() == 1) {
         if (!hasLeadingNumber(before))
             return name;
     } else if (separators.size() == 2) {
         const qsizetype first = separators.first();
-        if (!ascii::isDigits(blanksTrimmed(before.first(first))) || blanksTrimmed(before.mid(first + 1)).isEmpty())
+        if (blanksTrimmed(before.first(first)).isEmpty() || blanksTrimmed(before.mid(first + 1)).isEmpty())
             return name;
     } else {
         return name;
@@ -837,6 +878,15 @@ bool namesAreNumberedArtistTitle(const QStringList &names)
     const auto shaped = std::count_if(names.cbegin(), names.cend(),
                                       [](const QString &n) { return isNumberedArtistTitle(n); });
     return shaped * 2 > names.size();
+}
+
+bool namesEndInVersions(const QStringList &names)
+{
+    const auto versioned = std::count_if(names.cbegin(), names.cend(), [](const QString &n) {
+        const QString name = withoutDownloadJunk(n);
+        return withVersionInBrackets(name) != name;
+    });
+    return versioned * 2 > names.size();
 }
 
 bool namesAreUnnumbered(const QStringList &names)
@@ -998,7 +1048,8 @@ public:
         // Among "NN - Artist - Title" names a last piece "Stereo" is the title, not a version.
         : m_name(source != 1                              ? fullName
                  : surroundings.NumberedArtistTitleNames ? withoutDownloadJunk(fullName)
-                                                         : withVersionInBrackets(withoutDownloadJunk(fullName)))
+                                                         : withVersionInBrackets(withoutDownloadJunk(fullName),
+                                                                                 surroundings.VersionNames))
         , m_source(source)
         , m_year(currentYear > 0 ? currentYear : currentLocalYear())
         , m_noiseWords(noiseWords)
@@ -1006,6 +1057,7 @@ public:
         , m_dashes(dashesOutsideBrackets(m_name))
     {
         m_result.reserve(4); // "01 - Artist - Title" and a disc number
+        m_versionDoubt = versionReadAsTheFolders(fullName);
     }
 
     QList<PathSubset> split()
@@ -1033,6 +1085,20 @@ public:
     }
 
 private:
+    // "15 - Song O - Edit" among names that end in version pieces: the last piece was read
+    // as their version, which only the folder's names say, unless the folders name another
+    // artist than any this name could give.
+    bool versionReadAsTheFolders(const QString &fullName) const
+    {
+        if (m_source != 1 || !m_surroundings.VersionNames || m_surroundings.NumberedArtistTitleNames)
+            return false;
+        const QString name = withoutDownloadJunk(fullName);
+        if (m_name == name || m_name == withVersionInBrackets(name))
+            return false;
+        const QString foldersArtist = numeric::trimBlanks(m_surroundings.FoldersArtist);
+        return foldersArtist.isEmpty() || name.contains(foldersArtist, Qt::CaseInsensitive);
+    }
+
     // "1-01 Title" in a folder of such names: disc 1, track 01, as "101 Title" would be.
     void readDiscTrack()
     {
@@ -1208,7 +1274,7 @@ private:
                     continue;
                 // "02 - 1-800 Nowhere", "11 - 19-2000": after the name's number, a hyphen between
                 // two digits joins a number of the title.
-                if (m_source == 1 && m_leadingDone && k > 0 && k + 1 < m_name.size()
+                if (m_source == 1 && (m_leadingDone || afterTrackPiece()) && k > 0 && k + 1 < m_name.size()
                     && ascii::isDigit(m_name[k - 1]) && ascii::isDigit(m_name[k + 1]))
                     continue;
                 // "01 - 16-Bit Hearts", "07 - D.C.B.A.-25": after the name's track number, digits
@@ -1226,6 +1292,13 @@ private:
             finishPiece(k);
             m_pieceStart = k + 1;
         }
+    }
+
+    // The last piece placed is the name's track number, after a text piece: "Gorillaz -
+    // Gorillaz - 11 - 19-2000", whose title follows.
+    bool afterTrackPiece() const
+    {
+        return !m_result.isEmpty() && m_result.last().Role == RoleTrack && m_firstSeen;
     }
 
     // The hyphen at k has no blank on either side and a digit on one: "16-Bit", "24-7".
@@ -1395,7 +1468,7 @@ private:
     // title are doubtful.
     void markShapeDoubt()
     {
-        if (!m_shapeDoubt)
+        if (!m_shapeDoubt && !m_versionDoubt)
             return;
         for (PathSubset &p : m_result)
             p.ShapeDoubt = p.Role == RoleNone && !p.IsCD && p.TitleClass != TextClassNumber;
@@ -1413,6 +1486,7 @@ private:
     QList<PathSubset> m_result;
     ArtistHyphens m_hyphens;
     bool m_shapeDoubt = false;
+    bool m_versionDoubt = false;
     bool m_discTrack = false;
     bool m_wordsKeepHyphens = false;
     qsizetype m_artistHyphen = -1;
