@@ -229,13 +229,14 @@ QString AddedFolders::addedFolderOf(const QString &folderPath) const
 
 namespace {
 
-// The added folder is nobody's artist where it holds artist folders ("Musik/Arcade
-// Fire/Funeral/") or a mix ("Musik/Party Mix 2010/"): it gathers.  Holding only album folders
-// ("Marrow Lane/Harbour (2010)/", "Marrow Lane/Stones (2012)/"), it is their artist by its
-// place.
-bool addedFolderNamesArtist(const QString &addedPath, const AddedFolders &added)
+// The added folder is nobody's artist where it holds a mix of artist-title names, and, for a
+// folder whose names give their own artists ("Musik/Party Mix 2010/01 - Foals-Spanish
+// Sahara"), where it holds artist folders ("Musik/Arcade Fire/Funeral/"): it gathers, and the
+// names are cut as if no folder named their artist.  Holding only album folders ("Marrow
+// Lane/Harbour (2010)/", "Marrow Lane/Stones (2012)/"), it is their artist by its place.
+bool addedFolderNamesArtist(const QString &addedPath, const AddedFolders &added, bool namesCarryArtists)
 {
-    return !added.ArtistHolders.contains(addedPath) && !added.MixHolders.contains(addedPath);
+    return !added.MixHolders.contains(addedPath) && !(namesCarryArtists && added.ArtistHolders.contains(addedPath));
 }
 
 } // namespace
@@ -259,7 +260,7 @@ QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bo
         const bool chosen = added.Chosen.contains(addedFolder);
         if (upperPath.size() < addedPath.size() + (chosen ? 0 : 1) || !upperPath.startsWith(addedPath))
             return QString();
-        if (upperPath == addedPath && !addedFolderNamesArtist(addedPath, added))
+        if (upperPath == addedPath && !addedFolderNamesArtist(addedPath, added, namesCarryArtists))
             return QString();
     }
     return upper;

@@ -870,7 +870,7 @@ bool isNumberedArtistTitle(const QString &fullName)
     const qsizetype middleStart = separators.size() == 2 ? separators.first() + 1 : 0;
     const QStringView middle = blanksTrimmed(QStringView(name).mid(middleStart, separators.last() - middleStart));
     const QStringView last = blanksTrimmed(QStringView(name).mid(separators.last() + 1));
-    return !middle.isEmpty() && !last.isEmpty() && !isVersionText(last);
+    return !middle.isEmpty() && !last.isEmpty() && versionReading(last) == VersionReading::None;
 }
 
 bool namesAreNumberedArtistTitle(const QStringList &names)
@@ -880,12 +880,41 @@ bool namesAreNumberedArtistTitle(const QStringList &names)
     return shaped * 2 > names.size();
 }
 
+namespace {
+
+// The text after the last separator of a name, "" where it has none.
+QString lastSeparatedPiece(const QString &name)
+{
+    const auto dashes = dashesOutsideBrackets(name);
+    for (qsizetype d = dashes.size() - 1; d >= 0; --d) {
+        if (!IsWordHyphen(name, dashes[d]))
+            return blanksTrimmed(QStringView(name).mid(dashes[d] + 1)).toString();
+    }
+    return QString();
+}
+
+} // namespace
+
 bool namesEndInVersions(const QStringList &names)
 {
-    const auto versioned = std::count_if(names.cbegin(), names.cend(), [](const QString &n) {
+    // A version piece, or a version word that is as often a title where half the names or
+    // more end in it ("01 - Strange Brew - Mono", "02 - Tales of Brave Ulysses - Mono").
+    QHash<QString, int> eitherWords;
+    qsizetype versioned = 0;
+    for (const QString &n : names) {
         const QString name = withoutDownloadJunk(n);
-        return withVersionInBrackets(name) != name;
-    });
+        if (withVersionInBrackets(name) != name) {
+            ++versioned;
+            continue;
+        }
+        const QString last = lastSeparatedPiece(name);
+        if (!last.isEmpty() && versionReading(last) == VersionReading::Either)
+            ++eitherWords[last.toLower()];
+    }
+    for (auto it = eitherWords.cbegin(); it != eitherWords.cend(); ++it) {
+        if (it.value() >= 3 && it.value() * 2 >= names.size())
+            versioned += it.value();
+    }
     return versioned * 2 > names.size();
 }
 
@@ -1049,7 +1078,8 @@ public:
         : m_name(source != 1                              ? fullName
                  : surroundings.NumberedArtistTitleNames ? withoutDownloadJunk(fullName)
                                                          : withVersionInBrackets(withoutDownloadJunk(fullName),
-                                                                                 surroundings.VersionNames))
+                                                                                 versionWordsAreTheFolders(
+                                                                                     fullName, surroundings)))
         , m_source(source)
         , m_year(currentYear > 0 ? currentYear : currentLocalYear())
         , m_noiseWords(noiseWords)
@@ -1085,18 +1115,32 @@ public:
     }
 
 private:
+    // The folders name an artist that the name does not hold: "12 - The Tourist - Edit" below
+    // "Radiohead/" gives no artist "The Tourist", and its last piece is a version.
+    static bool foldersArtistNotInName(const QString &name, const NameSurroundings &surroundings)
+    {
+        const QString foldersArtist = numeric::trimBlanks(surroundings.FoldersArtist);
+        return !foldersArtist.isEmpty() && !name.contains(foldersArtist, Qt::CaseInsensitive);
+    }
+
+    // A last piece that may be a version or a title ("Edit", "Mono") is the version where the
+    // folders name another artist or the folder's other names end in versions.
+    static bool versionWordsAreTheFolders(const QString &name, const NameSurroundings &surroundings)
+    {
+        return surroundings.VersionNames || foldersArtistNotInName(name, surroundings);
+    }
+
     // "15 - Song O - Edit" among names that end in version pieces: the last piece was read
     // as their version, which only the folder's names say, unless the folders name another
     // artist than any this name could give.
     bool versionReadAsTheFolders(const QString &fullName) const
     {
-        if (m_source != 1 || !m_surroundings.VersionNames || m_surroundings.NumberedArtistTitleNames)
+        if (m_source != 1 || m_surroundings.NumberedArtistTitleNames)
             return false;
         const QString name = withoutDownloadJunk(fullName);
         if (m_name == name || m_name == withVersionInBrackets(name))
             return false;
-        const QString foldersArtist = numeric::trimBlanks(m_surroundings.FoldersArtist);
-        return foldersArtist.isEmpty() || name.contains(foldersArtist, Qt::CaseInsensitive);
+        return !foldersArtistNotInName(name, m_surroundings);
     }
 
     // "1-01 Title" in a folder of such names: disc 1, track 01, as "101 Title" would be.

@@ -145,7 +145,8 @@ bool isVersionText(QStringView text);
 // the folder's other names end in version pieces, and a single version word that is as
 // often a title ("Edit", "Remix") is read as theirs.  Any other name unchanged.
 QString withVersionInBrackets(const QString &name, bool eitherReading = false);
-// More than half of the names end in a version piece that withVersionInBrackets joins.
+// More than half of the names end in a version piece that withVersionInBrackets joins, or
+// in a version word that is as often a title ("Mono") which half of the names end in.
 bool namesEndInVersions(const QStringList &names);
 // The name is a track number, an artist and a title ("01 - Pavement - Stereo"), its last
 // piece no version piece.

@@ -456,6 +456,19 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
     EXPECT_TRUE(namesEndInVersions({"01 - Undertow - Original Mix", "02 - Riptide - Extended Mix", "03 - Sandbar - Edit"}));
     EXPECT_FALSE(namesEndInVersions({"01 - Joy Division - Digital", "02 - Joy Division - Warsaw",
                                      "03 - Leaders of Men", "04 - Transmission"}));
+    // One version word most names end in is theirs.
+    EXPECT_TRUE(namesEndInVersions({"01 - Strange Brew - Mono", "02 - Sunshine of Your Love - Mono",
+                                    "03 - World of Pain - Mono", "04 - Dance the Night Away"}));
+    EXPECT_FALSE(namesEndInVersions({"01 - Strange Brew - Mono", "02 - Sunshine of Your Love - Radio",
+                                     "03 - World of Pain - Edit", "04 - Dance the Night Away"}));
+    // Below an artist's folder, a name that does not hold the artist ends in a version.
+    NameSurroundings below;
+    below.FoldersArtist = QStringLiteral("Radiohead");
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("12 - The Tourist - Edit"), 1, 2025, NoiseWords, below)),
+              QStringList({"12/3", "The Tourist (Edit)/-1"}));
+    below.FoldersArtist = QStringLiteral("Joy Division");
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Joy Division - Digital"), 1, 2025, NoiseWords, below)),
+              QStringList({"01/3", "Joy Division/-1", "Digital/-1"}));
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("One of These Days - 2011 Remaster"), 2, 2025)),
               QStringList({"One of These Days/-1", "2011 Remaster/-1"}));
 }
@@ -466,9 +479,8 @@ TEST_F(NamePieces, NumberedArtistTitleFolders)
 {
     EXPECT_TRUE(isNumberedArtistTitle(QStringLiteral("02 Weezer - Buddy Holly")));
     EXPECT_TRUE(isNumberedArtistTitle(QStringLiteral("03 - Jay-Z - 99 Problems [www.example.org]")));
-    // A last piece that names a version does not count for the shape; one version word that is
-    // as often a title does.
-    EXPECT_TRUE(isNumberedArtistTitle(QStringLiteral("01 - Pavement - Stereo")));
+    // A last piece that may name a version does not count for the shape.
+    EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("01 - Pavement - Stereo")));
     EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("01 - Motörhead - Live")));
     EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("04 - Undertow - Original Mix")));
     EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("05 - Buddy Holly")));
