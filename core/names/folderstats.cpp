@@ -631,6 +631,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     entry.Surroundings.NumberedArtistTitleNames = namesAreNumberedArtistTitle(entry.CleanNames);
     entry.Surroundings.UnnumberedNames = namesAreUnnumbered(entry.Names);
     entry.Surroundings.VersionNames = namesEndInVersions(entry.CleanNames);
+    entry.Surroundings.SharedMiddles = sharedNameMiddles(entry.CleanNames);
     entry.Surroundings.AloneInFolder = entry.FileCount == 1;
     entry.Surroundings.FoldersArtist = foldersArtist;
     entry.Surroundings.VariousArtistsFolder = inVariousArtistsFolder(key);
@@ -734,6 +735,7 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         surroundings.NumberedArtistTitleNames = counted->Surroundings.NumberedArtistTitleNames;
         surroundings.UnnumberedNames = counted->Surroundings.UnnumberedNames;
         surroundings.VersionNames = counted->Surroundings.VersionNames;
+        surroundings.SharedMiddles = counted->Surroundings.SharedMiddles;
         surroundings.AloneInFolder = counted->Surroundings.AloneInFolder;
     }
     surroundings.FoldersArtist = foldersArtist;

@@ -895,6 +895,35 @@ QString lastSeparatedPiece(const QString &name)
 
 } // namespace
 
+QString numberedNameMiddle(const QString &name)
+{
+    QVarLengthArray<qsizetype, 4> separators;
+    for (qsizetype k : dashesOutsideBrackets(name)) {
+        if (!IsWordHyphen(name, k))
+            separators.append(k);
+    }
+    QStringView middle;
+    if (separators.size() == 2 && ascii::isDigits(blanksTrimmed(QStringView(name).first(separators.first())))) {
+        middle = QStringView(name).mid(separators.first() + 1, separators.last() - separators.first() - 1);
+    } else if (separators.size() == 1 && hasLeadingNumber(QStringView(name).first(separators.first()))) {
+        QString number;
+        return numeric::trimBlanks(SplitLeadingNumber(name.first(separators.first()), number));
+    }
+    return blanksTrimmed(middle).toString();
+}
+
+QStringList sharedNameMiddles(const QStringList &names)
+{
+    QHash<QString, int> counts;
+    QStringList shared;
+    for (const QString &n : names) {
+        const QString middle = numberedNameMiddle(withoutDownloadJunk(n));
+        if (!middle.isEmpty() && ++counts[middle.toLower()] == 2)
+            shared << middle;
+    }
+    return shared;
+}
+
 bool namesEndInVersions(const QStringList &names)
 {
     // A version piece, or a version word that is as often a title where half the names or
@@ -1124,10 +1153,25 @@ private:
     }
 
     // A last piece that may be a version or a title ("Edit", "Mono") is the version where the
-    // folders name another artist or the folder's other names end in versions.
-    static bool versionWordsAreTheFolders(const QString &name, const NameSurroundings &surroundings)
+    // folders name another artist, where the folder's other names end in versions, or where
+    // nothing gives the piece before it as an artist: in "13 - Last Ferry - Mono" among "NN -
+    // Title" names it is a title, in "01 - Joy Division - Digital" below "Joy Division/", or
+    // beside "02 - Joy Division - Warsaw", an artist.
+    static bool versionWordsAreTheFolders(const QString &fullName, const NameSurroundings &surroundings)
     {
-        return surroundings.VersionNames || foldersArtistNotInName(name, surroundings);
+        const QString name = withoutDownloadJunk(fullName);
+        if (surroundings.VersionNames || foldersArtistNotInName(name, surroundings))
+            return true;
+        const QString middle = numberedNameMiddle(name);
+        if (middle.isEmpty())
+            return false;
+        const QString foldersArtist = numeric::trimBlanks(surroundings.FoldersArtist);
+        if (!foldersArtist.isEmpty() && IsSameName(middle, foldersArtist))
+            return false;
+        if (std::any_of(surroundings.SharedMiddles.cbegin(), surroundings.SharedMiddles.cend(),
+                        [&middle](const QString &m) { return m.compare(middle, Qt::CaseInsensitive) == 0; }))
+            return false;
+        return !knownArtist(middle, true);
     }
 
     // "15 - Song O - Edit" among names that end in version pieces: the last piece was read

@@ -95,6 +95,10 @@ struct NameSurroundings
     // "Edit" or "Remix" is read as theirs, doubtfully unless the folders' artist is
     // another than the name's.
     bool VersionNames = false;
+    // The texts two names or more of the folder have between their number and their last
+    // piece (sharedNameMiddles): "Joy Division" of "01 - Joy Division - Digital" and "02 - Joy
+    // Division - Warsaw" is an artist, and "Digital" a title.
+    QStringList SharedMiddles;
 
     bool operator==(const NameSurroundings &) const = default;
 };
@@ -145,6 +149,11 @@ bool isVersionText(QStringView text);
 // the folder's other names end in version pieces, and a single version word that is as
 // often a title ("Edit", "Remix") is read as theirs.  Any other name unchanged.
 QString withVersionInBrackets(const QString &name, bool eitherReading = false);
+// The piece between the leading number and the last piece of "NN - X - Y" or "NN X - Y";
+// "" for any other name.
+QString numberedNameMiddle(const QString &name);
+// The numberedNameMiddle texts two names or more share (case aside).
+QStringList sharedNameMiddles(const QStringList &names);
 // More than half of the names end in a version piece that withVersionInBrackets joins, or
 // in a version word that is as often a title ("Mono") which half of the names end in.
 bool namesEndInVersions(const QStringList &names);

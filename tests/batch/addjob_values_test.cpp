@@ -1417,7 +1417,8 @@ TEST_P(AddJobPlaceGuesses, VersionPiecesOnlyWhereTheyAreVersions)
                {"Lumen Drift - Afterglow - 2011 Remastered Version.mp3"},
                {"Dana Whitlock - Cold Harbour - Radio Edit.mp3"},
                {"Marisol Keane - Paper Moons - Live at the Granary.mp3"},
-               {"Kendrick Lamar - Swimming Pools (Drank) - Extended Version.mp3"}});
+               {"Kendrick Lamar - Swimming Pools (Drank) - Extended Version.mp3"},
+               {"Dana Whitlock - Low Water - Edit.mp3"}});
     addFolder(QStringLiteral("Unplugged"),
               {{"Eric Clapton/Eric Clapton - Unplugged (1992)/01 - Signe.mp3"},
                {"Eric Clapton/Eric Clapton - Unplugged (1992)/02 - Before You Accuse Me.mp3"},
@@ -1460,6 +1461,11 @@ TEST_P(AddJobPlaceGuesses, VersionPiecesOnlyWhereTheyAreVersions)
           "Swimming Pools (Drank) (Extended Version)", "", "0,16,0,16"},
          {"Shop/Downloads/Kendrick Lamar - Swimming Pools (Drank) - Extended Version.mp3", "Kendrick Lamar", "",
           "Swimming Pools (Drank) (Extended Version)", "", "0,16,0,16"}},
+        // Among names that end in versions, a word that may be either reads as theirs, marked.
+        {{"Shop/Downloads/Dana Whitlock - Low Water - Edit.mp3", "Dana Whitlock", "", "Low Water (Edit)", "",
+          "4,16,4,16"},
+         {"Shop/Downloads/Dana Whitlock - Low Water - Edit.mp3", "Dana Whitlock", "", "Low Water (Edit)", "",
+          "4,16,4,16"}},
         // Folder names and the album piece of "Artist - Album - NN - Title" are no version pieces.
         {{"Unplugged/Eric Clapton/Eric Clapton - Unplugged (1992)/01 - Signe.mp3", "Eric Clapton", "Unplugged",
           "Signe", "01", "0,0,0,0"},

@@ -499,7 +499,14 @@ TEST_F(NamePieces, NumberedArtistTitleFolders)
     shaped.NumberedArtistTitleNames = true;
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025, NoiseWords, shaped)),
               QStringList({"01/3", "Pavement/-1", "Stereo/-1"}));
+    // Alone, a word that may be a version or a title is the version where nothing gives the
+    // piece before it as an artist, marked; a text other names share there is one.
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025)),
+              QStringList({"01/3", "Pavement (Stereo)/-1/?"}));
+    NameSurroundings sharing;
+    sharing.SharedMiddles = sharedNameMiddles({"01 - Pavement - Stereo", "02 - Pavement - Shady Lane", "03 - Fin"});
+    EXPECT_EQ(sharing.SharedMiddles, QStringList{"Pavement"});
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025, NoiseWords, sharing)),
               QStringList({"01/3", "Pavement/-1", "Stereo/-1"}));
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Motörhead - Live"), 1, 2025)),
               QStringList({"01/3", "Motörhead (Live)/-1"}));
