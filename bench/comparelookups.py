@@ -75,7 +75,8 @@ SPLIT_FROM = 12  # releases of this many tracks or more are laid out, and served
 NAMING_STYLES = ['nodash', 'nodashword', 'dotted', 'thetitle', 'parent', 'albumonly', 'discdash', 'junk',
                  'artisttitle']
 REAL_CASES = ['plain', 'version', 'titleonly', 'digits', 'shared', 'artistalbum', 'various', 'mixes', 'flat',
-              'threepieces', 'soundtracks', 'stores', 'hyphenfolders', 'albumnames', 'numbers', 'tagtitles', 'bytes']
+              'threepieces', 'soundtracks', 'stores', 'hyphenfolders', 'albumnames', 'numbers', 'tagtitles', 'guesses',
+              'bytes']
 ONLINE_WAYS = ('add-musicbrainz', 'add-cddb')
 # The ways that add part of a collection: (way, the folders it adds one by one).
 PART_WAYS = ['add-tops', 'add-albums', 'add-artist']

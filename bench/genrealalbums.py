@@ -46,6 +46,17 @@ Cases:
   tagtitles   tags holding a title and a track and no artist (TIT2 and TRCK only): "99 Red
               Lights", "1-800-Nowhere", "3-2-1 Liftoff", "Bohemian Rhapsody - Remastered
               2011", under an artist's album and in a flat folder of names that say nothing.
+  guesses     values only a folder's place or a folder's own names give, which decide
+              nothing else: a library not named "Music" holding a mix, a flat "Artist-Title"
+              folder and an artist's album ("Musik/Party Mix 2010/01 - Foals-Spanish
+              Sahara.mp3"), an artist's folder holding only albums ("Marrow Lane/Harbour
+              (2010)/"), titles sharing an article after the artist's hyphen ("Hits/01 -
+              Copper Fox-The Fear.mp3"), single version words that are titles ("Regina
+              Spektor - Edit.mp3", "01 - Joy Division - Digital.mp3", a tag title "Beyonce -
+              Radio"), "Artist - Album - NN - Title" self-titled albums ("Gorillaz - Gorillaz -
+              11 - 19-2000.mp3"), store names with the number stuck to the artist ("01 Harrow &
+              Vane - Undertow - Original Mix.mp3") or no number ("Northbound Ghosts - Wildfire -
+              Extended Mix.mp3"), and Unplugged albums.
   bytes       names in Windows-1251 and Windows-1252 bytes, not UTF-8: "Кино - Группа
               крови.mp3", "Café Tacvba - Eres.mp3", an artist's folder and its album, and
               a library whose folder between the added folder and the artists' holds a
@@ -640,6 +651,54 @@ def tagtitles(c):
     c.add("Recovered/file0009.mp3", "Copper Fox", None, "Kindling", 9, tag_title="Copper Fox - Kindling", tag_track="9")
 
 
+PARTY_MIX = [("Foals", "Spanish Sahara"), ("Bloc Party", "Banquet"), ("Editors", "Munich"), ("Klaxons", "Golden Skans"),
+             ("Hot Chip", "Over and Over")]
+ROADTRIP = [("Phoenix", "Lisztomania"), ("Foals", "Cassius"), ("Bloc Party", "Helicopter"),
+            ("Editors", "Smokers Outside"), ("Klaxons", "Atlantis to Interzone")]
+LONE_WORDS = [("Regina Spektor", "Edit"), ("Beyonce", "Radio"), ("Leftfield", "Original"), ("Linkin Park", "Session"),
+              ("The Corrs", "Radio")]
+STORE_NAMES = [("Northbound Ghosts", "Wildfire", "Extended Mix"), ("Lumen Drift", "Afterglow", "2011 Remastered Version"),
+               ("Dana Whitlock", "Cold Harbour", "Radio Edit"), ("Marisol Keane", "Paper Moons", "Live at the Granary"),
+               ("Kendrick Lamar", "Swimming Pools (Drank)", "Extended Version")]
+
+
+def guesses(c):
+    # Libraries added under a name of their own, holding a mix, a flat folder and an album.
+    for top in ("Musik", "Backup"):
+        for n, (artist, title) in enumerate(PARTY_MIX, 1):
+            c.add("%s/Party Mix 2010/%02d - %s-%s.mp3" % (top, n, artist, title), artist, "Party Mix 2010", title, n)
+        for artist, title in ROADTRIP:
+            c.add("%s/Roadtrip/%s-%s.mp3" % (top, artist, title), artist, "Roadtrip", title)
+        c.album("%s/Arcade Fire/Funeral (2004)" % top, "Arcade Fire", "Funeral",
+                ["Neighborhood #1 (Tunnels)", "Neighborhood #2 (Laika)", "Une Annee Sans Lumiere"])
+    c.album("Marrow Lane/Harbour (2010)", "Marrow Lane", "Harbour", ["Low Tide", "Gulls", "Breakwater"])
+    c.album("Marrow Lane/Stones (2012)", "Marrow Lane", "Stones", ["Flint", "Chalk", "Shingle"])
+    for n, title in enumerate(["The Fear", "The Trees", "The Road", "The Sea", "Dishes"], 1):
+        c.add("Hits/%02d - Copper Fox-%s.mp3" % (n, title), "Copper Fox", None, title, n)
+    c.add("Joy Division/Substance/01 - Joy Division - Digital.mp3", "Joy Division", "Substance", "Digital", 1)
+    c.add("Joy Division/Substance/02 - Joy Division - Warsaw.mp3", "Joy Division", "Substance", "Warsaw", 2)
+    c.album("Joy Division/Substance", "Joy Division", "Substance", ["Leaders of Men", "Transmission"], first=3)
+    for artist, title in LONE_WORDS:
+        c.add("Downloads/%s - %s.mp3" % (artist, title), artist, None, title)
+    for n, (artist, title) in enumerate(LONE_WORDS, 8):
+        c.add("Recovered/track%02d.mp3" % n, artist, None, title, n, tag_title="%s - %s" % (artist, title),
+              tag_track=str(n))
+    for n, title in enumerate(["Nutshell", "Brother", "No Excuses"], 1):
+        c.add("Downloads/Alice in Chains - Unplugged - %02d - %s.mp3" % (n, title), "Alice in Chains", "Unplugged",
+              title, n)
+    c.album("Eric Clapton/Eric Clapton - Unplugged (1992)", "Eric Clapton", "Unplugged",
+            ["Signe", "Before You Accuse Me", "Hey Hey"])
+    for n, title in [(1, "Re-Hash"), (2, "5/4"), (5, "Tomorrow Comes Today"), (11, "19-2000")]:
+        c.add("Gorillaz/2001 - Gorillaz/Gorillaz - Gorillaz - %02d - %s.mp3" % (n, safe(title)), "Gorillaz", "Gorillaz",
+              (title, safe(title)), n)
+    for n, (title, piece) in enumerate([("Undertow", "Original Mix"), ("Tidewater", "Album Version"),
+                                        ("Breakwater", "Acoustic Version")], 1):
+        c.add("Incoming/Harrow & Vane/Stillwater (2019)/%02d Harrow & Vane - %s - %s.mp3" % (n, title, piece),
+              "Harrow & Vane", "Stillwater", "%s (%s)" % (title, piece), n)
+    for artist, title, piece in STORE_NAMES:
+        c.add("Incoming/%s - %s - %s.mp3" % (artist, title, piece), artist, None, "%s (%s)" % (title, piece))
+
+
 KINO = ("Кино", "Группа крови",
         ["Группа крови", "Закрой за мной дверь", "Война", "Спокойная ночь", "Мама, мы все сошли с ума"])
 
@@ -666,7 +725,7 @@ def bytes_names(c):
 CASES = {"plain": plain, "version": version, "titleonly": titleonly, "digits": digits, "shared": shared,
          "artistalbum": artistalbum, "various": various, "mixes": mixes, "flat": flat, "threepieces": threepieces,
          "soundtracks": soundtracks, "stores": stores, "hyphenfolders": hyphenfolders, "albumnames": albumnames,
-         "numbers": numbers, "tagtitles": tagtitles, "bytes": bytes_names}
+         "numbers": numbers, "tagtitles": tagtitles, "guesses": guesses, "bytes": bytes_names}
 
 
 def generate_case(root, case, seed=42):

@@ -83,6 +83,33 @@ const PathSubset *soleTitleAfterTrack(const QList<PathSubset> &list)
     return text;
 }
 
+// "Gorillaz - Gorillaz - 11 - 19-2000": the one piece after the track number of a name that
+// gives text before that number is the title, whatever it holds; a piece before the number
+// (the artist, the album) is never the title while it is there.  Null for any other name.
+const PathSubset *titleAfterTrackNumber(const QList<PathSubset> &list)
+{
+    const PathSubset *track = nullptr;
+    const PathSubset *after = nullptr;
+    bool textBefore = false;
+    for (const PathSubset &p : list) {
+        if (!isNamePiece(p) || p.Role == RoleCD)
+            continue;
+        if (!track) {
+            if (p.Role == RoleTrack)
+                track = &p;
+            else
+                textBefore = textBefore || p.TitleClass == TextClassText;
+            continue;
+        }
+        if (after)
+            return nullptr;
+        after = &p;
+    }
+    if (!textBefore || !after || after->Role != RoleNone || after->IsCD || after->TitleClass == TextClassEmpty)
+        return nullptr;
+    return after;
+}
+
 // IsSimilarName(piece, value, false) for a piece of the folders: the files of a folder compare
 // the same folder names with much the same tag values, and the answer depends on the two
 // texts alone.
@@ -524,6 +551,8 @@ void clsMP3File::AssignByPosition()
         const int m = (anyWithRole(Subsets, isNamePiece, TagItem::Artist) ? 0 : 1)
             + (anyWithRole(Subsets, isNamePiece, TagItem::Album) ? 0 : 1);
         int title = -1;
+        if (const PathSubset *afterTrack = titleAfterTrackNumber(Subsets))
+            title = int(afterTrack - Subsets.constData());
         for (int k = m; k >= 0 && title < 0; --k)
             title = NthFreeTitlePiece(k);
         if (title < 0)

@@ -207,6 +207,11 @@ QString folderPathAt(const QString &folderPath, int n)
 
 } // namespace
 
+QString upperFolderOf(const QString &folderPath)
+{
+    return folderPathAt(folderPath, albumFoldersOf(folderPath).UpperLevel);
+}
+
 QString artistHolderOf(const QString &folderPath)
 {
     return folderPathAt(folderPath, albumFoldersOf(folderPath).UpperLevel + 1);
@@ -221,6 +226,20 @@ QString AddedFolders::addedFolderOf(const QString &folderPath) const
     }
     return deepest ? *deepest : Common;
 }
+
+namespace {
+
+// The added folder is nobody's artist where it holds a mix of artist-title names, and, for a
+// folder whose names give their own artists ("Musik/Party Mix 2010/01 - Foals-Spanish
+// Sahara"), where it holds artist folders ("Musik/Arcade Fire/Funeral/"): it gathers, and the
+// names are cut as if no folder named their artist.  Holding only album folders ("Marrow
+// Lane/Harbour (2010)/", "Marrow Lane/Stones (2012)/"), it is their artist by its place.
+bool addedFolderNamesArtist(const QString &addedPath, const AddedFolders &added, bool namesCarryArtists)
+{
+    return !added.MixHolders.contains(addedPath) && !(namesCarryArtists && added.ArtistHolders.contains(addedPath));
+}
+
+} // namespace
 
 QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bool namesCarryArtists)
 {
@@ -240,6 +259,8 @@ QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bo
         // folder that merely holds files chosen one by one names none.
         const bool chosen = added.Chosen.contains(addedFolder);
         if (upperPath.size() < addedPath.size() + (chosen ? 0 : 1) || !upperPath.startsWith(addedPath))
+            return QString();
+        if (upperPath == addedPath && !addedFolderNamesArtist(addedPath, added, namesCarryArtists))
             return QString();
     }
     return upper;

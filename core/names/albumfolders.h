@@ -63,17 +63,26 @@ struct AddedFolders
     // The folders two levels above an album folder of the job: they hold artist folders
     // ("Rock" of "Rock/Foals/Holy Fire/").
     QSet<QString> ArtistHolders;
+    // The folders above a mix of the job (an album folder whose names give three artists or
+    // more): such a folder gathers, it names no artist.
+    QSet<QString> MixHolders;
 
     // The added folder of a folder: the deepest chosen folder holding it, else Common.
     QString addedFolderOf(const QString &folderPath) const;
 };
+// The folder above the album folder of a folder path (ending in '/'), as albumFoldersOf
+// reads the levels; "" where the path has no such level.
+QString upperFolderOf(const QString &folderPath);
 // The folder two levels above the album folder of a folder path (ending in '/'); "" where
 // the path has no such level.
 QString artistHolderOf(const QString &folderPath);
 
 // The artist the folders give a file by their place: the folder above the album folder, where
 // that folder is the chosen added folder or lies inside the added folder (never a folder above
-// it; an empty added folder holds every folder) and is no container.  A container, in that place only, is a
+// it; an empty added folder holds every folder) and is no container.  The added folder itself
+// names no artist where it holds mixes (MixHolders), nor, for names that give their own
+// artists, where it holds artist folders (ArtistHolders); where it holds only album folders,
+// it is their artist.  A container, in that place only, is a
 // folder named with the words of isContainerName, or a genre of the genre table where it holds
 // artist folders or mixes (namesCarryArtists: the album folder's names give their own
 // artists).  Empty when there is none.

@@ -384,6 +384,54 @@ QString FolderStatsKey(const QString &folder)
     return ReplaceChars(pathnames::pathLetters(folder), 1);
 }
 
+namespace {
+
+bool namesAreArtistTitle(const QStringList &names);
+
+// The artist a name "A - B" or "NN - A - B" gives, lower-cased; "" for any other name.
+QString artistTitleArtist(const QString &name)
+{
+    QString number;
+    const QString rest = numeric::trimBlanks(SplitLeadingNumber(name, number));
+    QStringView body(rest);
+    if (!number.isEmpty() && body.startsWith(u'-'))
+        body = body.mid(1);
+    const qsizetype dash = body.indexOf(u" - ");
+    return dash > 0 ? body.first(dash).trimmed().toString().toLower() : QString();
+}
+
+// A folder's names are a mix: names reading artist and title that give three artists or
+// more.  "NN - X-Y" names alone do not tell: "Prince-Charming Lies", "Moby-Dick Sea Shanty"
+// and "Self-Esteem" are one band's titles as often.
+bool namesAreMix(const QStringList &names)
+{
+    if (!namesAreArtistTitle(names))
+        return false;
+    QSet<QString> artists;
+    for (const QString &n : names) {
+        const QString artist = artistTitleArtist(n);
+        if (!artist.isEmpty())
+            artists.insert(artist);
+    }
+    return artists.size() >= 3;
+}
+
+// The folders above the job's mixes, by the names of the files of each folder.
+QSet<QString> mixHolders(const QHash<QString, QStringList> &folderNames)
+{
+    QSet<QString> holders;
+    for (auto it = folderNames.cbegin(); it != folderNames.cend(); ++it) {
+        if (!namesAreMix(it.value()))
+            continue;
+        const QString upper = upperFolderOf(FolderStatsKey(it.key()));
+        if (!upper.isEmpty())
+            holders.insert(upper);
+    }
+    return holders;
+}
+
+} // namespace
+
 void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
 {
     AddedFolders &added = table().added;
@@ -397,6 +445,7 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
     // The folder that holds every path: the one the user added, or one inside it.
     QString common;
     QString lastFolder;
+    QHash<QString, QStringList> folderNames;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString folder = GetFolderOfPath(paths[i]);
         if (folder != lastFolder) {
@@ -406,6 +455,7 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
                 added.ArtistHolders.insert(holder);
             lastFolder = folder;
         }
+        folderNames[folder] << ReplaceChars(pathnames::pathLetters(GetFileTitle(paths[i])), 1);
         if (i == 0) {
             common = folder;
             continue;
@@ -417,6 +467,7 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
         common.truncate(n == 0 ? 0 : common.lastIndexOf(u'/', n - 1) + 1);
     }
     added.Common = FolderStatsKey(common);
+    added.MixHolders = mixHolders(folderNames);
 }
 
 QString GetFoldersArtist(const QString &folderPath)
@@ -456,10 +507,18 @@ bool namesAreArtistTitle(const QStringList &names)
     return separated >= 2 && (separated + hyphened) * 2 > names.size();
 }
 
+// "The", "A", "An": a word that begins a title and never ends a hyphenated word.
+bool isArticle(const QString &word)
+{
+    return word == u"the" || word == u"a" || word == u"an";
+}
+
 // The shared texts before a hyphen that are no artist: four names hold the text with the
-// hyphen and the same word after it, a hyphenated word the titles share ("Spider" of
-// "01 - Spider-Man Main Title", "02 - Spider-Man Rescue", where the album folder is often
-// "Spider-Man" too).
+// hyphen and the same word after it, and every name holding the text with the hyphen holds
+// that word after it, a hyphenated word the titles share ("Spider" of "01 - Spider-Man Main
+// Title", "02 - Spider-Man Rescue", where the album folder is often "Spider-Man" too).  Titles
+// that share only a first word or an article after the hyphen ("Copper Fox-The Fear",
+// "Copper Fox-The Trees", "Copper Fox-Dishes") leave the text an artist.
 QStringList withoutSharedWords(const QStringList &shared, const QStringList &names)
 {
     QStringList kept;
@@ -467,7 +526,10 @@ QStringList withoutSharedWords(const QStringList &shared, const QStringList &nam
         const QString begin = text + u'-';
         QHash<QString, int> words;
         bool word = false;
+        int holders = 0;
         for (const QString &n : names) {
+            if (n.contains(begin, Qt::CaseInsensitive))
+                ++holders;
             QString seen; // each word once per name
             for (qsizetype at = n.indexOf(begin, 0, Qt::CaseInsensitive); at >= 0 && seen.isEmpty();
                  at = n.indexOf(begin, at + 1, Qt::CaseInsensitive)) {
@@ -477,9 +539,11 @@ QStringList withoutSharedWords(const QStringList &shared, const QStringList &nam
                 if (end > at + begin.size())
                     seen = n.mid(at + begin.size(), end - at - begin.size()).toLower();
             }
-            if (!seen.isEmpty() && ++words[seen] >= 4)
-                word = true;
+            if (!seen.isEmpty())
+                ++words[seen];
         }
+        for (auto it = words.cbegin(); it != words.cend() && !word; ++it)
+            word = it.value() >= 4 && it.value() == holders && !isArticle(it.key());
         if (!word)
             kept << text;
     }
@@ -566,6 +630,8 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     entry.Surroundings.DiscTrackNames = namesAreDiscTrack(entry.CleanNames);
     entry.Surroundings.NumberedArtistTitleNames = namesAreNumberedArtistTitle(entry.CleanNames);
     entry.Surroundings.UnnumberedNames = namesAreUnnumbered(entry.Names);
+    entry.Surroundings.VersionNames = namesEndInVersions(entry.CleanNames);
+    entry.Surroundings.SharedMiddles = sharedNameMiddles(entry.CleanNames);
     entry.Surroundings.AloneInFolder = entry.FileCount == 1;
     entry.Surroundings.FoldersArtist = foldersArtist;
     entry.Surroundings.VariousArtistsFolder = inVariousArtistsFolder(key);
@@ -668,6 +734,8 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         surroundings.ArtistTitleNames = counted->Surroundings.ArtistTitleNames;
         surroundings.NumberedArtistTitleNames = counted->Surroundings.NumberedArtistTitleNames;
         surroundings.UnnumberedNames = counted->Surroundings.UnnumberedNames;
+        surroundings.VersionNames = counted->Surroundings.VersionNames;
+        surroundings.SharedMiddles = counted->Surroundings.SharedMiddles;
         surroundings.AloneInFolder = counted->Surroundings.AloneInFolder;
     }
     surroundings.FoldersArtist = foldersArtist;

@@ -727,13 +727,38 @@ bool isVersionWord(QStringView word)
     });
 }
 
+// A version word that alone names a version: a song is hardly ever called "Remastered" or
+// "Unplugged", while "Edit", "Radio", "Original" or "Session" are titles as often.
+bool isLoneVersionWord(QStringView word)
+{
+    static const char *const words[] = {"remastered", "remaster", "instrumental", "live",
+                                        "demo",       "acoustic", "unplugged"};
+    return std::any_of(std::begin(words), std::end(words), [word](const char *w) {
+        return word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    });
+}
+
+// How a text reads as a version: Sure where it names nothing else ("Radio Edit", "Remastered
+// 2011", "Live"), Either where it is a single version word that is as often a title ("Edit",
+// "Radio", "Mono"), None otherwise.
+enum class VersionReading { None, Either, Sure };
+
+VersionReading versionReading(QStringView text);
+
 } // namespace
 
 bool isVersionText(QStringView text)
 {
+    return versionReading(text) == VersionReading::Sure;
+}
+
+namespace {
+
+VersionReading versionReading(QStringView text)
+{
     // Most last pieces are titles and go at once.
     if (text.size() > 60)
-        return false;
+        return VersionReading::None;
     QVarLengthArray<QStringView, 8> words;
     for (qsizetype k = 0; k < text.size();) {
         while (k < text.size() && text[k] == u' ')
@@ -743,7 +768,7 @@ bool isVersionText(QStringView text)
             ++k;
         if (k > start) {
             if (words.size() == 8)
-                return false;
+                return VersionReading::None;
             words.append(text.mid(start, k - start));
         }
     }
@@ -756,26 +781,41 @@ bool isVersionText(QStringView text)
         const qsizetype placeEnd = isYear(words.last()) ? words.size() - 1 : words.size();
         for (qsizetype w = 2; w < placeEnd; ++w) {
             if (std::any_of(words[w].begin(), words[w].end(), [](QChar c) { return c.isLetter(); }))
-                return true;
+                return VersionReading::Sure;
         }
-        return false;
+        return VersionReading::None;
     }
-    bool versionWord = false;
+    // Every other version word needs a second one or a year beside it: "Radio Edit",
+    // "Mono Version", "Remix 2003".
+    int versionWords = 0;
+    bool year = false;
     for (QStringView word : words) {
-        if (isYear(word))
+        if (isYear(word)) {
+            year = true;
             continue;
+        }
         if (!isVersionWord(word))
-            return false;
-        versionWord = true;
+            return VersionReading::None;
+        ++versionWords;
     }
-    return versionWord;
+    if (versionWords == 0)
+        return VersionReading::None;
+    if (versionWords >= 2 || year || isLoneVersionWord(words.first()))
+        return VersionReading::Sure;
+    return VersionReading::Either;
 }
 
-QString withVersionInBrackets(const QString &name)
+} // namespace
+
+QString withVersionInBrackets(const QString &name, bool eitherReading)
 {
+    const auto reads = [eitherReading](QStringView text) {
+        const VersionReading r = versionReading(text);
+        return r == VersionReading::Sure || (eitherReading && r == VersionReading::Either);
+    };
     // Most names end in a title: the text after the last dash tells at once.
     const qsizetype lastDash = name.lastIndexOf(u'-');
-    if (lastDash < 0 || !isVersionText(blanksTrimmed(QStringView(name).mid(lastDash + 1))))
+    if (lastDash < 0 || !reads(blanksTrimmed(QStringView(name).mid(lastDash + 1))))
         return name;
     const auto dashes = dashesOutsideBrackets(name);
     QVarLengthArray<qsizetype, 4> separators;
@@ -787,16 +827,17 @@ QString withVersionInBrackets(const QString &name)
         return name;
     const qsizetype cut = separators.last();
     const QStringView version = blanksTrimmed(QStringView(name).mid(cut + 1));
-    if (!isVersionText(version))
+    if (!reads(version))
         return name;
-    // Before it: "NN - Title", or "NN Title" / "NN. Title" without a dash.
+    // Before it: "NN - Title", "Artist - Title", "NN Artist - Title", or "NN Title" /
+    // "NN. Title" without a dash.
     const QStringView before = QStringView(name).first(cut);
     if (separators.size() == 1) {
         if (!hasLeadingNumber(before))
             return name;
     } else if (separators.size() == 2) {
         const qsizetype first = separators.first();
-        if (!ascii::isDigits(blanksTrimmed(before.first(first))) || blanksTrimmed(before.mid(first + 1)).isEmpty())
+        if (blanksTrimmed(before.first(first)).isEmpty() || blanksTrimmed(before.mid(first + 1)).isEmpty())
             return name;
     } else {
         return name;
@@ -829,7 +870,7 @@ bool isNumberedArtistTitle(const QString &fullName)
     const qsizetype middleStart = separators.size() == 2 ? separators.first() + 1 : 0;
     const QStringView middle = blanksTrimmed(QStringView(name).mid(middleStart, separators.last() - middleStart));
     const QStringView last = blanksTrimmed(QStringView(name).mid(separators.last() + 1));
-    return !middle.isEmpty() && !last.isEmpty() && !isVersionText(last);
+    return !middle.isEmpty() && !last.isEmpty() && versionReading(last) == VersionReading::None;
 }
 
 bool namesAreNumberedArtistTitle(const QStringList &names)
@@ -837,6 +878,73 @@ bool namesAreNumberedArtistTitle(const QStringList &names)
     const auto shaped = std::count_if(names.cbegin(), names.cend(),
                                       [](const QString &n) { return isNumberedArtistTitle(n); });
     return shaped * 2 > names.size();
+}
+
+namespace {
+
+// The text after the last separator of a name, "" where it has none.
+QString lastSeparatedPiece(const QString &name)
+{
+    const auto dashes = dashesOutsideBrackets(name);
+    for (qsizetype d = dashes.size() - 1; d >= 0; --d) {
+        if (!IsWordHyphen(name, dashes[d]))
+            return blanksTrimmed(QStringView(name).mid(dashes[d] + 1)).toString();
+    }
+    return QString();
+}
+
+} // namespace
+
+QString numberedNameMiddle(const QString &name)
+{
+    QVarLengthArray<qsizetype, 4> separators;
+    for (qsizetype k : dashesOutsideBrackets(name)) {
+        if (!IsWordHyphen(name, k))
+            separators.append(k);
+    }
+    QStringView middle;
+    if (separators.size() == 2 && ascii::isDigits(blanksTrimmed(QStringView(name).first(separators.first())))) {
+        middle = QStringView(name).mid(separators.first() + 1, separators.last() - separators.first() - 1);
+    } else if (separators.size() == 1 && hasLeadingNumber(QStringView(name).first(separators.first()))) {
+        QString number;
+        return numeric::trimBlanks(SplitLeadingNumber(name.first(separators.first()), number));
+    }
+    return blanksTrimmed(middle).toString();
+}
+
+QStringList sharedNameMiddles(const QStringList &names)
+{
+    QHash<QString, int> counts;
+    QStringList shared;
+    for (const QString &n : names) {
+        const QString middle = numberedNameMiddle(withoutDownloadJunk(n));
+        if (!middle.isEmpty() && ++counts[middle.toLower()] == 2)
+            shared << middle;
+    }
+    return shared;
+}
+
+bool namesEndInVersions(const QStringList &names)
+{
+    // A version piece, or a version word that is as often a title where half the names or
+    // more end in it ("01 - Strange Brew - Mono", "02 - Tales of Brave Ulysses - Mono").
+    QHash<QString, int> eitherWords;
+    qsizetype versioned = 0;
+    for (const QString &n : names) {
+        const QString name = withoutDownloadJunk(n);
+        if (withVersionInBrackets(name) != name) {
+            ++versioned;
+            continue;
+        }
+        const QString last = lastSeparatedPiece(name);
+        if (!last.isEmpty() && versionReading(last) == VersionReading::Either)
+            ++eitherWords[last.toLower()];
+    }
+    for (auto it = eitherWords.cbegin(); it != eitherWords.cend(); ++it) {
+        if (it.value() >= 3 && it.value() * 2 >= names.size())
+            versioned += it.value();
+    }
+    return versioned * 2 > names.size();
 }
 
 bool namesAreUnnumbered(const QStringList &names)
@@ -998,7 +1106,9 @@ public:
         // Among "NN - Artist - Title" names a last piece "Stereo" is the title, not a version.
         : m_name(source != 1                              ? fullName
                  : surroundings.NumberedArtistTitleNames ? withoutDownloadJunk(fullName)
-                                                         : withVersionInBrackets(withoutDownloadJunk(fullName)))
+                                                         : withVersionInBrackets(withoutDownloadJunk(fullName),
+                                                                                 versionWordsAreTheFolders(
+                                                                                     fullName, surroundings)))
         , m_source(source)
         , m_year(currentYear > 0 ? currentYear : currentLocalYear())
         , m_noiseWords(noiseWords)
@@ -1006,6 +1116,7 @@ public:
         , m_dashes(dashesOutsideBrackets(m_name))
     {
         m_result.reserve(4); // "01 - Artist - Title" and a disc number
+        m_versionDoubt = versionReadAsTheFolders(fullName);
     }
 
     QList<PathSubset> split()
@@ -1033,6 +1144,49 @@ public:
     }
 
 private:
+    // The folders name an artist that the name does not hold: "12 - The Tourist - Edit" below
+    // "Radiohead/" gives no artist "The Tourist", and its last piece is a version.
+    static bool foldersArtistNotInName(const QString &name, const NameSurroundings &surroundings)
+    {
+        const QString foldersArtist = numeric::trimBlanks(surroundings.FoldersArtist);
+        return !foldersArtist.isEmpty() && !name.contains(foldersArtist, Qt::CaseInsensitive);
+    }
+
+    // A last piece that may be a version or a title ("Edit", "Mono") is the version where the
+    // folders name another artist, where the folder's other names end in versions, or where
+    // nothing gives the piece before it as an artist: in "13 - Last Ferry - Mono" among "NN -
+    // Title" names it is a title, in "01 - Joy Division - Digital" below "Joy Division/", or
+    // beside "02 - Joy Division - Warsaw", an artist.
+    static bool versionWordsAreTheFolders(const QString &fullName, const NameSurroundings &surroundings)
+    {
+        const QString name = withoutDownloadJunk(fullName);
+        if (surroundings.VersionNames || foldersArtistNotInName(name, surroundings))
+            return true;
+        const QString middle = numberedNameMiddle(name);
+        if (middle.isEmpty())
+            return false;
+        const QString foldersArtist = numeric::trimBlanks(surroundings.FoldersArtist);
+        if (!foldersArtist.isEmpty() && IsSameName(middle, foldersArtist))
+            return false;
+        if (std::any_of(surroundings.SharedMiddles.cbegin(), surroundings.SharedMiddles.cend(),
+                        [&middle](const QString &m) { return m.compare(middle, Qt::CaseInsensitive) == 0; }))
+            return false;
+        return !knownArtist(middle, true);
+    }
+
+    // "15 - Song O - Edit" among names that end in version pieces: the last piece was read
+    // as their version, which only the folder's names say, unless the folders name another
+    // artist than any this name could give.
+    bool versionReadAsTheFolders(const QString &fullName) const
+    {
+        if (m_source != 1 || m_surroundings.NumberedArtistTitleNames)
+            return false;
+        const QString name = withoutDownloadJunk(fullName);
+        if (m_name == name || m_name == withVersionInBrackets(name))
+            return false;
+        return !foldersArtistNotInName(name, m_surroundings);
+    }
+
     // "1-01 Title" in a folder of such names: disc 1, track 01, as "101 Title" would be.
     void readDiscTrack()
     {
@@ -1208,7 +1362,7 @@ private:
                     continue;
                 // "02 - 1-800 Nowhere", "11 - 19-2000": after the name's number, a hyphen between
                 // two digits joins a number of the title.
-                if (m_source == 1 && m_leadingDone && k > 0 && k + 1 < m_name.size()
+                if (m_source == 1 && (m_leadingDone || afterTrackPiece()) && k > 0 && k + 1 < m_name.size()
                     && ascii::isDigit(m_name[k - 1]) && ascii::isDigit(m_name[k + 1]))
                     continue;
                 // "01 - 16-Bit Hearts", "07 - D.C.B.A.-25": after the name's track number, digits
@@ -1226,6 +1380,13 @@ private:
             finishPiece(k);
             m_pieceStart = k + 1;
         }
+    }
+
+    // The last piece placed is the name's track number, after a text piece: "Gorillaz -
+    // Gorillaz - 11 - 19-2000", whose title follows.
+    bool afterTrackPiece() const
+    {
+        return !m_result.isEmpty() && m_result.last().Role == RoleTrack && m_firstSeen;
     }
 
     // The hyphen at k has no blank on either side and a digit on one: "16-Bit", "24-7".
@@ -1395,7 +1556,7 @@ private:
     // title are doubtful.
     void markShapeDoubt()
     {
-        if (!m_shapeDoubt)
+        if (!m_shapeDoubt && !m_versionDoubt)
             return;
         for (PathSubset &p : m_result)
             p.ShapeDoubt = p.Role == RoleNone && !p.IsCD && p.TitleClass != TextClassNumber;
@@ -1413,6 +1574,7 @@ private:
     QList<PathSubset> m_result;
     ArtistHyphens m_hyphens;
     bool m_shapeDoubt = false;
+    bool m_versionDoubt = false;
     bool m_discTrack = false;
     bool m_wordsKeepHyphens = false;
     qsizetype m_artistHyphen = -1;

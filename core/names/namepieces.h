@@ -91,6 +91,14 @@ struct NameSurroundings
     // No other name of the folder begins with a number (namesAreUnnumbered): "5 Years" among
     // "Soul Love" and "Starman" is a title of its own, not track 5 (one digit only).
     bool UnnumberedNames = false;
+    // Most names of the folder end in a version piece (namesEndInVersions): a last piece
+    // "Edit" or "Remix" is read as theirs, doubtfully unless the folders' artist is
+    // another than the name's.
+    bool VersionNames = false;
+    // The texts two names or more of the folder have between their number and their last
+    // piece (sharedNameMiddles): "Joy Division" of "01 - Joy Division - Digital" and "02 - Joy
+    // Division - Warsaw" is an artist, and "Digital" a title.
+    QStringList SharedMiddles;
 
     bool operator==(const NameSurroundings &) const = default;
 };
@@ -129,15 +137,26 @@ QString withoutDownloadJunk(const QString &name);
 
 // The text names a version of a recording and nothing else: version words (Remaster(ed),
 // Digital, Version, Mix, Edit, Remix, Live, Mono, Stereo, Demo, Acoustic, ...) and years
-// only ("Remastered 2011", "2003 Digital Remaster"), or "Live" at, in or from a place, with
-// or without a year ("Live in Tokyo 1985").
+// only, two words at least or one and a year ("Radio Edit", "Remastered 2011", "2003
+// Digital Remaster"), or one of the words that are hardly ever a title ("Remastered",
+// "Remaster", "Instrumental", "Live", "Demo", "Acoustic", "Unplugged"), or "Live" at, in or
+// from a place, with or without a year ("Live in Tokyo 1985").
 bool isVersionText(QStringView text);
 // "01 - One of These Days - 2011 Remaster" as "01 - One of These Days (2011 Remaster)": a
-// last piece that only names a version (version words such as "Remastered", "Radio Edit",
-// "Original Mix" or "Album Version" with or without a year, or "Live" at, in or from a place)
-// after a track number and one text piece joins that piece in brackets.  Any other name
-// unchanged.
-QString withVersionInBrackets(const QString &name);
+// last piece that only names a version (isVersionText) after a track number and one text
+// piece, or after an artist's piece and a title's ("Artist - Title - Extended Mix", "01
+// Artist - Title - Original Mix"), joins the piece before it in brackets.  eitherReading:
+// the folder's other names end in version pieces, and a single version word that is as
+// often a title ("Edit", "Remix") is read as theirs.  Any other name unchanged.
+QString withVersionInBrackets(const QString &name, bool eitherReading = false);
+// The piece between the leading number and the last piece of "NN - X - Y" or "NN X - Y";
+// "" for any other name.
+QString numberedNameMiddle(const QString &name);
+// The numberedNameMiddle texts two names or more share (case aside).
+QStringList sharedNameMiddles(const QStringList &names);
+// More than half of the names end in a version piece that withVersionInBrackets joins, or
+// in a version word that is as often a title ("Mono") which half of the names end in.
+bool namesEndInVersions(const QStringList &names);
 // The name is a track number, an artist and a title ("01 - Pavement - Stereo"), its last
 // piece no version piece.
 bool isNumberedArtistTitle(const QString &name);

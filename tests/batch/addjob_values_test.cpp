@@ -1261,6 +1261,252 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobLibraries, ::testing::Values(true, fals
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });
 
+// A value only a folder's place or a folder's own names give is a guess that decides nothing
+// else: the added folder holding artist folders or a mix is nobody's artist, titles that share
+// an article after the artist's hyphen do not make that hyphen a word's, and a version word
+// that is as often a title is read as a version only where the folder's other names say so.
+const char *kGuessesDatabase = R"(header: 20261213
+
+artist: Joy Division
+release: 1988 | compilation | Substance
+  Digital
+  Warsaw
+  Leaders of Men
+  Transmission
+
+artist: Gorillaz
+release: 2001 | album | Gorillaz
+  Re-Hash
+  5/4
+  Tomorrow Comes Today
+  New Genious
+  Clint Eastwood
+  Man Research
+  Punk
+  Sound Check
+  Double Bass
+  Rock the House
+  19-2000
+)";
+
+class AddJobPlaceGuesses : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AddJobValues::SetUp();
+        if (GetParam())
+            loadDatabase(kGuessesDatabase);
+        else
+            UseInternalDB = false;
+    }
+
+    // The files under m_dir/top, added as the user chose top.
+    void addFolder(const QString &top, std::initializer_list<FileSpec> specs)
+    {
+        m_scenario = top + u'/';
+        for (const FileSpec &s : specs)
+            write(s);
+        m_scenario.clear();
+        addChosen(top);
+    }
+
+    struct Row
+    {
+        Expected with, without;
+    };
+    void expectRows(std::initializer_list<Row> rows)
+    {
+        for (const Row &r : rows)
+            expectValues(GetParam() ? r.with : r.without, Qt::CaseInsensitive);
+    }
+};
+
+// A library added under a name of its own that holds an artist's folder and mixes: the mixes
+// are cut as if no folder named their artist.
+TEST_P(AddJobPlaceGuesses, AnAddedFolderHoldingArtistsAndMixesIsNobodysArtist)
+{
+    for (const char *top : {"Musik", "Collection", "Library", "Backup", "coll", "Music"}) {
+        const QString t = QString::fromLatin1(top);
+        const auto spec = [&t](const char *rel) {
+            return QStringLiteral("%1/%2").arg(t, QString::fromUtf8(rel)).toUtf8();
+        };
+        const QByteArray files[] = {
+            spec("Party Mix 2010/01 - Foals-Spanish Sahara.mp3"), spec("Party Mix 2010/02 - Bloc Party-Banquet.mp3"),
+            spec("Party Mix 2010/03 - Editors-Munich.mp3"), spec("Party Mix 2010/04 - Klaxons-Golden Skans.mp3"),
+            spec("Party Mix 2010/05 - Hot Chip-Over and Over.mp3"), spec("Roadtrip/Phoenix-Lisztomania.mp3"),
+            spec("Roadtrip/Foals-Cassius.mp3"), spec("Roadtrip/Bloc Party-Helicopter.mp3"),
+            spec("Roadtrip/Editors-Smokers Outside.mp3"), spec("Roadtrip/Klaxons-Atlantis to Interzone.mp3"),
+            spec("Arcade Fire/Funeral (2004)/01 - Neighborhood #1 (Tunnels).mp3"),
+            spec("Arcade Fire/Funeral (2004)/02 - Une Annee Sans Lumiere.mp3"),
+        };
+        for (const QByteArray &f : files)
+            write({f.constData()});
+        addChosen(t);
+        const QByteArray mix = spec("Party Mix 2010/01 - Foals-Spanish Sahara.mp3");
+        const QByteArray flat = spec("Roadtrip/Phoenix-Lisztomania.mp3");
+        const QByteArray album = spec("Arcade Fire/Funeral (2004)/01 - Neighborhood #1 (Tunnels).mp3");
+        SCOPED_TRACE(top);
+        expectRows({
+            {{mix.constData(), "Foals", "Party Mix 2010", "Spanish Sahara", "01", "4,4,4,0"},
+             {mix.constData(), "Foals", "Party Mix 2010", "Spanish Sahara", "01", "4,4,4,0"}},
+            {{flat.constData(), "Phoenix", "Roadtrip", "Lisztomania", "", "4,4,4,16"},
+             {flat.constData(), "Phoenix", "Roadtrip", "Lisztomania", "", "4,4,4,16"}},
+            {{album.constData(), "Arcade Fire", "Funeral", "Neighborhood #1 (Tunnels)", "01", "4,4,0,0"},
+             {album.constData(), "Arcade Fire", "Funeral", "Neighborhood #1 (Tunnels)", "01", "4,4,0,0"}},
+        });
+    }
+}
+
+// An artist's folder holding only album folders, added alone, is their artist, marked.
+TEST_P(AddJobPlaceGuesses, AnAddedFolderHoldingOnlyAlbumsIsTheirArtist)
+{
+    addFolder(QStringLiteral("Music/Marrow Lane"),
+              {{"Harbour (2010)/01 - Low Tide.mp3"}, {"Harbour (2010)/02 - Gulls.mp3"}, {"Stones (2012)/01 - Flint.mp3"},
+               {"Stones (2012)/02 - Chalk.mp3"}});
+    expectRows({
+        {{"Music/Marrow Lane/Harbour (2010)/01 - Low Tide.mp3", "Marrow Lane", "Harbour", "Low Tide", "01", "4,4,0,0"},
+         {"Music/Marrow Lane/Harbour (2010)/01 - Low Tide.mp3", "Marrow Lane", "Harbour", "Low Tide", "01", "4,4,0,0"}},
+        {{"Music/Marrow Lane/Stones (2012)/02 - Chalk.mp3", "Marrow Lane", "Stones", "Chalk", "02", "4,4,0,0"},
+         {"Music/Marrow Lane/Stones (2012)/02 - Chalk.mp3", "Marrow Lane", "Stones", "Chalk", "02", "4,4,0,0"}},
+    });
+}
+
+// Titles that share only an article after the hyphen leave the cut at the hyphen, marked.
+TEST_P(AddJobPlaceGuesses, AnArticleTheTitlesShareAfterTheHyphenIsNoWord)
+{
+    const std::initializer_list<FileSpec> hits = {
+        {"01 - Copper Fox-The Fear.mp3"}, {"02 - Copper Fox-The Trees.mp3"}, {"03 - Copper Fox-The Road.mp3"},
+        {"04 - Copper Fox-The Sea.mp3"},  {"05 - Copper Fox-Dishes.mp3"},
+    };
+    addFolder(QStringLiteral("One/Hits"), hits);
+    m_scenario = QStringLiteral("Two/Music/Hits/");
+    for (const FileSpec &s : hits)
+        write(s);
+    m_scenario.clear();
+    addChosen(QStringLiteral("Two/Music"));
+    expectRows({
+        {{"One/Hits/01 - Copper Fox-The Fear.mp3", "Copper Fox", "Hits", "The Fear", "01", "4,4,4,0"},
+         {"One/Hits/01 - Copper Fox-The Fear.mp3", "Copper Fox", "Hits", "The Fear", "01", "4,4,4,0"}},
+        {{"One/Hits/05 - Copper Fox-Dishes.mp3", "Copper Fox", "Hits", "Dishes", "05", "4,4,4,0"},
+         {"One/Hits/05 - Copper Fox-Dishes.mp3", "Copper Fox", "Hits", "Dishes", "05", "4,4,4,0"}},
+        {{"Two/Music/Hits/02 - Copper Fox-The Trees.mp3", "Copper Fox", "Hits", "The Trees", "02", "4,4,4,0"},
+         {"Two/Music/Hits/02 - Copper Fox-The Trees.mp3", "Copper Fox", "Hits", "The Trees", "02", "4,4,4,0"}},
+    });
+}
+
+// One version word that is as often a title is the title; a second version word or a year
+// makes a version piece, after an artist's piece and a title's too.
+TEST_P(AddJobPlaceGuesses, VersionPiecesOnlyWhereTheyAreVersions)
+{
+    addFolder(QStringLiteral("Music/Joy Division"),
+              {{"Substance/01 - Joy Division - Digital.mp3"}, {"Substance/02 - Joy Division - Warsaw.mp3"},
+               {"Substance/03 - Leaders of Men.mp3"}, {"Substance/04 - Transmission.mp3"}});
+    addFolder(QStringLiteral("Downloads"),
+              {{"Regina Spektor - Edit.mp3"}, {"Beyonce - Radio.mp3"}, {"Leftfield - Original.mp3"},
+               {"Linkin Park - Session.mp3"}, {"The Corrs - Radio.mp3"}});
+    addFolder(QStringLiteral("Recovered"),
+              {{"track08.mp3", {"", "", "Regina Spektor - Edit", "8"}},
+               {"track09.mp3", {"", "", "The Corrs - Radio", "9"}}});
+    addFolder(QStringLiteral("Incoming"),
+              {{"Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - Undertow - Original Mix.mp3"},
+               {"Harrow & Vane/Stillwater (2019)/02 Harrow & Vane - Tidewater - Album Version.mp3"},
+               {"Harrow & Vane/Stillwater (2019)/03 Harrow & Vane - Breakwater - Acoustic Version.mp3"}});
+    addFolder(QStringLiteral("Shop/Downloads"),
+              {{"Northbound Ghosts - Wildfire - Extended Mix.mp3"},
+               {"Lumen Drift - Afterglow - 2011 Remastered Version.mp3"},
+               {"Dana Whitlock - Cold Harbour - Radio Edit.mp3"},
+               {"Marisol Keane - Paper Moons - Live at the Granary.mp3"},
+               {"Kendrick Lamar - Swimming Pools (Drank) - Extended Version.mp3"},
+               {"Dana Whitlock - Low Water - Edit.mp3"}});
+    addFolder(QStringLiteral("Unplugged"),
+              {{"Eric Clapton/Eric Clapton - Unplugged (1992)/01 - Signe.mp3"},
+               {"Eric Clapton/Eric Clapton - Unplugged (1992)/02 - Before You Accuse Me.mp3"},
+               {"Downloads/Alice in Chains - Unplugged - 01 - Nutshell.mp3"},
+               {"Downloads/Alice in Chains - Unplugged - 02 - Brother.mp3"}});
+    expectRows({
+        {{"Music/Joy Division/Substance/01 - Joy Division - Digital.mp3", "Joy Division", "Substance", "Digital",
+          "01", "0,0,0,0"},
+         {"Music/Joy Division/Substance/01 - Joy Division - Digital.mp3", "Joy Division", "Substance", "Digital",
+          "01", "0,0,0,0"}},
+        {{"Downloads/Regina Spektor - Edit.mp3", "Regina Spektor", "", "Edit", "", "0,16,0,16"},
+         {"Downloads/Regina Spektor - Edit.mp3", "Regina Spektor", "", "Edit", "", "0,16,0,16"}},
+        {{"Downloads/The Corrs - Radio.mp3", "The Corrs", "", "Radio", "", "0,16,0,16"},
+         {"Downloads/The Corrs - Radio.mp3", "The Corrs", "", "Radio", "", "0,16,0,16"}},
+        {{"Recovered/track08.mp3", "Regina Spektor", "Recovered", "Edit", "08", "0,4,0,0"},
+         {"Recovered/track08.mp3", "Regina Spektor", "Recovered", "Edit", "08", "0,4,0,0"}},
+        {{"Recovered/track09.mp3", "The Corrs", "Recovered", "Radio", "09", "0,4,0,0"},
+         {"Recovered/track09.mp3", "The Corrs", "Recovered", "Radio", "09", "0,4,0,0"}},
+        {{"Incoming/Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - Undertow - Original Mix.mp3", "Harrow & Vane",
+          "Stillwater", "Undertow (Original Mix)", "01", "0,0,0,0"},
+         {"Incoming/Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - Undertow - Original Mix.mp3", "Harrow & Vane",
+          "Stillwater", "Undertow (Original Mix)", "01", "0,0,0,0"}},
+        {{"Incoming/Harrow & Vane/Stillwater (2019)/03 Harrow & Vane - Breakwater - Acoustic Version.mp3",
+          "Harrow & Vane", "Stillwater", "Breakwater (Acoustic Version)", "03", "0,0,0,0"},
+         {"Incoming/Harrow & Vane/Stillwater (2019)/03 Harrow & Vane - Breakwater - Acoustic Version.mp3",
+          "Harrow & Vane", "Stillwater", "Breakwater (Acoustic Version)", "03", "0,0,0,0"}},
+        {{"Shop/Downloads/Northbound Ghosts - Wildfire - Extended Mix.mp3", "Northbound Ghosts", "", "Wildfire (Extended Mix)",
+          "", "0,16,0,16"},
+         {"Shop/Downloads/Northbound Ghosts - Wildfire - Extended Mix.mp3", "Northbound Ghosts", "", "Wildfire (Extended Mix)",
+          "", "0,16,0,16"}},
+        {{"Shop/Downloads/Lumen Drift - Afterglow - 2011 Remastered Version.mp3", "Lumen Drift", "",
+          "Afterglow (2011 Remastered Version)", "", "0,16,0,16"},
+         {"Shop/Downloads/Lumen Drift - Afterglow - 2011 Remastered Version.mp3", "Lumen Drift", "",
+          "Afterglow (2011 Remastered Version)", "", "0,16,0,16"}},
+        {{"Shop/Downloads/Marisol Keane - Paper Moons - Live at the Granary.mp3", "Marisol Keane", "",
+          "Paper Moons (Live at the Granary)", "", "0,16,0,16"},
+         {"Shop/Downloads/Marisol Keane - Paper Moons - Live at the Granary.mp3", "Marisol Keane", "",
+          "Paper Moons (Live at the Granary)", "", "0,16,0,16"}},
+        {{"Shop/Downloads/Kendrick Lamar - Swimming Pools (Drank) - Extended Version.mp3", "Kendrick Lamar", "",
+          "Swimming Pools (Drank) (Extended Version)", "", "0,16,0,16"},
+         {"Shop/Downloads/Kendrick Lamar - Swimming Pools (Drank) - Extended Version.mp3", "Kendrick Lamar", "",
+          "Swimming Pools (Drank) (Extended Version)", "", "0,16,0,16"}},
+        // Among names that end in versions, a word that may be either reads as theirs, marked.
+        {{"Shop/Downloads/Dana Whitlock - Low Water - Edit.mp3", "Dana Whitlock", "", "Low Water (Edit)", "",
+          "4,16,4,16"},
+         {"Shop/Downloads/Dana Whitlock - Low Water - Edit.mp3", "Dana Whitlock", "", "Low Water (Edit)", "",
+          "4,16,4,16"}},
+        // Folder names and the album piece of "Artist - Album - NN - Title" are no version pieces.
+        {{"Unplugged/Eric Clapton/Eric Clapton - Unplugged (1992)/01 - Signe.mp3", "Eric Clapton", "Unplugged",
+          "Signe", "01", "0,0,0,0"},
+         {"Unplugged/Eric Clapton/Eric Clapton - Unplugged (1992)/01 - Signe.mp3", "Eric Clapton", "Unplugged",
+          "Signe", "01", "0,0,0,0"}},
+        {{"Unplugged/Downloads/Alice in Chains - Unplugged - 01 - Nutshell.mp3", "Alice in Chains", "Unplugged",
+          "Nutshell", "01", "0,0,0,0"},
+         {"Unplugged/Downloads/Alice in Chains - Unplugged - 01 - Nutshell.mp3", "Alice in Chains", "Unplugged",
+          "Nutshell", "01", "0,0,0,0"}},
+    });
+}
+
+// "Artist - Album - NN - Title" of a self-titled album: the piece after the number is the
+// title, digits joined by hyphens included.
+TEST_P(AddJobPlaceGuesses, TheTitleFollowsTheTrackNumberOfASelfTitledAlbum)
+{
+    addFolder(QStringLiteral("Gorillaz"),
+              {{"2001 - Gorillaz/Gorillaz - Gorillaz - 01 - Re-Hash.mp3"},
+               {"2001 - Gorillaz/Gorillaz - Gorillaz - 02 - 5-4.mp3"},
+               {"2001 - Gorillaz/Gorillaz - Gorillaz - 11 - 19-2000.mp3"}});
+    expectRows({
+        {{"Gorillaz/2001 - Gorillaz/Gorillaz - Gorillaz - 11 - 19-2000.mp3", "Gorillaz", "Gorillaz", "19-2000", "11",
+          "0,0,8,0"},
+         {"Gorillaz/2001 - Gorillaz/Gorillaz - Gorillaz - 11 - 19-2000.mp3", "Gorillaz", "Gorillaz", "19-2000", "11",
+          "0,0,8,0"}},
+        {{"Gorillaz/2001 - Gorillaz/Gorillaz - Gorillaz - 02 - 5-4.mp3", "Gorillaz", "Gorillaz", "5/4", "02",
+          "0,0,8,0"},
+         {"Gorillaz/2001 - Gorillaz/Gorillaz - Gorillaz - 02 - 5-4.mp3", "Gorillaz", "Gorillaz", "5-4", "02",
+          "0,0,8,0"}},
+        {{"Gorillaz/2001 - Gorillaz/Gorillaz - Gorillaz - 01 - Re-Hash.mp3", "Gorillaz", "Gorillaz", "Re-Hash", "01",
+          "0,0,0,0"},
+         {"Gorillaz/2001 - Gorillaz/Gorillaz - Gorillaz - 01 - Re-Hash.mp3", "Gorillaz", "Gorillaz", "Re-Hash", "01",
+          "0,0,0,0"}},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobPlaceGuesses, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
+
 // Titles that hold numbers, for the table of titles whose digits the file name split, joined
 // or lost.
 const char *kNumberDatabase = R"(header: 20261212

@@ -391,8 +391,8 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
         {"03 - Kindling - live", "03 - Kindling (live)"},
         {"04 - Gold -  Radio Edit ", "04 - Gold (Radio Edit)"},
         {"05 - Gold - Single Version", "05 - Gold (Single Version)"},
-        {"06. Gold - Mono", "06. Gold (Mono)"},
-        {"07 Gold - Stereo", "07 Gold (Stereo)"},
+        {"06. Gold - Mono Version", "06. Gold (Mono Version)"},
+        {"07 Gold - Stereo Mix", "07 Gold (Stereo Mix)"},
         {"08 - Gold - Demo", "08 - Gold (Demo)"},
         {"09 - Gold - Acoustic", "09 - Gold (Acoustic)"},
         {"10 - Gold - Bonus Track", "10 - Gold (Bonus Track)"},
@@ -410,8 +410,28 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
         {"01 - Gold - Live in Tokyo 1985", "01 - Gold (Live in Tokyo 1985)"},
         {"01 - Gold - Live from the Forum", "01 - Gold (Live from the Forum)"},
         {"01 - Gold - 2011 Remaster 2012", "01 - Gold (2011 Remaster 2012)"},
-        {"01 - Gold - Remix", "01 - Gold (Remix)"},
-        // Stays.
+        {"01 - Gold - Remix 2003", "01 - Gold (Remix 2003)"},
+        {"01 - Gold - Unplugged", "01 - Gold (Unplugged)"},
+        {"01 - Gold - Instrumental", "01 - Gold (Instrumental)"},
+        // After an artist's piece and a title's, the number stuck to the artist or none.
+        {"Artist - Title - Live", "Artist - Title (Live)"},
+        {"Northbound Ghosts - Wildfire - Extended Mix", "Northbound Ghosts - Wildfire (Extended Mix)"},
+        {"Kendrick Lamar - Swimming Pools (Drank) - Extended Version",
+         "Kendrick Lamar - Swimming Pools (Drank) (Extended Version)"},
+        {"01 Harrow & Vane - Undertow - Original Mix", "01 Harrow & Vane - Undertow (Original Mix)"},
+        {"Marisol Keane - Paper Moons - Live at the Granary", "Marisol Keane - Paper Moons (Live at the Granary)"},
+        // Stays: one version word that is as often a title, the album piece of "Artist - Album
+        // - NN - Title", and a version word inside a title.
+        {"01 - Gold - Remix", "01 - Gold - Remix"},
+        {"01 - Joy Division - Digital", "01 - Joy Division - Digital"},
+        {"06. Gold - Mono", "06. Gold - Mono"},
+        {"07 Gold - Stereo", "07 Gold - Stereo"},
+        {"Regina Spektor - Edit", "Regina Spektor - Edit"},
+        {"Beyonce - Radio", "Beyonce - Radio"},
+        {"Leftfield - Original", "Leftfield - Original"},
+        {"Linkin Park - Session", "Linkin Park - Session"},
+        {"Alice in Chains - Unplugged - 01 - Nutshell", "Alice in Chains - Unplugged - 01 - Nutshell"},
+        {"Summer Mix 2012", "Summer Mix 2012"},
         {"01 - Gold - Live in 1985", "01 - Gold - Live in 1985"},
         {"01 - Gold - 2011", "01 - Gold - 2011"},
         {"01 - Gold - Take 2", "01 - Gold - Take 2"},
@@ -420,7 +440,6 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
         {"01 - Stereo", "01 - Stereo"},
         {"01 - Live", "01 - Live"},
         {"Artist - Live", "Artist - Live"},
-        {"Artist - Title - Live", "Artist - Title - Live"},
         {"01 - Artist - Title - Live", "01 - Artist - Title - Live"},
         {"01 - 1999 - Live", "01 - 1999 - Live"},
         {"01 - Gold (Live)", "01 - Gold (Live)"},
@@ -430,6 +449,26 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
         EXPECT_EQ(withVersionInBrackets(QString::fromUtf8(c.name)), QString::fromUtf8(c.read)) << c.name;
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - One of These Days - 2011 Remaster"), 1, 2025)),
               QStringList({"01/3", "One of These Days (2011 Remaster)/-1"}));
+    // Where the folder's other names end in versions, a word that may be either reads as theirs.
+    EXPECT_EQ(withVersionInBrackets(QStringLiteral("15 - Song O - Edit"), true), QStringLiteral("15 - Song O (Edit)"));
+    EXPECT_EQ(withVersionInBrackets(QStringLiteral("15 - Song O - Edition"), true),
+              QStringLiteral("15 - Song O - Edition"));
+    EXPECT_TRUE(namesEndInVersions({"01 - Undertow - Original Mix", "02 - Riptide - Extended Mix", "03 - Sandbar - Edit"}));
+    EXPECT_FALSE(namesEndInVersions({"01 - Joy Division - Digital", "02 - Joy Division - Warsaw",
+                                     "03 - Leaders of Men", "04 - Transmission"}));
+    // One version word most names end in is theirs.
+    EXPECT_TRUE(namesEndInVersions({"01 - Strange Brew - Mono", "02 - Sunshine of Your Love - Mono",
+                                    "03 - World of Pain - Mono", "04 - Dance the Night Away"}));
+    EXPECT_FALSE(namesEndInVersions({"01 - Strange Brew - Mono", "02 - Sunshine of Your Love - Radio",
+                                     "03 - World of Pain - Edit", "04 - Dance the Night Away"}));
+    // Below an artist's folder, a name that does not hold the artist ends in a version.
+    NameSurroundings below;
+    below.FoldersArtist = QStringLiteral("Radiohead");
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("12 - The Tourist - Edit"), 1, 2025, NoiseWords, below)),
+              QStringList({"12/3", "The Tourist (Edit)/-1"}));
+    below.FoldersArtist = QStringLiteral("Joy Division");
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Joy Division - Digital"), 1, 2025, NoiseWords, below)),
+              QStringList({"01/3", "Joy Division/-1", "Digital/-1"}));
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("One of These Days - 2011 Remaster"), 2, 2025)),
               QStringList({"One of These Days/-1", "2011 Remaster/-1"}));
 }
@@ -442,6 +481,7 @@ TEST_F(NamePieces, NumberedArtistTitleFolders)
     EXPECT_TRUE(isNumberedArtistTitle(QStringLiteral("03 - Jay-Z - 99 Problems [www.example.org]")));
     // A last piece that may name a version does not count for the shape.
     EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("01 - Pavement - Stereo")));
+    EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("01 - Motörhead - Live")));
     EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("04 - Undertow - Original Mix")));
     EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("05 - Buddy Holly")));
     EXPECT_FALSE(isNumberedArtistTitle(QStringLiteral("Weezer - Buddy Holly - Live")));
@@ -459,8 +499,17 @@ TEST_F(NamePieces, NumberedArtistTitleFolders)
     shaped.NumberedArtistTitleNames = true;
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025, NoiseWords, shaped)),
               QStringList({"01/3", "Pavement/-1", "Stereo/-1"}));
+    // Alone, a word that may be a version or a title is the version where nothing gives the
+    // piece before it as an artist, marked; a text other names share there is one.
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025)),
-              QStringList({"01/3", "Pavement (Stereo)/-1"}));
+              QStringList({"01/3", "Pavement (Stereo)/-1/?"}));
+    NameSurroundings sharing;
+    sharing.SharedMiddles = sharedNameMiddles({"01 - Pavement - Stereo", "02 - Pavement - Shady Lane", "03 - Fin"});
+    EXPECT_EQ(sharing.SharedMiddles, QStringList{"Pavement"});
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025, NoiseWords, sharing)),
+              QStringList({"01/3", "Pavement/-1", "Stereo/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Motörhead - Live"), 1, 2025)),
+              QStringList({"01/3", "Motörhead (Live)/-1"}));
 }
 
 // Digits that belong to a title: joined to a word by a hyphen after the name's number, and
