@@ -160,6 +160,7 @@ void clsMP3File::ParseFileName()
     // After the cut's marks: a shared run marks its artist alone.
     MarkUnconfirmedSharedArtist();
     MarkUnconfirmedHyphenArtist();
+    MarkUnconfirmedNumberPiece();
     TrackFromTitle();
     YearFromAlbum();
 }
@@ -218,6 +219,26 @@ void clsMP3File::MarkUnconfirmedHyphenArtist()
         const int piece = FindSubsetForItem(item);
         if (piece >= 0 && isNamePiece(Subsets[piece]))
             Subsets[piece].ShapeDoubt = true;
+    }
+}
+
+// A piece of the name that is or begins with a number no shape makes a track ("311 - Amber",
+// "50 Cent - In da Club") may as well be a track before a title: the artist or title read from
+// it is doubtful unless the tag or the database names it (or, for the artist, the folders).
+void clsMP3File::MarkUnconfirmedNumberPiece()
+{
+    for (const int item : {int(TagItem::Artist), int(TagItem::Title)}) {
+        const int k = FindSubsetForItem(item);
+        if (k < 0 || !isNamePiece(Subsets[k]) || !Subsets[k].NumberDoubt)
+            continue;
+        const QString text = numeric::trimBlanks(Subsets[k].Text);
+        if (item == TagItem::Artist && artistConfirmed(text))
+            continue;
+        const QString tagTitle = BestTagValue(TagItem::Title);
+        if (item == TagItem::Title && !numeric::trimBlanks(tagTitle).isEmpty() && IsSameName(text, tagTitle))
+            continue;
+        WhyFlags[size_t(item)] |= 4;
+        Subsets[k].ShapeDoubt = true;
     }
 }
 
