@@ -1305,6 +1305,8 @@ private:
         while (to > from && m_name[to - 1] == u' ')
             --to;
         m_lastPiece = to >= m_name.size();
+        m_afterSpacedDash = m_pieceStart >= 2 && from > m_pieceStart && m_name[m_pieceStart - 1] == u'-'
+            && m_name[m_pieceStart - 2] == u' ';
         QString p = m_name.mid(from, to - from);
         if (p.isEmpty())
             return;
@@ -1356,7 +1358,7 @@ private:
             s.TitleClass = TextClassText;
         // "Feist - 1-2-3-4", "Gorillaz - 19-2000": digits joined by hyphens, the last piece after
         // the artist's, are the title.
-        if (m_source == 1 && afterText && m_lastPiece && v.JoinedNumbers)
+        if (m_source == 1 && afterText && m_lastPiece && m_afterSpacedDash && v.JoinedNumbers)
             s.TitleClass = TextClassText;
         s.NumberDoubt = keptNumber;
         place(std::move(s));
@@ -1364,14 +1366,19 @@ private:
 
     // Whether a leading number leaves the piece it begins: set apart by a bracket, written
     // with a leading zero, or one of the folder's numbers in sequence ("1 Porch Light" beside
-    // "2 Long Table").  Elsewhere it is one of the piece's words: "50 Cent", "3 Doors Down",
-    // "10cc", and in a folder's name "3 Feet High and Rising", "10,000 Days", "2Pac".
+    // "2 Long Table").  Elsewhere, before a further piece of the name, it is one of the artist's
+    // words ("50 Cent - In da Club", "3 Doors Down - Kryptonite", "10cc - Dreadlock Holiday"),
+    // and in a folder's name one of its words ("3 Feet High and Rising", "10,000 Days", "2Pac").
+    // A name of one piece keeps its track: "35 of a Mile" may be "3/5 of a Mile" that lost its
+    // "/", which the lookups find again from the digits taken as a track.
     bool leadingNumberSplits(const QString &piece, const QString &number) const
     {
         if (number.isEmpty() || number.startsWith(u'0') || isBracketOpen(piece.front()))
             return true;
         if (m_source != 1)
             return false;
+        if (m_lastPiece)
+            return true;
         // "5. Years", "5) Years": a mark after the number sets it apart.
         qsizetype k = 0;
         while (k < piece.size() && ascii::isDigit(piece[k]))
@@ -1430,9 +1437,10 @@ private:
         }
         const bool leading = !m_firstSeen && !hasRole(m_result, 1, RoleTrack);
         const bool padded = s.Text.startsWith(u'0');
-        // "Prince - 1999", "U2 - 40": a whole number last after the artist's piece is the title,
-        // unless written with a leading zero ("[Intro] - 01").
-        if (!leading && m_firstSeen && m_lastPiece && !m_splitNumber && !padded) {
+        // "Prince - 1999", "U2 - 40": a whole number last after the artist's piece and a
+        // separator of blanks and a dash is the title, unless written with a leading zero
+        // ("[Intro] - 01").  "D.C.B.A.-25" keeps its number apart.
+        if (!leading && m_firstSeen && m_lastPiece && m_afterSpacedDash && !m_splitNumber && !padded) {
             s.TitleClass = TextClassText;
             return;
         }
@@ -1521,6 +1529,7 @@ private:
     // The piece being finished is the name's last; the number being placed was set apart from
     // the words of its piece, and stood in brackets.
     bool m_lastPiece = false;
+    bool m_afterSpacedDash = false;
     bool m_splitNumber = false;
     bool m_bracketedNumber = false;
 };

@@ -213,8 +213,8 @@ TEST_F(NamePieces, SplitIntoSubsetsTable)
         // A number piece first: the number the next piece begins with is part of its words.
         {"01 - 99 Luftballons", 1, 2025, {"01/3", "99 Luftballons/-1"}},
         {"03 - 7 Seconds", 1, 2025, {"03/3", "7 Seconds/-1"}},
-        // Two digits before a word without a leading zero are one of the words.
-        {"99 Luftballons", 1, 2025, {"99 Luftballons/-1"}},
+        // Never a year: a track, as a fraction that lost its "/" would be.
+        {"99 Luftballons", 1, 2025, {"99/3", "Luftballons/-1"}},
         // Words in letters the simple form drops are not short pieces.
         {"Кино - Группа крови", 1, 2025, {"Кино/-1", "Группа крови/-1"}},
         {"Би-2 - Полковник", 1, 2025, {"Би-2/-1", "Полковник/-1"}},
@@ -486,9 +486,10 @@ TEST_F(NamePieces, DigitsOfTitles)
         // The name's own number still parts from what follows.
         {"01-Kindling", {"01/3", "Kindling/-1"}},
         {"07-Copper Fox-Kindling", {"07/3", "Copper Fox/-1", "Kindling/-1"}},
-        // A leading number without a leading zero before a word is one of the words, unless
-        // the folder's names run in sequence.
-        {"5 Years", {"5 Years/-1"}},
+        // A leading number without a leading zero before a word and a further piece is one of
+        // the artist's words, unless the folder's names run in sequence; a name of one piece
+        // keeps its track.
+        {"5 Years", {"5/3", "Years/-1"}},
         {"50 Cent - In da Club", {"50 Cent/-1", "In da Club/-1"}},
         {"3 Doors Down - Kryptonite", {"3 Doors Down/-1", "Kryptonite/-1"}},
         // After a piece of words, a number joined by a hyphen is the title's.
@@ -512,7 +513,8 @@ TEST_F(NamePieces, DigitsOfTitles)
     };
     EXPECT_EQ(split("5 Years"), QStringList({"5 Years/-1"}));
     EXPECT_EQ(split("7 Seconds"), QStringList({"7 Seconds/-1"}));
-    EXPECT_EQ(split("35 of a Mile"), QStringList({"35 of a Mile/-1"}));
+    // Two digits may be a fraction whose "/" the file name lost: the track takes them.
+    EXPECT_EQ(split("35 of a Mile"), QStringList({"35/3", "of a Mile/-1"}));
     // A track number as written: a leading zero, a dot, or a dash after it.
     EXPECT_EQ(split("05 Years"), QStringList({"05/3", "Years/-1"}));
     EXPECT_EQ(split("5. Years"), QStringList({"5/3", "Years/-1"}));
@@ -531,7 +533,9 @@ TEST_F(NamePieces, DigitsOfTitles)
     const auto inSequence = [&sequence](const char *name) {
         return describe(SplitIntoSubsets(QString::fromUtf8(name), 1, 2025, NoiseWords, sequence));
     };
-    EXPECT_EQ(inSequence("1 Porch Light"), QStringList({"1/3", "Porch Light/-1"}));
+    EXPECT_EQ(inSequence("1 Porch Light - Ember"), QStringList({"1/3", "Porch Light/-1", "Ember/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets("1 Porch Light - Ember", 1, 2025)),
+              QStringList({"1 Porch Light/-1", "Ember/-1"}));
     EXPECT_EQ(inSequence("101 - Intro"), QStringList({"1/5", "01/3", "Intro/-1"}));
     EXPECT_EQ(describe(SplitIntoSubsets("101 - Intro", 1, 2025)), QStringList({"101/-1", "Intro/-1"}));
 }
