@@ -1324,12 +1324,15 @@ private:
                 if ((!number.isEmpty() || rest != p) && !knownArtist(p, true) && !leadingDigitsAreTitle(p)) {
                     if (leadingNumberSplits(p, number)) {
                         const bool bracketed = isBracketOpen(p.front());
+                        keptNumber = splitIsDoubtful(p, number);
                         p = rest;
                         v = judgeText(p, m_noiseWords);
                         if (!number.isEmpty()) {
                             m_bracketedNumber = bracketed;
                             m_splitNumber = true;
-                            place(numberSubset(number, m_source, RoleNone));
+                            PathSubset n = numberSubset(number, m_source, RoleNone);
+                            n.NumberDoubt = keptNumber;
+                            place(std::move(n));
                             m_bracketedNumber = m_splitNumber = false;
                             m_leadingDone = true;
                         }
@@ -1377,15 +1380,25 @@ private:
             return true;
         if (m_source != 1)
             return false;
-        if (m_lastPiece)
-            return true;
         // "5. Years", "5) Years": a mark after the number sets it apart.
         qsizetype k = 0;
         while (k < piece.size() && ascii::isDigit(piece[k]))
             ++k;
         if (k < piece.size() && piece[k] != u' ' && !piece[k].isLetter())
             return true;
-        return m_surroundings.NumbersInSequence;
+        return m_surroundings.NumbersInSequence || m_lastPiece;
+    }
+
+    // A name of one piece whose leading number no shape makes a track ("99 Red Kites" among
+    // names that do not run in sequence): the track and the title it leaves are one reading of
+    // two.
+    bool splitIsDoubtful(const QString &piece, const QString &number) const
+    {
+        if (m_source != 1 || !m_lastPiece || number.isEmpty() || number.startsWith(u'0') || isBracketOpen(piece.front())
+            || m_surroundings.NumbersInSequence)
+            return false;
+        const qsizetype k = number.size();
+        return k < piece.size() && (piece[k] == u' ' || piece[k].isLetter());
     }
 
     // Adds a piece, a disc number ("CD 2") or a number with the role it plays by its digits
