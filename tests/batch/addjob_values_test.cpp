@@ -1722,6 +1722,9 @@ const FileSpec kNumberNameFiles[] = {
     {"Various Artists/Nineties (2005)/05 - 3 Doors Down - Kryptonite.mp3"},
     {"Various Artists/Nineties (2005)/06 - Sum 41 - Fat Lip.mp3"},
     {"Various Artists/Nineties (2005)/10 - 50 Cent - In da Club.mp3"},
+    {"Marrow Lane/Odd Numbers/99 Red Kites.mp3"},
+    {"Marrow Lane/Odd Numbers/Porch Light.mp3"},
+    {"Marrow Lane/Odd Numbers/Long Table.mp3"},
     {"+44/When Your Heart Stops Beating (2006)/01 - Lycanthrope.mp3"},
     {"+44/When Your Heart Stops Beating (2006)/02 - 155.mp3"},
     {"2Pac/All Eyez on Me (1996)/01 - Ambitionz Az a Ridah.mp3"},
@@ -1838,6 +1841,10 @@ TEST_P(AddJobNumberNames, ALibraryAddedWhole)
           "4,4,0,0"},
          {"+44/When Your Heart Stops Beating (2006)/02 - 155.mp3", "+44", "When Your Heart Stops Beating", "155", "02",
           "4,4,0,0"}},
+        // A name of one piece keeps its leading number apart, as a track that lost a "/" would
+        // be, and both readings stay open.
+        {{"Marrow Lane/Odd Numbers/99 Red Kites.mp3", "Marrow Lane", "Odd Numbers", "Red Kites", "99", "4,4,4,4"},
+         {"Marrow Lane/Odd Numbers/99 Red Kites.mp3", "Marrow Lane", "Odd Numbers", "Red Kites", "99", "4,4,4,4"}},
         // 2. A leading number without a leading zero, not in sequence, is the artist's: doubtful
         // unless the database knows the artist.
         {{"Downloads/50 Cent - In da Club.mp3", "50 Cent", "", "In da Club", "", "4,16,0,16"},
@@ -1956,6 +1963,7 @@ TEST_P(AddJobNumberNames, ALibraryAddedWhole)
     // Years and discs only where the shape says so.
     const bool db = GetParam();
     expectYearAndDisc("Downloads/Prince - 1999.mp3", "", "");
+    expectYearAndDisc("Marrow Lane/Odd Numbers/99 Red Kites.mp3", "", "");
     expectYearAndDisc("Various Artists/Nineties (2005)/04 - The Smashing Pumpkins - 1979.mp3", "2005", "");
     expectYearAndDisc("+44/When Your Heart Stops Beating (2006)/02 - 155.mp3", "2006", "");
     expectYearAndDisc("1349/Hellfire (2005)/01 - Hellfire.mp3", "2005", "");
