@@ -23,7 +23,7 @@ mark) and became sure (an item lost its mark), with counts.  A file one build li
 other does not is "unlisted" on that side; a right file no longer listed, or given a wrong value
 with a doubt mark ("right->marked"), counts as made wrong.
 The real-looking libraries lie in a folder named "Music", which is added whole; real-all holds
-them all, each case in a folder of its own.  --out writes
+them all, each case in a folder of its own, and real-all-library the same in a folder named "Library".  --out writes
 every changed line and those three lists to DIR as tab-separated files.  Exits 1 where a right file became wrong."""
 
 import argparse
@@ -76,7 +76,7 @@ NAMING_STYLES = ['nodash', 'nodashword', 'dotted', 'thetitle', 'parent', 'albumo
                  'artisttitle']
 REAL_CASES = ['plain', 'version', 'titleonly', 'digits', 'shared', 'artistalbum', 'various', 'mixes', 'flat',
               'threepieces', 'soundtracks', 'stores', 'hyphenfolders', 'albumnames', 'numbers', 'tagtitles', 'guesses',
-              'bytes']
+              'numbernames', 'bytes']
 ONLINE_WAYS = ('add-musicbrainz', 'add-cddb')
 # The ways that add part of a collection: (way, the folders it adds one by one).
 PART_WAYS = ['add-tops', 'add-albums', 'add-artist']
@@ -189,7 +189,7 @@ def generated(root, name):
         import genhardcases
         for path, _, artist, album, title, _ in genhardcases.generate(root):
             truth[os.path.relpath(path, root)] = (artist, album or None, title, 0)
-    elif name == 'real-all':
+    elif name in ('real-all', 'real-all-library'):
         # Every real-looking case in one library, each in a folder of its own between the
         # added folder and the artists' (as "Music/CDs/Artist/Album/").
         import genrealalbums
@@ -622,7 +622,7 @@ def main(argv):
 
     all_layouts = layouts(rels)
     collections = ['gen-1', 'gen-2', 'hard'] + list(all_layouts.keys()) + ['real-' + c for c in REAL_CASES] + \
-        ['real-all']
+        ['real-all', 'real-all-library']
     if args.only:
         unknown = set(args.only) - set(collections)
         if unknown:
@@ -643,7 +643,9 @@ def main(argv):
             if name.startswith('real-'):
                 # The real-looking libraries lie in the folder users add: the library's own
                 # folder, whose name (a container's) gives no value, holds its top folders.
-                root = os.path.join(root, 'Music')
+                # real-all-library lies in a folder of another name ("Library"), which is
+                # added whole too.
+                root = os.path.join(root, 'Library' if name == 'real-all-library' else 'Music')
             os.makedirs(root)
             if name in all_layouts:
                 truths[name] = all_layouts[name]

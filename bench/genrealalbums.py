@@ -57,6 +57,14 @@ Cases:
               11 - 19-2000.mp3"), store names with the number stuck to the artist ("01 Harrow &
               Vane - Undertow - Original Mix.mp3") or no number ("Northbound Ghosts - Wildfire -
               Extended Mix.mp3"), and Unplugged albums.
+  numbernames numbers in names, tags and album folders: "Prince - 1999.mp3", "Feist -
+              1-2-3-4.mp3", "50 Cent - In da Club.mp3", "311 - Amber.mp3" in a flat folder;
+              "03 - U2 - 40.mp3", "02 - 311 - Amber.mp3" in a compilation; album folders
+              "19", "25", "21", "1989", "1962-1966", "1982 - 1999", "2-Tone Summer", "3 Feet
+              High and Rising", "10,000 Days", "1-800-Nowhere" under their artist; "2Pac/",
+              "1349/", "1990s/Blur/"; "Disc 1 - Name/" and bare "1/", "2/" disc folders;
+              "101 - Intro.mp3" disc-track names; tags whose artist is "311" or "1349", and a
+              title "02" that is the tag's own track.
   bytes       names in Windows-1251 and Windows-1252 bytes, not UTF-8: "Кино - Группа
               крови.mp3", "Café Tacvba - Eres.mp3", an artist's folder and its album, and
               a library whose folder between the added folder and the artists' holds a
@@ -699,6 +707,57 @@ def guesses(c):
         c.add("Incoming/%s - %s - %s.mp3" % (artist, title, piece), artist, None, "%s (%s)" % (title, piece))
 
 
+def numbernames(c):
+    for artist, title in [("Prince", "1999"), ("Feist", "1-2-3-4"), ("Van Halen", "1984"), ("Rush", "2112"),
+                          ("Bellwether", "8-Bit Summer"), ("50 Cent", "In da Club"), ("10cc", "Dreadlock Holiday"),
+                          ("3 Doors Down", "Kryptonite"), ("311", "Amber"), ("Blur", "Song 2"), ("Pulp", "Disco 2000")]:
+        c.add("Downloads/%s - %s.mp3" % (artist, title), artist, None, title)
+    c.add("Downloads/Oren Tally - 24-7 (Original Mix).mp3", "Oren Tally", None, ("24-7 (Original Mix)", "24-7"))
+    for n, artist, title in [(1, "Blur", "Song 2"), (2, "311", "Amber"), (3, "U2", "40"),
+                             (4, "The Smashing Pumpkins", "1979"), (5, "3 Doors Down", "Kryptonite"),
+                             (6, "Sum 41", "Fat Lip"), (7, "Pulp", "Disco 2000"), (10, "50 Cent", "In da Club")]:
+        c.add("Various Artists/Nineties (2005)/%02d - %s - %s.mp3" % (n, artist, title), artist, "Nineties", title, n)
+    c.album("+44/When Your Heart Stops Beating (2006)", "+44", "When Your Heart Stops Beating",
+            ["Lycanthrope", "155", "Make You Smile"])
+    for top in ("", "Hip-Hop/"):
+        c.album(top + "2Pac/All Eyez on Me (1996)", "2Pac", "All Eyez on Me",
+                ["Ambitionz Az a Ridah", "All About U", "Skandalouz"])
+    c.album("Pop/10cc/Greatest Hits (1979)", "10cc", "Greatest Hits",
+            ["The Things We Do for Love", "Good Morning Judge", "Art for Art's Sake"])
+    for artist, folder, titles in [
+            ("Marrow Lane", "19", ["Kaleidoscope", "Paper Lanterns", "Night Bus"]),
+            ("Marrow Lane", "2-Tone Summer", ["Skank Parade", "Rude Weather", "Checkerboard"]),
+            ("Adele", "25", ["Hello", "Send My Love", "I Miss You"]),
+            ("Adele", "21", ["Rolling in the Deep", "Rumour Has It", "Turning Tables"]),
+            ("Plainsong Ferry", "3 Feet High and Rising", ["Intro Dance", "Say No Go", "Eye Know"]),
+            ("Tool Fictional", "10,000 Days", ["Vicarious", "Jambi", "Wings"]),
+            ("Nine Lives Club", "1-800-Nowhere", ["Dial Tone", "Switchboard", "Long Distance"]),
+            ("Taylor Swift", "1989", ["Welcome to New York", "Blank Space", "Style"]),
+            ("The Beatles", "1962-1966", ["Love Me Do", "Please Please Me", "From Me to You", "She Loves You"]),
+            ("1349", "Hellfire (2005)", ["Hellfire", "Nathicana", "Sculptor of Flesh"])]:
+        album = folder[:-7] if folder.endswith(")") else folder
+        c.album("%s/%s" % (artist, folder), artist, album, titles)
+    c.album("Prince/1982 - 1999", "Prince", "1999", ["1999", "Little Red Corvette", "Delirious"])
+    c.album("1990s/Blur/Parklife", "Blur", "Parklife", ["Girls & Boys", "Tracy Jacks", "End of a Century"])
+    for d, titles in [(1, ["Mellon Collie and the Infinite Sadness", "Tonight, Tonight", "Jellybelly"]),
+                      (2, ["Where Boys Fear to Tread", "Bodies", "Thirty-Three"])]:
+        c.album("The Smashing Pumpkins/Mellon Collie (1995)/Disc %d - %s" % (d, ["Dawn to Dusk", "Twilight to Starlight"][d - 1]),
+                "The Smashing Pumpkins", ("Mellon Collie", "Mellon Collie (1995)"), titles)
+        c.album("Copper Fox/Field Notes (2012)/%d" % d, "Copper Fox", "Field Notes", ["Opening %d" % d, "Closing %d" % d])
+    for n, title in [(101, "Intro"), (102, "GhettoMusick"), (201, "Happy Valentine"), (202, "Bowtie")]:
+        c.add("Outkast/Speakerboxxx (2003)/%d - %s.mp3" % (n, title), "Outkast", "Speakerboxxx", title, n % 100)
+    # Tags that hold numbers.
+    c.add("Compilations/Summer Drive (2014)/03 - 311 - Down.mp3", "311", "Summer Drive", "Down", 3,
+          tag_artist="311", tag_title="Down", tag_track="3")
+    c.add("Compilations/Summer Drive (2014)/04 - Blur - Parklife.mp3", "Blur", "Summer Drive", "Parklife", 4)
+    c.add("Compilations/Summer Drive (2014)/05 - Pulp - Disco 2000.mp3", "Pulp", "Summer Drive", "Disco 2000", 5)
+    for n, title in [(1, "Down"), (2, "Inner Light Spectrum")]:
+        c.add("Rock/Transistor/%02d - %s.mp3" % (n, title), "311", "Transistor", title, n,
+              tag_artist="311", tag_title=title, tag_track=str(n))
+    c.add("Coldplay/Parachutes/02 - Shiver.mp3", "Coldplay", "Parachutes", "Shiver", 2, tag_title="02", tag_track="2")
+    c.add("Coldplay/Parachutes/03 - Spies.mp3", "Coldplay", "Parachutes", "Spies", 3)
+
+
 KINO = ("Кино", "Группа крови",
         ["Группа крови", "Закрой за мной дверь", "Война", "Спокойная ночь", "Мама, мы все сошли с ума"])
 
@@ -725,7 +784,8 @@ def bytes_names(c):
 CASES = {"plain": plain, "version": version, "titleonly": titleonly, "digits": digits, "shared": shared,
          "artistalbum": artistalbum, "various": various, "mixes": mixes, "flat": flat, "threepieces": threepieces,
          "soundtracks": soundtracks, "stores": stores, "hyphenfolders": hyphenfolders, "albumnames": albumnames,
-         "numbers": numbers, "tagtitles": tagtitles, "guesses": guesses, "bytes": bytes_names}
+         "numbers": numbers, "tagtitles": tagtitles, "guesses": guesses, "numbernames": numbernames,
+         "bytes": bytes_names}
 
 
 def generate_case(root, case, seed=42):

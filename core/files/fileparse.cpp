@@ -187,6 +187,7 @@ void clsMP3File::ParseFileName()
     // After the cut's marks: a shared run marks its artist alone.
     MarkUnconfirmedSharedArtist();
     MarkUnconfirmedHyphenArtist();
+    MarkUnconfirmedNumberPiece();
     TrackFromTitle();
     YearFromAlbum();
 }
@@ -245,6 +246,29 @@ void clsMP3File::MarkUnconfirmedHyphenArtist()
         const int piece = FindSubsetForItem(item);
         if (piece >= 0 && isNamePiece(Subsets[piece]))
             Subsets[piece].ShapeDoubt = true;
+    }
+}
+
+// A piece of the name that is or begins with a number no shape makes a track ("311 - Amber",
+// "50 Cent - In da Club") may as well be a track before a title: the artist or title read from
+// it is doubtful unless the tag or the database names it (or, for the artist, the folders).
+// So are the track and the title of "99 Red Kites" cut at its number, unless the tag holds them.
+void clsMP3File::MarkUnconfirmedNumberPiece()
+{
+    for (const int item : {int(TagItem::Artist), int(TagItem::Title), int(TagItem::Track)}) {
+        const int k = FindSubsetForItem(item);
+        if (k < 0 || !isNamePiece(Subsets[k]) || !Subsets[k].NumberDoubt)
+            continue;
+        const QString text = numeric::trimBlanks(Subsets[k].Text);
+        if (item == TagItem::Artist && artistConfirmed(text))
+            continue;
+        const QString tagValue = numeric::trimBlanks(BestTagValue(item));
+        if (item == TagItem::Title && !tagValue.isEmpty() && IsSameName(text, tagValue))
+            continue;
+        if (item == TagItem::Track && !tagValue.isEmpty())
+            continue;
+        WhyFlags[size_t(item)] |= 4;
+        Subsets[k].ShapeDoubt = true;
     }
 }
 
@@ -572,8 +596,10 @@ void clsMP3File::AssignByPosition()
     }
 
     if (!anyWithRole(Subsets, isNamePiece, TagItem::Artist)) {
+        // A number is an artist only where the name's shape says so ("311 - Amber"): the
+        // "2000" of "12 - Gorillaz-19-2000" is none.
         const int k = FindFreePiece(0, last, 1, 1, ContextArtist);
-        if (k >= 0)
+        if (k >= 0 && Subsets[k].ArtistClass != TextClassNumber)
             Subsets[k].Role = TagItem::Artist;
     }
 

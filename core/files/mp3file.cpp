@@ -323,8 +323,10 @@ void clsMP3File::ReadTag(int i, const ByteSource &file)
     }
     if (!HasTag[size_t(i)])
         return;
-    const int a = ClassifyText(tag.Artist, ContextArtist);
-    const int t = ClassifyTagTitle(tag.Title);
+    const int a = ClassifyTagArtist(tag.Artist);
+    int t = ClassifyTagTitle(tag.Title);
+    if (t == TextClassNumber && titleIsTrackNumber(tag))
+        t = TextClassJunk;
     TagValid[size_t(i)] = a != TextClassNumber && a != TextClassEmpty && t != TextClassEmpty;
     if (t == TextClassJunk)
         TitleTrack[size_t(i)] = ExtractTrackNumber(tag.Title);

@@ -131,6 +131,7 @@ protected:
     int NthFreeTitlePiece(int k) const;
     void MarkUnconfirmedSharedArtist();
     void MarkUnconfirmedHyphenArtist();
+    void MarkUnconfirmedNumberPiece();
     bool artistConfirmed(const QString &artist) const;
     void TrackFromTitle();
     void YearFromAlbum();
@@ -166,6 +167,12 @@ protected:
 // IsJunkText for a tag value of an item; an ID3v2 track "n/m" (number in set) is judged by
 // its number, which the merge keeps.
 bool isJunkTagValue(const QString &value, int item);
+// ClassifyText of a tag's artist (artist context), where a number ("311", "1349", "+44") is a
+// band's name, text.
+int ClassifyTagArtist(const QString &artist);
+// A tag's title is its own track number ("02" with TRCK 2): the number a ripper wrote for want
+// of a title, junk that gives way to the name.
+bool titleIsTrackNumber(const TagRecord &record);
 
 // The record FormatTag makes of a result tag: what a file given these values keeps as its
 // formatted tag.  A window that shows values before it gives them shows them through this.

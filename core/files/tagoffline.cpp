@@ -5,6 +5,8 @@
 #include "core/names/textnorm.h"
 #include "platform/numeric.h"
 
+#include <algorithm>
+
 namespace {
 
 // ClassifyText of what isJunkTagValue judges.
@@ -13,6 +15,8 @@ int judgedClass(const QString &value, int item)
     // An empty text is Empty in every context.
     if (value.isEmpty())
         return TextClassEmpty;
+    if (item == TagItem::Artist)
+        return ClassifyTagArtist(value);
     if (item == TagItem::Track) {
         const qsizetype slash = value.indexOf(u'/');
         if (slash > 0 && numeric::isNumeric(QStringView(value).left(slash)))
@@ -31,6 +35,29 @@ bool isJunkClass(int c, int context)
 
 } // namespace
 
+int ClassifyTagArtist(const QString &artist)
+{
+    // "311", "1349", "+44": a band's name, not a number a name's shape reads.
+    QStringView t = QStringView(artist).trimmed();
+    if (t.startsWith(u'+'))
+        t = t.mid(1);
+    const bool number = (t.size() >= 2 || (!t.isEmpty() && t.size() < QStringView(artist).trimmed().size()))
+        && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return number ? TextClassText : ClassifyText(artist, ContextArtist);
+}
+
+bool titleIsTrackNumber(const TagRecord &record)
+{
+    const QString title = numeric::trimBlanks(GetRecordItem(record, TagItem::Title));
+    const QString track = numeric::trimBlanks(ExtractTrackNumber(GetRecordItem(record, TagItem::Track)));
+    if (title.isEmpty() || track.isEmpty() || title.size() > 3 || track.size() > 3)
+        return false;
+    if (!std::all_of(title.begin(), title.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+        || !std::all_of(track.begin(), track.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    return title.toInt() == track.toInt();
+}
+
 bool isJunkTagValue(const QString &value, int item)
 {
     return isJunkClass(judgedClass(value, item), item);
@@ -43,7 +70,10 @@ int clsMP3File::tagValueClass(int i, int item) const
     qint8 *kept = m_keepTagValueClasses ? &m_tagValueClass[size_t(i * TagItem::Count + item)] : nullptr;
     if (kept && *kept >= 0)
         return *kept;
-    const int c = judgedClass(GetRecordItem(i == 0 ? ID3v2Tag : ID3v1Tag, item), item);
+    const TagRecord &record = i == 0 ? ID3v2Tag : ID3v1Tag;
+    int c = judgedClass(GetRecordItem(record, item), item);
+    if (item == TagItem::Title && c == TextClassNumber && titleIsTrackNumber(record))
+        c = TextClassJunk;
     if (kept)
         *kept = qint8(c);
     return c;
@@ -73,7 +103,10 @@ int clsMP3File::FindSubsetForItem(int item) const
         // The album folder names the album better than a piece of the file name does.
         if (item == TagItem::Album)
             return IsJunkText(folderText, ContextAlbum) ? fromName : fromFolder;
-        if (IsJunkText(Subsets[fromName].Text, item) && !IsJunkText(folderText, item))
+        // A number where the name's artist stands ("311 - Amber") is that artist.
+        const bool nameJunk = IsJunkText(Subsets[fromName].Text, item)
+            && !(item == TagItem::Artist && Subsets[fromName].ArtistClass == TextClassText);
+        if (nameJunk && !IsJunkText(folderText, item))
             return fromFolder;
         return fromName;
     }
@@ -115,8 +148,10 @@ void clsMP3File::TagOffline()
                 source = Subsets[piece].Source == 1 ? 4 : 8;
                 // An album folder taken by position under a junk artist folder: a junk
                 // name there is no album at all.
+                // Digits joined by hyphens ("1962-1966") are a number, the album's name.
                 if (source == 8 && i == TagItem::Album && (WhyFlags[1] & 4)
-                    && ClassifyText(Subsets[piece].Text, ContextAlbum) == TextClassJunk) {
+                    && ClassifyText(Subsets[piece].Text, ContextAlbum) == TextClassJunk
+                    && ClassifyTagTitle(Subsets[piece].Text) != TextClassNumber) {
                     WhyFlags[1] &= ~4;
                     piece = -1;
                 }

@@ -6,42 +6,117 @@
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
 #include "core/tags/genre.h"
+#include "platform/asciichars.h"
 #include "platform/numeric.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
+namespace {
+
+// The folders named by a bare number that are discs of the album above them, as folder keys,
+// and a count of the changes to that set, which the last answer of albumFoldersOf is kept for.
+QSet<QString> &bareDiscFolders()
+{
+    static QSet<QString> folders;
+    return folders;
+}
+int bareDiscFoldersChanges = 0;
+
+bool isBareNumber(QStringView name)
+{
+    return !name.isEmpty() && name.size() <= 3 && ascii::isDigits(name);
+}
+
+// Whether the folder name says it holds one disc of an album: "CD", "CD 2", "cd2", "Disc 2",
+// "Disk 2", "Disc 2 - Dawn to Dusk", or a bare number among bare-number siblings
+// (setBareDiscFolders).  The disc's number in `disc`, "" where the name gives none.
+bool isDiscFolder(const QString &name, const QString &folderPath, QString &disc)
+{
+    disc.clear();
+    if (isBareNumber(numeric::trimBlanks(name))) {
+        if (!bareDiscFolders().contains(folderPath))
+            return false;
+        disc = ExtractTrackNumber(numeric::trimBlanks(name));
+        return true;
+    }
+    static const QRegularExpression titled(QStringLiteral("^\\s*(?:cd|dis[ck])\\s*(\\d{1,3})\\s+-\\s+\\S"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = titled.match(name); m.hasMatch()) {
+        disc = ExtractTrackNumber(m.captured(1));
+        return true;
+    }
+    // The simple form drops Cyrillic, Greek or CJK letters, so "Кино (1988)" would look like a
+    // bare number: a name with such letters is an album folder.
+    if (HasDroppedLetters(name))
+        return false;
+    QString f = SimplifyText(name, false);
+    if (f.startsWith(QLatin1String("disc")) || f.startsWith(QLatin1String("disk")))
+        f.remove(0, 4);
+    else if (f.startsWith(QLatin1String("cd")))
+        f.remove(0, 2);
+    else
+        return false;
+    if (f.isEmpty())
+        return true;
+    if (!numeric::isNumeric(f))
+        return false;
+    disc = ExtractTrackNumber(f);
+    return true;
+}
+
+} // namespace
+
+void setBareDiscFolders(const QSet<QString> &folderKeys)
+{
+    bareDiscFolders() = folderKeys;
+    ++bareDiscFoldersChanges;
+}
+
+bool areDiscFolderNames(const QStringList &names)
+{
+    if (names.size() < 2)
+        return false;
+    QList<int> numbers;
+    for (const QString &n : names) {
+        const QString t = numeric::trimBlanks(n);
+        if (!isBareNumber(t))
+            return false;
+        numbers << t.toInt();
+    }
+    std::sort(numbers.begin(), numbers.end());
+    if (numbers.first() > 1)
+        return false;
+    for (qsizetype k = 1; k < numbers.size(); ++k) {
+        if (numbers[k] != numbers[k - 1] + 1)
+            return false;
+    }
+    return true;
+}
+
 const AlbumFolders &albumFoldersOf(const QString &folderPath)
 {
     // The files come folder by folder and the names depend on the path alone.
     thread_local QString lastPath;
     thread_local bool known = false;
+    thread_local int lastChanges = -1;
     thread_local AlbumFolders last;
-    if (known && lastPath == folderPath)
+    if (known && lastPath == folderPath && lastChanges == bareDiscFoldersChanges)
         return last;
 
-    // "CD 2", "cd2", "Disc 2" or "02" as the folder holding the file: a disc of the album
-    // above it.  The simple form drops Cyrillic, Greek or CJK letters, so "Кино (1988)" would
-    // look like a bare number: a name with such letters is an album folder.
+    // A disc folder holding the file: a disc of the album above it.
     const QString name = GetNthParentFolder(folderPath, 1);
-    const bool foreignLetters = HasDroppedLetters(name);
-    QString f = SimplifyText(name, false);
-    if (f.startsWith(QLatin1String("disc")) || f.startsWith(QLatin1String("disk")))
-        f.remove(0, 4);
-    f.remove(QLatin1String("cd"));
     int upper = 2;
     int album = 1;
     QString disc;
-    const bool numeric = numeric::isNumeric(f);
-    if (!foreignLetters && (f.isEmpty() || numeric)) {
+    if (isDiscFolder(name, folderPath, disc)) {
         upper = 3;
         album = 2;
-        if (numeric)
-            disc = ExtractTrackNumber(f);
     }
     known = true;
     lastPath = folderPath;
+    lastChanges = bareDiscFoldersChanges;
     last.Upper = GetNthParentFolder(folderPath, upper);
     last.Album = GetNthParentFolder(folderPath, album);
     last.Disc = disc;
@@ -109,11 +184,12 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
     // The disc number is a piece of the album level, after the album folder's own pieces (as
     // if written "Album-2"); a second disc number there takes no role.
     if (!disc.isEmpty()) {
-        for (PathSubset d : SplitIntoSubsets(disc, 2)) {
-            if (d.Role == RoleCD && HasSubsetRole(pieces.Album, 2 | 4, RoleCD))
-                d.Role = RoleNone;
-            pieces.Album.append(std::move(d));
-        }
+        PathSubset d;
+        d.Text = disc;
+        d.Source = 2;
+        d.ArtistClass = d.AlbumClass = d.TitleClass = TextClassNumber;
+        d.Role = HasSubsetRole(pieces.Album, 2 | 4, RoleCD) ? RoleNone : RoleCD;
+        pieces.Album.append(std::move(d));
     }
 
     // Above a folder that is the album alone, the folder is the artist ("Sleater-Kinney").
@@ -182,6 +258,13 @@ bool isContainerName(const QString &name)
     return any;
 }
 
+bool isPeriodName(const QString &name)
+{
+    static const QRegularExpression period(
+        QStringLiteral("^\\s*'?(\\d{4}|\\d{2}s|\\d{4}s|\\d{4}\\s*-\\s*\\d{4})\\s*$"));
+    return period.match(name).hasMatch();
+}
+
 namespace {
 
 bool isVariousArtistsName(const QString &name)
@@ -239,18 +322,28 @@ bool addedFolderNamesArtist(const QString &addedPath, const AddedFolders &added,
     return !added.MixHolders.contains(addedPath) && !(namesCarryArtists && added.ArtistHolders.contains(addedPath));
 }
 
+// A container name in a place: a name of years, decades or spans alone gathers only where the
+// folder holds artist folders, mixes or the songs of several artists ("1990s/Blur/"); elsewhere
+// it is a band's or an album's name ("1349/Hellfire (2005)/", "Taylor Swift/1989/").
+bool isContainerHere(const QString &name, bool gathersArtists)
+{
+    return isContainerName(name) && (gathersArtists || !isPeriodName(name));
+}
+
 } // namespace
 
 QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bool namesCarryArtists)
 {
     const AlbumFolders &folders = albumFoldersOf(folderPath);
     const QString upper = numeric::trimBlanks(folders.Upper);
-    if (upper.isEmpty() || upper == u"/" || isContainerName(upper) || isContainerName(folders.Album))
-        return QString();
     const QString upperPath = folderPathAt(folderPath, folders.UpperLevel);
+    const bool gathersArtists = namesCarryArtists || added.ArtistHolders.contains(upperPath);
+    if (upper.isEmpty() || upper == u"/" || isContainerHere(upper, gathersArtists)
+        || isContainerHere(folders.Album, namesCarryArtists))
+        return QString();
     // "Rock/Foals/Holy Fire/" and "Pop/Singles 2019/01 - Lizzo-Juice": the genre gathers
     // artists; "Music/Primus/Frizzle Fry/" keeps its band.
-    if (GenreIndex(upper) != GenreNone && (namesCarryArtists || added.ArtistHolders.contains(upperPath)))
+    if (GenreIndex(upper) != GenreNone && gathersArtists)
         return QString();
     const QString addedFolder = added.addedFolderOf(folderPath);
     if (!addedFolder.isEmpty()) {

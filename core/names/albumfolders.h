@@ -18,8 +18,18 @@ struct AlbumFolders
     int UpperLevel = 2; // how many levels up from the file the upper folder is
 };
 
-// For the folder of a file as the file object keeps it (through ReplaceChars flag 1).
+// For the folder of a file as the file object keeps it (through ReplaceChars flag 1).  The
+// folder holding the file is a disc of the album above it where it is named "CD", "CD 2",
+// "CD2", "Disc 2", "Disk 2" or "Disc 2 - Name", or is a bare number that setBareDiscFolders
+// named.
 const AlbumFolders &albumFoldersOf(const QString &folderPath);
+// The folders (as keys) named by a bare number whose sibling folders are bare numbers
+// (areDiscFolderNames): discs, as "1/" and "2/" of "White Album (1968)/".  Any other bare
+// number is an album ("Adele/21/").  None until told.
+void setBareDiscFolders(const QSet<QString> &folderKeys);
+// The names of the folders of one parent are bare numbers only, at least two, that run in
+// sequence from 0 or 1 ("1", "2"; "01", "02", "03").
+bool areDiscFolderNames(const QStringList &names);
 
 // The pieces of the upper folder (source 4) and of the album folder (source 2, with the disc
 // number last), as the name analysis appends them after the file name's pieces.
@@ -93,6 +103,9 @@ QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bo
 // "Singles", "Playlist(s)", "Hits", "Charts", "Top", "Best", "Misc", "Unsorted", "New", of years,
 // decades and spans ("2019", "80s", "1990s", "2010-2019").
 bool isContainerName(const QString &name);
+// A name made of a year, a decade or a span alone ("1349", "1990s", "'80s", "2010-2019"): a
+// container only where the folder gathers artists (foldersArtistOf).
+bool isPeriodName(const QString &name);
 // The album folder or a folder above it is named "Various", "Various Artists", "VA" or
 // "Compilations".
 bool inVariousArtistsFolder(const QString &folderPath);

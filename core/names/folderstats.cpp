@@ -12,6 +12,10 @@
 
 #include <QVarLengthArray>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -377,6 +381,7 @@ void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QSt
 void ResetFolderStats()
 {
     table() = Table();
+    setBareDiscFolders({});
 }
 
 QString FolderStatsKey(const QString &folder)
@@ -430,10 +435,63 @@ QSet<QString> mixHolders(const QHash<QString, QStringList> &folderNames)
     return holders;
 }
 
+// The names of the folders inside a folder on disk; none where it cannot be read.
+QStringList subfolderNames(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = ::opendir(pathnames::encodePath(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArrayView raw(e->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            isDir = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir)
+            names << pathnames::decodePath(raw);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The keys of the folders of the paths named by a bare number whose sibling folders on disk
+// are bare numbers in sequence ("White Album (1968)/1/" beside "2/"): discs.  The disk is
+// asked, not the paths, so that one disc added alone is still one.
+QSet<QString> bareDiscFolderKeys(const QStringList &paths)
+{
+    QSet<QString> keys;
+    QSet<QString> parentsSeen;
+    QString lastFolder;
+    for (const QString &path : paths) {
+        const QString folder = GetFolderOfPath(path);
+        if (folder == lastFolder)
+            continue;
+        lastFolder = folder;
+        const QString name = GetNthParentFolder(folder, 1);
+        if (name.isEmpty() || name.size() > 3 || !ascii::isDigits(name))
+            continue;
+        const QString parent = folder.left(folder.size() - name.size() - 1);
+        if (parent.isEmpty() || parentsSeen.contains(parent))
+            continue;
+        parentsSeen.insert(parent);
+        const QStringList siblings = subfolderNames(parent);
+        if (!areDiscFolderNames(siblings))
+            continue;
+        for (const QString &sibling : siblings)
+            keys.insert(FolderStatsKey(parent + sibling + u'/'));
+    }
+    return keys;
+}
+
 } // namespace
 
 void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
 {
+    setBareDiscFolders(bareDiscFolderKeys(paths));
     AddedFolders &added = table().added;
     added = AddedFolders();
     for (const QString &chosen : chosenFolders) {
@@ -632,6 +690,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     entry.Surroundings.UnnumberedNames = namesAreUnnumbered(entry.Names);
     entry.Surroundings.VersionNames = namesEndInVersions(entry.CleanNames);
     entry.Surroundings.SharedMiddles = sharedNameMiddles(entry.CleanNames);
+    entry.Surroundings.NumbersInSequence = namesOpenWithNumbersInSequence(entry.Names);
     entry.Surroundings.AloneInFolder = entry.FileCount == 1;
     entry.Surroundings.FoldersArtist = foldersArtist;
     entry.Surroundings.VariousArtistsFolder = inVariousArtistsFolder(key);
@@ -736,6 +795,7 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         surroundings.UnnumberedNames = counted->Surroundings.UnnumberedNames;
         surroundings.VersionNames = counted->Surroundings.VersionNames;
         surroundings.SharedMiddles = counted->Surroundings.SharedMiddles;
+        surroundings.NumbersInSequence = counted->Surroundings.NumbersInSequence;
         surroundings.AloneInFolder = counted->Surroundings.AloneInFolder;
     }
     surroundings.FoldersArtist = foldersArtist;

@@ -44,12 +44,6 @@ PathSubset numberSubset(const QString &text, int source, int role)
     return s;
 }
 
-// "19" & a two-digit year, "00" being 2000.
-QString twoDigitYear(const QString &text)
-{
-    return text == u"00" ? QStringLiteral("2000") : QStringLiteral("19") + text;
-}
-
 bool hasRole(const QList<PathSubset> &list, int sourceMask, int role)
 {
     return HasSubsetRole(list, sourceMask, role);
@@ -958,6 +952,31 @@ bool namesAreUnnumbered(const QStringList &names)
     return numbered <= 1;
 }
 
+bool namesOpenWithNumbersInSequence(const QStringList &names)
+{
+    QSet<int> numbers;
+    qsizetype numbered = 0;
+    for (const QString &n : names) {
+        qsizetype k = 0;
+        while (k < n.size() && (n[k] == u' ' || isBracketOpen(n[k])))
+            ++k;
+        int value = 0;
+        qsizetype digits = 0;
+        for (; k < n.size() && ascii::isDigit(n[k]) && digits < 5; ++k, ++digits)
+            value = value * 10 + (n[k].unicode() - u'0');
+        if (digits == 0 || digits > 4)
+            continue;
+        ++numbered;
+        numbers.insert(value);
+    }
+    if (numbered < 2 || numbered * 2 <= names.size())
+        return false;
+    const auto neighboured = std::count_if(numbers.cbegin(), numbers.cend(), [&numbers](int v) {
+        return numbers.contains(v - 1) || numbers.contains(v + 1);
+    });
+    return neighboured * 2 >= numbers.size();
+}
+
 ArtistHyphens artistHyphensOf(const QString &name)
 {
     ArtistHyphens result;
@@ -1133,6 +1152,7 @@ public:
         m_artistHyphen = chooseArtistHyphen();
         cutAtDashes();
         finishPiece(m_name.size());
+        folderNumberRoles();
         markDoubtfulCut();
         markShapeDoubt();
         if (m_result.isEmpty()) {
@@ -1357,6 +1377,8 @@ private:
                 continue;
             const QStringView piece = QStringView(m_name).mid(m_pieceStart, k - m_pieceStart);
             if (k != m_artistHyphen) {
+                if (numberJoinedAt(k, piece))
+                    continue;
                 // A folder's hyphen after an artist the database knows still cuts ("Queen-Live").
                 if (joinsWords(k) && !endsGivenPiece(piece) && (m_source == 1 || !pieceCuts(piece)))
                     continue;
@@ -1387,6 +1409,24 @@ private:
     bool afterTrackPiece() const
     {
         return !m_result.isEmpty() && m_result.last().Role == RoleTrack && m_firstSeen;
+    }
+
+    // The hyphen inside a word at k joins a number to the words of its piece: in a file name
+    // after a piece of words, a number without a leading zero ("Feist - 1-2-3-4", "Oren Tally -
+    // 24-7", "Bellwether - 8-Bit Summer"); in a folder's name, two numbers ("1962-1966") or its
+    // leading number without a leading zero ("2-Tone Summer", "1-800-Nowhere").  "01-Title" and
+    // "Artist - 01-Title" still cut after the track.
+    bool numberJoinedAt(qsizetype k, QStringView piece) const
+    {
+        if (!IsWordHyphen(m_name, k))
+            return false;
+        const QStringView trimmed = blanksTrimmed(piece);
+        const bool number = !trimmed.isEmpty() && ascii::isDigits(trimmed) && trimmed.front() != u'0';
+        if (m_source == 1)
+            return m_firstSeen && number;
+        if (ascii::isDigit(m_name[k - 1]) && ascii::isDigit(m_name[k + 1]))
+            return true;
+        return m_result.isEmpty() && number;
     }
 
     // The hyphen at k has no blank on either side and a digit on one: "16-Bit", "24-7".
@@ -1425,12 +1465,16 @@ private:
             ++from;
         while (to > from && m_name[to - 1] == u' ')
             --to;
+        m_lastPiece = to >= m_name.size();
+        m_afterSpacedDash = m_pieceStart >= 2 && from > m_pieceStart && m_name[m_pieceStart - 1] == u'-'
+            && m_name[m_pieceStart - 2] == u' ';
         QString p = m_name.mid(from, to - from);
         if (p.isEmpty())
             return;
         TextVerdict v = judgeText(p, m_noiseWords);
         const int strictClass = classFor(v, ContextStrict);
         const bool afterText = m_firstSeen;
+        bool keptNumber = false;
         if (strictClass == TextClassText || strictClass == TextClassJunk) {
             if (!m_leadingDone
                 && (!m_firstSeen || p.startsWith(u'[') || p.startsWith(u'(') || p.startsWith(u'{'))) {
@@ -1439,10 +1483,22 @@ private:
                 // A known artist ("10cc") keeps its number; where splitting would change
                 // nothing the database need not be asked.
                 if ((!number.isEmpty() || rest != p) && !knownArtist(p, true) && !leadingDigitsAreTitle(p)) {
-                    p = rest;
-                    v = judgeText(p, m_noiseWords);
-                    if (!number.isEmpty()) {
-                        place(numberSubset(number, m_source, RoleNone));
+                    if (leadingNumberSplits(p, number)) {
+                        const bool bracketed = isBracketOpen(p.front());
+                        keptNumber = splitIsDoubtful(p, number);
+                        p = rest;
+                        v = judgeText(p, m_noiseWords);
+                        if (!number.isEmpty()) {
+                            m_bracketedNumber = bracketed;
+                            m_splitNumber = true;
+                            PathSubset n = numberSubset(number, m_source, RoleNone);
+                            n.NumberDoubt = keptNumber;
+                            place(std::move(n));
+                            m_bracketedNumber = m_splitNumber = false;
+                            m_leadingDone = true;
+                        }
+                    } else {
+                        keptNumber = m_source == 1;
                         m_leadingDone = true;
                     }
                 }
@@ -1464,7 +1520,46 @@ private:
         if (m_source == 1 && afterText && s.TitleClass == TextClassJunk && !v.JoinedNumbers
             && wordsTitleClass(v) == TextClassText)
             s.TitleClass = TextClassText;
+        // "Feist - 1-2-3-4", "Gorillaz - 19-2000": digits joined by hyphens, the last piece after
+        // the artist's, are the title.
+        if (m_source == 1 && afterText && m_lastPiece && m_afterSpacedDash && v.JoinedNumbers)
+            s.TitleClass = TextClassText;
+        s.NumberDoubt = keptNumber;
         place(std::move(s));
+    }
+
+    // Whether a leading number leaves the piece it begins: set apart by a bracket, written
+    // with a leading zero, or one of the folder's numbers in sequence ("1 Porch Light" beside
+    // "2 Long Table").  Elsewhere, before a further piece of the name, it is one of the artist's
+    // words ("50 Cent - In da Club", "3 Doors Down - Kryptonite", "10cc - Dreadlock Holiday"),
+    // and in a folder's name one of its words ("3 Feet High and Rising", "10,000 Days", "2Pac").
+    // A name of one piece keeps its track: "35 of a Mile" may be "3/5 of a Mile" that lost its
+    // "/", which the lookups find again from the digits taken as a track.
+    bool leadingNumberSplits(const QString &piece, const QString &number) const
+    {
+        if (number.isEmpty() || number.startsWith(u'0') || isBracketOpen(piece.front()))
+            return true;
+        if (m_source != 1)
+            return false;
+        // "5. Years", "5) Years": a mark after the number sets it apart.
+        qsizetype k = 0;
+        while (k < piece.size() && ascii::isDigit(piece[k]))
+            ++k;
+        if (k < piece.size() && piece[k] != u' ' && !piece[k].isLetter())
+            return true;
+        return m_surroundings.NumbersInSequence || m_lastPiece;
+    }
+
+    // A name of one piece whose leading number no shape makes a track ("99 Red Kites" among
+    // names that do not run in sequence): the track and the title it leaves are one reading of
+    // two.
+    bool splitIsDoubtful(const QString &piece, const QString &number) const
+    {
+        if (m_source != 1 || !m_lastPiece || number.isEmpty() || number.startsWith(u'0') || isBracketOpen(piece.front())
+            || m_surroundings.NumbersInSequence)
+            return false;
+        const qsizetype k = number.size();
+        return k < piece.size() && (piece[k] == u' ' || piece[k].isLetter());
     }
 
     // Adds a piece, a disc number ("CD 2") or a number with the role it plays by its digits
@@ -1499,47 +1594,71 @@ private:
         return true;
     }
 
-    // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.
+    // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.  A
+    // folder's numbers take theirs once the name is cut (folderNumberRoles).
     void giveNumberRole(PathSubset &s)
     {
+        if (m_source != 1)
+            return;
         const qsizetype n = s.Text.size();
         int v = 0; // the value of the first nine digits
         for (qsizetype k = 0; k < n && k < 9; ++k)
             v = v * 10 + (s.Text[k].unicode() - u'0');
-        if (m_source != 1) {
-            if (n == 1 || (n == 2 && v >= 1 && v <= 10)) {
-                if (!hasRole(m_result, 2 | 4, RoleCD))
-                    s.Role = RoleCD;
-            } else if (n == 2) {
-                s.Text = twoDigitYear(s.Text);
-                s.Role = RoleYear;
-            } else if (n == 4) {
-                s.Role = RoleYear;
-            }
+        // "[1999] Title": a year in brackets.
+        if (m_bracketedNumber && n == 4 && isFourDigitYear(s.Text, 1, m_year)) {
+            s.Role = RoleYear;
+            return;
+        }
+        const bool leading = !m_firstSeen && !hasRole(m_result, 1, RoleTrack);
+        const bool padded = s.Text.startsWith(u'0');
+        // "Prince - 1999", "U2 - 40": a whole number last after the artist's piece and a
+        // separator of blanks and a dash is the title, unless written with a leading zero
+        // ("[Intro] - 01").  "D.C.B.A.-25" keeps its number apart.
+        if (!leading && m_firstSeen && m_lastPiece && m_afterSpacedDash && !m_splitNumber && !padded) {
+            s.TitleClass = TextClassText;
+            return;
+        }
+        // A leading number of three digits or more is a disc and track, or a track, where it has
+        // a leading zero or runs in sequence with the folder's other names; elsewhere it is an
+        // artist's name ("311 - Amber"), as doubtful as the reading it gives up.
+        if (leading && n >= 3 && !padded && !m_splitNumber && !m_surroundings.NumbersInSequence) {
+            s.NumberDoubt = true;
+            // Before a further piece it stands where the artist does, unless the folders give one.
+            if (!m_lastPiece && numeric::trimBlanks(m_surroundings.FoldersArtist).isEmpty())
+                s.ArtistClass = TextClassText;
             return;
         }
         bool track = false;
         if (n == 1) {
             track = true;
         } else if (n == 2) {
-            if (v < 1 || v > 60) {
-                s.Text = twoDigitYear(s.Text);
-                s.Role = RoleYear;
-            } else {
-                track = true;
-            }
-        } else if (n == 3 || (n == 4 && s.Text.startsWith(u'0'))) {
+            track = v >= 1;
+        } else if (leading && (n == 3 || (n == 4 && s.Text.startsWith(u'0')))) {
             const qsizetype cdDigits = n - 2;
             m_result.append(numberSubset(s.Text.left(cdDigits), 1, RoleCD));
             s.Text = s.Text.right(2);
             track = true;
-        } else if (n == 4) {
-            if (isFourDigitYear(s.Text, 1, m_year))
-                s.Role = RoleYear;
         }
-        // The first number in 1..60 is the track.
+        // A number that is a whole piece of a file name is never its year.
         if (track && !hasRole(m_result, 1, RoleTrack))
             s.Role = RoleTrack;
+        // "02 - 311 - Amber": a number between the track and the title is the artist.
+        if (s.Role == RoleNone && !leading && !m_lastPiece)
+            s.ArtistClass = s.AlbumClass = TextClassText;
+    }
+
+    // A folder's numbers: the first piece of an album folder's name of several pieces is its
+    // year where it has four digits ("2001 - Gorillaz", "1982 - 1999", "[1994] Parklife").  No
+    // other number of a folder's name is a year or a disc: "Marrow Lane/19/", "Adele/21/",
+    // "Taylor Swift/1989/" are albums.
+    void folderNumberRoles()
+    {
+        if (m_source != 2 || m_result.size() < 2)
+            return;
+        PathSubset &first = m_result.first();
+        if (first.Role == RoleNone && first.ArtistClass == TextClassNumber && first.Text.size() == 4
+            && ascii::isDigits(first.Text))
+            first.Role = RoleYear;
     }
 
     // A folder's cut at a hyphen inside a word that no known artist confirms: its text pieces
@@ -1582,6 +1701,12 @@ private:
     bool m_firstSeen = false;
     qsizetype m_pieceStart = 0;
     bool m_doubtfulCut = false;
+    // The piece being finished is the name's last; the number being placed was set apart from
+    // the words of its piece, and stood in brackets.
+    bool m_lastPiece = false;
+    bool m_afterSpacedDash = false;
+    bool m_splitNumber = false;
+    bool m_bracketedNumber = false;
 };
 
 } // namespace

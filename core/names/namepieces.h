@@ -36,6 +36,10 @@ struct PathSubset
     // A piece holding a letter read for a byte that is not UTF-8 (pathnames::guessedLetters):
     // the code page the name was written in is a guess, so what is read from it is doubtful.
     bool GuessedLetters = false;
+    // A file name's piece that is or begins with a number no shape makes a track ("311" of
+    // "311 - Amber", "50 Cent" of "50 Cent - In da Club"): the artist or title read from it
+    // is doubtful unless something outside the names confirms it.
+    bool NumberDoubt = false;
 };
 
 int ClassifyText(const QString &text, int context);
@@ -99,6 +103,11 @@ struct NameSurroundings
     // piece (sharedNameMiddles): "Joy Division" of "01 - Joy Division - Digital" and "02 - Joy
     // Division - Warsaw" is an artist, and "Digital" a title.
     QStringList SharedMiddles;
+    // Most names of the folder open with numbers that run in sequence
+    // (namesOpenWithNumbersInSequence): "1 Porch Light" beside "2 Long Table" is track 1, as
+    // "101 - Intro" beside "102", "201" is disc 1, track 1.  Elsewhere a leading number without
+    // a leading zero is one of its piece's words ("50 Cent", "311 - Amber").
+    bool NumbersInSequence = false;
 
     bool operator==(const NameSurroundings &) const = default;
 };
@@ -165,6 +174,9 @@ bool isNumberedArtistTitle(const QString &name);
 bool namesAreNumberedArtistTitle(const QStringList &names);
 // At least three names, of which at most one begins with a digit.
 bool namesAreUnnumbered(const QStringList &names);
+// More than half of the names (at least two) open with a number, and at least half of those
+// numbers have a neighbour (one less or one more) among them.
+bool namesOpenWithNumbersInSequence(const QStringList &names);
 
 // This year by the local clock, as SplitIntoSubsets takes it.
 int currentLocalYear();

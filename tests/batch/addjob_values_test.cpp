@@ -1916,6 +1916,353 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobPieceRules, ::testing::Values(true, fal
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });
 
+// Numbers in names, tags and album folders: a number is a track, a disc or a year only where
+// its shape says so.  A leading number is a track with a leading zero or among names that run
+// in sequence, else one of its piece's words ("50 Cent", "311 - Amber", marked unless something
+// outside confirms it); a whole piece of a file name is never a year; an album folder's name
+// gives a year only as "YYYY - Album" or "Album (YYYY)", and a disc only as "CD 2" or
+// "Disc 2"; a bare-number folder is a disc only among bare-number siblings; a tag's number
+// artist is the artist, and a tag title that is its own track number gives way to the name.
+const char *kNumberNamesDatabase = R"(header: 20261213
+
+artist: Adele
+release: 2011 | album | 21
+  Rolling in the Deep
+  Rumour Has It
+  Turning Tables
+
+artist: Taylor Swift
+release: 2014 | album | 1989
+  Welcome to New York
+  Blank Space
+  Style
+
+artist: Prince
+release: 1982 | album | 1999
+  1999
+  Little Red Corvette
+  Delirious
+
+artist: 10cc
+release: 1978 | album | Bloody Tourists
+  Dreadlock Holiday
+)";
+
+const FileSpec kNumberNameFiles[] = {
+    // Titles that are numbers, or begin with digits joined by a hyphen.
+    {"Downloads/Prince - 1999.mp3"},
+    {"Downloads/Feist - 1-2-3-4.mp3"},
+    {"Downloads/Oren Tally - 24-7 (Original Mix).mp3"},
+    {"Downloads/Bellwether - 8-Bit Summer.mp3"},
+    {"Downloads/Rush - 2112.mp3"},
+    {"Downloads/Blur - Song 2.mp3"},
+    {"Downloads/Pulp - Disco 2000.mp3"},
+    // Artists that are or begin with numbers.
+    {"Downloads/50 Cent - In da Club.mp3"},
+    {"Downloads/10cc - Dreadlock Holiday.mp3"},
+    {"Downloads/3 Doors Down - Kryptonite.mp3"},
+    {"Downloads/311 - Amber.mp3"},
+    {"Various Artists/Nineties (2005)/02 - 311 - Amber.mp3"},
+    {"Various Artists/Nineties (2005)/03 - U2 - 40.mp3"},
+    {"Various Artists/Nineties (2005)/04 - The Smashing Pumpkins - 1979.mp3"},
+    {"Various Artists/Nineties (2005)/05 - 3 Doors Down - Kryptonite.mp3"},
+    {"Various Artists/Nineties (2005)/06 - Sum 41 - Fat Lip.mp3"},
+    {"Various Artists/Nineties (2005)/10 - 50 Cent - In da Club.mp3"},
+    {"Marrow Lane/Odd Numbers/99 Red Kites.mp3"},
+    {"Marrow Lane/Odd Numbers/Porch Light.mp3"},
+    {"Marrow Lane/Odd Numbers/Long Table.mp3"},
+    {"+44/When Your Heart Stops Beating (2006)/01 - Lycanthrope.mp3"},
+    {"+44/When Your Heart Stops Beating (2006)/02 - 155.mp3"},
+    {"2Pac/All Eyez on Me (1996)/01 - Ambitionz Az a Ridah.mp3"},
+    {"2Pac/All Eyez on Me (1996)/02 - All About U.mp3"},
+    {"Hip-Hop/2Pac/All Eyez on Me (1996)/01 - Ambitionz Az a Ridah.mp3"},
+    {"Pop/10cc/Greatest Hits (1979)/01 - The Things We Do for Love.mp3"},
+    // Tag values that are numbers.
+    {"Compilations/Summer Drive (2014)/03 - 311 - Down.mp3", {"311", "Summer Drive", "Down", "3"}},
+    {"Compilations/Summer Drive (2014)/04 - Blur - Parklife.mp3"},
+    {"Rock/Transistor/01 - Down.mp3", {"311", "", "Down", "1"}},
+    {"Rock/Transistor/02 - Inner Light Spectrum.mp3", {"311", "", "Inner Light Spectrum", "2"}},
+    {"1349/Hellfire (2005)/01 - Hellfire.mp3", {"1349", "", "Hellfire", "1"}},
+    {"1349/Hellfire (2005)/02 - Nathicana.mp3"},
+    {"Coldplay/Parachutes/02 - Shiver.mp3", {"", "", "02", "2"}},
+    {"Coldplay/Parachutes/03 - Spies.mp3"},
+    {"Lantern Row/Tagged Tracks/01 - Porch Light.mp3", {"", "", "Track 1", "1"}},
+    {"Lantern Row/Tagged Tracks/03 - Orchard.mp3", {"", "", "Track03", "3"}},
+    // Album folders whose names begin with a number, or are numbers.
+    {"Marrow Lane/19/01 - Kaleidoscope.mp3"},
+    {"Marrow Lane/19/02 - Paper Lanterns.mp3"},
+    {"Marrow Lane/2-Tone Summer/01 - Skank Parade.mp3"},
+    {"Adele/25/01 - Hello.mp3"},
+    {"Adele/21/01 - Rolling in the Deep.mp3"},
+    {"Adele/21/02 - Rumour Has It.mp3"},
+    {"Plainsong Ferry/3 Feet High and Rising/01 - Intro Dance.mp3"},
+    {"Tool Fictional/10,000 Days/01 - Vicarious.mp3"},
+    {"Nine Lives Club/1-800-Nowhere/01 - Dial Tone.mp3"},
+    {"Taylor Swift/1989/01 - Welcome to New York.mp3"},
+    {"Taylor Swift/1989/02 - Blank Space.mp3"},
+    {"Prince/1982 - 1999/01 - 1999.mp3"},
+    {"Prince/1982 - 1999/02 - Little Red Corvette.mp3"},
+    {"The Smashing Pumpkins/Mellon Collie (1995)/Disc 1 - Dawn to Dusk/02 - Tonight, Tonight.mp3"},
+    {"The Smashing Pumpkins/Mellon Collie (1995)/Disc 2 - Twilight to Starlight/01 - Bodies.mp3"},
+    // Years, decades and spans as containers only where they gather artists.
+    {"1990s/Blur/Parklife/01 - Girls & Boys.mp3"},
+    // Discs and years where the shape says so.
+    {"The Beatles/White Album (1968)/1/01 - Back in the U.S.S.R..mp3"},
+    {"The Beatles/White Album (1968)/2/01 - Birthday.mp3"},
+    {"Copper Fox/Field Notes/CD 1/01 - Opening.mp3"},
+    {"Copper Fox/Field Notes/CD2/01 - Closing.mp3"},
+    {"Copper Fox/Other Notes/Disc 2/01 - Arrival.mp3"},
+    {"Outkast/Speakerboxxx (2003)/101 - Intro.mp3"},
+    {"Outkast/Speakerboxxx (2003)/102 - GhettoMusick.mp3"},
+    {"Outkast/Speakerboxxx (2003)/201 - Happy Valentine.mp3"},
+    {"Gorillaz/2001 - Gorillaz/01 - Re-Hash.mp3"},
+    {"Arcade Fire/Funeral (2004)/01 - Tunnels.mp3"},
+    {"Harbour Kings/Tides [2015 Remaster]/01 - Harbour Lights.mp3"},
+    {"Lantern Row/Double Field/1-05 Porch Light.mp3"},
+    {"Lantern Row/Double Field/1-06 Long Table.mp3"},
+    {"Lantern Row/Double Field/2-03 Orchard.mp3"},
+    {"Lantern Row/Bare Numbers/01.mp3"},
+    {"Lantern Row/Bare Numbers/02.mp3"},
+    {"Lantern Row/Spaced Titles/01 Porch Light.mp3"},
+    {"Lantern Row/Spaced Titles/02 Long Table.mp3"},
+    {"Lantern Row/Field Songs/1 Porch Light.mp3"},
+    {"Lantern Row/Field Songs/2 Long Table.mp3"},
+    {"Lantern Row/Field Songs/3 Barn Dance.mp3"},
+};
+
+class AddJobNumberNames : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AddJobValues::SetUp();
+        if (GetParam())
+            loadDatabase(kNumberNamesDatabase);
+        else
+            UseInternalDB = false;
+    }
+
+    // The year and the disc the grid shows for the file.
+    void expectYearAndDisc(const char *path, const char *year, const char *disc)
+    {
+        const clsMP3File *f = listed(QString::fromUtf8(path));
+        ASSERT_NE(f, nullptr) << path;
+        EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::Year), QString::fromUtf8(year)) << path;
+        EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::DiscNr), QString::fromUtf8(disc)) << path;
+    }
+};
+
+TEST_P(AddJobNumberNames, ALibraryAddedWhole)
+{
+    m_scenario = QStringLiteral("Library/");
+    for (const FileSpec &s : kNumberNameFiles)
+        write(s);
+    m_scenario.clear();
+    addChosen(QStringLiteral("Library"));
+    m_scenario = QStringLiteral("Library/");
+
+    struct Row
+    {
+        Expected with, without;
+    };
+    const Row rows[] = {
+        // 1. A number that is a whole piece of a file name is its title, never its year.
+        {{"Downloads/Prince - 1999.mp3", "Prince", "", "1999", "", "0,16,0,16"},
+         {"Downloads/Prince - 1999.mp3", "Prince", "", "1999", "", "0,16,0,16"}},
+        {{"Downloads/Feist - 1-2-3-4.mp3", "Feist", "", "1-2-3-4", "", "0,16,8,16"},
+         {"Downloads/Feist - 1-2-3-4.mp3", "Feist", "", "1-2-3-4", "", "0,16,8,16"}},
+        {{"Downloads/Oren Tally - 24-7 (Original Mix).mp3", "Oren Tally", "", "24-7 (Original Mix)", "", "0,16,0,16"},
+         {"Downloads/Oren Tally - 24-7 (Original Mix).mp3", "Oren Tally", "", "24-7 (Original Mix)", "", "0,16,0,16"}},
+        {{"Downloads/Bellwether - 8-Bit Summer.mp3", "Bellwether", "", "8-Bit Summer", "", "0,16,0,16"},
+         {"Downloads/Bellwether - 8-Bit Summer.mp3", "Bellwether", "", "8-Bit Summer", "", "0,16,0,16"}},
+        {{"Downloads/Rush - 2112.mp3", "Rush", "", "2112", "", "0,16,0,16"},
+         {"Downloads/Rush - 2112.mp3", "Rush", "", "2112", "", "0,16,0,16"}},
+        {{"Various Artists/Nineties (2005)/03 - U2 - 40.mp3", "U2", "Nineties", "40", "03", "0,4,0,0"},
+         {"Various Artists/Nineties (2005)/03 - U2 - 40.mp3", "U2", "Nineties", "40", "03", "0,4,0,0"}},
+        {{"Various Artists/Nineties (2005)/04 - The Smashing Pumpkins - 1979.mp3", "The Smashing Pumpkins", "Nineties",
+          "1979", "04", "0,4,0,0"},
+         {"Various Artists/Nineties (2005)/04 - The Smashing Pumpkins - 1979.mp3", "The Smashing Pumpkins", "Nineties",
+          "1979", "04", "0,4,0,0"}},
+        {{"+44/When Your Heart Stops Beating (2006)/02 - 155.mp3", "+44", "When Your Heart Stops Beating", "155", "02",
+          "4,4,0,0"},
+         {"+44/When Your Heart Stops Beating (2006)/02 - 155.mp3", "+44", "When Your Heart Stops Beating", "155", "02",
+          "4,4,0,0"}},
+        // A name of one piece keeps its leading number apart, as a track that lost a "/" would
+        // be, and both readings stay open.
+        {{"Marrow Lane/Odd Numbers/99 Red Kites.mp3", "Marrow Lane", "Odd Numbers", "Red Kites", "99", "4,4,4,4"},
+         {"Marrow Lane/Odd Numbers/99 Red Kites.mp3", "Marrow Lane", "Odd Numbers", "Red Kites", "99", "4,4,4,4"}},
+        // 2. A leading number without a leading zero, not in sequence, is the artist's: doubtful
+        // unless the database knows the artist.
+        {{"Downloads/50 Cent - In da Club.mp3", "50 Cent", "", "In da Club", "", "4,16,0,16"},
+         {"Downloads/50 Cent - In da Club.mp3", "50 Cent", "", "In da Club", "", "4,16,0,16"}},
+        {{"Downloads/10cc - Dreadlock Holiday.mp3", "10cc", "", "Dreadlock Holiday", "", "0,16,0,16"},
+         {"Downloads/10cc - Dreadlock Holiday.mp3", "10cc", "", "Dreadlock Holiday", "", "4,16,0,16"}},
+        {{"Downloads/3 Doors Down - Kryptonite.mp3", "3 Doors Down", "", "Kryptonite", "", "4,16,0,16"},
+         {"Downloads/3 Doors Down - Kryptonite.mp3", "3 Doors Down", "", "Kryptonite", "", "4,16,0,16"}},
+        {{"Downloads/311 - Amber.mp3", "311", "", "Amber", "", "4,16,0,16"},
+         {"Downloads/311 - Amber.mp3", "311", "", "Amber", "", "4,16,0,16"}},
+        {{"Various Artists/Nineties (2005)/02 - 311 - Amber.mp3", "311", "Nineties", "Amber", "02", "0,4,0,0"},
+         {"Various Artists/Nineties (2005)/02 - 311 - Amber.mp3", "311", "Nineties", "Amber", "02", "0,4,0,0"}},
+        {{"2Pac/All Eyez on Me (1996)/02 - All About U.mp3", "2Pac", "All Eyez on Me", "All About U", "02", "4,4,0,0"},
+         {"2Pac/All Eyez on Me (1996)/02 - All About U.mp3", "2Pac", "All Eyez on Me", "All About U", "02", "4,4,0,0"}},
+        {{"Hip-Hop/2Pac/All Eyez on Me (1996)/01 - Ambitionz Az a Ridah.mp3", "2Pac", "All Eyez on Me",
+          "Ambitionz Az a Ridah", "01", "4,4,0,0"},
+         {"Hip-Hop/2Pac/All Eyez on Me (1996)/01 - Ambitionz Az a Ridah.mp3", "2Pac", "All Eyez on Me",
+          "Ambitionz Az a Ridah", "01", "4,4,0,0"}},
+        {{"Pop/10cc/Greatest Hits (1979)/01 - The Things We Do for Love.mp3", "10cc", "Greatest Hits",
+          "The Things We Do for Love", "01", "0,0,0,0"},
+         {"Pop/10cc/Greatest Hits (1979)/01 - The Things We Do for Love.mp3", "10cc", "Greatest Hits",
+          "The Things We Do for Love", "01", "4,4,0,0"}},
+        // 3. A number the tag holds is the artist; a title that is the tag's own track gives way.
+        {{"Compilations/Summer Drive (2014)/03 - 311 - Down.mp3", "311", "Summer Drive", "Down", "03", "0,0,0,0"},
+         {"Compilations/Summer Drive (2014)/03 - 311 - Down.mp3", "311", "Summer Drive", "Down", "03", "0,0,0,0"}},
+        {{"Rock/Transistor/01 - Down.mp3", "311", "Transistor", "Down", "01", "0,4,0,0"},
+         {"Rock/Transistor/01 - Down.mp3", "311", "Transistor", "Down", "01", "0,4,0,0"}},
+        {{"1349/Hellfire (2005)/01 - Hellfire.mp3", "1349", "Hellfire", "Hellfire", "01", "0,0,0,0"},
+         {"1349/Hellfire (2005)/01 - Hellfire.mp3", "1349", "Hellfire", "Hellfire", "01", "0,0,0,0"}},
+        {{"Coldplay/Parachutes/02 - Shiver.mp3", "Coldplay", "Parachutes", "Shiver", "02", "4,4,0,0"},
+         {"Coldplay/Parachutes/02 - Shiver.mp3", "Coldplay", "Parachutes", "Shiver", "02", "4,4,0,0"}},
+        {{"Lantern Row/Tagged Tracks/01 - Porch Light.mp3", "Lantern Row", "Tagged Tracks", "Porch Light", "01",
+          "4,4,0,0"},
+         {"Lantern Row/Tagged Tracks/01 - Porch Light.mp3", "Lantern Row", "Tagged Tracks", "Porch Light", "01",
+          "4,4,0,0"}},
+        {{"Lantern Row/Tagged Tracks/03 - Orchard.mp3", "Lantern Row", "Tagged Tracks", "Orchard", "03", "4,4,0,0"},
+         {"Lantern Row/Tagged Tracks/03 - Orchard.mp3", "Lantern Row", "Tagged Tracks", "Orchard", "03", "4,4,0,0"}},
+        // 4. Below the artist's folder the album folder's whole name is the album.
+        {{"Marrow Lane/19/01 - Kaleidoscope.mp3", "Marrow Lane", "19", "Kaleidoscope", "01", "4,4,0,0"},
+         {"Marrow Lane/19/01 - Kaleidoscope.mp3", "Marrow Lane", "19", "Kaleidoscope", "01", "4,4,0,0"}},
+        {{"Marrow Lane/2-Tone Summer/01 - Skank Parade.mp3", "Marrow Lane", "2-Tone Summer", "Skank Parade", "01",
+          "4,4,0,0"},
+         {"Marrow Lane/2-Tone Summer/01 - Skank Parade.mp3", "Marrow Lane", "2-Tone Summer", "Skank Parade", "01",
+          "4,4,0,0"}},
+        {{"Adele/25/01 - Hello.mp3", "Adele", "25", "Hello", "01", "0,0,0,0"},
+         {"Adele/25/01 - Hello.mp3", "Adele", "25", "Hello", "01", "4,4,0,0"}},
+        {{"Plainsong Ferry/3 Feet High and Rising/01 - Intro Dance.mp3", "Plainsong Ferry", "3 Feet High and Rising",
+          "Intro Dance", "01", "4,4,0,0"},
+         {"Plainsong Ferry/3 Feet High and Rising/01 - Intro Dance.mp3", "Plainsong Ferry", "3 Feet High and Rising",
+          "Intro Dance", "01", "4,4,0,0"}},
+        {{"Tool Fictional/10,000 Days/01 - Vicarious.mp3", "Tool Fictional", "10,000 Days", "Vicarious", "01",
+          "4,4,0,0"},
+         {"Tool Fictional/10,000 Days/01 - Vicarious.mp3", "Tool Fictional", "10,000 Days", "Vicarious", "01",
+          "4,4,0,0"}},
+        {{"Nine Lives Club/1-800-Nowhere/01 - Dial Tone.mp3", "Nine Lives Club", "1-800-Nowhere", "Dial Tone", "01",
+          "4,4,0,0"},
+         {"Nine Lives Club/1-800-Nowhere/01 - Dial Tone.mp3", "Nine Lives Club", "1-800-Nowhere", "Dial Tone", "01",
+          "4,4,0,0"}},
+        {{"Taylor Swift/1989/02 - Blank Space.mp3", "Taylor Swift", "1989", "Blank Space", "02", "0,0,0,0"},
+         {"Taylor Swift/1989/02 - Blank Space.mp3", "Taylor Swift", "1989", "Blank Space", "02", "4,4,0,0"}},
+        {{"The Smashing Pumpkins/Mellon Collie (1995)/Disc 1 - Dawn to Dusk/02 - Tonight, Tonight.mp3",
+          "The Smashing Pumpkins", "Mellon Collie", "Tonight, Tonight", "02", "4,4,0,0"},
+         {"The Smashing Pumpkins/Mellon Collie (1995)/Disc 1 - Dawn to Dusk/02 - Tonight, Tonight.mp3",
+          "The Smashing Pumpkins", "Mellon Collie", "Tonight, Tonight", "02", "4,4,0,0"}},
+        // 6. A year's name is a band's where it gathers no artists; a decade holding artist
+        // folders gathers.
+        {{"1349/Hellfire (2005)/02 - Nathicana.mp3", "1349", "Hellfire", "Nathicana", "02", "4,4,0,0"},
+         {"1349/Hellfire (2005)/02 - Nathicana.mp3", "1349", "Hellfire", "Nathicana", "02", "4,4,0,0"}},
+        {{"1990s/Blur/Parklife/01 - Girls & Boys.mp3", "Blur", "Parklife", "Girls & Boys", "01", "4,4,0,0"},
+         {"1990s/Blur/Parklife/01 - Girls & Boys.mp3", "Blur", "Parklife", "Girls & Boys", "01", "4,4,0,0"}},
+        // Must stay right.
+        {{"Adele/21/02 - Rumour Has It.mp3", "Adele", "21", "Rumour Has It", "02", "0,0,0,0"},
+         {"Adele/21/02 - Rumour Has It.mp3", "Adele", "21", "Rumour Has It", "02", "4,4,0,0"}},
+        {{"Prince/1982 - 1999/02 - Little Red Corvette.mp3", "Prince", "1999", "Little Red Corvette", "02", "0,0,0,0"},
+         {"Prince/1982 - 1999/02 - Little Red Corvette.mp3", "Prince", "1999", "Little Red Corvette", "02", "4,4,0,0"}},
+        {{"Downloads/Blur - Song 2.mp3", "Blur", "", "Song 2", "", "0,16,0,16"},
+         {"Downloads/Blur - Song 2.mp3", "Blur", "", "Song 2", "", "0,16,0,16"}},
+        {{"Downloads/Pulp - Disco 2000.mp3", "Pulp", "", "Disco 2000", "", "0,16,8,16"},
+         {"Downloads/Pulp - Disco 2000.mp3", "Pulp", "", "Disco 2000", "", "0,16,8,16"}},
+        {{"Various Artists/Nineties (2005)/05 - 3 Doors Down - Kryptonite.mp3", "3 Doors Down", "Nineties",
+          "Kryptonite", "05", "0,4,0,0"},
+         {"Various Artists/Nineties (2005)/05 - 3 Doors Down - Kryptonite.mp3", "3 Doors Down", "Nineties",
+          "Kryptonite", "05", "0,4,0,0"}},
+        {{"Various Artists/Nineties (2005)/06 - Sum 41 - Fat Lip.mp3", "Sum 41", "Nineties", "Fat Lip", "06",
+          "0,4,0,0"},
+         {"Various Artists/Nineties (2005)/06 - Sum 41 - Fat Lip.mp3", "Sum 41", "Nineties", "Fat Lip", "06",
+          "0,4,0,0"}},
+        {{"Various Artists/Nineties (2005)/10 - 50 Cent - In da Club.mp3", "50 Cent", "Nineties", "In da Club", "10",
+          "0,4,0,0"},
+         {"Various Artists/Nineties (2005)/10 - 50 Cent - In da Club.mp3", "50 Cent", "Nineties", "In da Club", "10",
+          "0,4,0,0"}},
+        {{"The Beatles/White Album (1968)/2/01 - Birthday.mp3", "The Beatles", "White Album", "Birthday", "01",
+          "4,4,0,0"},
+         {"The Beatles/White Album (1968)/2/01 - Birthday.mp3", "The Beatles", "White Album", "Birthday", "01",
+          "4,4,0,0"}},
+        {{"Outkast/Speakerboxxx (2003)/201 - Happy Valentine.mp3", "Outkast", "Speakerboxxx", "Happy Valentine", "01",
+          "4,4,0,0"},
+         {"Outkast/Speakerboxxx (2003)/201 - Happy Valentine.mp3", "Outkast", "Speakerboxxx", "Happy Valentine", "01",
+          "4,4,0,0"}},
+        {{"Gorillaz/2001 - Gorillaz/01 - Re-Hash.mp3", "Gorillaz", "Gorillaz", "Re-Hash", "01", "4,4,0,0"},
+         {"Gorillaz/2001 - Gorillaz/01 - Re-Hash.mp3", "Gorillaz", "Gorillaz", "Re-Hash", "01", "4,4,0,0"}},
+        {{"Lantern Row/Double Field/2-03 Orchard.mp3", "Lantern Row", "Double Field", "Orchard", "03", "4,4,0,0"},
+         {"Lantern Row/Double Field/2-03 Orchard.mp3", "Lantern Row", "Double Field", "Orchard", "03", "4,4,0,0"}},
+        {{"Lantern Row/Bare Numbers/02.mp3", "Lantern Row", "Bare Numbers", "", "02", "4,4,16,0"},
+         {"Lantern Row/Bare Numbers/02.mp3", "Lantern Row", "Bare Numbers", "", "02", "4,4,16,0"}},
+        {{"Lantern Row/Spaced Titles/02 Long Table.mp3", "Lantern Row", "Spaced Titles", "Long Table", "02",
+          "4,4,0,0"},
+         {"Lantern Row/Spaced Titles/02 Long Table.mp3", "Lantern Row", "Spaced Titles", "Long Table", "02",
+          "4,4,0,0"}},
+        {{"Lantern Row/Field Songs/3 Barn Dance.mp3", "Lantern Row", "Field Songs", "Barn Dance", "03", "4,4,0,0"},
+         {"Lantern Row/Field Songs/3 Barn Dance.mp3", "Lantern Row", "Field Songs", "Barn Dance", "03", "4,4,0,0"}},
+    };
+    for (const Row &r : rows)
+        expectValues(GetParam() ? r.with : r.without, Qt::CaseInsensitive);
+
+    // Years and discs only where the shape says so.
+    const bool db = GetParam();
+    expectYearAndDisc("Downloads/Prince - 1999.mp3", "", "");
+    expectYearAndDisc("Marrow Lane/Odd Numbers/99 Red Kites.mp3", "", "");
+    expectYearAndDisc("Various Artists/Nineties (2005)/04 - The Smashing Pumpkins - 1979.mp3", "2005", "");
+    expectYearAndDisc("+44/When Your Heart Stops Beating (2006)/02 - 155.mp3", "2006", "");
+    expectYearAndDisc("1349/Hellfire (2005)/01 - Hellfire.mp3", "2005", "");
+    expectYearAndDisc("Marrow Lane/19/01 - Kaleidoscope.mp3", "", "");
+    expectYearAndDisc("Marrow Lane/2-Tone Summer/01 - Skank Parade.mp3", "", "");
+    expectYearAndDisc("Adele/25/01 - Hello.mp3", "", "");
+    expectYearAndDisc("Plainsong Ferry/3 Feet High and Rising/01 - Intro Dance.mp3", "", "");
+    expectYearAndDisc("Tool Fictional/10,000 Days/01 - Vicarious.mp3", "", "");
+    expectYearAndDisc("Nine Lives Club/1-800-Nowhere/01 - Dial Tone.mp3", "", "");
+    expectYearAndDisc("Taylor Swift/1989/02 - Blank Space.mp3", db ? "2014" : "", "");
+    expectYearAndDisc("The Smashing Pumpkins/Mellon Collie (1995)/Disc 1 - Dawn to Dusk/02 - Tonight, Tonight.mp3",
+                      "1995", "1");
+    expectYearAndDisc("The Smashing Pumpkins/Mellon Collie (1995)/Disc 2 - Twilight to Starlight/01 - Bodies.mp3",
+                      "1995", "2");
+    expectYearAndDisc("Adele/21/02 - Rumour Has It.mp3", db ? "2011" : "", "");
+    expectYearAndDisc("Prince/1982 - 1999/02 - Little Red Corvette.mp3", "1982", "");
+    expectYearAndDisc("The Beatles/White Album (1968)/1/01 - Back in the U.S.S.R..mp3", "1968", "1");
+    expectYearAndDisc("The Beatles/White Album (1968)/2/01 - Birthday.mp3", "1968", "2");
+    expectYearAndDisc("Copper Fox/Field Notes/CD 1/01 - Opening.mp3", "", "1");
+    expectYearAndDisc("Copper Fox/Field Notes/CD2/01 - Closing.mp3", "", "2");
+    expectYearAndDisc("Copper Fox/Other Notes/Disc 2/01 - Arrival.mp3", "", "2");
+    expectYearAndDisc("Outkast/Speakerboxxx (2003)/101 - Intro.mp3", "2003", "1");
+    expectYearAndDisc("Outkast/Speakerboxxx (2003)/201 - Happy Valentine.mp3", "2003", "2");
+    expectYearAndDisc("Gorillaz/2001 - Gorillaz/01 - Re-Hash.mp3", "2001", "");
+    expectYearAndDisc("Arcade Fire/Funeral (2004)/01 - Tunnels.mp3", "2004", "");
+    expectYearAndDisc("Lantern Row/Double Field/1-05 Porch Light.mp3", "", "1");
+    expectYearAndDisc("Lantern Row/Double Field/2-03 Orchard.mp3", "", "2");
+}
+
+// A library as users keep it without the database: a span of years as an album folder is the
+// album, whole.
+TEST_P(AddJobNumberNames, ASpanOfYearsIsAnAlbum)
+{
+    if (GetParam())
+        GTEST_SKIP() << "the database takes titles it holds for its own albums";
+    const FileSpec specs[] = {
+        {"Library/The Beatles/1962-1966/01 - Love Me Do.mp3"},
+        {"Library/The Beatles/1962-1966/02 - Please Please Me.mp3"},
+    };
+    for (const FileSpec &s : specs)
+        write(s);
+    addChosen(QStringLiteral("Library"));
+    expectValues({"Library/The Beatles/1962-1966/01 - Love Me Do.mp3", "The Beatles", "1962-1966", "Love Me Do", "01",
+                  "4,12,0,0"},
+                 Qt::CaseInsensitive);
+    expectYearAndDisc("Library/The Beatles/1962-1966/01 - Love Me Do.mp3", "", "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobNumberNames, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
+
 // The online phase with the MusicBrainz or the CDDB client: a title the album holds twice and
 // titles in Cyrillic letters, each file its own track.
 class AddJobOnlineValues : public AddJobValues

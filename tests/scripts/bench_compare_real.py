@@ -67,7 +67,8 @@ def check_corpus(source):
         on_disk = {os.path.relpath(os.path.join(d, n), a) for d, _, names in os.walk(a) for n in names}
         assert on_disk == set(first), on_disk ^ set(first)
         # A tag where a case needs one holds the true artist, or a title (the true one, with
-        # its version piece or after its artist) and a track and no artist; mutagen reads it.
+        # its version piece or after its artist, or the file's own track number that a ripper
+        # wrote for want of one) and a track and no artist; mutagen reads it.
         tagged, titled = 0, 0
         for rel in first:
             try:
@@ -81,7 +82,8 @@ def check_corpus(source):
             else:
                 text = tags["TIT2"].text[0]
                 titles = title if isinstance(title, tuple) else (title,)
-                assert text in titles or text == "%s - %s" % (artist, titles[0]), rel
+                assert (text in titles or text == "%s - %s" % (artist, titles[0])
+                        or (text.isdigit() and int(text) == track)), rel
                 assert tags["TRCK"].text[0].split("/")[0] == str(track), rel
                 titled += 1
         assert tagged >= 3 and titled >= 20, (tagged, titled)

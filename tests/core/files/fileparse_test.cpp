@@ -140,19 +140,30 @@ TEST_F(FileParse, DiscFolders)
         QString upper;   // the text of the upper-level piece
         QString album;   // the album-level name as cut (pieces joined by |)
         QString disc;    // the disc-number piece, "" when none
+        const char *sibling = nullptr; // a file in a folder beside the file's
     } cases[] = {
         {"Band Q/Big Record/CD2/01 - Opening.mp3", "Band Q", "Big Record|2", "2"},
         {"Band Q/Big Record/cd 1/01 - Opening.mp3", "Band Q", "Big Record|1", "1"},
-        {"Band Q/Big Record/3/01 - Opening.mp3", "Band Q", "Big Record|3", "3"},
-        // Digits only, but no one- or two-digit number in it: levels move, no disc.
-        {"Band Q/Big Record/2005/01 - Opening.mp3", "Band Q", "Big Record", ""},
+        {"Band Q/Big Record/Disc 2 - Dawn to Dusk/01 - Opening.mp3", "Band Q", "Big Record|2", "2"},
+        {"Band Q/Big Record/CD 12/01 - Opening.mp3", "Band Q", "Big Record|12", "12"},
+        // A bare number among bare-number folders in sequence is a disc.
+        {"Band Q/Big Record/2/01 - Opening.mp3", "Band Q", "Big Record|2", "2", "Band Q/Big Record/1/01 - Intro.mp3"},
+        // Alone, or among albums, it is an album: "Adele/21/", "Taylor Swift/1989/".
+        {"Band Q/Big Record/3/01 - Opening.mp3", "Big Record", "3", ""},
+        {"Band Q/21/01 - Opening.mp3", "Band Q", "21", "", "Band Q/25/01 - Intro.mp3"},
+        {"Band Q/Big Record/2005/01 - Opening.mp3", "Big Record", "2005", ""},
         {"Band Q/Big Record/01 - Opening.mp3", "Band Q", "Big Record", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         SetUp();
         Tree tree;
-        const clsMP3File f = tree.object(tree.add(c.path));
+        const QString path = tree.add(c.path);
+        QStringList paths{path};
+        if (c.sibling)
+            paths << tree.add(c.sibling);
+        SetAddedFolder(paths);
+        const clsMP3File f = tree.object(path);
         QStringList upper, album;
         QString disc;
         for (const PathSubset &p : f.subsets()) {

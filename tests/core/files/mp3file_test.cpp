@@ -65,7 +65,9 @@ TEST_F(FileObject, TitleSplitTable)
         {"another name in front stays", "Band Name", "Other Thing - Song", {}, "Band Name",
          "Other Thing - Song", true},
         {"slash separator", "Band Name", "Band Name/Song", {}, "Band Name", "Song", true},
-        {"numeric artist is not valid", "1999", "Song", {}, "1999", "Song", false},
+        // A number is a band's name ("311", "1999").
+        {"numeric artist is valid", "1999", "Song", {}, "1999", "Song", true},
+        {"one digit is no artist", "7", "Song", {}, "7", "Song", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -170,17 +170,19 @@ TEST_F(NamePieces, SplitIntoSubsetsTable)
         {"Guns N' Roses - Live", 1, 2025, {"Guns N' Roses/-1", "Live/-1"}},
         {"AC-DC - Back", 1, 2025, {"AC-DC/-1", "Back/-1"}},
         {"Name - x", 1, 2025, {"Name - x/-1"}},
-        {"103 - Song", 1, 2025, {"1/5", "03/3", "Song/-1"}},
+        // Three digits are a disc and track only where the folder's names run in sequence.
+        {"103 - Song", 1, 2025, {"103/-1", "Song/-1"}},
         {"0204 - Song", 1, 2025, {"02/5", "04/3", "Song/-1"}},
-        {"05 - Name - 99", 1, 2025, {"05/3", "Name/-1", "1999/4"}},
-        {"Name - 00", 1, 2025, {"Name/-1", "2000/4"}},
-        {"Name - 2005 - Song", 1, 2025, {"Name/-1", "2005/4", "Song/-1"}},
+        // A whole piece of a file name is never its year.
+        {"05 - Name - 99", 1, 2025, {"05/3", "Name/-1", "99/-1"}},
+        {"Name - 00", 1, 2025, {"Name/-1", "00/-1"}},
+        {"Name - 2005 - Song", 1, 2025, {"Name/-1", "2005/-1", "Song/-1"}},
         {"Name - 2150 - Song", 1, 2025, {"Name/-1", "2150/-1", "Song/-1"}},
-        // A year up to 2006 always counts; a later one only up to the current year.
-        {"Name - 2006", 1, 2005, {"Name/-1", "2006/4"}},
-        {"Name - 2006", 1, 2030, {"Name/-1", "2006/4"}},
-        {"Name - 2020", 1, 2005, {"Name/-1", "2020/-1"}},
-        {"Name - 2020", 1, 2030, {"Name/-1", "2020/4"}},
+        {"Name - 2006", 1, 2030, {"Name/-1", "2006/-1"}},
+        // A year in brackets counts up to 2006, a later one only up to the current year.
+        {"[2006] Song", 1, 2005, {"2006/4", "Song/-1"}},
+        {"[2020] Song", 1, 2005, {"2020/-1", "Song/-1"}},
+        {"[2020] Song", 1, 2030, {"2020/4", "Song/-1"}},
         {"1899 - x y", 1, 2030, {"1899/-1", "x y/-1"}},
         {"12345 - Song", 1, 2025, {"12345/-1", "Song/-1"}},
         // The first number in 1..60 is the track; a later one keeps no role.
@@ -197,17 +199,22 @@ TEST_F(NamePieces, SplitIntoSubsetsTable)
         {"cd10", 2, 2025, {"10/5/cd"}},
         {"CD2 - Song", 1, 2025, {"2/5/cd", "Song/-1"}},
         {"Cdrom", 2, 2025, {"Cdrom/-1"}},
-        {"Name - 2", 2, 2025, {"Name/-1", "2/5"}},
-        {"Name - 2 - 3", 2, 2025, {"Name/-1", "2/5", "3/-1"}},
-        {"Album - 11", 4, 2025, {"Album/-1", "1911/4"}},
-        {"Album - 1985", 2, 2025, {"Album/-1", "1985/4"}},
+        // A folder's numbers are no disc and no year but the first of an album folder's pieces.
+        {"Name - 2", 2, 2025, {"Name/-1", "2/-1"}},
+        {"Name - 2 - 3", 2, 2025, {"Name/-1", "2/-1", "3/-1"}},
+        {"Album - 11", 4, 2025, {"Album/-1", "11/-1"}},
+        {"Album - 1985", 2, 2025, {"Album/-1", "1985/-1"}},
+        {"1985 - Album", 2, 2025, {"1985/4", "Album/-1"}},
+        {"1985 - Album", 4, 2025, {"1985/-1", "Album/-1"}},
+        {"1985", 2, 2025, {"1985/-1"}},
         {"Album - 123", 2, 2025, {"Album/-1", "123/-1"}},
         {"", 1, 2025, {"/-1"}},
         {" - ", 1, 2025, {"/-1"}},
         // A number piece first: the number the next piece begins with is part of its words.
         {"01 - 99 Luftballons", 1, 2025, {"01/3", "99 Luftballons/-1"}},
         {"03 - 7 Seconds", 1, 2025, {"03/3", "7 Seconds/-1"}},
-        {"99 Luftballons", 1, 2025, {"1999/4", "Luftballons/-1"}},
+        // Never a year: a track, as a fraction that lost its "/" would be.
+        {"99 Luftballons", 1, 2025, {"99/3", "Luftballons/-1"}},
         // Words in letters the simple form drops are not short pieces.
         {"Кино - Группа крови", 1, 2025, {"Кино/-1", "Группа крови/-1"}},
         {"Би-2 - Полковник", 1, 2025, {"Би-2/-1", "Полковник/-1"}},
@@ -267,7 +274,7 @@ TEST_F(NamePieces, HyphensInsideWords)
         {"Artist-Title", 2, false, {}, {"Artist/-1", "Title/-1"}},
         {"01-artist-title", 1, false, {}, {"01/3", "artist/-1", "title/-1"}},
         {"B-52s-Roam", 1, false, {}, {"B-52s/-1", "Roam/-1"}},
-        {"Pink Floyd-The Wall-1979", 2, false, {}, {"Pink Floyd/-1", "The Wall/-1", "1979/4"}},
+        {"Pink Floyd-The Wall-1979", 2, false, {}, {"Pink Floyd/-1", "The Wall/-1", "1979/-1"}},
         // A folder below a known artist keeps the album's hyphens.
         {"Trans-Europe Express", 2, true, {"Kraftwerk"}, {"Trans-Europe Express/-1"}},
         {"Pink Floyd-The Wall", 2, true, {"Pink Floyd"}, {"Pink Floyd/-1", "The Wall/-1"}},
@@ -528,7 +535,17 @@ TEST_F(NamePieces, DigitsOfTitles)
         // The name's own number still parts from what follows.
         {"01-Kindling", {"01/3", "Kindling/-1"}},
         {"07-Copper Fox-Kindling", {"07/3", "Copper Fox/-1", "Kindling/-1"}},
+        // A leading number without a leading zero before a word and a further piece is one of
+        // the artist's words, unless the folder's names run in sequence; a name of one piece
+        // keeps its track.
         {"5 Years", {"5/3", "Years/-1"}},
+        {"50 Cent - In da Club", {"50 Cent/-1", "In da Club/-1"}},
+        {"3 Doors Down - Kryptonite", {"3 Doors Down/-1", "Kryptonite/-1"}},
+        // After a piece of words, a number joined by a hyphen is the title's.
+        {"Feist - 1-2-3-4", {"Feist/-1", "1-2-3-4/-1"}},
+        {"Oren Tally - 24-7 (Original Mix)", {"Oren Tally/-1", "24-7 (Original Mix)/-1"}},
+        {"Bellwether - 8-Bit Summer", {"Bellwether/-1", "8-Bit Summer/-1"}},
+        {"Artist - 01-Title", {"Artist/-1", "01/3", "Title/-1"}},
     };
     for (const auto &c : cases) {
         const auto list = SplitIntoSubsets(QString::fromUtf8(c.name), 1, 2025);
@@ -551,6 +568,25 @@ TEST_F(NamePieces, DigitsOfTitles)
     EXPECT_EQ(split("05 Years"), QStringList({"05/3", "Years/-1"}));
     EXPECT_EQ(split("5. Years"), QStringList({"5/3", "Years/-1"}));
     EXPECT_EQ(split("5 - Years"), QStringList({"5/3", "Years/-1"}));
+
+    // Names that open with numbers in sequence: the number is the track, three digits a disc
+    // and a track.
+    EXPECT_TRUE(namesOpenWithNumbersInSequence({"1 Porch Light", "2 Long Table", "3 Barn Dance"}));
+    EXPECT_TRUE(namesOpenWithNumbersInSequence({"101 - Intro", "102 - Roses", "201 - Happy Valentine"}));
+    EXPECT_FALSE(namesOpenWithNumbersInSequence({"50 Cent - In da Club", "10cc - Dreadlock Holiday",
+                                                 "3 Doors Down - Kryptonite", "311 - Amber"}));
+    EXPECT_FALSE(namesOpenWithNumbersInSequence({"1 Porch Light", "2 Long Table", "Barn Dance", "Orchard",
+                                                 "Ember"}));
+    NameSurroundings sequence;
+    sequence.NumbersInSequence = true;
+    const auto inSequence = [&sequence](const char *name) {
+        return describe(SplitIntoSubsets(QString::fromUtf8(name), 1, 2025, NoiseWords, sequence));
+    };
+    EXPECT_EQ(inSequence("1 Porch Light - Ember"), QStringList({"1/3", "Porch Light/-1", "Ember/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets("1 Porch Light - Ember", 1, 2025)),
+              QStringList({"1 Porch Light/-1", "Ember/-1"}));
+    EXPECT_EQ(inSequence("101 - Intro"), QStringList({"1/5", "01/3", "Intro/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets("101 - Intro", 1, 2025)), QStringList({"101/-1", "Intro/-1"}));
 }
 
 // A hyphen inside a word that parts an artist from the title, by what tells it: something
@@ -698,10 +734,9 @@ TEST_F(NamePieces, KnownArtistsChangeTheCuts)
     // A known one-letter artist cuts where the short-piece rule would not.
     EXPECT_EQ(describe(SplitIntoSubsets("X - Song", 1, 2025)), (QStringList {"X/-1", "Song/-1"}));
 
-    EXPECT_EQ(describe(SplitIntoSubsets("10cc - Song", 1, 2025)),
-              (QStringList {"10/3", "cc/-1", "Song/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets("10cc - Song", 1, 2025)), (QStringList {"10cc/-1", "Song/-1"}));
     EXPECT_EQ(describe(SplitIntoSubsets("Blink - 182 - Song", 1, 2025)),
-              (QStringList {"Blink/-1", "1/5", "82/3", "Song/-1"}));
+              (QStringList {"Blink/-1", "182/-1", "Song/-1"}));
     installDatabaseHooks({[](const QString &n, bool exact) {
                               return n == u"10cc" || (exact && n == u"Blink - 182 ");
                           },
@@ -745,7 +780,7 @@ TEST_F(NamePieces, SplitFolderNameFollowsTheDatabaseAndNoiseWords)
 
 TEST_F(NamePieces, HasSubsetRole)
 {
-    const auto list = SplitIntoSubsets("103 - Song", 1, 2025);
+    const auto list = SplitIntoSubsets("0103 - Song", 1, 2025);
     EXPECT_TRUE(HasSubsetRole(list, 1, RoleCD));
     EXPECT_TRUE(HasSubsetRole(list, 1 | 2, RoleTrack));
     EXPECT_FALSE(HasSubsetRole(list, 2 | 4, RoleTrack));

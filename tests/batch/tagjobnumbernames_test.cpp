@@ -1,0 +1,120 @@
+// The tag job over names, tags and album folders that hold numbers: the artist a tag holds as
+// a number ("311", "1349") is written as it stands, a title that was the tag's own track gives
+// way to the name, and an album folder named by a number or beginning with one ("19",
+// "2-Tone Summer", "10,000 Days") is written whole, with no year, no disc and no disc level
+// from its digits; a "Disc 1 - Name" folder is disc 1 of the album above it.  What is
+// written is read back with mutagen, the audio included.
+#include "batch/filelisttagfiles.h"
+#include "batch/tagjob.h"
+#include "core/files/filelist.h"
+#include "core/settings.h"
+#include "jobkit.h"
+#include "support/id3fixtures.h"
+#include "support/mutagenframes.h"
+#include "support/tagtools.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mutagenframes::json;
+using mutagenframes::texts;
+using testsupport::readFile;
+using testsupport::TempDir;
+
+struct Case
+{
+    const char *file; // below the added folder
+    jobkit::Tag tag;  // none where every value is empty
+    // Where the tag job leaves the file, below the base folder, and what mutagen reads there
+    // ("" for no frame).
+    const char *target;
+    const char *tpe1, *talb, *tit2, *tdrc, *tpos;
+};
+
+class TagJobNumberNames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!tagtools::haveTool(QStringLiteral("/usr/bin/python3")))
+            GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+        ASSERT_TRUE(jobkit::useTagJobDefaults(m_tmp.path() + QStringLiteral("music")));
+    }
+    void TearDown() override { ResetFileList(); }
+
+    TempDir m_tmp;
+};
+
+TEST_F(TagJobNumberNames, WritesTheNumbersTheShapeGivesAndNoOthers)
+{
+    const Case cases[] = {
+        {"Compilations/Summer Drive (2014)/03 - 311 - Down.mp3", {"311", "Summer Drive", "Down", "3"},
+         "311/Summer Drive/311 - Summer Drive - 03 - Down.mp3", "311", "Summer Drive", "Down", "2014", ""},
+        {"Rock/Transistor/01 - Down.mp3", {"311", "", "Down", "1"}, "311/Transistor/311 - Transistor - 01 - Down.mp3",
+         "311", "Transistor", "Down", "", ""},
+        {"1349/Hellfire (2005)/01 - Hellfire.mp3", {"1349", "", "Hellfire", "1"},
+         "1349/Hellfire/1349 - Hellfire - 01 - Hellfire.mp3", "1349", "Hellfire", "Hellfire", "2005", ""},
+        {"Coldplay/Parachutes/02 - Shiver.mp3", {"", "", "02", "2"},
+         "Coldplay/Parachutes/Coldplay - Parachutes - 02 - Shiver.mp3", "Coldplay", "Parachutes", "Shiver", "", ""},
+        {"Marrow Lane/19/01 - Kaleidoscope.mp3", {}, "Marrow Lane/19/Marrow Lane - 19 - 01 - Kaleidoscope.mp3",
+         "Marrow Lane", "19", "Kaleidoscope", "", ""},
+        {"Marrow Lane/2-Tone Summer/01 - Skank Parade.mp3", {},
+         "Marrow Lane/2-Tone Summer/Marrow Lane - 2-Tone Summer - 01 - Skank Parade.mp3", "Marrow Lane",
+         "2-Tone Summer", "Skank Parade", "", ""},
+        {"Tool Fictional/10,000 Days/01 - Vicarious.mp3", {},
+         "Tool Fictional/10,000 Days/Tool Fictional - 10,000 Days - 01 - Vicarious.mp3", "Tool Fictional",
+         "10,000 Days", "Vicarious", "", ""},
+        {"The Smashing Pumpkins/Mellon Collie (1995)/Disc 1 - Dawn to Dusk/01 - Tonight.mp3", {},
+         "The Smashing Pumpkins/Mellon Collie/CD 1/The Smashing Pumpkins - Mellon Collie - 01 - Tonight.mp3",
+         "The Smashing Pumpkins", "Mellon Collie", "Tonight", "1995", "1"},
+    };
+    const QString added = m_tmp.path() + QStringLiteral("in/Library/");
+    QHash<QString, QByteArray> audio;
+    for (const Case &c : cases) {
+        const QString path = added + QString::fromUtf8(c.file);
+        const jobkit::Tag &t = c.tag;
+        const bool tagged = !t.artist.isEmpty() || !t.title.isEmpty();
+        ASSERT_TRUE(tagged ? jobkit::writeMp3(path, t) : testsupport::writeFile(path, id3fixtures::fakeAudio(1200)));
+        audio.insert(QString::fromUtf8(c.file), mutagenframes::audioDigest(readFile(path)));
+    }
+    ASSERT_EQ(jobkit::addFolder(added).size(), qsizetype(std::size(cases)));
+    ASSERT_EQ(FileCount, int(std::size(cases)));
+    // Where each file's values take it: its source path's file object before the job.
+    QHash<QString, QString> targets;
+    for (qint32 i = 0; i < FileCount; ++i) {
+        const clsMP3File &f = *FileList[size_t(i)];
+        const batch::TagTarget t = batch::MakeTagTarget(f.GetNFolderName(), f.GetNFileName(), f.srcFile);
+        targets.insert(f.srcFile.mid(added.size()), t.folder + t.name);
+    }
+
+    jobkit::NoView view;
+    core::JobContext ctx;
+    batch::FileListTagFiles files;
+    const batch::TagJobOutcome outcome = batch::TagFiles(ctx, true, files, view);
+    ASSERT_EQ(outcome.deleted, int(std::size(cases))) << view.failureLines();
+
+    const QString base = FolderNaming.BaseFolder + u'/';
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString target = targets.value(QString::fromUtf8(c.file));
+        ASSERT_TRUE(target.startsWith(base)) << target.toStdString();
+        if (*c.target)
+            EXPECT_EQ(target.mid(base.size()).toStdString(), std::string(c.target));
+        ASSERT_TRUE(QFile::exists(target)) << target.toStdString();
+        QString error;
+        const QList<QJsonObject> read = mutagenframes::readFrames({target}, &error);
+        ASSERT_EQ(read.size(), 1) << error.toStdString();
+        const QJsonObject &r = read.first();
+        const auto frame = [](const char *want) { return *want ? json(texts({want})) : json(QJsonValue()); };
+        EXPECT_EQ(json(r.value("TPE1")), frame(c.tpe1));
+        EXPECT_EQ(json(r.value("TALB")), frame(c.talb));
+        EXPECT_EQ(json(r.value("TIT2")), frame(c.tit2));
+        EXPECT_EQ(json(r.value("TDRC")), frame(c.tdrc));
+        EXPECT_EQ(json(r.value("TPOS")), frame(c.tpos));
+        EXPECT_EQ(mutagenframes::audioDigest(readFile(target)), audio.value(QString::fromUtf8(c.file)));
+    }
+}
+
+} // namespace
