@@ -836,8 +836,13 @@ QString withVersionInBrackets(const QString &name, bool eitherReading)
     } else {
         return name;
     }
+    // The title holds a letter; after an artist's piece it may be a number too ("Prince - 1999
+    // - Remastered", "01 Harrow & Vane - 24-7 - Original Mix"), which is a title where it
+    // stands.  After a bare track number ("01 - 1999 - Live") it may as well be the artist.
     const QStringView title = blanksTrimmed(before.mid(separators.size() == 2 ? separators.first() + 1 : 0));
-    if (!std::any_of(title.begin(), title.end(), [](QChar c) { return c.isLetter(); }))
+    const bool afterArtist = separators.size() == 2 && !ascii::isDigits(blanksTrimmed(before.first(separators.first())));
+    const auto titleChar = [afterArtist](QChar c) { return c.isLetter() || (afterArtist && ascii::isDigit(c)); };
+    if (!std::any_of(title.begin(), title.end(), titleChar))
         return name;
     QString result = blanksTrimmed(before).toString();
     result += u" (";
@@ -1672,13 +1677,15 @@ private:
     }
 
     // A file name cut at a hyphen that only the shape of names supports: its artist and its
-    // title are doubtful.
+    // title are doubtful, a number that stands where the artist does among them ("311" of
+    // "04 - 311-Amber" in a mix).
     void markShapeDoubt()
     {
         if (!m_shapeDoubt && !m_versionDoubt)
             return;
         for (PathSubset &p : m_result)
-            p.ShapeDoubt = p.Role == RoleNone && !p.IsCD && p.TitleClass != TextClassNumber;
+            p.ShapeDoubt = p.Role == RoleNone && !p.IsCD
+                && (p.TitleClass != TextClassNumber || p.ArtistClass == TextClassText);
     }
 
     const QString m_name;

@@ -2263,6 +2263,83 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobNumberNames, ::testing::Values(true, fa
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });
 
+// Numbers in the names that a folder's place or a version piece decides: a number artist cut
+// at a mix's hyphen is as doubtful as the other artists of the mix, and a number title takes
+// the version piece after it as a word title does.
+class AddJobNumbersAndGuesses : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AddJobValues::SetUp();
+        if (GetParam())
+            loadDatabase(kNumberNamesDatabase);
+        else
+            UseInternalDB = false;
+    }
+};
+
+TEST_P(AddJobNumbersAndGuesses, ALibraryAddedWhole)
+{
+    const FileSpec specs[] = {
+        // A mix beside an artist's folder in a library not named "Music".
+        {"Library/Party Mix/01 - 50 Cent-In da Club.mp3"},
+        {"Library/Party Mix/02 - 3 Doors Down-Kryptonite.mp3"},
+        {"Library/Party Mix/03 - Foals-Spanish Sahara.mp3"},
+        {"Library/Party Mix/04 - 311-Amber.mp3"},
+        {"Library/Party Mix/05 - Editors-Munich.mp3"},
+        {"Library/Arcade Fire/Funeral (2004)/01 - Tunnels.mp3"},
+        {"Library/Arcade Fire/Funeral (2004)/02 - Laika.mp3"},
+        // Store names whose title is a number.
+        {"Library/Downloads/Prince - 1999 - Remastered.mp3"},
+        {"Library/Downloads/Oren Tally - 24-7 - Original Mix.mp3"},
+        {"Library/Downloads/Feist - 1-2-3-4 - Radio Edit.mp3"},
+        {"Library/Downloads/U2 - 40 - Live.mp3"},
+        {"Library/Incoming/Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - 24-7 - Original Mix.mp3"},
+        {"Library/Incoming/Harrow & Vane/Stillwater (2019)/02 Harrow & Vane - Undertow - Original Mix.mp3"},
+    };
+    for (const FileSpec &s : specs)
+        write(s);
+    addChosen(QStringLiteral("Library"));
+    m_scenario = QStringLiteral("Library/");
+    struct Row
+    {
+        Expected with, without;
+    };
+    const Row rows[] = {
+        {{"Party Mix/04 - 311-Amber.mp3", "311", "Party Mix", "Amber", "04", "4,4,4,0"},
+         {"Party Mix/04 - 311-Amber.mp3", "311", "Party Mix", "Amber", "04", "4,4,4,0"}},
+        {{"Party Mix/01 - 50 Cent-In da Club.mp3", "50 Cent", "Party Mix", "In da Club", "01", "4,4,4,0"},
+         {"Party Mix/01 - 50 Cent-In da Club.mp3", "50 Cent", "Party Mix", "In da Club", "01", "4,4,4,0"}},
+        {{"Party Mix/03 - Foals-Spanish Sahara.mp3", "Foals", "Party Mix", "Spanish Sahara", "03", "4,4,4,0"},
+         {"Party Mix/03 - Foals-Spanish Sahara.mp3", "Foals", "Party Mix", "Spanish Sahara", "03", "4,4,4,0"}},
+        // The database's album holds the title, as it does a remaster's.
+        {{"Downloads/Prince - 1999 - Remastered.mp3", "Prince", "1999", "1999", "01", "0,0,0,0"},
+         {"Downloads/Prince - 1999 - Remastered.mp3", "Prince", "", "1999 (Remastered)", "", "0,16,0,16"}},
+        {{"Downloads/Oren Tally - 24-7 - Original Mix.mp3", "Oren Tally", "", "24-7 (Original Mix)", "", "0,16,0,16"},
+         {"Downloads/Oren Tally - 24-7 - Original Mix.mp3", "Oren Tally", "", "24-7 (Original Mix)", "", "0,16,0,16"}},
+        {{"Downloads/Feist - 1-2-3-4 - Radio Edit.mp3", "Feist", "", "1-2-3-4 (Radio Edit)", "", "0,16,0,16"},
+         {"Downloads/Feist - 1-2-3-4 - Radio Edit.mp3", "Feist", "", "1-2-3-4 (Radio Edit)", "", "0,16,0,16"}},
+        {{"Downloads/U2 - 40 - Live.mp3", "U2", "", "40 (Live)", "", "0,16,0,16"},
+         {"Downloads/U2 - 40 - Live.mp3", "U2", "", "40 (Live)", "", "0,16,0,16"}},
+        {{"Incoming/Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - 24-7 - Original Mix.mp3", "Harrow & Vane",
+          "Stillwater", "24-7 (Original Mix)", "01", "0,0,0,0"},
+         {"Incoming/Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - 24-7 - Original Mix.mp3", "Harrow & Vane",
+          "Stillwater", "24-7 (Original Mix)", "01", "0,0,0,0"}},
+        {{"Incoming/Harrow & Vane/Stillwater (2019)/02 Harrow & Vane - Undertow - Original Mix.mp3", "Harrow & Vane",
+          "Stillwater", "Undertow (Original Mix)", "02", "0,0,0,0"},
+         {"Incoming/Harrow & Vane/Stillwater (2019)/02 Harrow & Vane - Undertow - Original Mix.mp3", "Harrow & Vane",
+          "Stillwater", "Undertow (Original Mix)", "02", "0,0,0,0"}},
+    };
+    for (const Row &r : rows)
+        expectValues(GetParam() ? r.with : r.without, Qt::CaseInsensitive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobNumbersAndGuesses, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
+
 // The online phase with the MusicBrainz or the CDDB client: a title the album holds twice and
 // titles in Cyrillic letters, each file its own track.
 class AddJobOnlineValues : public AddJobValues
