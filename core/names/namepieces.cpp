@@ -916,7 +916,11 @@ QStringList sharedNameMiddles(const QStringList &names)
     QHash<QString, int> counts;
     QStringList shared;
     for (const QString &n : names) {
-        const QString middle = numberedNameMiddle(withoutDownloadJunk(n));
+        // "10 - Last Ferry - Live Version" reads its middle piece as a title.
+        const QString name = withoutDownloadJunk(n);
+        if (withVersionInBrackets(name) != name)
+            continue;
+        const QString middle = numberedNameMiddle(name);
         if (!middle.isEmpty() && ++counts[middle.toLower()] == 2)
             shared << middle;
     }

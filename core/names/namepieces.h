@@ -161,7 +161,8 @@ QString withVersionInBrackets(const QString &name, bool eitherReading = false);
 // The piece between the leading number and the last piece of "NN - X - Y" or "NN X - Y";
 // "" for any other name.
 QString numberedNameMiddle(const QString &name);
-// The numberedNameMiddle texts two names or more share (case aside).
+// The numberedNameMiddle texts two names or more share (case aside), names whose last piece
+// is a version (isVersionText) left out.
 QStringList sharedNameMiddles(const QStringList &names);
 // More than half of the names end in a version piece that withVersionInBrackets joins, or
 // in a version word that is as often a title ("Mono") which half of the names end in.

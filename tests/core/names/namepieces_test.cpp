@@ -516,6 +516,7 @@ TEST_F(NamePieces, NumberedArtistTitleFolders)
     NameSurroundings sharing;
     sharing.SharedMiddles = sharedNameMiddles({"01 - Pavement - Stereo", "02 - Pavement - Shady Lane", "03 - Fin"});
     EXPECT_EQ(sharing.SharedMiddles, QStringList{"Pavement"});
+    EXPECT_TRUE(sharedNameMiddles({"10 - Last Ferry - Live", "13 - Last Ferry - Mono", "01 - Last Ferry"}).isEmpty());
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025, NoiseWords, sharing)),
               QStringList({"01/3", "Pavement/-1", "Stereo/-1"}));
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Motörhead - Live"), 1, 2025)),
