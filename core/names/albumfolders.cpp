@@ -134,6 +134,19 @@ int textPieces(const QList<PathSubset> &pieces)
 
 } // namespace
 
+QString withoutDiscInBrackets(const QString &name, QString &disc)
+{
+    disc.clear();
+    static const QRegularExpression bracket(
+        QStringLiteral("^(.*\\S)\\s*(?:\\(\\s*(?:cd|dis[ck])\\s*(\\d{1,2})\\s*\\)|\\[\\s*(?:cd|dis[ck])\\s*(\\d{1,2})\\s*\\])\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = bracket.match(name);
+    if (!m.hasMatch())
+        return name;
+    disc = ExtractTrackNumber(m.captured(2).isEmpty() ? m.captured(3) : m.captured(2));
+    return m.captured(1);
+}
+
 qsizetype albumFolderArtistHyphen(const QString &name, const QStringList &artists)
 {
     QList<qsizetype> hyphens;
@@ -160,7 +173,10 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
 {
     const AlbumFolders &folders = albumFoldersOf(folderPath);
     const QString upperName = folders.Upper;
-    const QString disc = folders.Disc;
+    // "Big Record (Disc 2)": the album and its disc.
+    QString bracketDisc;
+    const QString albumName = withoutDiscInBrackets(folders.Album, bracketDisc);
+    const QString disc = folders.Disc.isEmpty() ? bracketDisc : folders.Disc;
     AlbumFolderPieces pieces;
 
     // Below an artist the database knows, the folder is that artist's album: its hyphens are
@@ -171,15 +187,15 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
         album.LevelsGiveArtistAndAlbum = true;
         album.GivenNames = {upperName};
     }
-    const qsizetype artistEnd = album.LevelsGiveArtistAndAlbum ? -1 : albumFolderArtistHyphen(folders.Album, artists);
+    const qsizetype artistEnd = album.LevelsGiveArtistAndAlbum ? -1 : albumFolderArtistHyphen(albumName, artists);
     if (artistEnd >= 0) {
         // The artist's and the album's own hyphens stay inside their words.
         NameSurroundings words;
         words.LevelsGiveArtistAndAlbum = true;
-        pieces.Album = SplitFolderName(folders.Album.left(artistEnd), 2, words);
-        pieces.Album += SplitFolderName(folders.Album.mid(artistEnd + 1), 2, words);
+        pieces.Album = SplitFolderName(albumName.left(artistEnd), 2, words);
+        pieces.Album += SplitFolderName(albumName.mid(artistEnd + 1), 2, words);
     } else {
-        pieces.Album = SplitFolderName(folders.Album, 2, album);
+        pieces.Album = SplitFolderName(albumName, 2, album);
     }
     // The disc number is a piece of the album level, after the album folder's own pieces (as
     // if written "Album-2"); a second disc number there takes no role.

@@ -49,6 +49,11 @@ struct AlbumFolderPieces
 AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist = false,
                                       const QStringList &artists = {}, const QString &foldersArtist = QString());
 
+// An album folder's name without a disc in brackets at its end ("Big Record (Disc 2)",
+// "Big Record [CD 2]"), that disc's number in `disc`; the name unchanged and `disc` empty
+// where it has none.
+QString withoutDiscInBrackets(const QString &name, QString &disc);
+
 // The hyphen of an album folder's name after which its artist ends: the name holds no
 // separator but hyphens inside words ("The Rolling Stones-Get Yer Ya-Ya's Out!"), and the
 // text before the hyphen is one of artists (case, blanks and punctuation aside) or an artist

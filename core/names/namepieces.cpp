@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVarLengthArray>
 
@@ -1582,9 +1583,11 @@ private:
         m_result.append(std::move(s));
     }
 
-    // "CD 2", "cd2", "CD": a disc number.
+    // "CD 2", "cd2", "CD": a disc number; in an album folder's name also "Disc 2", "Disk 2".
     bool takeDiscPiece(PathSubset &s)
     {
+        if (m_source == 2 && takeDiscWordPiece(s))
+            return true;
         if (!mayBeDiscPiece(s.Text))
             return false;
         QVarLengthArray<QChar, 128> buffer(s.Text.size());
@@ -1597,6 +1600,22 @@ private:
             return false;
         s.IsCD = true;
         s.Text = ExtractTrackNumber(key);
+        s.Role = RoleCD;
+        s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
+        m_result.append(std::move(s));
+        return true;
+    }
+
+    // "Big Record - Disc 2": the album folder's disc after a dash.
+    bool takeDiscWordPiece(PathSubset &s)
+    {
+        static const QRegularExpression word(QStringLiteral("^dis[ck]\\s*(\\d{1,2})$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = word.match(numeric::trimBlanks(s.Text));
+        if (!m.hasMatch() || m_result.isEmpty())
+            return false;
+        s.IsCD = true;
+        s.Text = ExtractTrackNumber(m.captured(1));
         s.Role = RoleCD;
         s.ArtistClass = s.AlbumClass = s.TitleClass = TextClassNumber;
         m_result.append(std::move(s));

@@ -2239,12 +2239,11 @@ TEST_P(AddJobNumberNames, ALibraryAddedWhole)
     expectYearAndDisc("Lantern Row/Double Field/2-03 Orchard.mp3", "", "2");
 }
 
-// A library as users keep it without the database: a span of years as an album folder is the
-// album, whole.
-TEST_P(AddJobNumberNames, ASpanOfYearsIsAnAlbum)
+// A span of years as an album folder is the album, whole.  (With the database, the titles
+// it holds are taken for its own albums, as for any album it does not know.)
+TEST_F(AddJobValues, ASpanOfYearsIsAnAlbum)
 {
-    if (GetParam())
-        GTEST_SKIP() << "the database takes titles it holds for its own albums";
+    UseInternalDB = false;
     const FileSpec specs[] = {
         {"Library/The Beatles/1962-1966/01 - Love Me Do.mp3"},
         {"Library/The Beatles/1962-1966/02 - Please Please Me.mp3"},
@@ -2255,7 +2254,10 @@ TEST_P(AddJobNumberNames, ASpanOfYearsIsAnAlbum)
     expectValues({"Library/The Beatles/1962-1966/01 - Love Me Do.mp3", "The Beatles", "1962-1966", "Love Me Do", "01",
                   "4,12,0,0"},
                  Qt::CaseInsensitive);
-    expectYearAndDisc("Library/The Beatles/1962-1966/01 - Love Me Do.mp3", "", "");
+    const clsMP3File *f = listed(QStringLiteral("Library/The Beatles/1962-1966/01 - Love Me Do.mp3"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::Year), QString());
+    EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::DiscNr), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Database, AddJobNumberNames, ::testing::Values(true, false),

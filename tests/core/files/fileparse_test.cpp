@@ -146,6 +146,11 @@ TEST_F(FileParse, DiscFolders)
         {"Band Q/Big Record/cd 1/01 - Opening.mp3", "Band Q", "Big Record|1", "1"},
         {"Band Q/Big Record/Disc 2 - Dawn to Dusk/01 - Opening.mp3", "Band Q", "Big Record|2", "2"},
         {"Band Q/Big Record/CD 12/01 - Opening.mp3", "Band Q", "Big Record|12", "12"},
+        // An album folder's own disc in brackets or after a dash.
+        {"Band Q/Big Record (Disc 2)/01 - Opening.mp3", "Band Q", "Big Record|2", "2"},
+        {"Band Q/Big Record [CD 2]/01 - Opening.mp3", "Band Q", "Big Record|2", "2"},
+        {"Band Q/Big Record - Disk 2/01 - Opening.mp3", "Band Q", "Big Record|2", "2"},
+        {"Band Q/Daft Punk - Discovery/01 - Opening.mp3", "Band Q", "Daft Punk|Discovery", ""},
         // A bare number among bare-number folders in sequence is a disc.
         {"Band Q/Big Record/2/01 - Opening.mp3", "Band Q", "Big Record|2", "2", "Band Q/Big Record/1/01 - Intro.mp3"},
         // Alone, or among albums, it is an album: "Adele/21/", "Taylor Swift/1989/".
