@@ -1135,9 +1135,7 @@ public:
         // Among "NN - Artist - Title" names a last piece "Stereo" is the title, not a version.
         : m_name(source != 1                              ? fullName
                  : surroundings.NumberedArtistTitleNames ? withoutDownloadJunk(fullName)
-                                                         : withVersionInBrackets(withoutDownloadJunk(fullName),
-                                                                                 versionWordsAreTheFolders(
-                                                                                     fullName, surroundings)))
+                                                         : withVersionJoined(fullName, surroundings))
         , m_source(source)
         , m_year(currentYear > 0 ? currentYear : currentLocalYear())
         , m_noiseWords(noiseWords)
@@ -1174,6 +1172,31 @@ public:
     }
 
 private:
+    // The name with its last piece joined to the title where it names a version, unless the
+    // database knows the middle piece of "X - Y - Live" as an artist and not the first: there
+    // the artist stands in the middle and the last piece is the title.
+    static QString withVersionJoined(const QString &fullName, const NameSurroundings &surroundings)
+    {
+        const QString name = withoutDownloadJunk(fullName);
+        const QString joined = withVersionInBrackets(name, versionWordsAreTheFolders(fullName, surroundings));
+        if (joined == name)
+            return name;
+        QVarLengthArray<qsizetype, 4> separators;
+        for (qsizetype k : dashesOutsideBrackets(name)) {
+            if (!IsWordHyphen(name, k))
+                separators.append(k);
+        }
+        if (separators.size() != 2)
+            return joined;
+        const QString first = blanksTrimmed(QStringView(name).first(separators.first())).toString();
+        const QString middle =
+            blanksTrimmed(QStringView(name).mid(separators.first() + 1, separators.last() - separators.first() - 1))
+                .toString();
+        if (ascii::isDigits(first) || !knownArtist(middle, true) || knownArtist(first, true))
+            return joined;
+        return name;
+    }
+
     // The folders name an artist that the name does not hold: "12 - The Tourist - Edit" below
     // "Radiohead/" gives no artist "The Tourist", and its last piece is a version.
     static bool foldersArtistNotInName(const QString &name, const NameSurroundings &surroundings)
