@@ -1174,7 +1174,9 @@ public:
 private:
     // The name with its last piece joined to the title where it names a version, unless the
     // database knows the middle piece of "X - Y - Live" as an artist and not the first: there
-    // the artist stands in the middle and the last piece is the title.
+    // the artist stands in the middle and the last piece is the title.  Nor does "3 Doors Down
+    // - Live" join: a leading number that no shape makes a track is one of the artist's words
+    // before a further piece, and the version has no title to join.
     static QString withVersionJoined(const QString &fullName, const NameSurroundings &surroundings)
     {
         const QString name = withoutDownloadJunk(fullName);
@@ -1186,6 +1188,8 @@ private:
             if (!IsWordHyphen(name, k))
                 separators.append(k);
         }
+        if (separators.size() == 1)
+            return leadingNumberIsTrack(QStringView(name).first(separators.first()), surroundings) ? joined : name;
         if (separators.size() != 2)
             return joined;
         const QString first = blanksTrimmed(QStringView(name).first(separators.first())).toString();
@@ -1195,6 +1199,24 @@ private:
         if (ascii::isDigits(first) || !knownArtist(middle, true) || knownArtist(first, true))
             return joined;
         return name;
+    }
+
+    // The text begins with a number that its shape makes a track: written with a leading zero,
+    // set apart by a bracket or by a mark ("5. Years"), or among names whose numbers run in
+    // sequence.
+    static bool leadingNumberIsTrack(QStringView text, const NameSurroundings &surroundings)
+    {
+        qsizetype k = 0;
+        while (k < text.size() && text[k] == u' ')
+            ++k;
+        if (k < text.size() && isBracketOpen(text[k]))
+            return true;
+        const qsizetype start = k;
+        while (k < text.size() && ascii::isDigit(text[k]))
+            ++k;
+        if (k == start || text[start] == u'0' || surroundings.NumbersInSequence)
+            return true;
+        return k < text.size() && text[k] != u' ' && !text[k].isLetter();
     }
 
     // The folders name an artist that the name does not hold: "12 - The Tourist - Edit" below

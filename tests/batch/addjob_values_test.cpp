@@ -2297,6 +2297,10 @@ TEST_P(AddJobNumbersAndGuesses, ALibraryAddedWhole)
         {"Library/Downloads/Oren Tally - 24-7 - Original Mix.mp3"},
         {"Library/Downloads/Feist - 1-2-3-4 - Radio Edit.mp3"},
         {"Library/Downloads/U2 - 40 - Live.mp3"},
+        {"Library/Loose/3 Doors Down - Live.mp3"},
+        {"Library/Field Songs/1 Porch Light - Live.mp3"},
+        {"Library/Field Songs/2 Long Table - Live.mp3"},
+        {"Library/Field Songs/3 Barn Dance - Live.mp3"},
         {"Library/Incoming/Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - 24-7 - Original Mix.mp3"},
         {"Library/Incoming/Harrow & Vane/Stillwater (2019)/02 Harrow & Vane - Undertow - Original Mix.mp3"},
     };
@@ -2324,6 +2328,12 @@ TEST_P(AddJobNumbersAndGuesses, ALibraryAddedWhole)
          {"Downloads/Feist - 1-2-3-4 - Radio Edit.mp3", "Feist", "", "1-2-3-4 (Radio Edit)", "", "0,16,0,16"}},
         {{"Downloads/U2 - 40 - Live.mp3", "U2", "", "40 (Live)", "", "0,16,0,16"},
          {"Downloads/U2 - 40 - Live.mp3", "U2", "", "40 (Live)", "", "0,16,0,16"}},
+        // A leading number no shape makes a track is the artist's before a further piece: the
+        // version has no title to join.  Numbers in sequence are tracks.
+        {{"Loose/3 Doors Down - Live.mp3", "3 Doors Down", "Loose", "Live", "", "4,4,0,16"},
+         {"Loose/3 Doors Down - Live.mp3", "3 Doors Down", "Loose", "Live", "", "4,4,0,16"}},
+        {{"Field Songs/2 Long Table - Live.mp3", "Library", "Field Songs", "Long Table (Live)", "02", "4,4,0,0"},
+         {"Field Songs/2 Long Table - Live.mp3", "Library", "Field Songs", "Long Table (Live)", "02", "4,4,0,0"}},
         {{"Incoming/Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - 24-7 - Original Mix.mp3", "Harrow & Vane",
           "Stillwater", "24-7 (Original Mix)", "01", "0,0,0,0"},
          {"Incoming/Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - 24-7 - Original Mix.mp3", "Harrow & Vane",
