@@ -696,7 +696,7 @@ def guesses(c):
               title, n)
     c.album("Eric Clapton/Eric Clapton - Unplugged (1992)", "Eric Clapton", "Unplugged",
             ["Signe", "Before You Accuse Me", "Hey Hey"])
-    for n, title in [(1, "Re-Hash"), (2, "5/4"), (5, "Tomorrow Comes Today"), (11, "19-2000")]:
+    for n, title in [(1, "Re-Hash"), (2, "5/4"), (3, "Tomorrow Comes Today"), (11, "19-2000")]:
         c.add("Gorillaz/2001 - Gorillaz/Gorillaz - Gorillaz - %02d - %s.mp3" % (n, safe(title)), "Gorillaz", "Gorillaz",
               (title, safe(title)), n)
     for n, (title, piece) in enumerate([("Undertow", "Original Mix"), ("Tidewater", "Album Version"),

@@ -84,28 +84,29 @@ const PathSubset *soleTitleAfterTrack(const QList<PathSubset> &list)
 }
 
 // "Gorillaz - Gorillaz - 11 - 19-2000": the one piece after the track number of a name that
-// gives text before that number is the title, whatever it holds; a piece before the number
-// (the artist, the album) is never the title while it is there.  Null for any other name.
+// gives an artist's and an album's text before that number is the title, whatever it holds;
+// a piece before the number (the artist, the album) is never the title while it is there.
+// Null for any other name.
 const PathSubset *titleAfterTrackNumber(const QList<PathSubset> &list)
 {
     const PathSubset *track = nullptr;
     const PathSubset *after = nullptr;
-    bool textBefore = false;
+    int textBefore = 0;
     for (const PathSubset &p : list) {
         if (!isNamePiece(p) || p.Role == RoleCD)
             continue;
         if (!track) {
             if (p.Role == RoleTrack)
                 track = &p;
-            else
-                textBefore = textBefore || p.TitleClass == TextClassText;
+            else if (p.TitleClass == TextClassText)
+                ++textBefore;
             continue;
         }
         if (after)
             return nullptr;
         after = &p;
     }
-    if (!textBefore || !after || after->Role != RoleNone || after->IsCD || after->TitleClass == TextClassEmpty)
+    if (textBefore < 2 || !after || after->Role != RoleNone || after->IsCD || after->TitleClass == TextClassEmpty)
         return nullptr;
     return after;
 }

@@ -328,14 +328,15 @@ QString AddedFolders::addedFolderOf(const QString &folderPath) const
 
 namespace {
 
-// The added folder is nobody's artist where it holds a mix of artist-title names, and, for a
-// folder whose names give their own artists ("Musik/Party Mix 2010/01 - Foals-Spanish
-// Sahara"), where it holds artist folders ("Musik/Arcade Fire/Funeral/"): it gathers, and the
-// names are cut as if no folder named their artist.  Holding only album folders ("Marrow
-// Lane/Harbour (2010)/", "Marrow Lane/Stones (2012)/"), it is their artist by its place.
-bool addedFolderNamesArtist(const QString &addedPath, const AddedFolders &added, bool namesCarryArtists)
+// A folder above album folders, the added folder or one inside it, is nobody's artist where
+// it holds a mix of artist-title names, and, for a folder whose names give their own artists
+// ("Musik/Party Mix 2010/01 - Foals-Spanish Sahara"), where it holds artist folders
+// ("Musik/Arcade Fire/Funeral/"): it gathers, and the names are cut as if no folder named
+// their artist.  Holding only album folders ("Marrow Lane/Harbour (2010)/", "Marrow
+// Lane/Stones (2012)/"), it is their artist by its place.
+bool gathers(const QString &upperPath, const AddedFolders &added, bool namesCarryArtists)
 {
-    return !added.MixHolders.contains(addedPath) && !(namesCarryArtists && added.ArtistHolders.contains(addedPath));
+    return added.MixHolders.contains(upperPath) || (namesCarryArtists && added.ArtistHolders.contains(upperPath));
 }
 
 // A container name in a place: a name of years, decades or spans alone gathers only where the
@@ -369,9 +370,9 @@ QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bo
         const bool chosen = added.Chosen.contains(addedFolder);
         if (upperPath.size() < addedPath.size() + (chosen ? 0 : 1) || !upperPath.startsWith(addedPath))
             return QString();
-        if (upperPath == addedPath && !addedFolderNamesArtist(addedPath, added, namesCarryArtists))
-            return QString();
     }
+    if (gathers(upperPath, added, namesCarryArtists))
+        return QString();
     return upper;
 }
 

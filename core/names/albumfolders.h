@@ -94,10 +94,10 @@ QString artistHolderOf(const QString &folderPath);
 
 // The artist the folders give a file by their place: the folder above the album folder, where
 // that folder is the chosen added folder or lies inside the added folder (never a folder above
-// it; an empty added folder holds every folder) and is no container.  The added folder itself
-// names no artist where it holds mixes (MixHolders), nor, for names that give their own
-// artists, where it holds artist folders (ArtistHolders); where it holds only album folders,
-// it is their artist.  A container, in that place only, is a
+// it; an empty added folder holds every folder) and is no container.  That folder names no
+// artist where it holds mixes (MixHolders), nor, for names that give their own artists, where
+// it holds artist folders (ArtistHolders); where it holds only album folders, it is their
+// artist.  A container, in that place only, is a
 // folder named with the words of isContainerName, or a genre of the genre table where it holds
 // artist folders or mixes (namesCarryArtists: the album folder's names give their own
 // artists).  Empty when there is none.

@@ -393,9 +393,12 @@ namespace {
 
 bool namesAreArtistTitle(const QStringList &names);
 
-// The artist a name "A - B" or "NN - A - B" gives, lower-cased; "" for any other name.
+// The artist a name "A - B" or "NN - A - B" gives, lower-cased; "" for any other name, and
+// for a name whose last piece may be a version ("01 - Strange Brew - Mono").
 QString artistTitleArtist(const QString &name)
 {
+    if (withVersionInBrackets(name, true) != name)
+        return QString();
     QString number;
     const QString rest = numeric::trimBlanks(SplitLeadingNumber(name, number));
     QStringView body(rest);

@@ -832,7 +832,13 @@ QString withVersionInBrackets(const QString &name, bool eitherReading)
             return name;
     } else if (separators.size() == 2) {
         const qsizetype first = separators.first();
-        if (blanksTrimmed(before.first(first)).isEmpty() || blanksTrimmed(before.mid(first + 1)).isEmpty())
+        const QStringView head = blanksTrimmed(before.first(first));
+        if (head.isEmpty() || blanksTrimmed(before.mid(first + 1)).isEmpty())
+            return name;
+        // After an artist's piece a version of one word ("Artist - Album - Live") may as well
+        // be a title: only "Extended Mix", "Live at the Granary" and the like are versions,
+        // unless the folder's names say so.
+        if (!ascii::isDigits(head) && !version.contains(u' ') && !eitherReading)
             return name;
     } else {
         return name;

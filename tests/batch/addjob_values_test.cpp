@@ -1322,11 +1322,12 @@ protected:
     }
 };
 
-// A library added under a name of its own that holds an artist's folder and mixes: the mixes
-// are cut as if no folder named their artist.
+// A library under a name of its own that holds an artist's folder and mixes, added or held by
+// the folder added: the mixes are cut as if no folder named their artist.
 TEST_P(AddJobPlaceGuesses, AnAddedFolderHoldingArtistsAndMixesIsNobodysArtist)
 {
-    for (const char *top : {"Musik", "Collection", "Library", "Backup", "coll", "Music"}) {
+    // The library's folder added itself, or the folder holding it.
+    for (const char *top : {"Musik", "Collection", "Library", "Backup", "coll", "Music", "Nest/Musik"}) {
         const QString t = QString::fromLatin1(top);
         const auto spec = [&t](const char *rel) {
             return QStringLiteral("%1/%2").arg(t, QString::fromUtf8(rel)).toUtf8();
@@ -1342,7 +1343,7 @@ TEST_P(AddJobPlaceGuesses, AnAddedFolderHoldingArtistsAndMixesIsNobodysArtist)
         };
         for (const QByteArray &f : files)
             write({f.constData()});
-        addChosen(t);
+        addChosen(t.section(u'/', 0, 0));
         const QByteArray mix = spec("Party Mix 2010/01 - Foals-Spanish Sahara.mp3");
         const QByteArray flat = spec("Roadtrip/Phoenix-Lisztomania.mp3");
         const QByteArray album = spec("Arcade Fire/Funeral (2004)/01 - Neighborhood #1 (Tunnels).mp3");

@@ -421,7 +421,6 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
         {"01 - Gold - Unplugged", "01 - Gold (Unplugged)"},
         {"01 - Gold - Instrumental", "01 - Gold (Instrumental)"},
         // After an artist's piece and a title's, the number stuck to the artist or none.
-        {"Artist - Title - Live", "Artist - Title (Live)"},
         {"Northbound Ghosts - Wildfire - Extended Mix", "Northbound Ghosts - Wildfire (Extended Mix)"},
         {"Kendrick Lamar - Swimming Pools (Drank) - Extended Version",
          "Kendrick Lamar - Swimming Pools (Drank) (Extended Version)"},
@@ -433,6 +432,8 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
         // Stays: one version word that is as often a title, the album piece of "Artist - Album
         // - NN - Title", and a version word inside a title.
         {"01 - Gold - Remix", "01 - Gold - Remix"},
+        {"Artist - Title - Live", "Artist - Title - Live"},
+        {"01 Artist - Title - Remastered", "01 Artist - Title - Remastered"},
         {"01 - Joy Division - Digital", "01 - Joy Division - Digital"},
         {"06. Gold - Mono", "06. Gold - Mono"},
         {"07 Gold - Stereo", "07 Gold - Stereo"},
