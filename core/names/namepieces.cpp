@@ -1179,10 +1179,10 @@ public:
 
 private:
     // The name with its last piece joined to the title where it names a version, unless the
-    // database knows the middle piece of "X - Y - Live" as an artist and not the first: there
-    // the artist stands in the middle and the last piece is the title.  Nor does "3 Doors Down
-    // - Live" join: a leading number that no shape makes a track is one of the artist's words
-    // before a further piece, and the version has no title to join.
+    // database knows the middle piece of "X - Y - Radio Edit" as an artist and not the first:
+    // there the artist stands in the middle and the last piece is the title.  Nor does "3 Doors
+    // Down - Live" join: a leading number that no shape makes a track is one of the artist's
+    // words before a further piece, and the version has no title to join.
     static QString withVersionJoined(const QString &fullName, const NameSurroundings &surroundings)
     {
         const QString name = withoutDownloadJunk(fullName);

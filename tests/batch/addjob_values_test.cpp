@@ -2294,10 +2294,10 @@ TEST_P(AddJobNumbersAndGuesses, ALibraryAddedWhole)
         {"Library/Arcade Fire/Funeral (2004)/01 - Tunnels.mp3"},
         {"Library/Arcade Fire/Funeral (2004)/02 - Laika.mp3"},
         // Store names whose title is a number.
-        {"Library/Downloads/Prince - 1999 - Remastered.mp3"},
+        {"Library/Downloads/Prince - 1999 - Radio Edit.mp3"},
         {"Library/Downloads/Oren Tally - 24-7 - Original Mix.mp3"},
         {"Library/Downloads/Feist - 1-2-3-4 - Radio Edit.mp3"},
-        {"Library/Downloads/U2 - 40 - Live.mp3"},
+        {"Library/Downloads/U2 - 40 - Live at Red Rocks.mp3"},
         {"Library/Loose/3 Doors Down - Live.mp3"},
         {"Library/Field Songs/1 Porch Light - Live.mp3"},
         {"Library/Field Songs/2 Long Table - Live.mp3"},
@@ -2321,14 +2321,14 @@ TEST_P(AddJobNumbersAndGuesses, ALibraryAddedWhole)
         {{"Party Mix/03 - Foals-Spanish Sahara.mp3", "Foals", "Party Mix", "Spanish Sahara", "03", "4,4,4,0"},
          {"Party Mix/03 - Foals-Spanish Sahara.mp3", "Foals", "Party Mix", "Spanish Sahara", "03", "4,4,4,0"}},
         // The database's album holds the title, as it does a remaster's.
-        {{"Downloads/Prince - 1999 - Remastered.mp3", "Prince", "1999", "1999", "01", "0,0,0,0"},
-         {"Downloads/Prince - 1999 - Remastered.mp3", "Prince", "", "1999 (Remastered)", "", "0,16,0,16"}},
+        {{"Downloads/Prince - 1999 - Radio Edit.mp3", "Prince", "1999", "1999", "01", "0,0,0,0"},
+         {"Downloads/Prince - 1999 - Radio Edit.mp3", "Prince", "", "1999 (Radio Edit)", "", "0,16,0,16"}},
         {{"Downloads/Oren Tally - 24-7 - Original Mix.mp3", "Oren Tally", "", "24-7 (Original Mix)", "", "0,16,0,16"},
          {"Downloads/Oren Tally - 24-7 - Original Mix.mp3", "Oren Tally", "", "24-7 (Original Mix)", "", "0,16,0,16"}},
         {{"Downloads/Feist - 1-2-3-4 - Radio Edit.mp3", "Feist", "", "1-2-3-4 (Radio Edit)", "", "0,16,0,16"},
          {"Downloads/Feist - 1-2-3-4 - Radio Edit.mp3", "Feist", "", "1-2-3-4 (Radio Edit)", "", "0,16,0,16"}},
-        {{"Downloads/U2 - 40 - Live.mp3", "U2", "", "40 (Live)", "", "0,16,0,16"},
-         {"Downloads/U2 - 40 - Live.mp3", "U2", "", "40 (Live)", "", "0,16,0,16"}},
+        {{"Downloads/U2 - 40 - Live at Red Rocks.mp3", "U2", "", "40 (Live at Red Rocks)", "", "0,16,0,16"},
+         {"Downloads/U2 - 40 - Live at Red Rocks.mp3", "U2", "", "40 (Live at Red Rocks)", "", "0,16,0,16"}},
         // A leading number no shape makes a track is the artist's before a further piece: the
         // version has no title to join.  Numbers in sequence are tracks.
         {{"Loose/3 Doors Down - Live.mp3", "3 Doors Down", "Loose", "Live", "", "4,4,0,16"},

@@ -284,6 +284,9 @@ TEST_F(FileParse, KnownArtistsFromTheDatabase)
         // The same artist in the tag: no conflict.
         {"agrees with the tag", "Misc/Stuff/Morning Rain - Nina Sky - Live.mp3", Tag{"Nina Sky", "", ""},
          {1, 0, 2}, 0},
+        // A last piece that names a version is the title after the known artist.
+        {"known artist before a version", "Misc/Stuff/Morning Rain - Nina Sky - Radio Edit.mp3", std::nullopt,
+         {1, 0, 2}, 0},
         // A known album of the known artist wins over position.
         {"known album", "Misc/Stuff/Nina Sky - Morning Rain - Deep Water.mp3", std::nullopt, {0, 2, 1}, 0},
         // The only piece that could be the title stays free for it.

@@ -427,7 +427,7 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
         {"01 Harrow & Vane - Undertow - Original Mix", "01 Harrow & Vane - Undertow (Original Mix)"},
         {"Marisol Keane - Paper Moons - Live at the Granary", "Marisol Keane - Paper Moons (Live at the Granary)"},
         // A title of digits after an artist's piece.
-        {"Prince - 1999 - Remastered", "Prince - 1999 (Remastered)"},
+        {"Prince - 1999 - Radio Edit", "Prince - 1999 (Radio Edit)"},
         {"01 Harrow & Vane - 24-7 - Original Mix", "01 Harrow & Vane - 24-7 (Original Mix)"},
         // Stays: one version word that is as often a title, the album piece of "Artist - Album
         // - NN - Title", and a version word inside a title.
