@@ -4,10 +4,14 @@
 
 #include "core/files/compilations.h"
 #include "core/files/filelist.h"
+#include "core/names/albumfolders.h"
+#include "core/names/folderstats.h"
+#include "core/names/similarity.h"
 #include "lookup/cddbclient.h"
 #include "lookup/freedbweb.h"
 #include "lookup/internaldb.h"
 #include "lookup/mbclient.h"
+#include "platform/numeric.h"
 
 QStringList MP3DBLookupFile::firstQuestStrings(bool careAboutVA)
 {
@@ -21,6 +25,28 @@ void MP3DBLookupFile::SetAutoIntDBLookup(const QString &artist, const QString &a
                                          const QString &songYear)
 {
     m_file.SetAutoIntDBLookup(artist, album, title, trackNr, songYear);
+}
+
+QStringList MP3DBLookupFile::albumFolderNames(QString &foldersArtist) const
+{
+    const QString &folder = m_file.FolderName();
+    const AlbumFolders &folders = albumFoldersOf(folder);
+    foldersArtist = GetFoldersArtist(folder);
+    // An album folder named as a container ("Hits", "Singles") gives no artist by its place
+    // alone; where the file's own artist is the folder above, that folder is the artist's.
+    if (numeric::trimBlanks(foldersArtist).isEmpty() && isContainerName(folders.Album)
+        && IsSameName(m_file.GetTagItem(TagSource::Result, TagItem::Artist), folders.Upper))
+        foldersArtist = folders.Upper;
+    const int source = m_file.itemSource(TagItem::Album) & ~16;
+    if (numeric::trimBlanks(foldersArtist).isEmpty() || source == 1 || source == 2) {
+        foldersArtist.clear();
+        return {};
+    }
+    QStringList names{folders.Album};
+    const QString album = m_file.GetTagItem(TagSource::Result, TagItem::Album);
+    if (source == 8 && !numeric::trimBlanks(album).isEmpty())
+        names << album;
+    return names;
 }
 
 namespace batch {

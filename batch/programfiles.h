@@ -25,6 +25,7 @@ public:
     void SetAutoIntDBLookup(const QString &artist, const QString &album, const QString &title,
                             const QString &trackNr, const QString &songYear) override;
     void MarkNotSure(const TagRecord &values) override { m_file.MarkNotSure(values); }
+    QStringList albumFolderNames(QString &foldersArtist) const override;
 
 private:
     clsMP3File &m_file;

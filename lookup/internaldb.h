@@ -70,6 +70,15 @@ public:
                                     const QString &songYear) = 0;
     // The values just set came from a release only related to the file's: not sure.
     virtual void MarkNotSure(const TagRecord &) {}
+    // Where the folder above the file's album folder is its artist and no tag gives its album,
+    // that folder's name is the album: the names the album folder gives (its whole name, and
+    // the album the name analysis read from it), with that artist in foldersArtist.  Empty
+    // otherwise.
+    virtual QStringList albumFolderNames(QString &foldersArtist) const
+    {
+        foldersArtist.clear();
+        return {};
+    }
 };
 
 // The file object for a file number (its FileList index), or nullptr when there is none.
@@ -149,6 +158,8 @@ private:
         int32_t album = -1;
         float score = -1.0f;
     };
+    // The artist's albums hold one of the names, or a name only related to one.
+    bool holdsAlbumNamed(int32_t artistNo, const QStringList &names) const;
     // The vote's score in a pass, false when it does not qualify there.
     bool voteScore(int32_t g, int32_t vi, int pass, bool albumsOnly,
                    const QVector<QVector<int32_t>> &open, float &score) const;

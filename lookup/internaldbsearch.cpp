@@ -182,6 +182,27 @@ AlbumRecord InternalDB::GetLoadedAlbum(int32_t index) const
     return rec;
 }
 
+bool InternalDB::holdsAlbumNamed(int32_t artistNo, const QStringList &names) const
+{
+    int32_t first, last;
+    GetArtistAlbums(artistNo, first, last);
+    for (int32_t j = first; j >= 0 && j <= last; ++j) {
+        const QString &title = m_albums[j].Title;
+        const QString bareTitle = RemoveBracketPart(title);
+        const QString titleKey = NameKey(title);
+        for (const QString &name : names) {
+            // Case, blanks, an article, a year or a remaster note in brackets aside; or a short
+            // name of the album, its letters a run of the album's ("Dark Side", "Sgt Pepper").
+            const QString bareName = RemoveBracketPart(name);
+            const QString nameKey = NameKey(bareName);
+            if (RelationOfNames(title, name) != NameRelation::Other || IsSameName(bareTitle, bareName)
+                || (!nameKey.isEmpty() && titleKey.contains(nameKey)))
+                return true;
+        }
+    }
+    return false;
+}
+
 void InternalDB::ResetDBVotes()
 {
     m_votes.clear();
@@ -387,8 +408,24 @@ void InternalDB::ApplyDBLookup(bool preview, bool albumsOnly, const DBFileResolv
                 return !numeric::trimBlanks(own).isEmpty() && !IsSameName(found, own);
             };
             rec.Related = otherName(q.value(0), foundArtist) || otherName(q.value(1), foundAlbum);
-            const TagRecord tag = GetAlbumTrackTag(rec, q.value(2), ToLong(q.value(3)),
-                                                   LookupKind::BuiltIn, f->discNumber());
+            TagRecord tag = GetAlbumTrackTag(rec, q.value(2), ToLong(q.value(3)),
+                                             LookupKind::BuiltIn, f->discNumber());
+            // An album folder below its artist's folder that names no album the database holds
+            // for that artist is an album of its own ("1962-1966" beside "1"): the titles found
+            // on the artist's other albums confirm the artist and the title, never the album,
+            // the track number or the year of another album.  (A preview is the user's to
+            // judge: it shows what the database found.)
+            QString foldersArtist;
+            const QStringList folderAlbums = preview ? QStringList() : f->albumFolderNames(foldersArtist);
+            if (!tag.Artist.isEmpty() && !folderAlbums.isEmpty()
+                && RelationOfNames(foundArtist, foldersArtist) != NameRelation::Other
+                && !holdsAlbumNamed(m_albums[vote.AlbumIndex].ArtistNo, folderAlbums)) {
+                TagRecord own;
+                own.Artist = tag.Artist;
+                if (RelationOfNames(tag.Title, q.value(2)) == NameRelation::Same)
+                    own.Title = tag.Title;
+                tag = own;
+            }
             if (preview) {
                 const QString id = QString::number(f->ID());
                 const auto it = entryOf.constFind(id);

@@ -729,11 +729,12 @@ TEST_F(AddJobValues, HyphensDiscsAndDownloadJunkWithTheDatabase)
         // The database knows the artist but not the title: the folder's shape alone cuts.
         {"Music/07 - Jay-Z-Izzo.mp3", "Jay-Z", "Music", "Izzo", "07", "4,4,4,0"},
         {"ABBA/Voulez-Vous/13 - Voulez-Vous.mp3", "ABBA", "Voulez-Vous", "Voulez-Vous", "02", "0,0,0,0"},
-        {"Nirvana/Heart-Shaped Box/01 - Heart-Shaped Box.mp3", "Nirvana", "In Utero", "Heart-Shaped Box", "02",
-         "0,0,0,0"},
-        // A demo is no track of the album its title finds: the values are offered, marked.
-        {"Nirvana/Heart-Shaped Box/03 - Heart-Shaped Box (Demo).mp3", "Nirvana", "In Utero", "Heart-Shaped Box", "02",
-         "32,32,32,32"},
+        // An album folder the database does not hold for its artist keeps its album and tracks:
+        // "In Utero", which holds the title, is another album.
+        {"Nirvana/Heart-Shaped Box/01 - Heart-Shaped Box.mp3", "Nirvana", "Heart-Shaped Box", "Heart-Shaped Box",
+         "01", "0,0,0,0"},
+        {"Nirvana/Heart-Shaped Box/03 - Heart-Shaped Box (Demo).mp3", "Nirvana", "Heart-Shaped Box",
+         "Heart-Shaped Box (Demo)", "03", "0,0,0,0"},
         {"Bruce Springsteen - Born to Run (1975)/02. Tenth Avenue Freeze-Out.mp3", "Bruce Springsteen",
          "Born to Run", "Tenth Avenue Freeze-Out", "02", "0,0,0,0"},
         {"Kraftwerk/Trans-Europe Express/01.mp3", "Kraftwerk", "Trans-Europe Express", "Europe Endless", "01",
@@ -998,8 +999,10 @@ TEST_P(AddJobHyphenTitles, ArtistsOnlyWhereSomethingConfirmsThem)
           "4,4,0,16"}},
         {{"Lantern Row/Quiet Songs/Half-Light.mp3", "Lantern Row", "Quiet Songs", "Half-Light", "", "4,4,0,16"},
          {"Lantern Row/Quiet Songs/Half-Light.mp3", "Lantern Row", "Quiet Songs", "Half-Light", "", "4,4,0,16"}},
-        {{"Queen/Greatest Hits/Queen-Bohemian Rhapsody.mp3", "Queen", "A Night at the Opera", "Bohemian Rhapsody",
-          "02", "0,0,0,0"},
+        // The database holds no "Greatest Hits" of Queen: the title it finds on another album
+        // confirms the artist and the title only.
+        {{"Queen/Greatest Hits/Queen-Bohemian Rhapsody.mp3", "Queen", "Greatest Hits", "Bohemian Rhapsody", "",
+          "0,0,0,16"},
          {"Queen/Greatest Hits/Queen-Bohemian Rhapsody.mp3", "Queen", "Greatest Hits", "Bohemian Rhapsody", "",
           "0,0,0,16"}},
         {{"Bare/Queen-Size Bed.mp3", "Queen", "Bare", "Size Bed", "", "4,4,4,16"},
@@ -2262,6 +2265,225 @@ TEST_F(AddJobValues, ASpanOfYearsIsAnAlbum)
 }
 
 INSTANTIATE_TEST_SUITE_P(Database, AddJobNumberNames, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
+
+// An album folder below its artist's folder whose name the database does not hold for that
+// artist ("1962-1966", "Red Album", "Hits") is its own album: the titles the database finds on
+// the artist's other albums confirm the artist and the titles, never those albums, their track
+// numbers or their years.  An album folder the database holds, also by a name that differs in
+// case, a year in brackets, a remaster note or an article, takes the database's album as before.
+const char *kAlbumFolderDatabase = R"(header: 20261213
+
+artist: The Beatles
+release: 2000 | compilation | 1
+  Love Me Do
+  From Me to You
+  She Loves You
+  I Want to Hold Your Hand
+  Can't Buy Me Love
+  A Hard Day's Night
+  I Feel Fine
+  Eight Days a Week
+  Ticket to Ride
+  Help!
+  Yesterday
+release: 1963 | album | Please Please Me
+  I Saw Her Standing There
+  Misery
+  Anna (Go to Him)
+  Chains
+  Boys
+  Ask Me Why
+  Please Please Me
+  Love Me Do
+release: 1963 | album | With the Beatles
+  It Won't Be Long
+  All I've Got to Do
+  All My Loving
+  Don't Bother Me
+release: 1969 | album | Abbey Road
+  Come Together
+  Something
+  Maxwell's Silver Hammer
+  Oh! Darling
+
+artist: Phil Collins
+release: 1981 | album | Face Value
+  In the Air Tonight
+  This Must Be Love
+  Behind the Lines
+  I Missed Again
+
+artist: The Smiths
+release: 1986 | album | The Queen Is Dead
+  The Queen Is Dead
+  Frankly, Mr. Shankly
+  I Know It's Over
+  Bigmouth Strikes Again
+
+artist: Adele
+release: 2011 | album | 21
+  Rolling in the Deep
+  Rumour Has It
+  Turning Tables
+
+artist: Taylor Swift
+release: 2014 | album | 1989
+  Welcome to New York
+  Blank Space
+  Style
+
+artist: Prince
+release: 1982 | album | 1999
+  1999
+  Little Red Corvette
+  Delirious
+)";
+
+const FileSpec kAlbumFolderFiles[] = {
+    {"The Beatles/1962-1966/01 - Love Me Do.mp3"},
+    {"The Beatles/1962-1966/02 - Please Please Me.mp3"},
+    {"The Beatles/1962-1966/03 - From Me to You.mp3"},
+    {"The Beatles/1962-1966/04 - She Loves You.mp3"},
+    {"The Beatles/1962-1966/05 - I Want to Hold Your Hand.mp3"},
+    {"The Beatles/1962-1966/06 - All My Loving.mp3"},
+    {"The Beatles/1962-1966/07 - Help!.mp3"},
+    {"The Beatles/1962-1966/08 - Yesterday.mp3"},
+    {"The Beatles/Red Album/01 - Love Me Do.mp3"},
+    {"The Beatles/Red Album/02 - Please Please Me.mp3"},
+    {"The Beatles/Red Album/03 - From Me to You.mp3"},
+    {"The Beatles/Red Album/04 - She Loves You.mp3"},
+    {"The Beatles/Red Album/06 - All My Loving.mp3"},
+    {"Phil Collins/Hits/01 - In the Air Tonight.mp3"},
+    {"Phil Collins/Hits/02 - Against All Odds.mp3"},
+    {"Phil Collins/Hits/03 - I Missed Again.mp3"},
+    {"Phil Collins/Hits/04 - Sussudio.mp3"},
+    // Known albums, by the database's name or a loose one.
+    {"The Beatles/Abbey Road (1969)/01 - Come Together.mp3"},
+    {"The Beatles/Abbey Road (1969)/02 - Something.mp3"},
+    {"The Beatles/Abbey Road (1969)/03 - Maxwell's Silver Hammer.mp3"},
+    {"The Beatles/Abbey Road (1969)/04 - Oh! Darling.mp3"},
+    {"The Beatles/with the beatles [2009 Remaster]/01 - It Won't Be Long.mp3"},
+    {"The Beatles/with the beatles [2009 Remaster]/02 - All I've Got to Do.mp3"},
+    {"The Beatles/with the beatles [2009 Remaster]/03 - All My Loving.mp3"},
+    {"The Smiths/Queen Is Dead/01 - The Queen Is Dead.mp3"},
+    {"The Smiths/Queen Is Dead/02 - Frankly, Mr. Shankly.mp3"},
+    {"The Smiths/Queen Is Dead/04 - Bigmouth Strikes Again.mp3"},
+    {"Adele/21/01 - Rolling in the Deep.mp3"},
+    {"Adele/21/02 - Rumour Has It.mp3"},
+    {"Taylor Swift/1989/01 - Welcome to New York.mp3"},
+    {"Taylor Swift/1989/02 - Blank Space.mp3"},
+    {"Prince/1982 - 1999/01 - 1999.mp3"},
+    {"Prince/1982 - 1999/02 - Little Red Corvette.mp3"},
+};
+
+class AddJobAlbumFolders : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AddJobValues::SetUp();
+        if (GetParam())
+            loadDatabase(kAlbumFolderDatabase);
+        else
+            UseInternalDB = false;
+    }
+};
+
+TEST_P(AddJobAlbumFolders, AnAlbumTheDatabaseDoesNotHoldKeepsItsFilesValues)
+{
+    m_scenario = QStringLiteral("Library/");
+    for (const FileSpec &s : kAlbumFolderFiles)
+        write(s);
+    m_scenario.clear();
+    addChosen(QStringLiteral("Library"));
+    m_scenario = QStringLiteral("Library/");
+
+    struct Row
+    {
+        Expected with, without;
+        const char *yearWith, *yearWithout;
+    };
+    const Row rows[] = {
+        // Not the database's album: the folder's album, the names' tracks, no year.  (Without
+        // the database the names read no album from "Red Album": not checked here.)
+        {{"The Beatles/1962-1966/01 - Love Me Do.mp3", "The Beatles", "1962-1966", "Love Me Do", "01", "0,8,0,0"},
+         {"The Beatles/1962-1966/01 - Love Me Do.mp3", "The Beatles", "1962-1966", "Love Me Do", "01", "4,12,0,0"},
+         "", ""},
+        {{"The Beatles/1962-1966/02 - Please Please Me.mp3", "The Beatles", "1962-1966", "Please Please Me", "02",
+          "0,8,0,0"},
+         {"The Beatles/1962-1966/02 - Please Please Me.mp3", "The Beatles", "1962-1966", "Please Please Me", "02",
+          "4,12,0,0"},
+         "", ""},
+        {{"The Beatles/1962-1966/06 - All My Loving.mp3", "The Beatles", "1962-1966", "All My Loving", "06",
+          "0,8,0,0"},
+         {"The Beatles/1962-1966/06 - All My Loving.mp3", "The Beatles", "1962-1966", "All My Loving", "06",
+          "4,12,0,0"},
+         "", ""},
+        {{"The Beatles/1962-1966/08 - Yesterday.mp3", "The Beatles", "1962-1966", "Yesterday", "08", "0,8,0,0"},
+         {"The Beatles/1962-1966/08 - Yesterday.mp3", "The Beatles", "1962-1966", "Yesterday", "08", "4,12,0,0"},
+         "", ""},
+        {{"The Beatles/Red Album/01 - Love Me Do.mp3", "The Beatles", "Red Album", "Love Me Do", "01", "0,8,0,0"},
+         {},
+         "",
+         ""},
+        {{"The Beatles/Red Album/02 - Please Please Me.mp3", "The Beatles", "Red Album", "Please Please Me", "02", "0,8,0,0"},
+         {},
+         "",
+         ""},
+        {{"The Beatles/Red Album/06 - All My Loving.mp3", "The Beatles", "Red Album", "All My Loving", "06", "0,8,0,0"},
+         {},
+         "",
+         ""},
+        {{"Phil Collins/Hits/01 - In the Air Tonight.mp3", "Phil Collins", "Hits", "In the Air Tonight", "01",
+          "0,0,0,0"},
+         {"Phil Collins/Hits/01 - In the Air Tonight.mp3", "Phil Collins", "Hits", "In the Air Tonight", "01",
+          "4,4,0,0"},
+         "", ""},
+        {{"Phil Collins/Hits/03 - I Missed Again.mp3", "Phil Collins", "Hits", "I Missed Again", "03", "0,0,0,0"},
+         {"Phil Collins/Hits/03 - I Missed Again.mp3", "Phil Collins", "Hits", "I Missed Again", "03", "4,4,0,0"},
+         "", ""},
+        // The database's album, by its name or a loose one: its values, sure.
+        {{"The Beatles/Abbey Road (1969)/02 - Something.mp3", "The Beatles", "Abbey Road", "Something", "02",
+          "0,0,0,0"},
+         {"The Beatles/Abbey Road (1969)/02 - Something.mp3", "The Beatles", "Abbey Road", "Something", "02",
+          "4,4,0,0"},
+         "1969", "1969"},
+        {{"The Beatles/with the beatles [2009 Remaster]/03 - All My Loving.mp3", "The Beatles", "With the Beatles",
+          "All My Loving", "03", "0,0,0,0"},
+         {"The Beatles/with the beatles [2009 Remaster]/03 - All My Loving.mp3", "The Beatles",
+          "with the beatles (2009 Remaster)", "All My Loving", "03", "4,4,0,0"},
+         "1963", ""},
+        {{"The Smiths/Queen Is Dead/04 - Bigmouth Strikes Again.mp3", "The Smiths", "The Queen Is Dead",
+          "Bigmouth Strikes Again", "04", "0,0,0,0"},
+         {"The Smiths/Queen Is Dead/04 - Bigmouth Strikes Again.mp3", "The Smiths", "Queen Is Dead",
+          "Bigmouth Strikes Again", "04", "4,4,0,0"},
+         "1986", ""},
+        {{"Adele/21/02 - Rumour Has It.mp3", "Adele", "21", "Rumour Has It", "02", "0,0,0,0"},
+         {"Adele/21/02 - Rumour Has It.mp3", "Adele", "21", "Rumour Has It", "02", "4,4,0,0"}, "2011", ""},
+        {{"Taylor Swift/1989/02 - Blank Space.mp3", "Taylor Swift", "1989", "Blank Space", "02", "0,0,0,0"},
+         {"Taylor Swift/1989/02 - Blank Space.mp3", "Taylor Swift", "1989", "Blank Space", "02", "4,4,0,0"}, "2014",
+         ""},
+        {{"Prince/1982 - 1999/02 - Little Red Corvette.mp3", "Prince", "1999", "Little Red Corvette", "02", "0,0,0,0"},
+         {"Prince/1982 - 1999/02 - Little Red Corvette.mp3", "Prince", "1999", "Little Red Corvette", "02", "4,4,0,0"},
+         "1982", "1982"},
+    };
+    for (const Row &r : rows) {
+        const Expected &e = GetParam() ? r.with : r.without;
+        if (!e.path)
+            continue;
+        expectValues(e, Qt::CaseInsensitive);
+        const clsMP3File *f = listed(QString::fromUtf8(e.path));
+        ASSERT_NE(f, nullptr) << e.path;
+        EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::Year),
+                  QString::fromUtf8(GetParam() ? r.yearWith : r.yearWithout))
+            << e.path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobAlbumFolders, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });
