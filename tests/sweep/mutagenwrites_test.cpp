@@ -199,6 +199,32 @@ QString freeFormatAudio(const testsupport::TempDir &dir)
     return freeAudio;
 }
 
+// makeAudio's constant-bit-rate tone and the same tone in free format, with the length of
+// one frame of each.
+struct TwoStreams
+{
+    QString audio, freeAudio;
+    QByteArray audioBytes, freeBytes;
+    int frameLength = 0;
+    int freeLength = 0;
+};
+
+// Makes both streams in dir; returns why it cannot (a tool missing), or "" when made.
+QString makeTwoStreams(const testsupport::TempDir &dir, TwoStreams &streams)
+{
+    streams.audio = fx::makeAudio(dir.path());
+    if (streams.audio.isEmpty())
+        return QStringLiteral("needs sox and lame (installed by ./test)");
+    streams.freeAudio = freeFormatAudio(dir);
+    if (streams.freeAudio.isEmpty())
+        return QStringLiteral("needs lame (installed by ./test)");
+    streams.audioBytes = readFile(streams.audio);
+    streams.freeBytes = readFile(streams.freeAudio);
+    streams.frameLength = int(mpeg::frameLength(reinterpret_cast<const uchar *>(streams.audioBytes.constData())));
+    streams.freeLength = int(mpeg::freeFormatLength(MemoryByteSource(streams.freeBytes), 0));
+    return QString();
+}
+
 // Runs kWriteScript over the plans, the audio files being makeAudio's and the free-format
 // one.  `skip` tells why when python3 or mutagen is missing; a failing script fails.
 void writeWithMutagen(const QJsonArray &plans, const QString &audio, const QString &freeAudio,
@@ -750,16 +776,15 @@ QList<QPair<QString, QByteArray>> compressedTags(const QString &dir)
 TEST(MutagenWrites, FramesKeptWholeThroughThreeWrites)
 {
     testsupport::TempDir dir;
-    const QString audio = fx::makeAudio(dir.path());
-    if (audio.isEmpty())
-        GTEST_SKIP() << "needs sox and lame (installed by ./test)";
-    const QString freeAudio = freeFormatAudio(dir);
-    if (freeAudio.isEmpty())
-        GTEST_SKIP() << "needs lame (installed by ./test)";
-    const QByteArray audioBytes = readFile(audio);
-    const QByteArray freeBytes = readFile(freeAudio);
-    const int frameLength = int(mpeg::frameLength(reinterpret_cast<const uchar *>(audioBytes.constData())));
-    const int freeLength = int(mpeg::freeFormatLength(MemoryByteSource(freeBytes), 0));
+    TwoStreams streams;
+    if (const QString missing = makeTwoStreams(dir, streams); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const QString &audio = streams.audio;
+    const QString &freeAudio = streams.freeAudio;
+    const QByteArray &audioBytes = streams.audioBytes;
+    const QByteArray &freeBytes = streams.freeBytes;
+    const int frameLength = streams.frameLength;
+    const int freeLength = streams.freeLength;
     ASSERT_EQ(frameLength, 417);
     ASSERT_GT(freeLength, 1000);
 
@@ -865,16 +890,15 @@ bool framesEndTheTag(const QByteArray &file, int64_t tagEnd, int distance, bool 
 TEST(MutagenWrites, LookAlikesNearTheEndAreClearedAndRemoved)
 {
     testsupport::TempDir dir;
-    const QString audio = fx::makeAudio(dir.path());
-    if (audio.isEmpty())
-        GTEST_SKIP() << "needs sox and lame (installed by ./test)";
-    const QString freeAudio = freeFormatAudio(dir);
-    if (freeAudio.isEmpty())
-        GTEST_SKIP() << "needs lame (installed by ./test)";
-    const QByteArray audioBytes = readFile(audio);
-    const QByteArray freeBytes = readFile(freeAudio);
-    const int frameLength = int(mpeg::frameLength(reinterpret_cast<const uchar *>(audioBytes.constData())));
-    const int freeLength = int(mpeg::freeFormatLength(MemoryByteSource(freeBytes), 0));
+    TwoStreams streams;
+    if (const QString missing = makeTwoStreams(dir, streams); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const QString &audio = streams.audio;
+    const QString &freeAudio = streams.freeAudio;
+    const QByteArray &audioBytes = streams.audioBytes;
+    const QByteArray &freeBytes = streams.freeBytes;
+    const int frameLength = streams.frameLength;
+    const int freeLength = streams.freeLength;
     const QJsonArray plans = distancePlans(dir.path(), audioBytes.left(4), frameLength,
                                            freeBytes.left(4), freeLength, true);
     QString skip;
