@@ -261,26 +261,6 @@ bool nameBefore(const QString &a, const QString &b)
     return a < b;
 }
 
-// The names of a folder's entries, each with the type readdir reports, in name order.  A name
-// that is not valid UTF-8 (copied from an old disk) is taken too: its text keeps its bytes.
-// False when the folder cannot be read.
-bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &entries)
-{
-    DIR *dir = ::opendir(pathnames::encodePath(folder).constData());
-    if (!dir)
-        return false;
-    while (const dirent *e = ::readdir(dir)) {
-        const QByteArrayView raw(e->d_name);
-        if (raw == "." || raw == "..")
-            continue;
-        entries.append({pathnames::decodePath(raw), e->d_type});
-    }
-    ::closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto &a, const auto &b) { return nameBefore(a.first, b.first); });
-    return true;
-}
-
 bool endsWithNoCase(const QString &name, const QString &suffix)
 {
     if (name.size() < suffix.size())
@@ -373,6 +353,23 @@ void markRootAndAncestors(Search &s, const QString &top)
 }
 
 } // namespace
+
+bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &entries)
+{
+    DIR *dir = ::opendir(pathnames::encodePath(folder).constData());
+    if (!dir)
+        return false;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArrayView raw(e->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        entries.append({pathnames::decodePath(raw), e->d_type});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto &a, const auto &b) { return nameBefore(a.first, b.first); });
+    return true;
+}
 
 int32_t SearchFolderFiles(const QString &folder, const QString &sought, QStringList &list,
                           bool withSubfolders, int32_t &count, core::JobContext &job,

@@ -6,6 +6,8 @@
 #include "core/jobcontext.h"
 #include "platform/numeric.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +79,11 @@ QString ShowOpenFileDialog(QObject *owner, const QString &filter, const QString 
                            bool multiSelect);
 
 // --- The search. ---------------------------------------------------------------------------
+
+// The names of a folder's entries ("." and ".." aside), each with the type readdir reports, in
+// name order.  A name that is not valid UTF-8 (copied from an old disk) is taken too: its text
+// keeps its bytes.  False when the folder cannot be read (errno tells why).
+bool listFolder(const QString &folder, QList<QPair<QString, unsigned char>> &entries);
 
 // Appends to list every file below folder whose own name ends in sought (any case): any entry
 // but a folder (a regular file, a link to one, and also a link that leads nowhere, a FIFO or

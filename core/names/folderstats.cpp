@@ -442,22 +442,18 @@ QSet<QString> mixHolders(const QHash<QString, QStringList> &folderNames)
 QStringList subfolderNames(const QString &folder)
 {
     QStringList names;
-    DIR *dir = ::opendir(pathnames::encodePath(folder).constData());
-    if (!dir)
+    QList<QPair<QString, unsigned char>> entries;
+    if (!listFolder(folder, entries))
         return names;
-    while (const dirent *e = ::readdir(dir)) {
-        const QByteArrayView raw(e->d_name);
-        if (raw == "." || raw == "..")
-            continue;
-        bool isDir = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+    for (const auto &[name, type] : entries) {
+        bool isDir = type == DT_DIR;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
             struct stat st;
-            isDir = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            isDir = ::stat(pathnames::encodePath(folder + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         if (isDir)
-            names << pathnames::decodePath(raw);
+            names << name;
     }
-    ::closedir(dir);
     return names;
 }
 
