@@ -100,8 +100,9 @@ TEST_F(TagJobNumberNames, WritesTheNumbersTheShapeGivesAndNoOthers)
         SCOPED_TRACE(c.file);
         const QString target = targets.value(QString::fromUtf8(c.file));
         ASSERT_TRUE(target.startsWith(base)) << target.toStdString();
-        if (*c.target)
+        if (*c.target) {
             EXPECT_EQ(target.mid(base.size()).toStdString(), std::string(c.target));
+        }
         ASSERT_TRUE(QFile::exists(target)) << target.toStdString();
         QString error;
         const QList<QJsonObject> read = mutagenframes::readFrames({target}, &error);

@@ -325,8 +325,9 @@ TEST(TagJobRaces, ANamedPipePutInPlaceOfTheFileBeforeAnyOpenHoldsNothing)
             SCOPED_TRACE(QStringLiteral("%1, open %2").arg(QLatin1StringView(c.name)).arg(nth).toStdString());
             Listed t;
             FolderNaming.CopyFiles = c.copy;
-            if (c.hardLink)
+            if (c.hardLink) {
                 ASSERT_EQ(::link(native(t.src), native(t.tmp.path() + "second.mp3")), 0);
+            }
             const QByteArray audio = audioOf(t.original);
             PipeWatchdog watchdog(1500);
             PipeBeforeOpen ops(t.tmp.path() + QStringLiteral("in/"), c.across, nth, watchdog);
