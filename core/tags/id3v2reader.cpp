@@ -260,8 +260,11 @@ struct TagParse
             const QByteArrayView rawId(h, 3);
             if (collect) {
                 if (z > 0
-                    && OldFrameFate(ID3v2Change::Rewrite, rawId, 2, 0, 0, false) != FrameFate::Dropped)
-                    keep(rawId, buf.data() + p, z);
+                    && OldFrameFate(ID3v2Change::Rewrite, rawId, 2, 0, 0, false) != FrameFate::Dropped) {
+                    KeptFrame flags;
+                    flags.tagVersion = 2;
+                    keep(rawId, buf.data() + p, z, flags);
+                }
             } else {
                 const QByteArray id = MapFrameID(rawId);
                 if (wanted(id))
@@ -301,6 +304,7 @@ struct TagParse
             // What a rewrite carries over besides the body; an encrypted frame cannot be
             // read, and is kept as stored with its method byte.
             KeptFrame flags;
+            flags.tagVersion = version;
             flags.status = version == 3 ? status & 0x60 : (status & 0x30) << 1;
             bool encrypted = false;
             if (version == 3) {
