@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cstring>
@@ -38,7 +39,7 @@ struct Layout
 };
 
 const Layout kLayouts[] = {
-    {"TXXX", "etv"},       {"WXXX", "etU"},  {"COMM", "e3tv"}, {"USLT", "e3tv"},
+    {"TXXX", "etv"},       {"WXXX", "etU"},  {"COMM", "e3tv"}, {"USLT", "e3tz"},
     {"SYLT", "e311ts"},    {"APIC", "el1tb"}, {"GEOB", "elttb"}, {"USER", "e3z"},
     {"OWNE", "el8z"},      {"COMR", "el8l1tt?lb"},
     {"IPLS", "ep"},        {"TIPL", "ep"},   {"TMCL", "ep"},
@@ -115,7 +116,9 @@ public:
         }
         const QByteArrayView stored(m_body.data() + m_pos, length);
         if (unit == 1) {
-            out = QString::fromUtf8(stored);
+            // A byte-order mark at the start is a character readers show (U+FEFF).
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            out = utf8.decode(stored);
             if (out.toUtf8() != stored)
                 return false;
         } else {
@@ -375,6 +378,11 @@ V23Encoding reencode(QByteArrayView id, QByteArrayView body, int tagVersion, boo
 }
 
 } // namespace
+
+bool HoldsEncodedText(QByteArrayView id)
+{
+    return layoutOf(id) || id == "CHAP" || id == "CTOC";
+}
 
 V23Encoding ReencodeForV23(QByteArrayView id, QByteArrayView body, int tagVersion, bool utf16,
                            QByteArray &out)

@@ -20,6 +20,9 @@ enum class V23Encoding {
     NoForm,
 };
 
+// Whether frames of the id hold texts in an encoding of their own (chapters: in their frames).
+bool HoldsEncodedText(QByteArrayView id);
+
 // id: the frame's id in version-2.3 form; body: its content (no header, flags or
 // compression); tagVersion: the major version of the tag it was read from (a chapter's
 // sub-frames have their sizes in that version's form).  A text goes out in ISO-8859-1

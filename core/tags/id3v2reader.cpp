@@ -97,6 +97,12 @@ QByteArray inflateAtMost(const char *data, int64_t length, int64_t limit, int64_
 
 } // namespace
 
+QByteArray InflateAtMost(const char *data, int64_t length, int64_t limit)
+{
+    int64_t produced = 0;
+    return inflateAtMost(data, length, limit, produced);
+}
+
 int64_t CountInflated(const char *data, int64_t length, int64_t limit)
 {
     // The output goes nowhere: only its size counts, and it costs no memory.

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -332,14 +333,75 @@ int64_t ID3v2TagSize(int64_t needed, int64_t oldSize)
 
 namespace {
 
+// What a compressed frame kept as stored may inflate to where its texts must be encoded anew:
+// the frame is held in memory whole.
+constexpr int64_t kMaxReencodedInflate = int64_t(32) << 20;
+
+// The first byte a zlib stream inflates to; -1 when it gives none.
+int firstInflatedByte(const QByteArray &stream)
+{
+    z_stream z{};
+    if (stream.isEmpty() || stream.size() > ID3v2MaxSize || inflateInit(&z) != Z_OK)
+        return -1;
+    unsigned char byte = 0;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.constData()));
+    z.avail_in = uInt(stream.size());
+    z.next_out = &byte;
+    z.avail_out = 1;
+    inflate(&z, Z_NO_FLUSH);
+    const bool got = z.avail_out == 0;
+    inflateEnd(&z);
+    return got ? byte : -1;
+}
+
+// A compressed frame the read kept as stored (a picture, say) whose texts may be in an
+// encoding version 2.3 does not know: inflated within a bound, and compressed anew where they
+// are encoded anew.  One whose texts are in such an encoding and that does not inflate within
+// the bound has no version-2.3 form; a chapter that does not stays as it is.
+KeptFrame packedForV23(const KeptFrame &frame, bool utf16, int64_t &countable, bool &noV23Form)
+{
+    // Its encoding byte tells first whether there is anything to do: inflating a whole
+    // picture, or a stream made to inflate without end, for nothing is not done.
+    const bool chapter = frame.id == "CHAP" || frame.id == "CTOC";
+    const int encoding = chapter ? -1 : firstInflatedByte(frame.body);
+    if (!chapter && encoding != TextEncoding::Utf16BE && encoding != TextEncoding::Utf8)
+        return withInflatedSize(frame, ID3v2WriteVersion::V23, countable);
+    const QByteArray content = InflateAtMost(frame.body.constData(), frame.body.size(),
+                                             std::min(countable, kMaxReencodedInflate));
+    if (content.isNull() || (frame.dataLength >= 0 && content.size() != frame.dataLength)) {
+        // Texts in an encoding 2.3 does not know, that cannot be read to be encoded anew.
+        noV23Form = !chapter;
+        return withInflatedSize(frame, ID3v2WriteVersion::V23, countable);
+    }
+    countable -= content.size();
+    KeptFrame out = frame;
+    out.dataLength = content.size();
+    QByteArray body;
+    switch (ReencodeForV23(frame.id, content, frame.tagVersion, utf16, body)) {
+    case V23Encoding::AsItIs: break;
+    case V23Encoding::NoForm: noV23Form = true; break;
+    case V23Encoding::Reencoded:
+        out.body = deflated(body);
+        if (out.body.isEmpty())
+            noV23Form = true;
+        out.length = out.body.size();
+        out.dataLength = body.size();
+        break;
+    }
+    return out;
+}
+
 // A kept frame in the form the version takes.  Version 2.3 defines only two of the text
 // encodings: a frame in one of the others goes out with its texts encoded anew.  noV23Form:
 // the frame has none in version 2.3 (it is left as it is).
 KeptFrame keptForVersion(const KeptFrame &frame, int version, bool utf16, int64_t &countable,
                          bool &noV23Form)
 {
+    if (version == ID3v2WriteVersion::V23 && frame.compressed && frame.encryption < 0
+        && HoldsEncodedText(frame.id))
+        return packedForV23(frame, utf16, countable, noV23Form);
     KeptFrame out = withInflatedSize(frame, version, countable);
-    // A body kept as stored (encrypted, or compressed and not inflated) cannot be looked into.
+    // An encrypted body cannot be looked into.
     if (version != ID3v2WriteVersion::V23 || out.asStored())
         return out;
     QByteArray body;

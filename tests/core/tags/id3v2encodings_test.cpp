@@ -3,11 +3,15 @@
 // (MutagenWrites.EveryEncodedFrameGoesOutInTheEncodingsOfVersion23) judges every frame kind
 // as a reader; this table pins the forms and the frames that have none.
 #include "core/tags/id3v2encodings.h"
+#include "core/tags/id3v2reader.h"
 #include "core/tags/id3v2writer.h"
 
 #include "support/id3fixtures.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 namespace {
 
@@ -72,6 +76,8 @@ TEST(ID3v2Encodings, EachLayoutReencodedOrLeft)
         {"COMM keeps its language", "COMM", bytes("\2deu\0N\0\0\0G\0\xFC"), 4, V23Encoding::Reencoded,
          bytes("\0deuN\0G\xFC\0")},
         {"USLT", "USLT", bytes("\3eng\0Line\nTwo"), 4, V23Encoding::Reencoded, bytes("\0eng\0Line\nTwo\0")},
+        {"a UTF-8 byte-order mark stays a character", "TIT2", bytes("\3\xEF\xBB\xBF" "A"), 4,
+         V23Encoding::Reencoded, bytes("\1\xFE\xFF\xFE\xFF\0A\0\0")},
         {"SYLT: each text before its time", "SYLT", bytes("\3eng\2\1d\0One\0\0\0\3\xE8\xE4\xB8\x89\0\0\0\x0B\xB8"),
          4, V23Encoding::Reencoded,
          bytes("\1eng\2\1") + utf16("d") + bytes("\0\0") + utf16("One") + bytes("\0\0\0\0\3\xE8")
@@ -101,6 +107,7 @@ TEST(ID3v2Encodings, EachLayoutReencodedOrLeft)
         {"a picture without its kind", "APIC", bytes("\3image/png\0"), 4, V23Encoding::NoForm, {}},
         {"a description without its end", "TXXX", bytes("\2\0d"), 4, V23Encoding::NoForm, {}},
         {"a comment without its language", "COMM", bytes("\3en"), 4, V23Encoding::NoForm, {}},
+        {"lyrics of two texts", "USLT", bytes("\3eng\0one\0two"), 4, V23Encoding::NoForm, {}},
         {"text after the end of the terms", "USER", bytes("\3engTerms\0hidden"), 4, V23Encoding::NoForm, {}},
         {"a synchronised text without its time", "SYLT", bytes("\3eng\2\1\0One\0\0\0"), 4,
          V23Encoding::NoForm, {}},
@@ -135,8 +142,9 @@ TEST(ID3v2Encodings, EachLayoutReencodedOrLeft)
         SCOPED_TRACE(c.name);
         QByteArray out;
         EXPECT_EQ(ReencodeForV23(c.id, c.body, c.tagVersion, false, out), c.expected);
-        if (c.expected == V23Encoding::Reencoded)
+        if (c.expected == V23Encoding::Reencoded) {
             EXPECT_EQ(out.toHex(' ').toStdString(), c.out.toHex(' ').toStdString());
+        }
     }
 }
 
@@ -174,6 +182,53 @@ TEST(ID3v2Encodings, ATagWithAFrameOfNoForm)
     EXPECT_EQ(tag[3], 4);
     EXPECT_TRUE(tag.contains(bytes("TXXX\0\0\0\x13\0\0") + good.body));
     EXPECT_TRUE(tag.contains(bytes("TXXX\0\0\0\x05\0\0") + bad.body));
+}
+
+QByteArray deflated(const QByteArray &bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    QByteArray out(qsizetype(size), '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                        reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()), 6),
+              Z_OK);
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// The content of the compressed version-2.3 frame of the id in the tag at the start of file.
+QByteArray compressedContent(const QByteArray &file, const char *id)
+{
+    const qsizetype at = file.indexOf(QByteArray(id, 4));
+    if (at < 0 || file[at + 9] != char(0x80))
+        return {};
+    const auto *p = reinterpret_cast<const uchar *>(file.constData() + at + 4);
+    const qsizetype size = qsizetype(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    return InflateAtMost(file.constData() + at + 14, size - 4, 1 << 20);
+}
+
+// Compressed frames of a 2.4 tag: a user text the read inflates, and a picture it keeps as
+// stored: written as 2.3, each is compressed anew with its texts in ISO-8859-1.
+TEST(ID3v2Encodings, CompressedFramesAreLookedInto)
+{
+    const QByteArray text = bytes("\3CATALOGNUMBER\0MC-1");
+    const QByteArray picture = bytes("\3image/png\0\3C\xC3\xB6ver\0") + QByteArray(3000, '\x7F');
+    const auto packed = [](const char *id, const QByteArray &body) {
+        return fx::frame24(id, fx::be32(quint32(body.size()), true) + deflated(body), 0x09);
+    };
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("packed.mp3"));
+    ASSERT_TRUE(testsupport::writeFile(
+        path, fx::tag(4, packed("TXXX", text) + packed("APIC", picture)) + fx::fakeAudio(3000)));
+    ID3v2Record values;
+    values[ID3v2Slot::TIT2] = QStringLiteral("Title");
+    TagWriteBuffer buffer(1 << 16);
+    ASSERT_TRUE(WriteID3v2(path, values, ID3v2WriteVersion::V23, false, false, false, &buffer));
+    EXPECT_FALSE(buffer.writtenAsV24);
+    const QByteArray file = testsupport::readFile(path);
+    EXPECT_EQ(file[3], 3);
+    EXPECT_EQ(compressedContent(file, "TXXX"), bytes("\0CATALOGNUMBER\0MC-1\0"));
+    EXPECT_EQ(compressedContent(file, "APIC"),
+              bytes("\0image/png\0\3C\xF6ver\0") + QByteArray(3000, '\x7F'));
 }
 
 } // namespace
