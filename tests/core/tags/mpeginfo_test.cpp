@@ -553,8 +553,9 @@ int64_t sparseTagSize(int64_t pictureBytes)
 // Tags stacked at the start of a file (a small tag, then one that some tagger put after it
 // with a large picture) stand between the first tag and the audio: the audio check skips
 // each one whose header and size hold up, at most 16, and counts its bound from the last.  A
-// header whose size runs past the file is no tag: the bound counts from before it.  A file
-// of zeros behind stacked tags is still refused without being read whole.
+// header whose size runs past the file is no tag: the bound counts from before it.  A first
+// tag whose size takes in a stacked tag's bytes has no sure end.  A file of zeros behind
+// stacked tags is still refused without being read whole.
 TEST(MpegInfo, TheAudioCheckSkipsStackedTags)
 {
     namespace fx = id3fixtures;
@@ -598,6 +599,18 @@ TEST(MpegInfo, TheAudioCheckSkipsStackedTags)
         EXPECT_EQ(HasMPEGAudio(file), c.audio);
         EXPECT_EQ(FindMPEGAudio(file), c.audio ? tags + c.gap : -1);
         EXPECT_LT(file.read, c.gap + bound);
+    }
+    // A first tag whose size takes in the head of the stacked tag, or all of it, has no end a
+    // write may trust: the stacked tag would be cut, or dropped.
+    for (int64_t more : {int64_t(1), int64_t(3), int64_t(10), sparseTagSize(1000)}) {
+        SCOPED_TRACE(QStringLiteral("the first tag's size %1 bytes too large").arg(more).toStdString());
+        QByteArray first = small;
+        first.replace(6, 4, fx::be32(quint32(small.size() - 10 + more), true));
+        SparseSource file(small.size() + sparseTagSize(1000) + audio.size());
+        file.put(0, first);
+        file.put(small.size(), sparseTagHead(1000));
+        file.put(small.size() + sparseTagSize(1000), audio);
+        EXPECT_EQ(EstablishedID3v2Size(file), -1);
     }
     {
         SCOPED_TRACE("a stacked tag of a 17 MiB picture, then 6 GiB of zeros");
