@@ -2,7 +2,6 @@
 
 #include "core/tags/genre.h"
 #include "core/tags/id3v2codec.h"
-#include "core/tags/id3v2frame.h"
 #include "core/tags/id3v2writer.h"
 
 #include <QList>
