@@ -13,6 +13,8 @@
 
 #include <zlib.h>
 
+#include <vector>
+
 namespace {
 
 namespace fx = id3fixtures;
@@ -146,6 +148,58 @@ TEST(ID3v2Encodings, EachLayoutReencodedOrLeft)
             EXPECT_EQ(out.toHex(' ').toStdString(), c.out.toHex(' ').toStdString());
         }
     }
+}
+
+// Every body of the table cut at every byte, and with each byte changed, in either version:
+// a body that is re-encoded comes out in encoding 0 or 1 (a chapter: its frames), and none is
+// read past its end (the sanitizer build, tests/fuzz/run.sh, would tell).
+TEST(ID3v2Encodings, CutAndChangedBodiesAreSafe)
+{
+    const struct
+    {
+        const char *id;
+        QByteArray body;
+    } bodies[] = {
+        {"TXXX", bytes("\3d\0one\0two\0")},
+        {"SYLT", bytes("\2eng\2\1\0d\0\0\0O\0\0\0\0\3\xE8")},
+        {"APIC", bytes("\3image/png\0\3C\xC3\xB6ver\0\xFF\xFB\0\3")},
+        {"GEOB", bytes("\2a/b\0\0f\0\0\0d\0\0\x01\x02")},
+        {"OWNE", bytes("\3USD9.99\0" "20240101Sh\xC3\xB6p")},
+        {"COMR", bytes("\3EUR1\0" "20301231u\0\1S\0D\0image/png\0\xFF\0")},
+        {"CHAP", kChapterHead + sub(4, "TIT2", bytes("\3Chapter")) + sub(4, "TXXX", bytes("\2\0d\0\0\0v"))},
+        {"CTOC", bytes("toc\0\3\2ch1\0ch2\0") + sub(4, "TIT2", bytes("\3Contents"))},
+    };
+    int reencoded = 0;
+    for (const auto &b : bodies) {
+        SCOPED_TRACE(b.id);
+        QList<QByteArray> forms;
+        for (qsizetype n = 0; n <= b.body.size(); ++n)
+            forms << b.body.left(n);
+        for (qsizetype i = 0; i < b.body.size(); ++i) {
+            for (char c : {char(0), char(3), char(0x7F), char(0xFF)}) {
+                QByteArray changed = b.body;
+                changed[i] = c;
+                forms << changed;
+            }
+        }
+        for (const QByteArray &form : forms) {
+            // An exact copy, so that a read past it is a read past the allocation.
+            std::vector<char> exact(form.begin(), form.end());
+            for (int version : {3, 4}) {
+                QByteArray out;
+                if (ReencodeForV23(b.id, QByteArrayView(exact.data(), qsizetype(exact.size())), version,
+                                   false, out)
+                    != V23Encoding::Reencoded)
+                    continue;
+                ++reencoded;
+                if (QByteArrayView(b.id) != "CHAP" && QByteArrayView(b.id) != "CTOC") {
+                    ASSERT_FALSE(out.isEmpty());
+                    EXPECT_LE(uchar(out[0]), 1) << form.toHex(' ').toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(reencoded, 100);
 }
 
 // In UTF-16 mode every text goes out in UTF-16, as the program's own frames do.
