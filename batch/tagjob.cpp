@@ -87,7 +87,9 @@ bool usableFileName(const QString &name)
 // to it; TagsInPlace is a tag step that could only move the audio inside the file itself;
 // Changed is a move whose source changed while it was copied (both kept).
 enum class Step {
-    Link, LinkToNothing, NotAFile, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace, Changed
+    Link, LinkToNothing, NotAFile, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace, Changed,
+    // Not a failure: the file went through, its tag in version 2.4 where 2.3 was asked.
+    TagsAsV24
 };
 
 // The numbered names a run has looked at: for each stem and folder, the number from which
@@ -170,6 +172,7 @@ private:
     QString m_detail;
     bool m_failed = false;
     bool m_resumed = false; // went on from a copy a stopped run left
+    bool m_asV24 = false;   // a tag step wrote version 2.4 for 2.3
 };
 
 void FileJob::fail(Step step, const QString &detail)
@@ -195,6 +198,7 @@ void FileJob::describe(TagJobFailure &failure) const
     case Step::Tags: break;
     case Step::TagsInPlace: group = 7; index = 2; break;
     case Step::Changed: group = 7; index = 5; break;
+    case Step::TagsAsV24: group = 7; index = 8; break;
     }
     // A name that is not valid UTF-8 is shown with its bytes ("Caf\xE9"), as it is on disk.
     failure.file = pathnames::shownPath(GetFileNameOfPath(m_files.srcFile(m_index)));
@@ -222,6 +226,12 @@ bool FileJob::run(TagJobFailure &failure)
             ops.removeStaleTemporaryOf(fileops::temporaryNameFor(now));
             // Likewise the mark of a move whose run was stopped after removing the source.
             ops.removeStaleMoveMark(now);
+            // A tag that had to go out in version 2.4 is told in the file's row.
+            if (m_asV24) {
+                m_step = Step::TagsAsV24;
+                describe(failure);
+                failure.done = true;
+            }
             return true;
         }
     } catch (...) {
@@ -491,8 +501,11 @@ bool FileJob::writeTags(const QString &path)
     for (int item = 0; item < tagItemCount; ++item)
         SetRecordItem(record, item, m_files.tagItem(m_index, item));
     m_buffer.rewroteInPlace = false;
-    if (WriteFileTags(path, record, m_set, m_buffer))
+    m_buffer.writtenAsV24 = false;
+    if (WriteFileTags(path, record, m_set, m_buffer)) {
+        m_asV24 = m_asV24 || m_buffer.writtenAsV24;
         return true;
+    }
     fail(m_buffer.rewroteInPlace ? Step::TagsInPlace : Step::Tags, QString());
     return false;
 }
@@ -561,10 +574,16 @@ TagJobOutcome TagFilesLoop(core::JobContext &ctx, bool all, TagJobFiles &files,
         const int index = work[i];
         ctx.setStatus(TagJobStatus(i, m));
         TagJobFailure failure;
+        failure.index = index;
         FileJob job(files, index, settings, buffer, numbered, halfDone);
         if (job.run(failure)) {
             files.markDeleted(index);
             ++out.deleted;
+            // A file that went through with something to tell (its tag's version).
+            if (failure.done) {
+                view.addFailure(failure.file, failure.reason);
+                out.failures.append(failure);
+            }
         } else {
             view.addFailure(failure.file, failure.reason);
             out.failures.append(failure);

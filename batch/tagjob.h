@@ -72,6 +72,11 @@ struct TagJobFailure
     // The reason's place in the text table ("13/1/18"), shown where no text table is loaded,
     // so that a failure never reads as an empty reason.
     QString code;
+    // The file's place in the list.
+    int index = -1;
+    // A row of a file that went through, whose reason tells what it went through with (a tag
+    // written in version 2.4 where 2.3 was asked): no failure.
+    bool done = false;
 };
 
 struct TagJobOutcome
@@ -80,6 +85,8 @@ struct TagJobOutcome
     int processed = 0;   // files handled before the end or a cancel (n)
     int deleted = 0;     // files that went through
     bool listReset = false;
+    // The rows of the failed-files list: each failed file's, and the few of files that went
+    // through with something to tell (TagJobFailure::done).
     QList<TagJobFailure> failures;
     bool anyFailed() const { return !failures.isEmpty(); }
 };

@@ -3,7 +3,8 @@
 // file with the default settings, or those of the options.dat FILE, and BASE as the base
 // folder (both taken from the current folder when relative).  Prints a
 // header line, then per file its old path, its new path (where the job left it) and the
-// failure (its code, such as 13/1/18, and its text; empty when it went through),
+// failure (its code, such as 13/1/18, and its text; empty when it went through, unless its
+// tag went out in version 2.4 where 2.3 was asked: 13/7/8),
 // tab-separated.  The add job runs without the
 // built-in database, the online lookup and the preview, which need a window or a network.
 //
@@ -136,15 +137,15 @@ RunResult runJobs(const QString &dir, const QString &base, const QString &settin
     if (FileCount > 0)
         files.snapshot();
 
-    // One failure row per failed file, in list order: its code before its text, so that a
-    // failure shows even where no text table is loaded.
-    qsizetype next = 0;
+    // Each file's row, where it has one (a failed file, or one that went through with its tag
+    // in another version): its code before its text, so that a row shows even where no text
+    // table is loaded.
     for (qsizetype i = 0; i < files.finalPaths.size(); ++i) {
         r.newPaths << files.finalPaths[i];
         QString failure;
-        if (!files.deleted[i]) {
-            const batch::TagJobFailure f = out.failures.value(next++);
-            failure = numeric::trimBlanks(f.code + u' ' + f.reason);
+        for (const batch::TagJobFailure &f : out.failures) {
+            if (f.index == i)
+                failure = numeric::trimBlanks(f.code + u' ' + f.reason);
         }
         r.failures << failure;
     }

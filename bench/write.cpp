@@ -3,7 +3,8 @@
 // rewrites the ID3v2 tag of every .mp3 below DIR through the tag job's own audio check and
 // tag step (the file's 13 values with one changed, every other frame kept, the ID3v1 tag
 // left alone; a file without audio is refused, as the job refuses it) and prints the count,
-// the failures and the time.  --clear writes the new tag without the old tag's frames, as
+// the failures, the files whose tag went out in version 2.4 where 2.3 was asked (a frame
+// with no 2.3 form; each named on stderr) and the time.  --clear writes the new tag without the old tag's frames, as
 // the setting to clear the old ID3v2 tag does; --remove removes the ID3v2 tag, as the job's
 // ID3v2 mode "remove" does.  --no-fsync replaces fsync by nothing, to show what it costs.
 // bench/write.sh races it against TagLib and mutagen.
@@ -88,6 +89,7 @@ int run(const QStringList &argsIn)
     settings.id3v2Version = version == ID3v2WriteVersion::V23 ? 3 : 4;
     settings.clearID3v2 = clear;
     int failures = 0;
+    int asV24 = 0; // asked for in version 2.3, written in 2.4: a frame has no 2.3 form
     for (const QString &path : files) {
         ID3v2Record old;
         ReadID3v2(path, old);
@@ -99,11 +101,14 @@ int run(const QStringList &argsIn)
         if (!batch::HoldsAudioToTag(path) || !batch::WriteFileTags(path, values, settings, buffer)) {
             ++failures;
             std::fprintf(stderr, "failed: %s\n", qPrintable(pathnames::shownPath(path)));
+        } else if (buffer.writtenAsV24) {
+            ++asV24;
+            std::fprintf(stderr, "written as 2.4: %s\n", qPrintable(pathnames::shownPath(path)));
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("write: %lld files, %d failures in %.3f s (%.0f files/s)%s\n",
-                static_cast<long long>(files.size()), failures, took.count(),
+    std::printf("write: %lld files, %d failures, %d written as 2.4 in %.3f s (%.0f files/s)%s\n",
+                static_cast<long long>(files.size()), failures, asV24, took.count(),
                 benchkit::perSecond(files.size(), took.count()),
                 noFsync ? ", no fsync" : "");
     return failures ? 1 : 0;

@@ -97,6 +97,12 @@ QByteArray inflateAtMost(const char *data, int64_t length, int64_t limit, int64_
 
 } // namespace
 
+QByteArray InflateAtMost(const char *data, int64_t length, int64_t limit)
+{
+    int64_t produced = 0;
+    return inflateAtMost(data, length, limit, produced);
+}
+
 int64_t CountInflated(const char *data, int64_t length, int64_t limit)
 {
     // The output goes nowhere: only its size counts, and it costs no memory.
@@ -260,8 +266,11 @@ struct TagParse
             const QByteArrayView rawId(h, 3);
             if (collect) {
                 if (z > 0
-                    && OldFrameFate(ID3v2Change::Rewrite, rawId, 2, 0, 0, false) != FrameFate::Dropped)
-                    keep(rawId, buf.data() + p, z);
+                    && OldFrameFate(ID3v2Change::Rewrite, rawId, 2, 0, 0, false) != FrameFate::Dropped) {
+                    KeptFrame flags;
+                    flags.tagVersion = 2;
+                    keep(rawId, buf.data() + p, z, flags);
+                }
             } else {
                 const QByteArray id = MapFrameID(rawId);
                 if (wanted(id))
@@ -301,6 +310,7 @@ struct TagParse
             // What a rewrite carries over besides the body; an encrypted frame cannot be
             // read, and is kept as stored with its method byte.
             KeptFrame flags;
+            flags.tagVersion = version;
             flags.status = version == 3 ? status & 0x60 : (status & 0x30) << 1;
             bool encrypted = false;
             if (version == 3) {
@@ -544,6 +554,28 @@ int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared, I
     return 10 + (unsync ? storedOffset(raw, p) : p);
 }
 
+// Whether a tag header stands in [from, to) whose tag lies within the file (as
+// mpeg::afterStackedTags counts one): a tag after this one that its size takes in, wholly or
+// in part.  Frames never hold one where the frame loop looks; padding is zero bytes.
+bool takesInNextTag(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd)
+{
+    constexpr int64_t kChunk = 65536;
+    QByteArray chunk(qsizetype(kChunk + 2), '\0');
+    for (int64_t pos = from; pos < to; pos += kChunk) {
+        const int64_t want = std::min(kChunk, to - pos) + 2;
+        const int64_t got = source.readAt(pos, chunk.data(), want);
+        if (got < 3)
+            return false;
+        for (const char *p = chunk.constData(), *end = p + got - 2;
+             (p = static_cast<const char *>(std::memchr(p, 'I', size_t(end - p)))); ++p) {
+            const int64_t at = pos + (p - chunk.constData());
+            if (p[1] == 'D' && p[2] == '3' && at < to && mpeg::afterStackedTags(source, at, audioEnd) > at)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The size the header declares, with header and footer.
 int64_t declaredSize(const char *h)
 {
@@ -591,6 +623,9 @@ int64_t EstablishedID3v2Size(const ByteSource &source, ID3v2Change change)
     std::vector<mpeg::StoredFrame> stored;
     const int64_t framesEnd = framesEndOf(source, h, declared, change, stored);
     if (mpeg::findAudioInTag(source, 10, framesEnd, declared, audioEnd, stored) >= 0)
+        return -1;
+    // Nor the start of a tag stacked after it: a size that took in part of one would cut it.
+    if (takesInNextTag(source, framesEnd, declared, audioEnd))
         return -1;
     return declared;
 }

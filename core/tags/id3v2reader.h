@@ -57,6 +57,10 @@ ID3v2ParseResult ParseID3v2Tag(const ByteSource &source, int64_t offset, ID3v2Re
 bool ReadID3v2(const ByteSource &source, ID3v2Record &record, int *version = nullptr);
 bool ReadID3v2(const QString &path, ID3v2Record &record, int *version = nullptr);
 
+// A zlib stream inflated; a null array when the stream is damaged or cut short, or gives more
+// than limit bytes (inflating stops there).
+QByteArray InflateAtMost(const char *data, int64_t length, int64_t limit);
+
 // The size a zlib stream inflates to, counted without keeping its output; -1 when the stream
 // is damaged or cut short, or gives more than limit bytes (inflating stops there).
 int64_t CountInflated(const char *data, int64_t length, int64_t limit);

@@ -2,6 +2,7 @@
 
 #include "core/tags/genre.h"
 #include "core/tags/id3v2codec.h"
+#include "core/tags/id3v2encodings.h"
 #include "core/tags/id3v2reader.h"
 #include "core/tags/id3v2textframe.h"
 #include "core/tags/tagfileio.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -329,8 +331,97 @@ int64_t ID3v2TagSize(int64_t needed, int64_t oldSize)
     return base + (needed % 2048 < 1024 ? 2048 : 4096) + 10;
 }
 
-QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int version,
-                         bool utf16, int64_t oldSize, const ID3v2SameValue &same)
+namespace {
+
+// What a compressed frame kept as stored may inflate to where its texts must be encoded anew:
+// the frame is held in memory whole.
+constexpr int64_t kMaxReencodedInflate = int64_t(32) << 20;
+
+// The first byte a zlib stream inflates to; -1 when it gives none.
+int firstInflatedByte(const QByteArray &stream)
+{
+    z_stream z{};
+    if (stream.isEmpty() || stream.size() > ID3v2MaxSize || inflateInit(&z) != Z_OK)
+        return -1;
+    unsigned char byte = 0;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.constData()));
+    z.avail_in = uInt(stream.size());
+    z.next_out = &byte;
+    z.avail_out = 1;
+    inflate(&z, Z_NO_FLUSH);
+    const bool got = z.avail_out == 0;
+    inflateEnd(&z);
+    return got ? byte : -1;
+}
+
+// A compressed frame the read kept as stored (a picture, say) whose texts may be in an
+// encoding version 2.3 does not know: inflated within a bound, and compressed anew where they
+// are encoded anew.  One whose texts are in such an encoding and that does not inflate within
+// the bound has no version-2.3 form; a chapter that does not stays as it is.
+KeptFrame packedForV23(const KeptFrame &frame, bool utf16, int64_t &countable, bool &noV23Form)
+{
+    // Its encoding byte tells first whether there is anything to do: inflating a whole
+    // picture, or a stream made to inflate without end, for nothing is not done.
+    const bool chapter = frame.id == "CHAP" || frame.id == "CTOC";
+    const int encoding = chapter ? -1 : firstInflatedByte(frame.body);
+    if (!chapter && encoding != TextEncoding::Utf16BE && encoding != TextEncoding::Utf8)
+        return withInflatedSize(frame, ID3v2WriteVersion::V23, countable);
+    const QByteArray content = InflateAtMost(frame.body.constData(), frame.body.size(),
+                                             std::min(countable, kMaxReencodedInflate));
+    if (content.isNull() || (frame.dataLength >= 0 && content.size() != frame.dataLength)) {
+        // Texts in an encoding 2.3 does not know, that cannot be read to be encoded anew.
+        noV23Form = !chapter;
+        return withInflatedSize(frame, ID3v2WriteVersion::V23, countable);
+    }
+    countable -= content.size();
+    KeptFrame out = frame;
+    out.dataLength = content.size();
+    QByteArray body;
+    switch (ReencodeForV23(frame.id, content, frame.tagVersion, utf16, body)) {
+    case V23Encoding::AsItIs: break;
+    case V23Encoding::NoForm: noV23Form = true; break;
+    case V23Encoding::Reencoded:
+        out.body = deflated(body);
+        if (out.body.isEmpty())
+            noV23Form = true;
+        out.length = out.body.size();
+        out.dataLength = body.size();
+        break;
+    }
+    return out;
+}
+
+// A kept frame in the form the version takes.  Version 2.3 defines only two of the text
+// encodings: a frame in one of the others goes out with its texts encoded anew.  noV23Form:
+// the frame has none in version 2.3 (it is left as it is).
+KeptFrame keptForVersion(const KeptFrame &frame, int version, bool utf16, int64_t &countable,
+                         bool &noV23Form)
+{
+    if (version == ID3v2WriteVersion::V23 && frame.compressed && frame.encryption < 0
+        && HoldsEncodedText(frame.id))
+        return packedForV23(frame, utf16, countable, noV23Form);
+    KeptFrame out = withInflatedSize(frame, version, countable);
+    // An encrypted body cannot be looked into.
+    if (version != ID3v2WriteVersion::V23 || out.asStored())
+        return out;
+    QByteArray body;
+    switch (ReencodeForV23(out.id, out.body, out.tagVersion, utf16, body)) {
+    case V23Encoding::AsItIs: break;
+    case V23Encoding::NoForm: noV23Form = true; break;
+    case V23Encoding::Reencoded:
+        out.body = body;
+        out.length = body.size();
+        // A compressed frame is compressed anew from its new content, not written as stored.
+        out.zlibVersion = 0;
+        break;
+    }
+    return out;
+}
+
+// BuildID3v2Tag in the version asked; noV23Form: version 2.3 was asked and a kept frame has
+// no form in it (the tag is empty then).
+QByteArray buildTag(const ID3v2Record &source, const KeptFrames &kept, int version, bool utf16,
+                    int64_t oldSize, const ID3v2SameValue &same, bool &noV23Form)
 {
     ID3v2Record record = source;
     record[ID3v2Slot::TCON] = FormatGenre(record[ID3v2Slot::TCON]);
@@ -384,8 +475,11 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
         const QByteArray id = keptIdFor(k.id, version);
         if (replacedByWritten(id, written, yearWritten))
             continue;
+        const KeptFrame out = keptForVersion(k, version, utf16, countable, noV23Form);
+        if (noV23Form)
+            return {};
         // A frame the version written cannot describe fails the write rather than vanish.
-        if (BuildKeptFrame(frames, withInflatedSize(k, version, countable), version) < 0)
+        if (BuildKeptFrame(frames, out, version) < 0)
             return {};
         if (frames.size() > ID3v2MaxSize)
             return {};
@@ -406,6 +500,26 @@ QByteArray BuildID3v2Tag(const ID3v2Record &source, const KeptFrames &kept, int 
     tag.append(size, 4);
     tag += frames;
     tag.resize(qsizetype(total), '\0');
+    return tag;
+}
+
+} // namespace
+
+QByteArray BuildID3v2Tag(const ID3v2Record &record, const KeptFrames &kept, int version,
+                         bool utf16, int64_t oldSize, const ID3v2SameValue &same,
+                         int *versionWritten)
+{
+    bool noV23Form = false;
+    QByteArray tag = buildTag(record, kept, version, utf16, oldSize, same, noV23Form);
+    // A frame that version 2.3 cannot carry is never dropped: the whole tag goes out in
+    // version 2.4, which takes every frame as it came.
+    if (noV23Form) {
+        version = ID3v2WriteVersion::V24;
+        noV23Form = false;
+        tag = buildTag(record, kept, version, utf16, oldSize, same, noV23Form);
+    }
+    if (versionWritten)
+        *versionWritten = version;
     return tag;
 }
 
@@ -449,6 +563,8 @@ bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, boo
                 bool utf16, bool updateReadOnly, TagWriteBuffer *buffer,
                 const ID3v2SameValue &same)
 {
+    if (buffer)
+        buffer->writtenAsV24 = false;
     try {
         fileops::FileOps &ops = fileops::fileOps();
         Fd f{ops, -1};
@@ -468,7 +584,8 @@ bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, boo
             if (source.failed())
                 return false;
         }
-        const QByteArray tag = BuildID3v2Tag(record, kept, version, utf16, oldSize, same);
+        int written = version;
+        const QByteArray tag = BuildID3v2Tag(record, kept, version, utf16, oldSize, same, &written);
         if (tag.isEmpty())
             return false;
         std::unique_ptr<TagWriteBuffer> own;
@@ -476,7 +593,10 @@ bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, boo
             own = std::make_unique<TagWriteBuffer>(1 << 20);
             buffer = own.get();
         }
-        return tagfileio::replaceHead(ops, path, f.fd, oldHead, tag, *buffer);
+        if (!tagfileio::replaceHead(ops, path, f.fd, oldHead, tag, *buffer))
+            return false;
+        buffer->writtenAsV24 = written != version;
+        return true;
     } catch (...) {
         return false;
     }
@@ -484,6 +604,8 @@ bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, boo
 
 bool RemoveID3v2(const QString &path, bool updateReadOnly, TagWriteBuffer *buffer)
 {
+    if (buffer)
+        buffer->writtenAsV24 = false;
     try {
         fileops::FileOps &ops = fileops::fileOps();
         Fd f{ops, -1};

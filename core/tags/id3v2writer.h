@@ -58,9 +58,12 @@ using ID3v2SameValue = std::function<bool(int slot, const QString &read, const Q
 // else with the padding that lets later edits fit.  A comment, lyrics, user text or URL of
 // the record replaces only the old frame a read took its value from, in its place; every
 // other frame of that id stays.  Empty when a size would pass the
-// format's 28-bit limit.
+// format's 28-bit limit.  In version 2.3 every kept frame's texts go out in the two encodings
+// it defines; where a kept frame has no form there (ReencodeForV23), the tag is built in
+// version 2.4 instead, keeping it.  versionWritten: the version built.
 QByteArray BuildID3v2Tag(const ID3v2Record &record, const KeptFrames &kept, int version,
-                         bool utf16, int64_t oldSize, const ID3v2SameValue &same = {});
+                         bool utf16, int64_t oldSize, const ID3v2SameValue &same = {},
+                         int *versionWritten = nullptr);
 
 // Clears the file's read-only state (the owner's write bit) when it is set.
 bool ClearReadOnly(const QString &path);
@@ -69,7 +72,8 @@ bool ClearReadOnly(const QString &path);
 // setting UnicodeTags; updateReadOnly: the setting UpdateReadOnly (without it a read-only
 // file gives False).  buffer: reusable chunk memory for moving audio (one is made when none
 // is given).  same: see BuildID3v2Tag.  Returns False, never throws, and then the file is as
-// it was.
+// it was.  A tag asked for in version 2.3 that had to be written in 2.4 sets the buffer's
+// writtenAsV24.
 bool WriteID3v2(const QString &path, const ID3v2Record &record, int version, bool clear,
                 bool utf16, bool updateReadOnly, TagWriteBuffer *buffer = nullptr,
                 const ID3v2SameValue &same = {});

@@ -323,6 +323,36 @@ int64_t freeFormatLength(const ByteSource &source, int64_t at)
     return FreeFormatFinder(source).lengthAt(at);
 }
 
+int64_t afterStackedTags(const ByteSource &source, int64_t at, int64_t audioEnd)
+{
+    for (int n = 0; n < kMostStackedTags && at >= 0; ++n) {
+        unsigned char h[10];
+        if (source.readAt(at, reinterpret_cast<char *>(h), 10) != 10
+            || std::memcmp(h, "ID3", 3) != 0)
+            break;
+        const int version = h[3];
+        // The flags each version defines; a byte beyond them, or a size byte with its top
+        // bit set, is no header a tagger wrote.
+        const unsigned char undefined = version == 2 ? 0x3F : version == 3 ? 0x1F : 0x0F;
+        if (version < 2 || version > 4 || h[4] == 0xFF || (h[5] & undefined)
+            || ((h[6] | h[7] | h[8] | h[9]) & 0x80))
+            break;
+        const bool footer = version == 4 && (h[5] & 0x10);
+        const int64_t size = (int64_t(h[6]) << 21 | int64_t(h[7]) << 14 | int64_t(h[8]) << 7
+                              | h[9])
+                             + (footer ? 20 : 10);
+        if (size > audioEnd - at)
+            break;
+        if (footer) {
+            char three[3];
+            if (source.readAt(at + size - 10, three, 3) != 3 || std::memcmp(three, "3DI", 3) != 0)
+                break;
+        }
+        at += size;
+    }
+    return at;
+}
+
 int64_t findFrame(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd)
 {
     Window window(source);
@@ -513,7 +543,9 @@ int64_t findAudioInTag(const ByteSource &source, int64_t from, int64_t framesEnd
         if (afterSought)
             return;
         afterSought = true;
-        afterAt = findFrame(source, end, std::min(audioEnd, end + kAudioSearchSpan), audioEnd);
+        // Tags stacked after this one stand between it and the audio.
+        const int64_t from = afterStackedTags(source, end, audioEnd);
+        afterAt = findFrame(source, from, std::min(audioEnd, from + kAudioSearchSpan), audioEnd);
         if (afterAt >= 0) {
             readAt(source, afterAt, reinterpret_cast<char *>(after), 4);
             haveAfter = true;
@@ -758,14 +790,21 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
 
 } // namespace mpeg
 
-bool HasMPEGAudio(const ByteSource &source)
+int64_t FindMPEGAudio(const ByteSource &source)
 {
     const int64_t end = mpeg::audioEndOf(source);
     const int64_t established = EstablishedID3v2Size(source);
-    const int64_t start = std::max<int64_t>(established, 0);
+    // Tags stacked after the first count only where its end is sure: bytes at a guessed end
+    // that read as a tag's header are no sign of one.
+    const int64_t start = established >= 0 ? mpeg::afterStackedTags(source, established, end) : 0;
     // The bare size never runs past the file; header and a footer come on top of it.
-    const int64_t tagEnd = established >= 0 ? established : GetID3v2Size(source, 0, true) + 20;
-    return mpeg::findFrame(source, start, std::min(end, tagEnd + mpeg::kAudioSearchSpan), end) >= 0;
+    const int64_t tagEnd = established >= 0 ? start : GetID3v2Size(source, 0, true) + 20;
+    return mpeg::findFrame(source, start, std::min(end, tagEnd + mpeg::kAudioSearchSpan), end);
+}
+
+bool HasMPEGAudio(const ByteSource &source)
+{
+    return FindMPEGAudio(source) >= 0;
 }
 
 bool ReadMPEGInfo(const QString &path, MPEGInfoRecord &record)
@@ -774,7 +813,11 @@ bool ReadMPEGInfo(const QString &path, MPEGInfoRecord &record)
         FileByteSource source(path);
         if (!source.isOpen() || source.size() <= 3)
             return false;
-        return mpeg::analyse(source, GetID3v2Size(source, 0, false), record);
+        const int64_t tagEnd = GetID3v2Size(source, 0, false);
+        return mpeg::analyse(source,
+                             tagEnd > 0 ? mpeg::afterStackedTags(source, tagEnd, mpeg::audioEndOf(source))
+                                        : 0,
+                             record);
     } catch (...) {
         return false;
     }

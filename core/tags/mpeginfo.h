@@ -1,5 +1,5 @@
 // What the file-information window shows about one MP3 file: the first MPEG audio frame
-// after the ID3v2 tag, bitrate and playing time (from a Xing, Info or VBRI header when there
+// after the ID3v2 tags, bitrate and playing time (from a Xing, Info or VBRI header when there
 // is one) and which ID3 tags the file carries.
 #pragma once
 
@@ -59,6 +59,18 @@ int64_t freeFormatLength(const ByteSource &source, int64_t at);
 // after the tag, and what some tools leave between (padding, junk) is counted in kilobytes;
 // a large file of anything else (a disk image of zero bytes named .mp3) is not read whole.
 constexpr int64_t kAudioSearchSpan = int64_t(16) << 20;
+
+// Tags that stand one right after another at the start of a file (some taggers add a tag in
+// front of the one there rather than rewrite it): at most this many after the first are
+// skipped, as readers skip them, before the audio is looked for.
+constexpr int kMostStackedTags = 16;
+
+// Where the ID3v2 tags that follow one another from `at` end: `at` itself when no tag stands
+// there.  A tag counts only with a header that makes sense (a known version, syncsafe size
+// bytes, no undefined flag) and its whole declared size, footer included, within
+// [at, audioEnd); a 2.4 footer must stand where the size puts it.  A size that runs past the
+// audio's end is damaged, not a tag's: the skipping stops before it.  Reads 10 bytes a tag.
+int64_t afterStackedTags(const ByteSource &source, int64_t at, int64_t audioEnd);
 
 // The first position in [from, to) where MPEG audio begins, or -1.  A header counts only
 // when the next frame follows it (same version, layer and sample rate) or the frame ends
@@ -120,12 +132,15 @@ bool analyse(const ByteSource &source, int64_t audioStart, MPEGInfoRecord &recor
 
 } // namespace mpeg
 
-// Whether MPEG audio follows the file's ID3v2 tag (before its ID3v1 tag) within
-// kAudioSearchSpan of the tag's end: what makes a file one to tag at all.  Where the tag's
-// end cannot be established the search starts at 0 and the span counts from the end its
-// header declares.
+// Where the first MPEG audio frame after the file's ID3v2 tags stands (before its ID3v1 tag),
+// or -1 when none stands within kAudioSearchSpan of the end of the last of the tags stacked
+// at the start (mpeg::afterStackedTags).  Where the first tag's end cannot be established the
+// search starts at 0 and the span counts from the end its header declares.
+int64_t FindMPEGAudio(const ByteSource &source);
+
+// Whether FindMPEGAudio finds audio: what makes a file one to tag at all.
 bool HasMPEGAudio(const ByteSource &source);
 
-// True when a valid frame header was found after the ID3v2 tag and analysed.  The tag and
+// True when a valid frame header was found after the ID3v2 tags and analysed.  The tag and
 // size fields are filled whenever the file could be opened and is longer than 3 bytes.
 bool ReadMPEGInfo(const QString &path, MPEGInfoRecord &record);

@@ -41,6 +41,9 @@ public:
     // Set by every head replacement through this buffer: whether it had to move the audio
     // inside the file itself, which a crash in the middle would leave half done.
     bool rewroteInPlace = false;
+    // Set by every ID3v2 write through this buffer: whether a tag asked for in version 2.3
+    // went out in version 2.4, because a frame it keeps has no version-2.3 form.
+    bool writtenAsV24 = false;
 
 private:
     int64_t m_wanted;

@@ -131,6 +131,9 @@ struct KeptFrame
     // it back byte for byte rather than inflated.
     QByteArray zlibStream {};
     int zlibVersion = 0;
+    // The major version of the tag it was read from (2, 3 or 4; 0 when not known): the
+    // frames inside a chapter have their headers in that version's form.
+    int tagVersion = 0;
 
     // The body is the bytes as stored, not the frame's content: nothing may look into it.
     bool asStored() const { return encryption >= 0 || compressed; }

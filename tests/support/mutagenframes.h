@@ -53,6 +53,27 @@ QStringList framesThatDiffer(const QJsonObject &before, const QJsonObject &after
                              const QStringList &skip = {}, bool joined = false,
                              const QJsonObject &alsoRight = {});
 
+// Puts a version-2.4 tag before a copy of the audio file at each path: every frame kind that
+// has a text encoding byte, its texts in the encoding given per path (3 UTF-8, 2 UTF-16BE):
+// TIT2, TPE1, TPE2 (two values), TSOP, three TXXX (one "CATALOGNUMBER" "MC-1", one of two
+// values), WXXX, two COMM, USLT, SYLT, APIC, GEOB, USER, OWNE, COMR, TIPL, TMCL, two CHAP
+// (a title, a user text and a picture inside one) and a CTOC with a title.  Letters outside
+// Latin-1 in most, plain ASCII in some.  False with the reason when mutagen is missing or
+// fails.
+bool tagEveryEncodedFrame(const QStringList &paths, const QList<int> &encodings,
+                          const QString &audio, QString *error = nullptr);
+
+// Per file: {"version": major version, "frames": {mutagen's key of each frame (COMR: its id):
+// every field but the encoding}}, binary data as its MD5, several texts joined with "/" (as
+// version 2.3 holds them), the frames inside a chapter the same way.  Empty when mutagen is
+// missing or fails.
+QList<QJsonObject> readFrameFields(const QStringList &paths, QString *error = nullptr);
+
+// The frames of a version-2.3 tag at the start of the bytes (inside chapters and tables of
+// contents too) whose text encoding byte is neither 0 nor 1, as "ID=byte"; "not 2.3" when
+// the tag is of another version, "cut" where a frame runs past the tag.
+QStringList strayV23Encodings(const QByteArray &file);
+
 // The MD5 of what follows the ID3v2 tag at the start of the bytes.
 QByteArray audioDigest(const QByteArray &file);
 

@@ -11,9 +11,11 @@
 
 #include "support/id3fixtures.h"
 #include "support/mutagenframes.h"
+#include "support/tagtools.h"
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -955,6 +957,144 @@ TEST(MutagenWrites, LookAlikesNearTheEndAreClearedAndRemoved)
         SCOPED_TRACE(cleared[i].toStdString());
         EXPECT_EQ(read[i]["values"].toObject()["TIT2"].toArray(), QJsonArray{QStringLiteral("Cleared title")});
         EXPECT_EQ(read[i]["frames"].toObject().keys(), QStringList{QStringLiteral("TIT2")});
+    }
+}
+
+// --- Texts in the encodings of version 2.3 -------------------------------------------------
+// Version-2.4 tags from mutagen holding every frame kind with a text encoding byte, their
+// texts in UTF-8 and in UTF-16BE (which version 2.3 does not define: a strict 2.3 reader shows
+// them empty), written as version 2.3 with a new title by the writer, as the tag job's step
+// does, in both text modes, and by fennick-bench write --v23: every frame (inside chapters
+// too) has encoding 0 or 1, reads in mutagen as before but the title, and the audio is byte
+// for byte as it was.  A user text whose bytes are no UTF-8 has no version-2.3 form: that
+// tag goes out in version 2.4 with the frame byte for byte, and the write says so.
+
+// fennick-bench write --v23 with a new title over dir: its stderr.
+QString benchWriteV23(const QString &dir)
+{
+#ifdef VERBENO_BENCH_BIN
+    QProcess bench;
+    bench.start(QStringLiteral(VERBENO_BENCH_BIN), {"write", "--v23", "--title", "New title", dir});
+    EXPECT_TRUE(bench.waitForFinished(600000));
+    EXPECT_EQ(bench.exitCode(), 0) << bench.readAllStandardError().toStdString();
+    return QString::fromUtf8(bench.readAllStandardError());
+#else
+    Q_UNUSED(dir)
+    return QString();
+#endif
+}
+
+TEST(MutagenWrites, EveryEncodedFrameGoesOutInTheEncodingsOfVersion23)
+{
+    testsupport::TempDir dir;
+    const QString audio = fx::makeAudio(dir.path());
+    if (audio.isEmpty())
+        GTEST_SKIP() << "needs sox and lame (installed by ./test)";
+    // Per way of writing: a file of each encoding.
+    const QStringList ways = {"writer", "writer, UTF-16 mode", "fennick-bench write --v23"};
+    QStringList paths;
+    QList<int> encodings;
+    for (int w = 0; w < ways.size(); ++w) {
+        for (int e : {3, 2}) {
+            paths << dir.file(QStringLiteral("%1/utf%2.mp3").arg(w).arg(e == 3 ? "8" : "16be"));
+            encodings << e;
+            ASSERT_TRUE(QDir().mkpath(dir.file(QString::number(w))));
+        }
+    }
+    QString error;
+    if (!mutagenframes::tagEveryEncodedFrame(paths, encodings, audio, &error)) {
+        if (error.contains(QStringLiteral("No module named")))
+            GTEST_SKIP() << "needs mutagen";
+        FAIL() << error.toStdString();
+    }
+    const QList<QJsonObject> before = mutagenframes::readFrameFields(paths, &error);
+    ASSERT_EQ(before.size(), paths.size()) << error.toStdString();
+    QList<QByteArray> audioBefore;
+    for (const QString &path : paths) {
+        const QByteArray bytes = readFile(path);
+        ASSERT_EQ(bytes[3], 4);
+        // The files hold what a strict 2.3 reader cannot read.
+        ASSERT_FALSE(mutagenframes::strayV23Encodings(readFile(path)).isEmpty());
+        audioBefore << mutagenframes::audioDigest(bytes);
+    }
+
+    TagWriteBuffer buffer(64 * 1024);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const int way = int(i / 2);
+        if (way == 2)
+            continue;
+        ID3v2Record read;
+        ASSERT_TRUE(ReadID3v2(paths[i], read));
+        TagRecord values = ID3v2ToTagRecord(read);
+        values.Title = QStringLiteral("New title");
+        ASSERT_TRUE(WriteID3v2(paths[i], TagRecordToID3v2(values), ID3v2WriteVersion::V23, false,
+                               way == 1, false, &buffer))
+            << paths[i].toStdString();
+        EXPECT_FALSE(buffer.writtenAsV24);
+    }
+#ifdef VERBENO_BENCH_BIN
+    EXPECT_EQ(benchWriteV23(dir.file(QStringLiteral("2"))), QString());
+#else
+    std::printf("fennick-bench is not built: its write is left out\n");
+    paths = paths.mid(0, 4);
+#endif
+
+    const QList<QJsonObject> after = mutagenframes::readFrameFields(paths, &error);
+    ASSERT_EQ(after.size(), paths.size()) << error.toStdString();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(ways[i / 2], paths[i]).toStdString());
+        const QByteArray bytes = readFile(paths[i]);
+        EXPECT_EQ(mutagenframes::strayV23Encodings(bytes), QStringList());
+        EXPECT_EQ(mutagenframes::audioDigest(bytes), audioBefore[i]);
+        EXPECT_EQ(after[i]["version"].toInt(), 3);
+        QJsonObject was = before[i]["frames"].toObject();
+        QJsonObject now = after[i]["frames"].toObject();
+        EXPECT_EQ(now.take(QStringLiteral("TIT2")).toObject()["text"].toString(), QStringLiteral("New title"));
+        was.remove(QStringLiteral("TIT2"));
+        EXPECT_EQ(now.keys(), was.keys());
+        for (const QString &key : was.keys()) {
+            EXPECT_EQ(now[key], was[key]) << key.toStdString() << ": " << mutagenframes::json(was[key])
+                                          << " became " << mutagenframes::json(now[key]);
+        }
+    }
+    // A strict version-2.3 reader shows the user text.
+    if (tagtools::haveTool(QStringLiteral("id3v2"))) {
+        for (const QString &path : paths) {
+            const auto r = tagtools::run(QStringLiteral("id3v2"), {"-l", path});
+            EXPECT_TRUE(r.out.contains("(CATALOGNUMBER): MC-1")) << path.toStdString() << "\n"
+                                                                 << r.out.toStdString();
+        }
+    }
+
+    // A user text that is no UTF-8 beside one that is: the tag stays in version 2.4.
+    const QByteArray bad = fx::frame24("TXXX", QByteArray("\3bytes\0\xC3\x28 not UTF-8", 18));
+    const QByteArray good = fx::frame24("TXXX", QByteArray("\3CATALOGNUMBER\0MC-\xC3\xBC", 20));
+    const QByteArray audioBytes = readFile(audio);
+    const QString badPath = dir.file(QStringLiteral("bad/bad.mp3"));
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "writer" : "fennick-bench write --v23");
+        ASSERT_TRUE(testsupport::writeFile(badPath, fx::tag(4, fx::frame24("TIT2", fx::textBody(3, "Old")) + bad + good, 0, 64) + audioBytes));
+        if (way == 0) {
+            ID3v2Record values;
+            values[ID3v2Slot::TIT2] = QStringLiteral("New title");
+            ASSERT_TRUE(WriteID3v2(badPath, values, ID3v2WriteVersion::V23, false, false, false, &buffer));
+            EXPECT_TRUE(buffer.writtenAsV24);
+        } else {
+#ifdef VERBENO_BENCH_BIN
+            EXPECT_EQ(benchWriteV23(dir.file(QStringLiteral("bad"))),
+                      QStringLiteral("written as 2.4: %1\n").arg(badPath));
+#else
+            continue;
+#endif
+        }
+        const QByteArray now = readFile(badPath);
+        EXPECT_EQ(now[3], 4);
+        EXPECT_TRUE(now.contains(bad));
+        EXPECT_TRUE(now.contains(good));
+        EXPECT_EQ(mutagenframes::audioDigest(now), mutagenframes::audioDigest(audioBytes));
+        ID3v2Record back;
+        ASSERT_TRUE(ReadID3v2(MemoryByteSource(now), back));
+        EXPECT_EQ(back[ID3v2Slot::TIT2], QStringLiteral("New title"));
     }
 }
 

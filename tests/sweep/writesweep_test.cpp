@@ -1,5 +1,5 @@
 // The writer over real MP3 files (lame's audio, tagged by lame, by the tagging tools and by
-// hand) whose tag header and frame sizes were damaged on purpose, and which were cut inside
+// hand, one with a second tag after the first) whose first tag's header and frame sizes were damaged on purpose, and which were cut inside
 // their tag: a write or removal that says True keeps every byte after the old tag, one that
 // says False leaves the file byte for byte.  Bounded: a few thousand writes.
 #include "core/tags/id3v2writer.h"
@@ -50,7 +50,14 @@ QList<Base> bases(const QString &dir, QStringList &missing)
                                 + frame24("TALB", textBody(0, "Album"));
     out << Base{"no padding", tag(3, frames23) + audio, 0}
         << Base{"padding", tag(3, frames23, 0, 700) + audio, 0}
-        << Base{"version 2.4 and an ID3v1 tag", tag(4, frames24, 0, 40) + audio + id3v1("T", "A", 2), 0};
+        << Base{"version 2.4 and an ID3v1 tag", tag(4, frames24, 0, 40) + audio + id3v1("T", "A", 2), 0}
+        // A second tag after the first, its picture holding the audio's first header: the
+        // writer replaces the first tag only.
+        << Base{"a second tag stacked after the first",
+                tag(3, frames23, 0, 20)
+                    + tag(4, frames24 + frame24("APIC", QByteArray("\0image/png\0\3\0", 13) + audio.left(600)))
+                    + audio,
+                0};
     // lame's own tag.
     const QString lamed = dir + "lame-tagged.mp3";
     if (run("lame", {"--quiet", "-b", "128", "--tt", "Title", "--ta", "Artist", "--add-id3v2",

@@ -75,6 +75,11 @@ logging.disable(logging.CRITICAL)
 from mutagen.id3 import ID3
 import eyed3
 eyed3.log.setLevel(logging.CRITICAL)
+import re
+# A frame as mutagen reads it, its text encoding aside: a version-2.3 tag holds its texts
+# in the two encodings it knows, whatever the frame came in.
+def shown(f):
+    return re.sub(r'encoding=<Encoding\.\w+: \d>', 'encoding=?', repr(f))
 def first(t, fid):
     f = t.getall(fid)
     return str(f[0].text[0]) if f and f[0].text else ''
@@ -94,7 +99,7 @@ for p in sys.argv[1:]:
          first(t, 'TENC'), first(t, 'TPOS')]
     frames = {}
     for f in t.values():
-        frames[f.HashKey] = hashlib.md5(repr(f).encode()).hexdigest()
+        frames[f.HashKey] = hashlib.md5(shown(f).encode()).hexdigest()
     a = eyed3.load(p)
     e = a.tag if a else None
     def fs(fid):
@@ -425,10 +430,15 @@ QByteArray flaggedFrame(int version, const char *id, const QByteArray &body, qui
 const char kReadRaw[] = R"PY(
 import sys, json, hashlib
 from mutagen.id3 import ID3
+import re
+# A frame as mutagen reads it, its text encoding aside: a version-2.3 tag holds its texts
+# in the two encodings it knows, whatever the frame came in.
+def shown(f):
+    return re.sub(r'encoding=<Encoding\.\w+: \d>', 'encoding=?', repr(f))
 out = []
 for p in sys.argv[1:]:
     t = ID3(p)
-    frames = {f.HashKey: hashlib.md5(repr(f).encode()).hexdigest() for f in t.values()}
+    frames = {f.HashKey: hashlib.md5(shown(f).encode()).hexdigest() for f in t.values()}
     out.append({'frames': frames, 'unknown': [u.hex() for u in t.unknown_frames]})
 print(json.dumps(out))
 )PY";

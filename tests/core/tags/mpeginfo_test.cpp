@@ -531,6 +531,126 @@ TEST(MpegInfo, TheAudioCheckReadsOnlyTheFirstMegabytesAfterTheTag)
     }
 }
 
+// The head of a version-2.3 tag holding one picture of `pictureBytes` zero bytes (a sparse
+// source gives them): header, picture frame header and its fields.  The rest of the tag is
+// what the source reads there.
+QByteArray sparseTagHead(int64_t pictureBytes, quint32 declared = 0)
+{
+    namespace fx = id3fixtures;
+    const QByteArray fields("\0image/jpeg\0\3\0", 14);
+    const int64_t frameBody = fields.size() + pictureBytes;
+    QByteArray head("ID3\3\0\0", 6);
+    head += fx::be32(declared ? declared : quint32(10 + frameBody), true);
+    head += QByteArray("APIC", 4) + fx::be32(quint32(frameBody), false) + QByteArray(2, '\0') + fields;
+    return head;
+}
+
+int64_t sparseTagSize(int64_t pictureBytes)
+{
+    return 10 + 10 + 14 + pictureBytes;
+}
+
+// Tags stacked at the start of a file (a small tag, then one that some tagger put after it
+// with a large picture) stand between the first tag and the audio: the audio check skips
+// each one whose header and size hold up, at most 16, and counts its bound from the last.  A
+// header whose size runs past the file is no tag: the bound counts from before it.  A first
+// tag whose size takes in a stacked tag's bytes has no sure end.  A file of zeros behind
+// stacked tags is still refused without being read whole.
+TEST(MpegInfo, TheAudioCheckSkipsStackedTags)
+{
+    namespace fx = id3fixtures;
+    const QByteArray frame = header(3, 1, 9, 0, 0) + QByteArray(413, '\x55'); // 417 bytes
+    const QByteArray audio = frame + frame + frame + frame;
+    const QByteArray small = fx::tag(3, fx::frame23("TIT2", fx::textBody(0, "Title")), 0, 100);
+    const int64_t picture = 17 << 20;
+    const int64_t sixGiB = int64_t(6) << 30;
+    const int64_t bound = 64 << 20; // what the check may read beyond the tags' heads
+
+    const struct
+    {
+        const char *name;
+        int stacked;          // tags of a 17 MiB picture after the small one
+        int64_t stackedBytes; // each one's picture
+        int64_t gap;          // zero bytes between the last tag and the audio
+        bool damaged;         // the last stacked tag's size runs past the file
+        bool audio;
+    } cases[] = {
+        {"one stacked tag of a 17 MiB picture", 1, picture, 0, false, true},
+        {"audio 8 MiB after it", 1, picture, 8 << 20, false, true},
+        {"audio 17 MiB after it", 1, picture, 17 << 20, false, false},
+        {"sixteen stacked tags", 16, 2 << 20, 8 << 20, false, true},
+        {"seventeen: the last is searched through", 17, 2 << 20, 8 << 20, false, true},
+        {"seventeen of 17 MiB: the audio too far", 17, picture, 0, false, false},
+        {"a size past the end of the file is no tag", 1, picture, 0, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t tags = small.size() + c.stacked * sparseTagSize(c.stackedBytes);
+        SparseSource file(tags + c.gap + audio.size());
+        file.put(0, small);
+        int64_t at = small.size();
+        for (int n = 0; n < c.stacked; ++n) {
+            const bool damaged = c.damaged && n == c.stacked - 1;
+            file.put(at, sparseTagHead(c.stackedBytes, damaged ? quint32(file.size()) : 0));
+            at += sparseTagSize(c.stackedBytes);
+        }
+        file.put(tags + c.gap, audio);
+        EXPECT_EQ(EstablishedID3v2Size(file), small.size());
+        EXPECT_EQ(HasMPEGAudio(file), c.audio);
+        EXPECT_EQ(FindMPEGAudio(file), c.audio ? tags + c.gap : -1);
+        EXPECT_LT(file.read, c.gap + bound);
+    }
+    // A first tag whose size takes in the head of the stacked tag, or all of it, has no end a
+    // write may trust: the stacked tag would be cut, or dropped.
+    for (int64_t more : {int64_t(1), int64_t(3), int64_t(10), sparseTagSize(1000)}) {
+        SCOPED_TRACE(QStringLiteral("the first tag's size %1 bytes too large").arg(more).toStdString());
+        QByteArray first = small;
+        first.replace(6, 4, fx::be32(quint32(small.size() - 10 + more), true));
+        SparseSource file(small.size() + sparseTagSize(1000) + audio.size());
+        file.put(0, first);
+        file.put(small.size(), sparseTagHead(1000));
+        file.put(small.size() + sparseTagSize(1000), audio);
+        EXPECT_EQ(EstablishedID3v2Size(file), -1);
+    }
+    {
+        SCOPED_TRACE("a stacked tag of a 17 MiB picture, then 6 GiB of zeros");
+        SparseSource zeros(small.size() + sparseTagSize(picture) + sixGiB);
+        zeros.put(0, small);
+        zeros.put(small.size(), sparseTagHead(picture));
+        EXPECT_FALSE(HasMPEGAudio(zeros));
+        EXPECT_LT(zeros.read, bound);
+    }
+    {
+        SCOPED_TRACE("sixteen stacked tags of the largest size, then 6 GiB of zeros");
+        const int64_t largest = (int64_t(1) << 28) - 1 - 24; // the picture of a tag of the largest size
+        SparseSource zeros(small.size() + 16 * sparseTagSize(largest) + sixGiB);
+        zeros.put(0, small);
+        for (int n = 0; n < 16; ++n)
+            zeros.put(small.size() + n * sparseTagSize(largest), sparseTagHead(largest));
+        EXPECT_FALSE(HasMPEGAudio(zeros));
+        EXPECT_LT(zeros.read, bound);
+    }
+}
+
+// The file-information window reads the audio after every stacked tag, not a look-alike in a
+// stacked tag's picture.
+TEST(MpegInfo, InformationAfterStackedTags)
+{
+    namespace fx = id3fixtures;
+    testsupport::TempDir dir;
+    const QByteArray frame = header(3, 1, 9, 0, 0) + QByteArray(413, '\x55'); // 128 kbit/s
+    QByteArray picture = QByteArray("\0image/jpeg\0\3\0", 14) + QByteArray(5000, '\x7F');
+    picture.replace(100, 4, header(3, 1, 14, 0, 0)); // 320 kbit/s, no frame follows
+    const QByteArray bytes = fx::tag(3, fx::frame23("TIT2", fx::textBody(0, "Title")))
+                             + fx::tag(4, fx::frame24("APIC", picture)) + frame + frame + frame;
+    const QString path = dir.file(QStringLiteral("stacked.mp3"));
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    MPEGInfoRecord r;
+    ASSERT_TRUE(ReadMPEGInfo(path, r));
+    EXPECT_EQ(r.bitrate, 128);
+    EXPECT_EQ(r.id3v2, 3);
+}
+
 TEST(MpegInfo, AgreesWithFfprobeOnLayerTwo)
 {
     REQUIRE_TOOL("lame");
