@@ -760,12 +760,17 @@ bool analyse(const ByteSource &device, int64_t audioStart, MPEGInfoRecord &recor
 
 bool HasMPEGAudio(const ByteSource &source)
 {
+    return MPEGAudioStart(source) >= 0;
+}
+
+int64_t MPEGAudioStart(const ByteSource &source)
+{
     const int64_t end = mpeg::audioEndOf(source);
     const int64_t established = EstablishedID3v2Size(source);
     const int64_t start = std::max<int64_t>(established, 0);
     // The bare size never runs past the file; header and a footer come on top of it.
     const int64_t tagEnd = established >= 0 ? established : GetID3v2Size(source, 0, true) + 20;
-    return mpeg::findFrame(source, start, std::min(end, tagEnd + mpeg::kAudioSearchSpan), end) >= 0;
+    return mpeg::findFrame(source, start, std::min(end, tagEnd + mpeg::kAudioSearchSpan), end);
 }
 
 bool ReadMPEGInfo(const QString &path, MPEGInfoRecord &record)

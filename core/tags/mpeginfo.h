@@ -125,6 +125,8 @@ bool analyse(const ByteSource &source, int64_t audioStart, MPEGInfoRecord &recor
 // end cannot be established the search starts at 0 and the span counts from the end its
 // header declares.
 bool HasMPEGAudio(const ByteSource &source);
+// Where that audio begins (its first frame), or -1 where none is found.
+int64_t MPEGAudioStart(const ByteSource &source);
 
 // True when a valid frame header was found after the ID3v2 tag and analysed.  The tag and
 // size fields are filled whenever the file could be opened and is longer than 3 bytes.

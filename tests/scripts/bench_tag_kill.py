@@ -5,16 +5,17 @@
 # - at a moment drawn from the length of a whole run, and
 # - exactly between a copy taking its name and the removal of its source (strace stops the
 #   program as it is about to remove its k-th file),
-# - at every flush and every rename and removal of a whole run, one after the other (strace
-#   kills it as it makes the k-th fsync, rename, renameat2, unlink or linkat), also where the
-#   base folder is on the same file system as the sources, and where taken names send files
-#   to a duplicates folder,
+# - at every flush, rename, removal and move mark of a whole run, one after the other (strace
+#   kills it as it makes the k-th fsync, rename, renameat2, unlink, linkat, fsetxattr or
+#   lremovexattr), also where the base folder is on the same file system as the sources, and
+#   where taken names send files to a duplicates folder,
 # each round followed by a second run over the sources and a third over the base folder.
-# After the kill every audio is present whole under a final name (a copy in the middle is only
-# ever a hidden temporary), and a file under its new name has its new tags; after the second
-# run every audio is in the base folder exactly once, none left behind or doubled, each with
-# its new tags as mutagen reads them, and no temporary file is left; after the third no move
-# mark is left either.
+# After the kill every audio is present whole under a final name, or as a source set aside
+# (a hidden name beside it, while its copy takes its name; a copy in the middle is only ever a
+# hidden temporary), and a file under its new name has its new tags; after the second run
+# every audio is in the base folder exactly once, none left behind or doubled, each with its
+# new tags as mutagen reads them, and no temporary file or source set aside is left; after the
+# third no move mark is left either.
 # The second file system is a tmpfs mounted for the test (we run as root) or /dev/shm; where
 # neither is on another file system the test is skipped (exit 77) with the reason.
 import collections
@@ -35,7 +36,7 @@ MARK = 'user.verbeno.source'
 TIMED_ROUNDS = 27  # a direction
 EXACT_ROUNDS = 27  # a direction; FILES kill points, cycled
 EVERY_FILES = 6  # files of the rounds that kill at every flush, rename and removal
-KILL_CALLS = ['fsync', 'rename', 'renameat2', 'unlink', 'linkat']
+KILL_CALLS = ['fsync', 'rename', 'renameat2', 'unlink', 'linkat', 'fsetxattr', 'lremovexattr']
 
 try:
     from mutagen.id3 import ID3
@@ -58,6 +59,11 @@ def is_temporary(name):
     return name.startswith('.') and '.verbeno-part' in name or name.startswith('.verbeno-part-')
 
 
+def is_aside(name):
+    """A source that a move set aside before its removal."""
+    return name.startswith('.') and name.endswith('.verbeno-aside')
+
+
 def audio_of(data):
     """The bytes between the ID3v2 tag (our writer's sizes are true) and the ID3v1 tag."""
     start = 0
@@ -68,13 +74,14 @@ def audio_of(data):
     return data[start:end]
 
 
-def census(roots, wanted):
-    """Audio digest -> the visible files holding it whole; fails on a short or strange file."""
+def census(roots, wanted, asides=False):
+    """Audio digest -> the visible files holding it whole (and, with asides, the sources set
+    aside); fails on a short or strange file."""
     seen = {d: [] for d in wanted}
     for root in roots:
         for folder, _, names in os.walk(root):
             for name in names:
-                if is_temporary(name):
+                if is_temporary(name) or is_aside(name) and not asides:
                     continue
                 path = os.path.join(folder, name)
                 with open(path, 'rb') as f:
@@ -150,6 +157,8 @@ class Totals:
         self.in_work = 0
         self.untagged = 0
         self.parts = 0
+        self.asides = 0
+        self.aside_after_kill = 0
 
 
 def round_(totals, wanted, src, base, kill, marks, extra=()):
@@ -161,7 +170,8 @@ def round_(totals, wanted, src, base, kill, marks, extra=()):
     totals.rounds += 1
     left = len(os.listdir(src))
     totals.in_work += 0 < left < files
-    seen = census([root, base], wanted)
+    seen = census([root, base], wanted, asides=True)
+    totals.aside_after_kill += sum(is_aside(os.path.basename(p)) for p in walk_files(root))
     # A file under its new name already has its new tags.
     for digest, paths in seen.items():
         for p in paths:
@@ -196,8 +206,10 @@ def round_(totals, wanted, src, base, kill, marks, extra=()):
             assert wrong is None, 'after the next run: ' + wrong
     assert os.listdir(src) == [], os.listdir(src)
     parts = [p for r in (root, base) for p in walk_files(r) if is_temporary(os.path.basename(p))]
+    asides = [p for r in (root, base) for p in walk_files(r) if is_aside(os.path.basename(p))]
     totals.parts += len(parts)
-    assert parts == [], 'left after the next run: %s' % parts
+    totals.asides += len(asides)
+    assert parts == [] and asides == [], 'left after the next run: %s' % (parts + asides)
 
     # A run over the tagged files reaches every name, and removes what nobody holds even where
     # the file already has its name and tags: temporaries and the marks of moves now done.
@@ -351,12 +363,14 @@ def run(tmp, other):
                                  ('every-disk-to-disk', disk, disk, False),
                                  ('every-duplicates-disk-to-tmpfs', disk, other, True)]:
             points += every_point(name, a, b, strace, totals, dups)
-    print('%d rounds (a whole run takes %.0f ms), %d of them killed at each flush, rename and '
-          'removal: %d kills fell in the middle of the work, %d between a copy and the removal '
-          'of its source; after the next run %d audio lost, %d doubled, %d without their new '
-          'tags, %d temporary files left' % (
-              totals.rounds, whole * 1000, points, totals.in_work, totals.in_window, totals.lost,
-              totals.doubled, totals.untagged, totals.parts))
+    print('%d rounds (a whole run takes %.0f ms), %d of them killed at each flush, rename, '
+          'removal and move mark: %d kills fell in the middle of the work, %d between a copy and '
+          'the removal of its source, %d left a source set aside; after the next run %d audio '
+          'lost, %d doubled, %d without their new tags, %d temporary files and %d sources set '
+          'aside left' % (
+              totals.rounds, whole * 1000, points, totals.in_work, totals.in_window,
+              totals.aside_after_kill, totals.lost, totals.doubled, totals.untagged, totals.parts,
+              totals.asides))
     return 0
 
 
