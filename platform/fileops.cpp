@@ -52,6 +52,20 @@ QString parentOf(const QString &path)
 
 FileOps *g_current = nullptr;
 
+// The sources this process put back from aside (whichever FileOps did it: they are the same
+// files): each as it stood aside, then as it was put back (the rename gives it a new change
+// time).
+struct PutBack
+{
+    FileStat aside;
+    FileStat back;
+};
+QHash<QString, PutBack> &putBackSources()
+{
+    static QHash<QString, PutBack> sources;
+    return sources;
+}
+
 bool sameTime(const timespec &a, const timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -786,7 +800,7 @@ FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to,
         return HalfMove::None; // gone: nothing to finish
     if (sameInode(source, copy))
         return HalfMove::None;
-    const auto putBackFacts = m_putBack.constFind(from);
+    const auto putBackFacts = putBackSources().constFind(from);
     // Only the copy this program made of this very file, as complete as when it took its
     // name, and a source that nothing wrote to since (its change time); an older mark,
     // which lacks that time, cannot tell a tag changed in place with its time set back.
@@ -795,9 +809,9 @@ FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to,
     if (setAside) {
         proven = proven && sameFacts(source, mark.file, true);
     } else {
-        proven = proven && putBackFacts != m_putBack.constEnd()
-                 && sameFacts(putBackFacts->first, mark.file, true)
-                 && sameFacts(source, putBackFacts->second, true);
+        proven = proven && putBackFacts != putBackSources().constEnd()
+                 && sameFacts(putBackFacts->aside, mark.file, true)
+                 && sameFacts(source, putBackFacts->back, true);
     }
     // And the copy holds the source's audio byte for byte: a mark can be forged by anyone
     // who may write the copy's folder.
@@ -808,8 +822,9 @@ FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to,
         const int copyFd = open(to, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
         FileStat s, c;
         proven = sourceFd >= 0 && copyFd >= 0 && fstat(sourceFd, s) && fstat(copyFd, c)
-                 && sameFacts(s, source, true) && sameInode(c, copy) && sameAudio
-                 && sameAudio(sourceFd, copyFd);
+                 && sameFacts(s, source, true) && c.inode == copy.inode
+                 && c.size == mark.copy.size && sameTime(c.modified, mark.copy.modified)
+                 && sameAudio && sameAudio(sourceFd, copyFd);
         if (copyFd >= 0)
             close(copyFd);
     }
@@ -844,7 +859,7 @@ FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to,
         fail(err);
         return HalfMove::Copied;
     }
-    m_putBack.remove(from);
+    putBackSources().remove(from);
     syncFolderOf(from);
     ::lremovexattr(native(to).constData(), moveMarkName);
     succeed();
@@ -866,7 +881,7 @@ bool FileOps::putBackAside(const QString &source)
     close(fd);
     if (!back)
         return fail(err ? err : EAGAIN);
-    m_putBack.insert(source, {before, after});
+    putBackSources().insert(source, {before, after});
     succeed();
     return true;
 }

@@ -16,7 +16,6 @@
 #include <sys/types.h>
 #include <ctime>
 #include <functional>
-#include <utility>
 
 namespace fileops {
 
@@ -195,9 +194,6 @@ protected:
 
 private:
     int m_lastError = 0;
-    // Sources this process put back from aside: the file as it stood aside, then as it was
-    // put back (the rename changes its change time).
-    QHash<QString, std::pair<FileStat, FileStat>> m_putBack;
 };
 
 // The real operating system.
