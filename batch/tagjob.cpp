@@ -209,6 +209,10 @@ bool FileJob::run(TagJobFailure &failure)
 {
     try {
         const QString found = m_files.srcFile(m_index);
+        // A source that a stopped move left aside goes back under its name first: its move
+        // is finished from there, or made anew.
+        if (!fileops::fileOps().exists(found))
+            fileops::fileOps().putBackAside(found);
         if (worthTagging() && place()) {
             // A copy or tag write that was stopped (a crash, a kill) left its temporary file,
             // a whole copy of the audio, beside the file's name; a tag rewrite of a copy still

@@ -287,9 +287,11 @@ void searchFolder(Search &s, const QString &folder)
         // its own name and is listed there, for this run to finish its move or keep both.
         if (name.startsWith(u'.') && (type == DT_REG || type == DT_UNKNOWN)) {
             const QString source = fileops::sourceOfAside(path);
-            if (!source.isEmpty() && endsWithNoCase(source, s.sought)
-                && fileops::fileOps().putBackAside(source))
-                path = source;
+            const QString back = source.isEmpty() || !endsWithNoCase(source, s.sought)
+                                     ? QString()
+                                     : fileops::fileOps().putBackAside(source);
+            if (!back.isEmpty())
+                path = back;
         }
         bool isFile = type == DT_REG;
         bool isDir = type == DT_DIR;

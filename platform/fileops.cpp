@@ -728,12 +728,24 @@ bool FileOps::removeSetAside(const QString &aside, const FileStat &expected)
     return unlink(aside);
 }
 
-bool FileOps::putBack(const QString &aside, const QString &source)
+QString FileOps::putBack(const QString &aside, const QString &source)
 {
     const int err = lastError();
-    const bool back = renameNoReplace(aside, source);
+    QString name = source;
+    const qsizetype dot = source.lastIndexOf(u'.');
+    const qsizetype slash = source.lastIndexOf(u'/');
+    const qsizetype stem = dot > slash + 1 ? dot : source.size();
+    for (int n = 2; !renameNoReplace(aside, name); ++n) {
+        // Another file took the name meanwhile: a free numbered one beside it, so that
+        // nothing stays hidden.
+        if (lastError() != EEXIST || n > 99) {
+            name.clear();
+            break;
+        }
+        name = source.left(stem) + QStringLiteral(" (%1)").arg(n) + source.mid(stem);
+    }
     m_lastError = err;
-    return back;
+    return name;
 }
 
 bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &beforeNaming)
@@ -761,18 +773,17 @@ bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &b
             // for the run that goes on from it.
             if (exists(from))
                 return fail(sourceChangedError);
-        } else if (source.aside.isEmpty() || putBack(source.aside, from)) {
-            if (err == sourceChangedError) {
-                // Both stay: the source with what it gained, the copy without it.
-                ::lremovexattr(native(to).constData(), moveMarkName);
+        } else {
+            const QString back = source.aside.isEmpty() ? from : putBack(source.aside, from);
+            if (back == from && err != sourceChangedError) {
+                // Two copies are safe but not a move: take ours back so the caller sees no
+                // change.
+                ::unlink(native(to).constData());
                 return fail(err);
             }
-            // Two copies are safe but not a move: take ours back so the caller sees no change.
-            ::unlink(native(to).constData());
-            return fail(err);
-        } else {
-            // Neither removed nor back at its name (another file took it): the copy keeps
-            // its mark, for the next run to find the source aside.
+            // Both stay: the source with what it gained (beside its name, numbered, where
+            // another file took that meanwhile), the copy without it.
+            ::lremovexattr(native(to).constData(), moveMarkName);
             return fail(sourceChangedError);
         }
     }
@@ -866,24 +877,30 @@ FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to,
     return HalfMove::Finished;
 }
 
-bool FileOps::putBackAside(const QString &source)
+QString FileOps::putBackAside(const QString &source)
 {
     const QString aside = asideNameFor(source);
-    if (aside.isEmpty())
-        return fail(ENOENT);
+    if (aside.isEmpty()) {
+        fail(ENOENT);
+        return QString();
+    }
     const int fd = open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return QString();
     FileStat before, after, named;
-    bool back = fstat(fd, before) && before.isRegular() && renameNoReplace(aside, source);
-    const int err = lastError();
-    back = back && fstat(fd, after) && lstat(source, named) && sameInode(named, after);
+    QString name;
+    if (fstat(fd, before) && before.isRegular())
+        name = putBack(aside, source);
+    const bool back = !name.isEmpty() && fstat(fd, after) && lstat(name, named)
+                      && sameInode(named, after);
     close(fd);
-    if (!back)
-        return fail(err ? err : EAGAIN);
-    putBackSources().insert(source, {before, after});
+    if (!back) {
+        fail(EAGAIN);
+        return name;
+    }
+    putBackSources().insert(name, {before, after});
     succeed();
-    return true;
+    return name;
 }
 
 QHash<QByteArray, QStringList> FileOps::markedMovesIn(const QString &folder)

@@ -142,9 +142,11 @@ public:
     // which holds no change time, proves nothing about the source: Changed.
     HalfMove finishMove(const QString &from, const QString &to, const SameAudio &sameAudio);
     // Puts back, under its own name and without replacing anything, the source that a
-    // stopped move left set aside; remembers what it put back, so that finishMove can still
-    // finish that move while this process runs.  True when source names it again.
-    bool putBackAside(const QString &source);
+    // stopped move left set aside (where another file took the name meanwhile, under a free
+    // numbered one beside it: "Song (2).mp3"); remembers what it put back, so that
+    // finishMove can still finish that move while this process runs.  The name the file has
+    // now; empty where there was nothing to put back.
+    QString putBackAside(const QString &source);
     // The files of folder (not below it) whose mark names a source, by the source's path
     // bytes as the mark holds them; empty where the folder's file system keeps no marks.
     QHash<QByteArray, QStringList> markedMovesIn(const QString &folder);
@@ -177,7 +179,7 @@ private:
                   const BeforeNaming &beforeNaming);
     bool setAside(int in, const FileStat &st, SetAside &move);
     bool removeSetAside(const QString &aside, const FileStat &expected);
-    bool putBack(const QString &aside, const QString &source);
+    QString putBack(const QString &aside, const QString &source);
 
 protected:
     // Sets the mark of a move's copy on its open descriptor (fsetxattr); ENOTSUP where the

@@ -476,7 +476,7 @@ TEST(FileOps, AStoppedMoveIsFinishedOnlyFromItsOwnWholeCopy)
          HalfMove::Finished},
         {"put back by this process",
          [](FileOps &ops, auto &src, auto &, auto &, auto &) {
-             EXPECT_TRUE(ops.putBackAside(src));
+             EXPECT_EQ(ops.putBackAside(src), src);
              return src;
          },
          HalfMove::Finished},
@@ -706,9 +706,15 @@ TEST(FileOps, AMoveMarkLastsAsLongAsItsSource)
     EXPECT_EQ(ops.finishMove(t.file("c.mp3"), t.file("d.mp3"), copyHoldsSource),
               FileOps::HalfMove::None);
     // Its source, aside, is put back by the next run's search, whole.
-    EXPECT_TRUE(ops.putBackAside(t.file("c.mp3")));
+    EXPECT_EQ(ops.putBackAside(t.file("c.mp3")), t.file("c.mp3"));
     EXPECT_EQ(readFile(t.file("c.mp3")), data);
-    EXPECT_FALSE(ops.putBackAside(t.file("c.mp3")));
+    EXPECT_EQ(ops.putBackAside(t.file("c.mp3")), QString());
+    // Where another file took its name meanwhile, it comes back beside it, numbered.
+    ASSERT_TRUE(ops.renameNoReplace(t.file("c.mp3"), fileops::asideNameFor(t.file("c.mp3"))));
+    ASSERT_TRUE(writeFile(t.file("c.mp3"), "another file"));
+    EXPECT_EQ(ops.putBackAside(t.file("c.mp3")), t.file("c (2).mp3"));
+    EXPECT_EQ(readFile(t.file("c (2).mp3")), data);
+    EXPECT_EQ(readFile(t.file("c.mp3")), "another file");
 
     // Another run finished this very move meanwhile (it found the copy whole and removed the
     // source): the copy, now the only one, stays, and the move is done.
