@@ -116,15 +116,17 @@ bool parseMoveMark(const QByteArray &mark, MoveMark &out)
     const QList<QByteArray> n = mark.left(end).split(' ');
     if (n.size() != 8 && n.size() != 10)
         return false;
-    qint64 v[10] = {};
+    // Device and inode are written unsigned, the rest signed.
     bool ok = true;
-    for (qsizetype i = 0; i < n.size() && ok; ++i)
+    out.file.device = dev_t(n[0].toULongLong(&ok));
+    if (ok)
+        out.file.inode = ino_t(n[1].toULongLong(&ok));
+    qint64 v[10] = {};
+    for (qsizetype i = 2; i < n.size() && ok; ++i)
         v[i] = n[i].toLongLong(&ok);
     if (!ok)
         return false;
     out.hasChangeTime = n.size() == 10;
-    out.file.device = dev_t(quint64(v[0]));
-    out.file.inode = ino_t(quint64(v[1]));
     out.file.size = v[2];
     out.file.modified = {time_t(v[3]), long(v[4])};
     int k = 5;
@@ -668,7 +670,8 @@ bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
         move->aside.clear();
     }
     if (!err && move && move->aside.isEmpty() && !changed) {
-        // A source whose name is too long for an aside name is removed by its name, only
+        // A source that cannot be set aside (a name too long for that, a file system that
+        // cannot rename without replacing) is removed by its name, only
         // while it is the file that was copied, as it was: bytes it gained meanwhile (a
         // download still running, an editor saving) are in no copy.
         FileStat after, named;
@@ -699,8 +702,15 @@ bool FileOps::setAside(int in, const FileStat &st, SetAside &move)
         succeed();
         return true;
     }
-    if (!renameNoReplace(move.source, aside))
-        return false;
+    if (!renameNoReplace(move.source, aside)) {
+        // A file system that can neither rename without replacing nor link (some network
+        // shares): removed by its name, as a name too long is.
+        const int err = lastError();
+        if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
+            return false;
+        succeed();
+        return true;
+    }
     // The rename took what stood at the name: another file put there in the very instant
     // goes back.  The rename itself gave the file a new change time: it is recorded now.
     if (!fstat(in, move.facts) || !lstat(aside, named) || !sameInode(named, st)

@@ -741,6 +741,19 @@ TEST(FileOps, AMoveMarkLastsAsLongAsItsSource)
     EXPECT_TRUE(hasMoveMark(fileops::temporaryNameFor(t.file("j.mp3"))));
     EXPECT_TRUE(ops.markedMovesIn(t.path()).value(QFile::encodeName(t.file("i.mp3"))).isEmpty());
 
+    // A share that can neither rename without replacing nor make hard links: the source
+    // cannot go aside and is removed by its name once checked; the copy stays unmarked.
+    ASSERT_TRUE(writeFile(t.file("k.mp3"), data));
+    FaultyFileOps share;
+    share.failFrom(FaultyFileOps::Rename, 1, EINVAL);
+    share.failNth(FaultyFileOps::Link, 1, EXDEV);
+    share.failFrom(FaultyFileOps::Link, 2, EPERM);
+    EXPECT_TRUE(share.move(t.file("k.mp3"), t.file("l.mp3")));
+    EXPECT_FALSE(ops.exists(t.file("k.mp3")));
+    EXPECT_FALSE(ops.exists(fileops::asideNameFor(t.file("k.mp3"))));
+    EXPECT_EQ(readFile(t.file("l.mp3")), data);
+    EXPECT_FALSE(hasMoveMark(t.file("l.mp3")));
+
     // A whole move leaves no mark behind.
     ASSERT_TRUE(writeFile(t.file("e.mp3"), data));
     FaultyFileOps across;
