@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -726,16 +727,29 @@ bool FileOps::setAside(int in, const FileStat &st, SetAside &move)
 bool FileOps::removeSetAside(const QString &aside, const FileStat &expected)
 {
     // Checked on the very name that is removed, right before: no other program knows it,
-    // so only one that held the file open already could still write to it.
+    // so only one that held the file open already could still write to it.  A read lease
+    // tells that too: it is granted only while nobody has the file open for writing (a
+    // download still running, a tagger that holds it), and while it is held, an open for
+    // writing waits until it is let go, after the removal.  A file that takes no lease (a
+    // network share, a file of another user) is judged by the check alone.  The lease's
+    // signal, sent where someone asks to write meanwhile, is one that is ignored unless
+    // handled: the check after tells such a request.
     const int fd = open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
+    const bool leased = ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    const bool written = !leased && errno == EAGAIN;
     FileStat now;
-    const bool same = fstat(fd, now) && sameFacts(now, expected, true);
-    close(fd);
+    const bool same = !written && fstat(fd, now) && sameFacts(now, expected, true)
+                      && (!leased || ::fcntl(fd, F_GETLEASE) == F_RDLCK);
+    const bool removed = same && unlink(aside);
+    const int err = lastError();
+    if (leased)
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
     if (!same)
         return fail(sourceChangedError);
-    return unlink(aside);
+    return removed || fail(err);
 }
 
 QString FileOps::putBack(const QString &aside, const QString &source)

@@ -552,7 +552,8 @@ TEST(TagJobRaces, AStoppedMoveIsFinishedOnlyFromTheVeryFileItCopied)
 // its copy takes its name, or right before its removal.  A program that holds the file open
 // (a download appending 1 MiB, a tagger adding a frame in place, its time set back) changes the
 // very file that would be removed: the check finds it, and both stay, the file failed as
-// changed.  One that works by names (another tagger writing the file anew with a 300 kB
+// changed; so does one that still holds it open for writing, where the file system tells it
+// (a lease).  One that works by names (another tagger writing the file anew with a 300 kB
 // picture and renaming it over the source, or any other file renamed there) either gives the
 // name another file before the source went aside, which the check finds too, or puts a file of
 // its own there afterwards, which stays while the move is done.  Each change survives.
@@ -592,11 +593,26 @@ private:
 
 TEST(TagJobRaces, ASourceChangedRightBeforeItsRemovalIsKept)
 {
-    enum class Change { Appends, FrameInPlace, FrameTimeKept, TaggerRenamesOver, OtherFileRenamedOver };
+    enum class Change {
+        Appends, FrameInPlace, FrameTimeKept, TaggerRenamesOver, OtherFileRenamedOver, StillWriting
+    };
+    // Whether this file system grants the read lease that tells a file someone still writes.
+    const bool leases = [] {
+        TempDir probe;
+        const int fd = ::open(native(probe.file("probe")), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int reader = ::open(native(probe.file("probe")), O_RDONLY | O_CLOEXEC);
+        ::close(fd);
+        const bool granted = ::fcntl(reader, F_SETLEASE, F_RDLCK) == 0;
+        ::close(reader);
+        return granted;
+    }();
     for (const auto point : {ChangedInTheGap::BeforeAside, ChangedInTheGap::BeforeNaming,
                              ChangedInTheGap::BeforeRemoval}) {
         for (const Change change : {Change::Appends, Change::FrameInPlace, Change::FrameTimeKept,
-                                    Change::TaggerRenamesOver, Change::OtherFileRenamedOver}) {
+                                    Change::TaggerRenamesOver, Change::OtherFileRenamedOver,
+                                    Change::StillWriting}) {
+            if (change == Change::StillWriting && !leases)
+                continue;
             // A write in place whose time is set back leaves only the change time, which the
             // rename aside moves on in its turn: between the last look at the file under its
             // name and that rename (two system calls) nothing can see it.
@@ -604,8 +620,12 @@ TEST(TagJobRaces, ASourceChangedRightBeforeItsRemovalIsKept)
                 continue;
             SCOPED_TRACE(QStringLiteral("point %1, change %2").arg(int(point)).arg(int(change)).toStdString());
             Listed t(4096);
-            // What holds the file open since before the job: a download, a tagger.
-            const int held = ::open(native(t.src), O_RDWR | O_CLOEXEC);
+            // What holds the file open since before the job: a download or a tagger that
+            // writes it there (and lets go once done), or one that reads it to write a new
+            // file.
+            const bool writes = change != Change::TaggerRenamesOver
+                                && change != Change::OtherFileRenamedOver;
+            int held = ::open(native(t.src), (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC);
             ASSERT_GE(held, 0);
             const QByteArray gained(1 << 20, '\x5A');
             const QByteArray frame = id3fixtures::frame23("TXXX", QByteArray("\0Added\0yes", 10));
@@ -620,6 +640,7 @@ TEST(TagJobRaces, ASourceChangedRightBeforeItsRemovalIsKept)
                     ASSERT_EQ(::pwrite(held, gained.constData(), size_t(gained.size()), t.original.size()),
                               gained.size());
                     kept = t.original + gained;
+                    ::close(std::exchange(held, -1));
                     break;
                 case Change::FrameInPlace:
                 case Change::FrameTimeKept: {
@@ -631,8 +652,13 @@ TEST(TagJobRaces, ASourceChangedRightBeforeItsRemovalIsKept)
                     if (change == Change::FrameTimeKept)
                         ::futimens(held, times);
                     kept = frame;
+                    ::close(std::exchange(held, -1));
                     break;
                 }
+                case Change::StillWriting:
+                    // A download that has written nothing more yet, but may.
+                    kept = t.original;
+                    break;
                 case Change::TaggerRenamesOver:
                 case Change::OtherFileRenamedOver:
                     kept = change == Change::TaggerRenamesOver ? tagged : QByteArray("another file");
@@ -642,7 +668,8 @@ TEST(TagJobRaces, ASourceChangedRightBeforeItsRemovalIsKept)
                 }
             });
             const batch::TagJobOutcome out = t.run(ops);
-            ::close(held);
+            if (held >= 0)
+                ::close(held);
 
             const QStringList copies = jobkit::mp3sBelow(t.tmp.path() + QStringLiteral("music"));
             ASSERT_EQ(copies.size(), 1);
@@ -655,8 +682,7 @@ TEST(TagJobRaces, ASourceChangedRightBeforeItsRemovalIsKept)
             // The file itself changed, or its name held another before it went aside: both
             // stay, the file failed as changed.  A file put under the name afterwards is
             // another file: the move is done, and that file stays.
-            const bool sameFile = change == Change::Appends || change == Change::FrameInPlace
-                                  || change == Change::FrameTimeKept;
+            const bool sameFile = writes;
             if (sameFile || point == ChangedInTheGap::BeforeAside) {
                 EXPECT_EQ(out.deleted, 0);
                 ASSERT_EQ(t.view.failures.size(), 1);
