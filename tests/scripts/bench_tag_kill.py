@@ -7,8 +7,9 @@
 #   program as it is about to remove its k-th file),
 # - at every flush, rename, removal and move mark of a whole run, one after the other (strace
 #   kills it as it makes the k-th fsync, rename, renameat2, unlink, linkat, fsetxattr or
-#   lremovexattr), also where the base folder is on the same file system as the sources, and
-#   where taken names send files to a duplicates folder,
+#   lremovexattr), also where the base folder is on the same file system as the sources, where
+#   taken names send files to a duplicates folder, and in each ID3v2 write mode (write, clear,
+#   remove, leave),
 # each round followed by a second run over the sources and a third over the base folder.
 # After the kill every audio is present whole under a final name, or as a source set aside
 # (a hidden name beside it, while its copy takes its name; a copy in the middle is only ever a
@@ -136,8 +137,21 @@ def tag(src, base, extra=()):
     subprocess.run([bench, 'tag', src, base] + list(extra), check=True, stdout=subprocess.DEVNULL)
 
 
-def new_tags_of(path, n):
+# The ID3v2 write modes, as options.dat items; the default writes.
+WRITE_MODES = {
+    'write': [],
+    'clear': [('[e1]', '0'), ('[e3]', '#TRUE#')],
+    'remove': [('[e1]', '2')],
+    'leave': [('[e1]', '1')],
+}
+
+
+def new_tags_of(path, n, mode='write'):
     """What is wrong with the new tags of the file holding audio n; None when they are right."""
+    if mode in ('remove', 'leave'):
+        # The sources hold no ID3v2 tag, and none is written.
+        with open(path, 'rb') as f:
+            return '%s: an ID3v2 tag in mode %s' % (path, mode) if f.read(3) == b'ID3' else None
     try:
         # The sources hold only ID3v1 with these values: the ID3v2 tag alone is read.
         tags = ID3(path, load_v1=False)
@@ -161,7 +175,7 @@ class Totals:
         self.aside_after_kill = 0
 
 
-def round_(totals, wanted, src, base, kill, marks, extra=()):
+def round_(totals, wanted, src, base, kill, marks, extra=(), mode='write'):
     """One round: the killed run, the run after it, the run over the base folder; extra: more
     arguments of every run."""
     root = os.path.dirname(src)
@@ -176,7 +190,7 @@ def round_(totals, wanted, src, base, kill, marks, extra=()):
     for digest, paths in seen.items():
         for p in paths:
             if p.startswith(base):
-                wrong = new_tags_of(p, wanted[digest])
+                wrong = new_tags_of(p, wanted[digest], mode)
                 totals.untagged += wrong is not None
                 assert wrong is None, 'after the kill: ' + wrong
     for digest, paths in seen.items():
@@ -201,7 +215,7 @@ def round_(totals, wanted, src, base, kill, marks, extra=()):
             # Only a file system that keeps no mark still leaves a stopped move twice.
             assert not marks, 'audio %d twice: %s' % (n, paths)
         for p in paths:
-            wrong = new_tags_of(p, n)
+            wrong = new_tags_of(p, n, mode)
             totals.untagged += wrong is not None
             assert wrong is None, 'after the next run: ' + wrong
     assert os.listdir(src) == [], os.listdir(src)
@@ -224,11 +238,11 @@ def round_(totals, wanted, src, base, kill, marks, extra=()):
     shutil.rmtree(base)
 
 
-def calls_of_a_run(strace, from_root, to_root, name, duplicates):
+def calls_of_a_run(strace, from_root, to_root, name, duplicates, mode):
     """How many of each call in KILL_CALLS a whole run over EVERY_FILES files makes."""
     src = make_sources(from_root, name + '-count', EVERY_FILES)
     base = os.path.join(to_root, 'music-%s-count' % name)
-    extra = duplicates_settings(os.path.dirname(from_root), base) if duplicates else []
+    extra = run_settings(os.path.dirname(from_root), base, duplicates, mode)
     log = os.path.join(os.path.dirname(os.path.dirname(src)), name + '-calls.log')
     subprocess.run([strace, '-f', '-qq', '-o', log, '-e', 'trace=' + ','.join(KILL_CALLS), bench,
                     'tag', os.path.dirname(src), base] + extra, check=True, stdout=subprocess.DEVNULL)
@@ -243,21 +257,28 @@ def calls_of_a_run(strace, from_root, to_root, name, duplicates):
     return counts
 
 
-def duplicates_settings(folder, base):
-    """An options.dat in folder that sends a file whose name is taken to base/Duplicates/."""
+def run_settings(folder, base, duplicates, mode):
+    """The arguments of a run: an options.dat in folder with the write mode and, with
+    duplicates, sending a file whose name is taken to base/Duplicates/; none for the defaults."""
+    items = list(WRITE_MODES[mode])
+    if duplicates:
+        items += [('[i1]', '#FALSE#'), ('[i2]', '"%s/Duplicates/"' % base)]
+    if not items:
+        return []
     path = os.path.join(folder, 'options-%s.dat' % os.path.basename(base))
     with open(path, 'w', encoding='utf-8', newline='') as f:
-        for key, value in [('[i1]', '#FALSE#'), ('[i2]', '"%s/Duplicates/"' % base)]:
+        for key, value in items:
             f.write('"%s"\r\n%s\r\n' % (key, value))
     return ['--settings', path]
 
 
-def every_point(name, from_root, to_root, strace, totals, duplicates=False):
-    """A round killed at each flush, rename and removal of a whole run, one after the other;
-    duplicates: files whose names are taken go to a duplicates folder."""
+def every_point(name, from_root, to_root, strace, totals, duplicates=False, mode='write'):
+    """A round killed at each flush, rename, removal and move mark of a whole run, one after
+    the other; duplicates: files whose names are taken go to a duplicates folder; mode: the
+    ID3v2 write mode."""
     wanted = {hashlib.md5(audio(n)).hexdigest(): n for n in range(EVERY_FILES)}
     marks = keeps_marks(to_root)
-    counts = calls_of_a_run(strace, from_root, to_root, name, duplicates)
+    counts = calls_of_a_run(strace, from_root, to_root, name, duplicates, mode)
     assert counts['fsync'] > 0 and counts['unlink'] + counts['rename'] + counts['renameat2'] > 0, counts
 
     def at(call, k, extra):
@@ -273,8 +294,8 @@ def every_point(name, from_root, to_root, strace, totals, duplicates=False):
             tag_ = '%s-%s%d' % (name, call, k)
             src = make_sources(from_root, tag_, EVERY_FILES)
             base = os.path.join(to_root, 'music-' + tag_)
-            extra = duplicates_settings(os.path.dirname(from_root), base) if duplicates else []
-            round_(totals, wanted, src, base, at(call, k, extra), marks, extra)
+            extra = run_settings(os.path.dirname(from_root), base, duplicates, mode)
+            round_(totals, wanted, src, base, at(call, k, extra), marks, extra, mode)
             points += 1
     print('%s: killed at each of %d calls (%s)' % (
         name, points, ', '.join('%d %s' % (counts[c], c) for c in KILL_CALLS if counts[c])))
@@ -358,11 +379,14 @@ def run(tmp, other):
     direction('tmpfs-to-disk', other, disk, strace, whole, totals)
     points = 0
     if strace:
-        for name, a, b, dups in [('every-disk-to-tmpfs', disk, other, False),
-                                 ('every-tmpfs-to-disk', other, disk, False),
-                                 ('every-disk-to-disk', disk, disk, False),
-                                 ('every-duplicates-disk-to-tmpfs', disk, other, True)]:
-            points += every_point(name, a, b, strace, totals, dups)
+        for name, a, b, dups, mode in [('every-disk-to-tmpfs', disk, other, False, 'write'),
+                                       ('every-tmpfs-to-disk', other, disk, False, 'write'),
+                                       ('every-disk-to-disk', disk, disk, False, 'write'),
+                                       ('every-duplicates-disk-to-tmpfs', disk, other, True, 'write'),
+                                       ('every-clear-disk-to-tmpfs', disk, other, False, 'clear'),
+                                       ('every-remove-disk-to-tmpfs', disk, other, False, 'remove'),
+                                       ('every-leave-disk-to-tmpfs', disk, other, False, 'leave')]:
+            points += every_point(name, a, b, strace, totals, dups, mode)
     print('%d rounds (a whole run takes %.0f ms), %d of them killed at each flush, rename, '
           'removal and move mark: %d kills fell in the middle of the work, %d between a copy and '
           'the removal of its source, %d left a source set aside; after the next run %d audio '
