@@ -4,12 +4,14 @@
 // is lost, nothing is reported done that is not, and nothing waits on the pipe.
 #include "batch/filelisttagfiles.h"
 #include "batch/tagjob.h"
+#include "batch/tagjobtags.h"
 #include "core/files/filelist.h"
 #include "core/langtable.h"
 #include "core/settings.h"
 #include "jobkit.h"
 #include "support/faultyfileops.h"
 #include "support/id3fixtures.h"
+#include "support/mutagenframes.h"
 #include "support/tempdir.h"
 
 #include <QDirIterator>
@@ -692,6 +694,58 @@ TEST(TagJobRaces, ASourceChangedRightBeforeItsRemovalIsKept)
                 EXPECT_TRUE(t.view.failures.isEmpty());
             }
         }
+    }
+}
+
+// What finishes a half-done move compares: the audio from its first frame to the ID3v1 tag,
+// whatever tag stands before it (mutagen rewrites a tag as it likes) and whether an ID3v1
+// tag follows.  Bytes between the audio and the ID3v1 tag (an APE tag) are kept by every
+// write and so compared too; a file without audio must be the same whole.
+TEST(TagJobRaces, ACopyHoldsTheSourcesAudioWhateverItsTags)
+{
+    TempDir t;
+    const QByteArray audio = id3fixtures::fakeAudio(6000);
+    const QByteArray small = id3fixtures::tag(3, id3fixtures::textFrames23({{"TIT2", "Song"}}), 0, 16);
+    const QByteArray v1 = id3fixtures::id3v1("Song", "Band", 1);
+    const QByteArray ape = QByteArray("APETAGEX") + QByteArray(24, '\x01');
+    QByteArray changed = audio;
+    changed[3000] = char(changed[3000] ^ 1);
+    struct Case
+    {
+        const char *what;
+        QByteArray source, copy;
+        bool retag; // the copy's tag rewritten by mutagen (version 2.4, its own size)
+        bool same;
+    } cases[] = {
+        {"the same file", small + audio, small + audio, false, true},
+        {"the copy's tag rewritten by mutagen", small + audio, small + audio, true, true},
+        {"an ID3v1 tag added to the copy", small + audio, small + audio + v1, true, true},
+        {"the source's ID3v1 tag gone from the copy", small + audio + v1, small + audio, false, true},
+        {"no tag at all in the source", audio, small + audio + v1, false, true},
+        {"an APE tag kept before the ID3v1 tag", small + audio + ape + v1, small + audio + ape, false, true},
+        {"an audio byte differs", small + audio, small + changed, true, false},
+        {"a byte more after the audio", small + audio + v1, small + audio + "x" + v1, false, false},
+        {"the copy's audio cut short", small + audio, small + audio.left(5000), false, false},
+        {"an APE tag changed", small + audio + ape + v1, small + audio + ape.left(31) + "\x02" + v1,
+         false, false},
+        {"no audio, the same bytes", "just text", "just text", false, true},
+        {"no audio, other bytes", "just text", "just text!", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFile(t.file("source.mp3"), c.source));
+        ASSERT_TRUE(writeFile(t.file("copy.mp3"), c.copy));
+        if (c.retag) {
+            QString error;
+            if (!mutagenframes::tagFiles({t.file("copy.mp3")}, 4, &error))
+                GTEST_SKIP() << error.toStdString();
+            ASSERT_NE(readFile(t.file("copy.mp3")).left(small.size()), small.left(small.size()));
+        }
+        const int s = ::open(native(t.file("source.mp3")), O_RDONLY | O_CLOEXEC);
+        const int d = ::open(native(t.file("copy.mp3")), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(batch::HoldsSameAudio(s, d), c.same);
+        ::close(s);
+        ::close(d);
     }
 }
 
