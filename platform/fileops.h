@@ -116,10 +116,14 @@ public:
     // time), set before it takes its name and removed once the source is gone, so that a run
     // stopped between the two can be finished by the next one (finishMove) rather than leave
     // the file twice.  The file set aside is removed only while it is still the file the mark
-    // describes, checked on a descriptor of that very name right before.  A source that
-    // changed (it grew, was written, or its name holds another file) stays, under its own
-    // name again, beside the copy, unmarked, and the move fails with sourceChangedError.  A
-    // file system that keeps no marks moves as before, unmarked.
+    // describes, checked on a descriptor of that very name right before, under a read lease
+    // where the file system grants one (never while a program holds it open for writing).
+    // A source that changed (it grew, was written, or its name holds another file) stays,
+    // under its own name again, beside the copy, unmarked, and the move fails with
+    // sourceChangedError.  A file system that keeps no marks moves as before, unmarked; a
+    // source that cannot be set aside (a name too long for that, a share that can neither
+    // rename without replacing nor link) is removed by its name after the same check,
+    // unmarked.
     bool move(const QString &from, const QString &to, const BeforeNaming &beforeNaming = {});
     // What finishMove found.
     enum class HalfMove {
