@@ -85,7 +85,8 @@ bool usableFileName(const QString &name)
 // Where a file stands in the job; a failure (or an exception) is reported by the step it
 // happened in.  Link, LinkToNothing, NotAFile and NoAudio stop a file before anything was done
 // to it; TagsInPlace is a tag step that could only move the audio inside the file itself;
-// Changed is a move whose source changed while it was copied (both kept).
+// Changed is a move whose source changed while it was copied, or one a stopped run left whose
+// source nothing proves unchanged (both kept).
 enum class Step {
     Link, LinkToNothing, NotAFile, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace, Changed,
     // Not a failure: the file went through, its tag in version 2.4 where 2.3 was asked.
@@ -212,6 +213,10 @@ bool FileJob::run(TagJobFailure &failure)
 {
     try {
         const QString found = m_files.srcFile(m_index);
+        // A source that a stopped move left aside goes back under its name first: its move
+        // is finished from there, or made anew.
+        if (!fileops::fileOps().exists(found))
+            fileops::fileOps().putBackAside(found);
         if (worthTagging() && place()) {
             // A copy or tag write that was stopped (a crash, a kill) left its temporary file,
             // a whole copy of the audio, beside the file's name; a tag rewrite of a copy still
@@ -326,16 +331,21 @@ QString FileJob::duplicatesFolder() const
 
 // A move to another file system that a run stopped between its copy and the removal of the
 // source: the copy, marked with this source, lies in folder.  The move is finished (the source
-// removed once the copy proves to hold its every byte) and the copy is the file from here on,
-// so the file is not copied a second time under a numbered name.
+// removed once it proves unchanged since and the copy proves to hold its audio byte for byte)
+// and the copy is the file from here on, so the file is not copied a second time under a
+// numbered name.  Where nothing proves it, both stay and the file is failed as changed.
 bool FileJob::finishedHalfDoneMove(const QString &src, const QString &folder)
 {
     if (m_set.copyFiles || !folder.startsWith(u'/'))
         return false;
     for (const QString &copy : m_halfDone.copiesOf(src, folder)) {
-        const auto end = fileops::fileOps().finishMove(src, copy);
+        const auto end = fileops::fileOps().finishMove(src, copy, HoldsSameAudio);
         if (end == fileops::FileOps::HalfMove::None)
             continue;
+        if (end == fileops::FileOps::HalfMove::Changed) {
+            fail(Step::Changed, QString());
+            return true;
+        }
         // Finished, or whole but with a source that cannot be removed: a copy, as a move that
         // fails becomes one.
         m_numbered.leave(src);
@@ -362,6 +372,8 @@ bool FileJob::place()
     if (!m_resumed
         && (finishedHalfDoneMove(src, m_folder)
             || (!m_set.duplicateMode && finishedHalfDoneMove(src, duplicatesFolder())))) {
+        if (m_failed)
+            return false;
         m_resumed = true;
         return place();
     }

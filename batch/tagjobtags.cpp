@@ -6,12 +6,14 @@
 #include "core/tags/id3v2reader.h"
 #include "core/tags/id3v2writer.h"
 #include "core/tags/mpeginfo.h"
+#include "core/tags/tagfileio.h"
 #include "platform/asciichars.h"
 #include "platform/fileops.h"
 
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace batch {
@@ -171,6 +173,35 @@ bool HoldsAudioToTag(const QString &path)
 {
     const FileByteSource source(path);
     return !source.isOpen() || HasMPEGAudio(source);
+}
+
+bool HoldsSameAudio(int sourceFd, int copyFd)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    tagfileio::OpsByteSource source(ops), copy(ops);
+    if (!source.attach(sourceFd) || !copy.attach(copyFd))
+        return false;
+    // The audio runs from its first frame to the ID3v1 tag; what else lies before that tag
+    // (an APE or Lyrics3 tag) is kept byte for byte by every write, and compared with it.  A
+    // file without audio (no tag step copies it) must be the same whole.
+    const int64_t sourceStart = FindMPEGAudio(source);
+    const int64_t copyStart = sourceStart < 0 ? 0 : FindMPEGAudio(copy);
+    const int64_t sourceEnd = sourceStart < 0 ? source.size() : mpeg::audioEndOf(source);
+    const int64_t copyEnd = sourceStart < 0 ? copy.size() : mpeg::audioEndOf(copy);
+    const int64_t length = sourceEnd - std::max<int64_t>(sourceStart, 0);
+    if (copyStart < 0 || length < 0 || copyEnd - copyStart != length)
+        return false;
+    constexpr int64_t chunk = 1 << 20;
+    QByteArray a(chunk, Qt::Uninitialized), b(chunk, Qt::Uninitialized);
+    for (int64_t done = 0; done < length;) {
+        const int64_t n = std::min(chunk, length - done);
+        const int64_t from = std::max<int64_t>(sourceStart, 0) + done;
+        if (source.readAt(from, a.data(), n) != n || copy.readAt(copyStart + done, b.data(), n) != n
+            || source.failed() || copy.failed() || std::memcmp(a.constData(), b.constData(), size_t(n)) != 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 bool ID3v2EndIsSure(const QString &path, const TagJobSettings &settings)

@@ -19,6 +19,11 @@ bool TagStepActs(const TagJobSettings &settings);
 // rewrite would drop them).  A file that does not open passes: its write fails and says so.
 bool HoldsAudioToTag(const QString &path);
 
+// Whether the file open as copyFd holds the audio of the one open as sourceFd byte for byte:
+// from the first frame the audio search finds after the ID3v2 tag to the ID3v1 tag.  What
+// finishes a move a stopped run left half done (fileops::FileOps::finishMove).
+bool HoldsSameAudio(int sourceFd, int copyFd);
+
 // Whether the settings' ID3v2 step could replace the file's ID3v2 tag: false where they write
 // or remove one and the old tag's end cannot be established for that write (a size that took
 // in audio frames; frames that end the tag inside a picture or private data count as the

@@ -282,14 +282,24 @@ void searchFolder(Search &s, const QString &folder)
         return;
     }
     for (const auto &[name, type] : entries) {
-        const QString path = folder + name;
+        QString path = folder + name;
+        // A source that a stopped move had set aside (hidden, named after it) goes back under
+        // its own name and is listed there, for this run to finish its move or keep both.
+        if (name.startsWith(u'.') && (type == DT_REG || type == DT_UNKNOWN)) {
+            const QString source = fileops::sourceOfAside(path);
+            const QString back = source.isEmpty() || !endsWithNoCase(source, s.sought)
+                                     ? QString()
+                                     : fileops::fileOps().putBackAside(source);
+            if (!back.isEmpty())
+                path = back;
+        }
         bool isFile = type == DT_REG;
         bool isDir = type == DT_DIR;
         struct stat st;
         // Links (and file systems that do not fill d_type) need a look at what they name; a
         // folder to be searched does too, to know whether it was entered already.
         const bool needStat = isDir ? s.withSubfolders
-                                    : !isFile && (s.withSubfolders || endsWithNoCase(name, s.sought));
+                                    : !isFile && (s.withSubfolders || endsWithNoCase(path, s.sought));
         if (needStat) {
             // stat never opens what it looks at, so a FIFO cannot block here.
             if (::stat(pathnames::encodePath(path).constData(), &st) == 0) {
@@ -315,7 +325,7 @@ void searchFolder(Search &s, const QString &folder)
                 s.entered.insert({st.st_dev, st.st_ino});
                 searchFolder(s, path + u'/');
             }
-        } else if (isFile && endsWithNoCase(name, s.sought)) {
+        } else if (isFile && endsWithNoCase(path, s.sought)) {
             s.list->append(path);
             ++*s.count;
             s.job->setProgress(core::ProgressBar::NoBar, 0,

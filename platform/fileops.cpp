@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -37,6 +38,7 @@ void fillStat(const struct stat &s, FileStat &st)
     st.size = s.st_size;
     st.accessed = s.st_atim;
     st.modified = s.st_mtim;
+    st.changed = s.st_ctim;
 }
 
 QString parentOf(const QString &path)
@@ -51,24 +53,92 @@ QString parentOf(const QString &path)
 
 FileOps *g_current = nullptr;
 
-// The mark of a move's copy: "device inode size seconds nanoseconds" of the source as the copy
-// began, then "size seconds nanoseconds" of the copy once complete, a line end, then the
-// source's path bytes.  Only the very file the mark was made for, unchanged since, beside the
-// very copy it was set on, unchanged since, gives the same text again.
-QByteArray moveMark(const QString &source, const FileStat &st, const FileStat &copy)
+// The sources this process put back from aside (whichever FileOps did it: they are the same
+// files): each as it stood aside, then as it was put back (the rename gives it a new change
+// time).
+struct PutBack
 {
-    const auto facts = [](const FileStat &s) {
-        return QByteArray::number(s.size) + ' ' + QByteArray::number(qint64(s.modified.tv_sec))
-               + ' ' + QByteArray::number(qint64(s.modified.tv_nsec));
-    };
-    return QByteArray::number(quint64(st.device)) + ' ' + QByteArray::number(quint64(st.inode))
-           + ' ' + facts(st) + ' ' + facts(copy) + '\n' + native(source);
+    FileStat aside;
+    FileStat back;
+};
+QHash<QString, PutBack> &putBackSources()
+{
+    static QHash<QString, PutBack> sources;
+    return sources;
 }
 
-bool sameFacts(const FileStat &a, const FileStat &b)
+bool sameTime(const timespec &a, const timespec &b)
 {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size
-           && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameInode(const FileStat &a, const FileStat &b)
+{
+    return a.device == b.device && a.inode == b.inode;
+}
+
+// The same file with the same size and modification time and, where withChange, the same
+// change time, which no program can set back: nothing was written to it in between.
+bool sameFacts(const FileStat &a, const FileStat &b, bool withChange)
+{
+    return sameInode(a, b) && a.size == b.size && sameTime(a.modified, b.modified)
+           && (!withChange || sameTime(a.changed, b.changed));
+}
+
+// The mark of a move's copy: "device inode size seconds nanoseconds seconds nanoseconds" of
+// the source (its modification and change times) as it stands aside, then "size seconds
+// nanoseconds" of the copy once complete, a line end, then the source's path bytes.  Marks
+// written before the change time was kept lack its two numbers.
+QByteArray moveMark(const QString &source, const FileStat &st, const FileStat &copy)
+{
+    const auto time = [](const timespec &t) {
+        return QByteArray::number(qint64(t.tv_sec)) + ' ' + QByteArray::number(qint64(t.tv_nsec));
+    };
+    return QByteArray::number(quint64(st.device)) + ' ' + QByteArray::number(quint64(st.inode))
+           + ' ' + QByteArray::number(st.size) + ' ' + time(st.modified) + ' ' + time(st.changed)
+           + ' ' + QByteArray::number(copy.size) + ' ' + time(copy.modified) + '\n'
+           + native(source);
+}
+
+struct MoveMark
+{
+    QByteArray source;         // the path bytes
+    FileStat file;             // the source: device, inode, size and times
+    FileStat copy;             // the copy: size and modification time
+    bool hasChangeTime = false; // false: a mark of an older run, which proves less
+};
+
+// Reads a mark; false for a text that is no mark of ours.
+bool parseMoveMark(const QByteArray &mark, MoveMark &out)
+{
+    const qsizetype end = mark.indexOf('\n');
+    if (end < 0)
+        return false;
+    const QList<QByteArray> n = mark.left(end).split(' ');
+    if (n.size() != 8 && n.size() != 10)
+        return false;
+    // Device and inode are written unsigned, the rest signed.
+    bool ok = true;
+    out.file.device = dev_t(n[0].toULongLong(&ok));
+    if (ok)
+        out.file.inode = ino_t(n[1].toULongLong(&ok));
+    qint64 v[10] = {};
+    for (qsizetype i = 2; i < n.size() && ok; ++i)
+        v[i] = n[i].toLongLong(&ok);
+    if (!ok)
+        return false;
+    out.hasChangeTime = n.size() == 10;
+    out.file.size = v[2];
+    out.file.modified = {time_t(v[3]), long(v[4])};
+    int k = 5;
+    if (out.hasChangeTime) {
+        out.file.changed = {time_t(v[5]), long(v[6])};
+        k = 7;
+    }
+    out.copy.size = v[k];
+    out.copy.modified = {time_t(v[k + 1]), long(v[k + 2])};
+    out.source = mark.mid(end + 1);
+    return !out.source.isEmpty();
 }
 
 // The mark on the entry itself (a link's own, never its target's); empty when there is none.
@@ -386,6 +456,30 @@ QString temporaryNameFor(const QString &target)
     return folder + QStringLiteral(".verbeno-part-") + QString::fromLatin1(hash.toHex().left(16));
 }
 
+namespace {
+constexpr char asideSuffix[] = ".verbeno-aside";
+}
+
+QString asideNameFor(const QString &source)
+{
+    const qsizetype slash = source.lastIndexOf(u'/');
+    const QString name = source.mid(slash + 1);
+    const QString aside = u'.' + name + QLatin1StringView(asideSuffix);
+    if (name.isEmpty() || native(aside).size() > NAME_MAX)
+        return QString();
+    return source.left(slash + 1) + aside;
+}
+
+QString sourceOfAside(const QString &aside)
+{
+    const qsizetype slash = aside.lastIndexOf(u'/');
+    const QStringView name = QStringView(aside).mid(slash + 1);
+    const QLatin1StringView suffix(asideSuffix);
+    if (!name.startsWith(u'.') || !name.endsWith(suffix) || name.size() <= suffix.size() + 1)
+        return QString();
+    return aside.left(slash + 1) + name.mid(1, name.size() - 1 - suffix.size()).toString();
+}
+
 int FileOps::createTemporary(const QString &target, QString &temporary, mode_t mode)
 {
     temporary = temporaryNameFor(target);
@@ -441,13 +535,21 @@ bool FileOps::markMove(int fd, const QByteArray &mark)
     return true;
 }
 
+// The source of a move across file systems while its copy takes its name.
+struct FileOps::SetAside
+{
+    QString source;
+    QString aside;     // its hidden name while it is set aside; empty: it stays at its name
+    FileStat facts;    // the file as it stands aside
+};
+
 bool FileOps::copyExclusive(const QString &from, const QString &to,
                             const BeforeNaming &beforeNaming)
 {
-    return copyInto(from, to, false, beforeNaming);
+    return copyInto(from, to, nullptr, beforeNaming);
 }
 
-bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove,
+bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
                        const BeforeNaming &beforeNaming)
 {
     // O_NONBLOCK: a named pipe that took the name meanwhile must not hold the open; it is
@@ -523,14 +625,21 @@ bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove,
         if (err)
             removeStaleTemporaryOf(temporary);
     }
-    if (!err) {
-        // The copy of a move says whose it is before it takes its name, flushed with it.
-        // Where no mark can be kept the move goes on unmarked, as it always did.
+    if (!err && !fsync(out))
+        err = lastError();
+    bool changed = false;
+    if (!err && move) {
+        // The source of a move goes aside before its copy takes its name, and the copy says
+        // whose it is, describing the file as it stands there.  Where no mark can be kept the
+        // move goes on unmarked, as it always did.  A source that changed gets no mark: both
+        // stay.
         FileStat copy;
-        if (markAsMove && fstat(out, copy))
-            markMove(out, moveMark(from, st, copy));
-        if (!fsync(out))
-            err = lastError();
+        if (!setAside(in, st, *move)) {
+            changed = lastError() == sourceChangedError;
+            err = changed ? 0 : lastError();
+        } else if (!move->aside.isEmpty() && fstat(out, copy)) {
+            markMove(out, moveMark(from, move->facts, copy));
+        }
     }
     // Into place while the lock is still held, so no other run takes it for stale.
     if (!err && !renameNoReplace(temporary, to)) {
@@ -556,16 +665,22 @@ bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove,
         err = lastError();
         ::unlink(native(to).constData());
     }
-    if (!err && markAsMove) {
-        // The source is removed only while it is the file that was copied, as it was: bytes
-        // it gained meanwhile (a download still running, an editor saving) are in no copy.
-        FileStat after, named;
-        if (!fstat(in, after) || !sameFacts(after, st) || !lstat(from, named)
-            || named.device != st.device || named.inode != st.inode) {
-            ::lremovexattr(native(to).constData(), moveMarkName);
-            err = sourceChangedError;
-        }
+    if (err && move && !move->aside.isEmpty()) {
+        // The move did not take place: its source comes back.
+        putBack(move->aside, from);
+        move->aside.clear();
     }
+    if (!err && move && move->aside.isEmpty() && !changed) {
+        // A source that cannot be set aside (a name too long for that, a file system that
+        // cannot rename without replacing) is removed by its name, only
+        // while it is the file that was copied, as it was: bytes it gained meanwhile (a
+        // download still running, an editor saving) are in no copy.
+        FileStat after, named;
+        changed = !fstat(in, after) || !sameFacts(after, st, true) || !lstat(from, named)
+                  || !sameInode(named, st);
+    }
+    if (!err && changed)
+        err = sourceChangedError;
     close(in);
     if (err != 0 && err != sourceChangedError)
         return fail(err);
@@ -574,6 +689,87 @@ bool FileOps::copyInto(const QString &from, const QString &to, bool markAsMove,
         return fail(err);
     succeed();
     return true;
+}
+
+bool FileOps::setAside(int in, const FileStat &st, SetAside &move)
+{
+    // Still the file that was copied, as it was when the copy began, under its name.
+    FileStat now, named;
+    if (!fstat(in, now) || !sameFacts(now, st, true) || !lstat(move.source, named)
+        || !sameInode(named, st))
+        return fail(sourceChangedError);
+    const QString aside = asideNameFor(move.source);
+    if (aside.isEmpty()) {
+        succeed();
+        return true;
+    }
+    if (!renameNoReplace(move.source, aside)) {
+        // A file system that can neither rename without replacing nor link (some network
+        // shares): removed by its name, as a name too long is.
+        const int err = lastError();
+        if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
+            return false;
+        succeed();
+        return true;
+    }
+    // The rename took what stood at the name: another file put there in the very instant
+    // goes back.  The rename itself gave the file a new change time: it is recorded now.
+    if (!fstat(in, move.facts) || !lstat(aside, named) || !sameInode(named, st)
+        || !sameFacts(move.facts, st, false)) {
+        putBack(aside, move.source);
+        return fail(sourceChangedError);
+    }
+    move.aside = aside;
+    succeed();
+    return true;
+}
+
+bool FileOps::removeSetAside(const QString &aside, const FileStat &expected)
+{
+    // Checked on the very name that is removed, right before: no other program knows it,
+    // so only one that held the file open already could still write to it.  A read lease
+    // tells that too: it is granted only while nobody has the file open for writing (a
+    // download still running, a tagger that holds it), and while it is held, an open for
+    // writing waits until it is let go, after the removal.  A file that takes no lease (a
+    // network share, a file of another user) is judged by the check alone.  The lease's
+    // signal, sent where someone asks to write meanwhile, is one that is ignored unless
+    // handled: the check after tells such a request.
+    const int fd = open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool leased = ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    const bool written = !leased && errno == EAGAIN;
+    FileStat now;
+    const bool same = !written && fstat(fd, now) && sameFacts(now, expected, true)
+                      && (!leased || ::fcntl(fd, F_GETLEASE) == F_RDLCK);
+    const bool removed = same && unlink(aside);
+    const int err = lastError();
+    if (leased)
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
+    if (!same)
+        return fail(sourceChangedError);
+    return removed || fail(err);
+}
+
+QString FileOps::putBack(const QString &aside, const QString &source)
+{
+    const int err = lastError();
+    QString name = source;
+    const qsizetype dot = source.lastIndexOf(u'.');
+    const qsizetype slash = source.lastIndexOf(u'/');
+    const qsizetype stem = dot > slash + 1 ? dot : source.size();
+    for (int n = 2; !renameNoReplace(aside, name); ++n) {
+        // Another file took the name meanwhile: a free numbered one beside it, so that
+        // nothing stays hidden.
+        if (lastError() != EEXIST || n > 99) {
+            name.clear();
+            break;
+        }
+        name = source.left(stem) + QStringLiteral(" (%1)").arg(n) + source.mid(stem);
+    }
+    m_lastError = err;
+    return name;
 }
 
 bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &beforeNaming)
@@ -587,16 +783,32 @@ bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &b
         return false;
     if (!st.isRegular())
         return fail(EXDEV);
-    if (!copyInto(from, to, true, beforeNaming))
+    SetAside source {from, {}, {}};
+    if (!copyInto(from, to, &source, beforeNaming))
         return false;
-    if (!unlink(from)) {
+    const bool removed = source.aside.isEmpty() ? unlink(from)
+                                                : removeSetAside(source.aside, source.facts);
+    if (!removed) {
         const int err = lastError();
-        // A source that is gone was removed by another run finishing this very move (it found
-        // our copy whole): the copy is now the only one and stays.
-        if (err != ENOENT || exists(from)) {
-            // Two copies are safe but not a move: take ours back so the caller sees no change.
-            ::unlink(native(to).constData());
-            return fail(err);
+        const QString name = source.aside.isEmpty() ? from : source.aside;
+        if (err == ENOENT && !exists(name)) {
+            // Another run took the source meanwhile: it finished this very move (it found
+            // our copy whole), or put the source back, and then both stay, the copy marked
+            // for the run that goes on from it.
+            if (exists(from))
+                return fail(sourceChangedError);
+        } else {
+            const QString back = source.aside.isEmpty() ? from : putBack(source.aside, from);
+            if (back == from && err != sourceChangedError) {
+                // Two copies are safe but not a move: take ours back so the caller sees no
+                // change.
+                ::unlink(native(to).constData());
+                return fail(err);
+            }
+            // Both stay: the source with what it gained (beside its name, numbered, where
+            // another file took that meanwhile), the copy without it.
+            ::lremovexattr(native(to).constData(), moveMarkName);
+            return fail(sourceChangedError);
         }
     }
     // The mark goes only once the removal is on disk: a crash before that may bring the
@@ -607,25 +819,112 @@ bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &b
     return true;
 }
 
-FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to)
+FileOps::HalfMove FileOps::finishMove(const QString &from, const QString &to,
+                                      const SameAudio &sameAudio)
 {
-    FileStat source, copy;
-    if (!lstat(from, source) || !source.isRegular() || !lstat(to, copy) || !copy.isRegular()
-        || (source.device == copy.device && source.inode == copy.inode))
+    FileStat copy;
+    MoveMark mark;
+    if (!lstat(to, copy) || !copy.isRegular() || !parseMoveMark(readMoveMark(native(to)), mark)
+        || mark.source != native(from))
         return HalfMove::None;
+    // The source: set aside by the stopped run, or put back by this process.
+    const QString aside = asideNameFor(from);
+    FileStat source;
+    const bool setAside = !aside.isEmpty() && lstat(aside, source);
+    if (!setAside && !lstat(from, source))
+        return HalfMove::None; // gone: nothing to finish
+    if (sameInode(source, copy))
+        return HalfMove::None;
+    const auto putBackFacts = putBackSources().constFind(from);
     // Only the copy this program made of this very file, as complete as when it took its
-    // name: anything else and the source stays.
-    if (readMoveMark(native(to)) != moveMark(from, source, copy))
-        return HalfMove::None;
-    if (!unlink(from) && (lastError() != ENOENT || exists(from))) {
-        // The copy is whole; its mark stays, so a later run may still finish the move.
-        fail(lastError());
+    // name, and a source that nothing wrote to since (its change time); an older mark,
+    // which lacks that time, cannot tell a tag changed in place with its time set back.
+    bool proven = mark.hasChangeTime && source.isRegular() && copy.size == mark.copy.size
+                  && sameTime(copy.modified, mark.copy.modified);
+    if (setAside) {
+        proven = proven && sameFacts(source, mark.file, true);
+    } else {
+        proven = proven && putBackFacts != putBackSources().constEnd()
+                 && sameFacts(putBackFacts->aside, mark.file, true)
+                 && sameFacts(source, putBackFacts->back, true);
+    }
+    // And the copy holds the source's audio byte for byte: a mark can be forged by anyone
+    // who may write the copy's folder.
+    const QString name = setAside ? aside : from;
+    int sourceFd = -1;
+    if (proven) {
+        sourceFd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        const int copyFd = open(to, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        FileStat s, c;
+        proven = sourceFd >= 0 && copyFd >= 0 && fstat(sourceFd, s) && fstat(copyFd, c)
+                 && sameFacts(s, source, true) && c.inode == copy.inode
+                 && c.size == mark.copy.size && sameTime(c.modified, mark.copy.modified)
+                 && sameAudio && sameAudio(sourceFd, copyFd);
+        if (copyFd >= 0)
+            close(copyFd);
+    }
+    FileStat expected = source;
+    if (proven && !setAside) {
+        // Aside once more, to be checked and removed under a name no other program knows.
+        proven = !aside.isEmpty() && renameNoReplace(from, aside) && fstat(sourceFd, expected)
+                 && sameFacts(expected, source, false);
+        if (!proven && lstat(aside, expected) && sameInode(expected, source))
+            putBack(aside, from);
+    }
+    if (sourceFd >= 0)
+        close(sourceFd);
+    if (!proven) {
+        if (setAside)
+            putBack(aside, from);
+        ::lremovexattr(native(to).constData(), moveMarkName);
+        fail(sourceChangedError);
+        return HalfMove::Changed;
+    }
+    if (!removeSetAside(aside, expected)) {
+        const int err = lastError();
+        if (err == ENOENT && !exists(aside) && !exists(from))
+            return HalfMove::Finished; // another run finished it meanwhile
+        putBack(aside, from);
+        if (err == sourceChangedError) {
+            ::lremovexattr(native(to).constData(), moveMarkName);
+            fail(err);
+            return HalfMove::Changed;
+        }
+        // The copy is whole; its mark stays.
+        fail(err);
         return HalfMove::Copied;
     }
+    putBackSources().remove(from);
     syncFolderOf(from);
     ::lremovexattr(native(to).constData(), moveMarkName);
     succeed();
     return HalfMove::Finished;
+}
+
+QString FileOps::putBackAside(const QString &source)
+{
+    const QString aside = asideNameFor(source);
+    if (aside.isEmpty()) {
+        fail(ENOENT);
+        return QString();
+    }
+    const int fd = open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return QString();
+    FileStat before, after, named;
+    QString name;
+    if (fstat(fd, before) && before.isRegular())
+        name = putBack(aside, source);
+    const bool back = !name.isEmpty() && fstat(fd, after) && lstat(name, named)
+                      && sameInode(named, after);
+    close(fd);
+    if (!back) {
+        fail(EAGAIN);
+        return name;
+    }
+    putBackSources().insert(name, {before, after});
+    succeed();
+    return name;
 }
 
 QHash<QByteArray, QStringList> FileOps::markedMovesIn(const QString &folder)
@@ -657,16 +956,18 @@ QHash<QByteArray, QStringList> FileOps::markedMovesIn(const QString &folder)
 void FileOps::removeStaleMoveMark(const QString &path)
 {
     const QByteArray nativePath = native(path);
-    const QByteArray mark = readMoveMark(nativePath);
-    const QByteArray sourceBytes = markedSource(mark);
-    if (sourceBytes.isEmpty())
+    MoveMark mark;
+    if (!parseMoveMark(readMoveMark(nativePath), mark))
         return;
-    const QString source = pathnames::decodePath(sourceBytes);
-    FileStat st, copy;
+    const QString source = pathnames::decodePath(mark.source);
+    // A source set aside, or still the file the mark names at its name: the move is for the
+    // run that reaches the source to finish, or to keep both.
+    FileStat st;
+    const QString aside = asideNameFor(source);
+    if (!aside.isEmpty() && lstat(aside, st))
+        return;
     if (lstat(source, st)) {
-        // The source is still there, unchanged: the move is for its next run to finish.
-        if (st.isRegular() && lstat(path, copy) && moveMark(source, st, copy) == mark
-            && !sameFile(source, path))
+        if (st.isRegular() && sameInode(st, mark.file) && !sameFile(source, path))
             return;
     } else if (lastError() != ENOENT && lastError() != ENOTDIR) {
         return; // cannot tell

@@ -30,6 +30,7 @@ struct FileStat
     qint64 size = 0;
     timespec accessed {};
     timespec modified {};
+    timespec changed {}; // the inode's change time: set by the system, never by a program
 
     bool isDir() const;
     bool isRegular() const;
@@ -106,32 +107,56 @@ public:
     // Moves a file: a rename where possible, otherwise (another file system) copy, fsync and
     // only then delete the original.  Never replaces the target; on failure nothing changed.
     // beforeNaming applies to the copy of a move across file systems only (a rename moves
-    // the file as it is).  The copy of such a move carries a mark naming its source
-    // (moveMarkName: the source's path, device, inode, size and modification time, and the
-    // copy's own size and time once complete), set before it takes its name and removed once
-    // the source is gone, so that a run stopped between the two can be finished by the next
-    // one (finishMove) rather than leave the file twice.  A file system that keeps no such
-    // mark moves as before, unmarked.  A source that changed while it was copied (it grew, or
-    // its name now holds another file) is not removed: both stay, unmarked, and the move
-    // fails with sourceChangedError.
+    // the file as it is).  Before the copy of such a move takes its name, the source is set
+    // aside to a hidden name of its own in its folder (asideNameFor), once it proved to be
+    // the file that was copied, unchanged: from then on nothing that works by names (an
+    // editor saving, a download, another tagger) reaches the file that will be removed.  The
+    // copy carries a mark (moveMarkName: the source's path, and the device, inode, size,
+    // modification and change times of the file set aside, and the copy's own size and
+    // time), set before it takes its name and removed once the source is gone, so that a run
+    // stopped between the two can be finished by the next one (finishMove) rather than leave
+    // the file twice.  The file set aside is removed only while it is still the file the mark
+    // describes, checked on a descriptor of that very name right before, under a read lease
+    // where the file system grants one (never while a program holds it open for writing).
+    // A source that changed (it grew, was written, or its name holds another file) stays,
+    // under its own name again, beside the copy, unmarked, and the move fails with
+    // sourceChangedError.  A file system that keeps no marks moves as before, unmarked; a
+    // source that cannot be set aside (a name too long for that, a share that can neither
+    // rename without replacing nor link) is removed by its name after the same check,
+    // unmarked.
     bool move(const QString &from, const QString &to, const BeforeNaming &beforeNaming = {});
     // What finishMove found.
     enum class HalfMove {
         None,     // to is no half-done move of from: nothing was changed
         Finished, // from is removed: the move is done
         Copied,   // to is from's complete copy, but from could not be removed (lastError)
+        Changed,  // to's mark names from, but nothing proves that to holds from as it is
+                  // now: both stay, from under its own name, and the mark is removed
     };
-    // Finishes a move that a stopped run left half done: to carries the mark of from, from is
-    // still the very file the mark names (same device, inode, size and time) and to is still
-    // the complete copy the mark was set on (same size and time: a copy takes its name only
-    // once complete and flushed).  Then from is removed and the mark with it.  A mark naming
-    // another source, or a source or copy changed since, changes nothing.
-    HalfMove finishMove(const QString &from, const QString &to);
+    // Whether the copy (copyFd) holds every byte of the source's audio (sourceFd); given by
+    // the caller, who knows where a file's audio lies.
+    using SameAudio = std::function<bool(int sourceFd, int copyFd)>;
+    // Finishes a move that a stopped run left half done: to carries the mark of from, the
+    // source (set aside, or put back by putBackAside in this very process) is still the very
+    // file the mark names (same device, inode, size, modification and change time), to is
+    // still the complete copy the mark was set on (same size and time: a copy takes its name
+    // only once complete and flushed), and sameAudio finds from's audio in to byte for byte.
+    // Then the source is removed (checked right before, on the name that is removed) and the
+    // mark with it.  A mark naming another source changes nothing; a mark of an older run,
+    // which holds no change time, proves nothing about the source: Changed.
+    HalfMove finishMove(const QString &from, const QString &to, const SameAudio &sameAudio);
+    // Puts back, under its own name and without replacing anything, the source that a
+    // stopped move left set aside (where another file took the name meanwhile, under a free
+    // numbered one beside it: "Song (2).mp3"); remembers what it put back, so that
+    // finishMove can still finish that move while this process runs.  The name the file has
+    // now; empty where there was nothing to put back.
+    QString putBackAside(const QString &source);
     // The files of folder (not below it) whose mark names a source, by the source's path
     // bytes as the mark holds them; empty where the folder's file system keeps no marks.
     QHash<QByteArray, QStringList> markedMovesIn(const QString &folder);
-    // Removes the mark of path once the source it names is gone or is another file (a run
-    // stopped between removing the source and removing the mark).  Best effort.
+    // Removes the mark of path once the source it names is gone (neither at its name nor set
+    // aside) or is another file (a run stopped between removing the source and removing the
+    // mark).  Best effort.
     void removeStaleMoveMark(const QString &path);
     // Whether this process may take path out of its folder (a rename or a removal there):
     // the folder is writable for us and, where its sticky bit is set, the file or the folder
@@ -153,8 +178,12 @@ public:
 private:
     bool renameOnce(const QString &from, const QString &to);
     bool removeStaleTemporary(const QString &temporary);
-    bool copyInto(const QString &from, const QString &to, bool markAsMove,
+    struct SetAside;
+    bool copyInto(const QString &from, const QString &to, SetAside *move,
                   const BeforeNaming &beforeNaming);
+    bool setAside(int in, const FileStat &st, SetAside &move);
+    bool removeSetAside(const QString &aside, const FileStat &expected);
+    QString putBack(const QString &aside, const QString &source);
 
 protected:
     // Sets the mark of a move's copy on its open descriptor (fsetxattr); ENOTSUP where the
@@ -199,6 +228,13 @@ private:
 // takes it for a target ("/m/.Song.mp3.verbeno-part"; a hash of the name where the name is
 // too long for that).
 QString temporaryNameFor(const QString &target);
+
+// Where a move sets its source aside before removing it: hidden in the source's folder and
+// named after it, so that the next run finds it by the source's name ("/m/.Song.mp3.verbeno-
+// aside").  Empty where that name would be too long: such a source is removed by its name.
+QString asideNameFor(const QString &source);
+// The source that an aside name stands for; empty for any other name.
+QString sourceOfAside(const QString &aside);
 
 // The extended attribute that marks the copy of a move across file systems.
 inline constexpr char moveMarkName[] = "user.verbeno.source";

@@ -927,8 +927,9 @@ TEST(TagJob, AMoveStoppedBeforeItsSourceIsRemovedIsFinishedByTheNextRun)
                 t.run();
             }
             ASSERT_TRUE(ops.stopped());
-            // Both stay: the source, and its whole copy under its new name.
-            ASSERT_TRUE(QFileInfo::exists(t.src + QStringLiteral("%1.mp3").arg(k - 1)));
+            // Both stay: the source, set aside, and its whole copy under its new name.
+            ASSERT_TRUE(QFileInfo::exists(
+                fileops::asideNameFor(t.src + QStringLiteral("%1.mp3").arg(k - 1))));
             ASSERT_EQ(filesBelow(t.tmp.path()).size(), 3 + 1);
 
             TwoFileSystems again(t.src, t.tmp.path() + QStringLiteral("music"));

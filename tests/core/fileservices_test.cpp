@@ -321,6 +321,31 @@ TEST(SearchFolderFiles, WithoutSubfoldersTakesNoFolder)
                                               "linked.mp3", "pipe.mp3", "z.mp3"}));
 }
 
+// A source that a stopped move left set aside (".NAME.verbeno-aside") is put back under its
+// name and listed there; where another file took the name meanwhile, beside it, numbered.
+// Other hidden names, and an aside of a name that is not sought, stay as they are.
+TEST(SearchFolderFiles, ASourceSetAsideIsPutBackAndListed)
+{
+    TempDir t;
+    ASSERT_TRUE(testsupport::writeFile(t.file(".a.mp3.verbeno-aside"), "a"));
+    ASSERT_TRUE(testsupport::writeFile(t.file(".b.mp3.verbeno-aside"), "b aside"));
+    ASSERT_TRUE(testsupport::writeFile(t.file("b.mp3"), "b"));
+    ASSERT_TRUE(testsupport::writeFile(t.file(".c.txt.verbeno-aside"), "c"));
+    ASSERT_TRUE(testsupport::writeFile(t.file(".verbeno-aside"), "d"));
+    bool flag = false;
+    CountingJob job(&flag);
+    QStringList list;
+    int32_t count = 0;
+    SearchFolderFiles(t.path().chopped(1), ".mp3", list, false, count, job, "found");
+    list.sort();
+    EXPECT_EQ(relative(t, list), (QStringList{"a.mp3", "b (2).mp3", "b.mp3"}));
+    EXPECT_EQ(testsupport::readFile(t.file("a.mp3")), "a");
+    EXPECT_EQ(testsupport::readFile(t.file("b (2).mp3")), "b aside");
+    EXPECT_EQ(testsupport::readFile(t.file("b.mp3")), "b");
+    EXPECT_TRUE(QFile::exists(t.file(".c.txt.verbeno-aside")));
+    EXPECT_TRUE(QFile::exists(t.file(".verbeno-aside")));
+}
+
 TEST(SearchFolderFiles, CountLineUsesTheTextTable)
 {
     TempDir t;

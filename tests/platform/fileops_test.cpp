@@ -411,10 +411,39 @@ bool stopMoveBeforeDelete(const QString &src, const QString &copy, FaultyFileOps
     return false;
 }
 
-// The next run finishes such a move only from the copy that move made of this very file
-// (same device, inode, size and time), and only while the copy is as it was when it took its
-// name (its size and time).  A user's own identical copy, a mark naming another source and a
-// copy changed since leave the source.
+// The bytes of an open file, read by position.
+QByteArray contentOf(int fd)
+{
+    QByteArray all;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n <= 0)
+            return all;
+        all.append(buffer, n);
+        at += n;
+    }
+}
+
+// What stands for the audio comparison here (the platform knows no audio): the copy holds
+// every byte of the source, whatever was added around them.
+bool copyHoldsSource(int sourceFd, int copyFd)
+{
+    return contentOf(copyFd).contains(contentOf(sourceFd));
+}
+
+void setModified(const QString &path, timespec when)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// A move stopped before the removal of its source leaves the source set aside (a hidden name
+// in its folder, named after it) and the copy marked.  The next run finishes it only from the
+// copy that move made of this very file, as complete as when it took its name, while the file
+// aside is unchanged since it went there (device, inode, size, modification and change time)
+// and the copy holds its audio.  Anything else keeps both, the source under its own name
+// again, the mark removed; a mark naming another source changes nothing.
 TEST(FileOps, AStoppedMoveIsFinishedOnlyFromItsOwnWholeCopy)
 {
     using HalfMove = FileOps::HalfMove;
@@ -423,10 +452,14 @@ TEST(FileOps, AStoppedMoveIsFinishedOnlyFromItsOwnWholeCopy)
     {
         const char *what;
         // Changes what the stopped move left; returns the source to finish the move of.
-        std::function<QString(const QString &src, const QString &copy, const QString &twin)> change;
+        std::function<QString(FileOps &ops, const QString &src, const QString &aside,
+                              const QString &copy, const QString &twin)> change;
         HalfMove end;
+        bool sameAudio = true;
     };
-    const auto flipLast = [](const QString &path) {
+    const auto flipLast = [](const QString &path, bool keepTime) {
+        FileStat before;
+        fileops::fileOps().lstat(path, before);
         QFile f(path);
         f.open(QIODevice::ReadWrite);
         f.seek(f.size() - 1);
@@ -434,54 +467,94 @@ TEST(FileOps, AStoppedMoveIsFinishedOnlyFromItsOwnWholeCopy)
         f.getChar(&c);
         f.seek(f.size() - 1);
         f.putChar(char(c ^ 1));
+        f.close();
+        if (keepTime)
+            setModified(path, before.modified);
     };
     const Case cases[] = {
-        {"untouched", [](auto &src, auto &, auto &) { return src; }, HalfMove::Finished},
+        {"untouched", [](auto &, auto &src, auto &, auto &, auto &) { return src; },
+         HalfMove::Finished},
+        {"put back by this process",
+         [](FileOps &ops, auto &src, auto &, auto &, auto &) {
+             EXPECT_EQ(ops.putBackAside(src), src);
+             return src;
+         },
+         HalfMove::Finished},
+        {"put back by someone else",
+         [](auto &, auto &src, auto &aside, auto &, auto &) {
+             ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(src).constData());
+             return src;
+         },
+         HalfMove::Changed},
         {"the copy differs in its last byte",
-         [&](auto &src, auto &copy, auto &) { flipLast(copy); return src; }, HalfMove::None},
+         [&](auto &, auto &src, auto &, auto &copy, auto &) { flipLast(copy, false); return src; },
+         HalfMove::Changed},
         {"the copy is one byte short",
-         [&](auto &src, auto &copy, auto &) { QFile(copy).resize(data.size() - 1); return src; },
-         HalfMove::None},
-        {"the source changed since (its time)",
-         [](auto &src, auto &, auto &) {
-             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-             ::utimensat(AT_FDCWD, QFile::encodeName(src).constData(), times, 0);
+         [&](auto &, auto &src, auto &, auto &copy, auto &) {
+             QFile(copy).resize(data.size() - 1);
              return src;
          },
-         HalfMove::None},
-        {"the source is another file with the same bytes",
-         [&](auto &src, auto &, auto &twin) {
+         HalfMove::Changed},
+        {"the source's time changed",
+         [](auto &, auto &src, auto &aside, auto &, auto &) {
+             setModified(aside, {1000000000, 0});
+             return src;
+         },
+         HalfMove::Changed},
+        {"the source's last byte changed, its time set back",
+         [&](auto &, auto &src, auto &aside, auto &, auto &) { flipLast(aside, true); return src; },
+         HalfMove::Changed},
+        {"the source aside is another file with the same bytes",
+         [&](auto &, auto &src, auto &aside, auto &, auto &twin) {
              writeFile(twin, data);
-             ::rename(QFile::encodeName(twin).constData(), QFile::encodeName(src).constData());
+             ::rename(QFile::encodeName(twin).constData(), QFile::encodeName(aside).constData());
              return src;
          },
-         HalfMove::None},
+         HalfMove::Changed},
+        {"the copy does not hold the source's audio",
+         [](auto &, auto &src, auto &, auto &, auto &) { return src; }, HalfMove::Changed, false},
         {"the mark names another source",
-         [&](auto &, auto &, auto &twin) { writeFile(twin, data); return twin; }, HalfMove::None},
+         [&](auto &, auto &, auto &, auto &, auto &twin) { writeFile(twin, data); return twin; },
+         HalfMove::None},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TempDir t;
         const QString src = t.file("in/Song.mp3"), copy = t.file("out/Song.mp3");
+        const QString aside = fileops::asideNameFor(src);
+        EXPECT_EQ(aside, t.file("in/.Song.mp3.verbeno-aside"));
         ASSERT_TRUE(QDir().mkpath(t.file("in")) && QDir().mkpath(t.file("out")));
         ASSERT_TRUE(writeFile(src, data));
         FaultyFileOps stopping;
         ASSERT_TRUE(stopMoveBeforeDelete(src, copy, stopping));
         ASSERT_EQ(readFile(copy), data);
         ASSERT_TRUE(hasMoveMark(copy));
-        const QString from = c.change(src, copy, t.file("in/Twin.mp3"));
-        const QByteArray before = readFile(from);
+        ASSERT_FALSE(QFileInfo::exists(src));
+        ASSERT_EQ(readFile(aside), data);
+        FileOps ops;
+        const QString from = c.change(ops, src, aside, copy, t.file("in/Twin.mp3"));
+        const QByteArray before = readFile(QFileInfo::exists(aside) ? aside : from);
+        const QByteArray copied = readFile(copy);
 
-        FileOps &ops = fileops::fileOps();
         EXPECT_EQ(ops.markedMovesIn(t.file("out")).value(QFile::encodeName(src)),
                   QStringList{copy});
-        EXPECT_EQ(ops.finishMove(from, copy), c.end);
+        EXPECT_EQ(ops.finishMove(from, copy,
+                                 [&](int s, int d) { return c.sameAudio && copyHoldsSource(s, d); }),
+                  c.end);
+        if (c.end == HalfMove::Changed)
+            EXPECT_EQ(ops.lastError(), fileops::sourceChangedError);
+        EXPECT_EQ(readFile(copy), copied);
         if (c.end == HalfMove::Finished) {
             EXPECT_FALSE(ops.exists(from));
-            EXPECT_EQ(readFile(copy), data);
+            EXPECT_FALSE(ops.exists(aside));
+            EXPECT_FALSE(hasMoveMark(copy));
+        } else if (c.end == HalfMove::Changed) {
+            // Both stay, each change with them, the source visible again.
+            EXPECT_EQ(readFile(src), before);
+            EXPECT_FALSE(ops.exists(aside));
             EXPECT_FALSE(hasMoveMark(copy));
         } else {
-            EXPECT_EQ(readFile(from), before);
+            EXPECT_EQ(readFile(aside), before);
             EXPECT_TRUE(hasMoveMark(copy));
         }
     }
@@ -489,9 +562,39 @@ TEST(FileOps, AStoppedMoveIsFinishedOnlyFromItsOwnWholeCopy)
     // An identical file the user keeps apart carries no mark: nothing to finish.
     TempDir t;
     ASSERT_TRUE(writeFile(t.file("a.mp3"), data) && writeFile(t.file("b.mp3"), data));
-    EXPECT_EQ(fileops::fileOps().finishMove(t.file("a.mp3"), t.file("b.mp3")), HalfMove::None);
+    EXPECT_EQ(fileops::fileOps().finishMove(t.file("a.mp3"), t.file("b.mp3"), copyHoldsSource),
+              HalfMove::None);
     EXPECT_TRUE(fileops::fileOps().exists(t.file("a.mp3")));
     EXPECT_TRUE(fileops::fileOps().markedMovesIn(t.path()).isEmpty());
+}
+
+// A mark written before the source's change time was kept ("device inode size seconds
+// nanoseconds", the copy's size and time, the path) names its source as before, but cannot
+// prove it unchanged (a tag changed in place with its time set back keeps all it records):
+// both stay.  Marks of other shapes are no marks of ours.
+TEST(FileOps, AMarkOfAnOlderRunKeepsBoth)
+{
+    const QByteArray data = pattern(90000);
+    TempDir t;
+    const QString src = t.file("a.mp3"), copy = t.file("b.mp3");
+    ASSERT_TRUE(writeFile(src, data) && writeFile(copy, data));
+    FileStat s, c;
+    FileOps &ops = fileops::fileOps();
+    ASSERT_TRUE(ops.lstat(src, s) && ops.lstat(copy, c));
+    const auto num = [](qint64 v) { return QByteArray::number(v); };
+    const QByteArray facts = num(qint64(s.device)) + ' ' + num(qint64(s.inode)) + ' ' + num(s.size)
+                             + ' ' + num(s.modified.tv_sec) + ' ' + num(s.modified.tv_nsec) + ' '
+                             + num(c.size) + ' ' + num(c.modified.tv_sec) + ' '
+                             + num(c.modified.tv_nsec) + '\n' + QFile::encodeName(src);
+    for (const QByteArray &mark : {facts, QByteArray("12 x\n") + QFile::encodeName(src)}) {
+        ASSERT_EQ(::lsetxattr(QFile::encodeName(copy).constData(), fileops::moveMarkName,
+                              mark.constData(), size_t(mark.size()), 0), 0);
+        const bool older = mark == facts;
+        EXPECT_EQ(ops.finishMove(src, copy, copyHoldsSource),
+                  older ? FileOps::HalfMove::Changed : FileOps::HalfMove::None);
+        EXPECT_EQ(readFile(src), data);
+        EXPECT_EQ(hasMoveMark(copy), !older);
+    }
 }
 
 // A copy is finished (its tags written) under its temporary name, before it takes its own:
@@ -543,7 +646,8 @@ TEST(FileOps, ACopyIsFinishedUnderItsTemporaryNameBeforeItTakesItsName)
             }
             EXPECT_EQ(seen, fileops::temporaryNameFor(to));
             EXPECT_FALSE(QFileInfo::exists(seen));
-            EXPECT_EQ(readFile(src), data);
+            // A move stopped before its removal leaves its source aside.
+            EXPECT_EQ(readFile(stopped ? fileops::asideNameFor(src) : src), data);
             if (step == Step::Fails) {
                 EXPECT_FALSE(done || stopped);
                 EXPECT_EQ(entries(t.file("out")), QStringList());
@@ -554,7 +658,8 @@ TEST(FileOps, ACopyIsFinishedUnderItsTemporaryNameBeforeItTakesItsName)
             if (!move)
                 continue;
             EXPECT_TRUE(hasMoveMark(to));
-            EXPECT_EQ(fileops::fileOps().finishMove(src, to), FileOps::HalfMove::Finished);
+            EXPECT_EQ(fileops::fileOps().finishMove(src, to, copyHoldsSource),
+                      FileOps::HalfMove::Finished);
             EXPECT_FALSE(QFileInfo::exists(src));
             EXPECT_EQ(readFile(to), finished);
             EXPECT_FALSE(hasMoveMark(to));
@@ -577,8 +682,10 @@ TEST(FileOps, AMoveMarkLastsAsLongAsItsSource)
 
     FaultyFileOps locked;
     locked.failNth(FaultyFileOps::Unlink, 1, EACCES);
-    EXPECT_EQ(locked.finishMove(t.file("a.mp3"), t.file("b.mp3")), FileOps::HalfMove::Copied);
+    EXPECT_EQ(locked.finishMove(t.file("a.mp3"), t.file("b.mp3"), copyHoldsSource),
+              FileOps::HalfMove::Copied);
     EXPECT_EQ(locked.lastError(), EACCES);
+    // Back under its name, not aside.
     EXPECT_EQ(readFile(t.file("a.mp3")), data);
     EXPECT_TRUE(hasMoveMark(t.file("b.mp3")));
 
@@ -596,7 +703,18 @@ TEST(FileOps, AMoveMarkLastsAsLongAsItsSource)
     ASSERT_TRUE(stopMoveBeforeDelete(t.file("c.mp3"), t.file("d.mp3"), unmarked));
     EXPECT_EQ(unmarked.calls(FaultyFileOps::MarkMove), 1);
     EXPECT_FALSE(hasMoveMark(t.file("d.mp3")));
-    EXPECT_EQ(ops.finishMove(t.file("c.mp3"), t.file("d.mp3")), FileOps::HalfMove::None);
+    EXPECT_EQ(ops.finishMove(t.file("c.mp3"), t.file("d.mp3"), copyHoldsSource),
+              FileOps::HalfMove::None);
+    // Its source, aside, is put back by the next run's search, whole.
+    EXPECT_EQ(ops.putBackAside(t.file("c.mp3")), t.file("c.mp3"));
+    EXPECT_EQ(readFile(t.file("c.mp3")), data);
+    EXPECT_EQ(ops.putBackAside(t.file("c.mp3")), QString());
+    // Where another file took its name meanwhile, it comes back beside it, numbered.
+    ASSERT_TRUE(ops.renameNoReplace(t.file("c.mp3"), fileops::asideNameFor(t.file("c.mp3"))));
+    ASSERT_TRUE(writeFile(t.file("c.mp3"), "another file"));
+    EXPECT_EQ(ops.putBackAside(t.file("c.mp3")), t.file("c (2).mp3"));
+    EXPECT_EQ(readFile(t.file("c (2).mp3")), data);
+    EXPECT_EQ(readFile(t.file("c.mp3")), "another file");
 
     // Another run finished this very move meanwhile (it found the copy whole and removed the
     // source): the copy, now the only one, stays, and the move is done.
@@ -613,14 +731,28 @@ TEST(FileOps, AMoveMarkLastsAsLongAsItsSource)
     EXPECT_TRUE(raced.move(t.file("g.mp3"), t.file("h.mp3")));
     EXPECT_EQ(readFile(t.file("h.mp3")), data);
 
-    // A marked temporary file (a move stopped before its rename into place) is no copy.
+    // A marked temporary file (a move stopped before its rename into place, after its
+    // source went aside) is no copy.
     ASSERT_TRUE(writeFile(t.file("i.mp3"), data));
     FaultyFileOps beforeRename;
     beforeRename.failNth(FaultyFileOps::Rename, 1, EXDEV);
-    beforeRename.stopAtNth(FaultyFileOps::Rename, 2);
+    beforeRename.stopAtNth(FaultyFileOps::Rename, 3);
     EXPECT_THROW(beforeRename.move(t.file("i.mp3"), t.file("j.mp3")), FaultyFileOps::Stopped);
     EXPECT_TRUE(hasMoveMark(fileops::temporaryNameFor(t.file("j.mp3"))));
     EXPECT_TRUE(ops.markedMovesIn(t.path()).value(QFile::encodeName(t.file("i.mp3"))).isEmpty());
+
+    // A share that can neither rename without replacing nor make hard links: the source
+    // cannot go aside and is removed by its name once checked; the copy stays unmarked.
+    ASSERT_TRUE(writeFile(t.file("k.mp3"), data));
+    FaultyFileOps share;
+    share.failFrom(FaultyFileOps::Rename, 1, EINVAL);
+    share.failNth(FaultyFileOps::Link, 1, EXDEV);
+    share.failFrom(FaultyFileOps::Link, 2, EPERM);
+    EXPECT_TRUE(share.move(t.file("k.mp3"), t.file("l.mp3")));
+    EXPECT_FALSE(ops.exists(t.file("k.mp3")));
+    EXPECT_FALSE(ops.exists(fileops::asideNameFor(t.file("k.mp3"))));
+    EXPECT_EQ(readFile(t.file("l.mp3")), data);
+    EXPECT_FALSE(hasMoveMark(t.file("l.mp3")));
 
     // A whole move leaves no mark behind.
     ASSERT_TRUE(writeFile(t.file("e.mp3"), data));

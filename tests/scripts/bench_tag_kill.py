@@ -5,16 +5,18 @@
 # - at a moment drawn from the length of a whole run, and
 # - exactly between a copy taking its name and the removal of its source (strace stops the
 #   program as it is about to remove its k-th file),
-# - at every flush and every rename and removal of a whole run, one after the other (strace
-#   kills it as it makes the k-th fsync, rename, renameat2, unlink or linkat), also where the
-#   base folder is on the same file system as the sources, and where taken names send files
-#   to a duplicates folder,
+# - at every flush, rename, removal and move mark of a whole run, one after the other (strace
+#   kills it as it makes the k-th fsync, rename, renameat2, unlink, linkat, fsetxattr or
+#   lremovexattr), also where the base folder is on the same file system as the sources, where
+#   taken names send files to a duplicates folder, and in each ID3v2 write mode (write, clear,
+#   remove, leave),
 # each round followed by a second run over the sources and a third over the base folder.
-# After the kill every audio is present whole under a final name (a copy in the middle is only
-# ever a hidden temporary), and a file under its new name has its new tags; after the second
-# run every audio is in the base folder exactly once, none left behind or doubled, each with
-# its new tags as mutagen reads them, and no temporary file is left; after the third no move
-# mark is left either.
+# After the kill every audio is present whole under a final name, or as a source set aside
+# (a hidden name beside it, while its copy takes its name; a copy in the middle is only ever a
+# hidden temporary), and a file under its new name has its new tags; after the second run
+# every audio is in the base folder exactly once, none left behind or doubled, each with its
+# new tags as mutagen reads them, and no temporary file or source set aside is left; after the
+# third no move mark is left either.
 # The second file system is a tmpfs mounted for the test (we run as root) or /dev/shm; where
 # neither is on another file system the test is skipped (exit 77) with the reason.
 import collections
@@ -35,7 +37,7 @@ MARK = 'user.verbeno.source'
 TIMED_ROUNDS = 27  # a direction
 EXACT_ROUNDS = 27  # a direction; FILES kill points, cycled
 EVERY_FILES = 6  # files of the rounds that kill at every flush, rename and removal
-KILL_CALLS = ['fsync', 'rename', 'renameat2', 'unlink', 'linkat']
+KILL_CALLS = ['fsync', 'rename', 'renameat2', 'unlink', 'linkat', 'fsetxattr', 'lremovexattr']
 
 try:
     from mutagen.id3 import ID3
@@ -58,6 +60,11 @@ def is_temporary(name):
     return name.startswith('.') and '.verbeno-part' in name or name.startswith('.verbeno-part-')
 
 
+def is_aside(name):
+    """A source that a move set aside before its removal."""
+    return name.startswith('.') and name.endswith('.verbeno-aside')
+
+
 def audio_of(data):
     """The bytes between the ID3v2 tag (our writer's sizes are true) and the ID3v1 tag."""
     start = 0
@@ -68,13 +75,14 @@ def audio_of(data):
     return data[start:end]
 
 
-def census(roots, wanted):
-    """Audio digest -> the visible files holding it whole; fails on a short or strange file."""
+def census(roots, wanted, asides=False):
+    """Audio digest -> the visible files holding it whole (and, with asides, the sources set
+    aside); fails on a short or strange file."""
     seen = {d: [] for d in wanted}
     for root in roots:
         for folder, _, names in os.walk(root):
             for name in names:
-                if is_temporary(name):
+                if is_temporary(name) or is_aside(name) and not asides:
                     continue
                 path = os.path.join(folder, name)
                 with open(path, 'rb') as f:
@@ -129,8 +137,21 @@ def tag(src, base, extra=()):
     subprocess.run([bench, 'tag', src, base] + list(extra), check=True, stdout=subprocess.DEVNULL)
 
 
-def new_tags_of(path, n):
+# The ID3v2 write modes, as options.dat items; the default writes.
+WRITE_MODES = {
+    'write': [],
+    'clear': [('[e1]', '0'), ('[e3]', '#TRUE#')],
+    'remove': [('[e1]', '2')],
+    'leave': [('[e1]', '1')],
+}
+
+
+def new_tags_of(path, n, mode='write'):
     """What is wrong with the new tags of the file holding audio n; None when they are right."""
+    if mode in ('remove', 'leave'):
+        # The sources hold no ID3v2 tag, and none is written.
+        with open(path, 'rb') as f:
+            return '%s: an ID3v2 tag in mode %s' % (path, mode) if f.read(3) == b'ID3' else None
     try:
         # The sources hold only ID3v1 with these values: the ID3v2 tag alone is read.
         tags = ID3(path, load_v1=False)
@@ -150,9 +171,11 @@ class Totals:
         self.in_work = 0
         self.untagged = 0
         self.parts = 0
+        self.asides = 0
+        self.aside_after_kill = 0
 
 
-def round_(totals, wanted, src, base, kill, marks, extra=()):
+def round_(totals, wanted, src, base, kill, marks, extra=(), mode='write'):
     """One round: the killed run, the run after it, the run over the base folder; extra: more
     arguments of every run."""
     root = os.path.dirname(src)
@@ -161,12 +184,13 @@ def round_(totals, wanted, src, base, kill, marks, extra=()):
     totals.rounds += 1
     left = len(os.listdir(src))
     totals.in_work += 0 < left < files
-    seen = census([root, base], wanted)
+    seen = census([root, base], wanted, asides=True)
+    totals.aside_after_kill += sum(is_aside(os.path.basename(p)) for p in walk_files(root))
     # A file under its new name already has its new tags.
     for digest, paths in seen.items():
         for p in paths:
             if p.startswith(base):
-                wrong = new_tags_of(p, wanted[digest])
+                wrong = new_tags_of(p, wanted[digest], mode)
                 totals.untagged += wrong is not None
                 assert wrong is None, 'after the kill: ' + wrong
     for digest, paths in seen.items():
@@ -191,13 +215,15 @@ def round_(totals, wanted, src, base, kill, marks, extra=()):
             # Only a file system that keeps no mark still leaves a stopped move twice.
             assert not marks, 'audio %d twice: %s' % (n, paths)
         for p in paths:
-            wrong = new_tags_of(p, n)
+            wrong = new_tags_of(p, n, mode)
             totals.untagged += wrong is not None
             assert wrong is None, 'after the next run: ' + wrong
     assert os.listdir(src) == [], os.listdir(src)
     parts = [p for r in (root, base) for p in walk_files(r) if is_temporary(os.path.basename(p))]
+    asides = [p for r in (root, base) for p in walk_files(r) if is_aside(os.path.basename(p))]
     totals.parts += len(parts)
-    assert parts == [], 'left after the next run: %s' % parts
+    totals.asides += len(asides)
+    assert parts == [] and asides == [], 'left after the next run: %s' % (parts + asides)
 
     # A run over the tagged files reaches every name, and removes what nobody holds even where
     # the file already has its name and tags: temporaries and the marks of moves now done.
@@ -212,11 +238,11 @@ def round_(totals, wanted, src, base, kill, marks, extra=()):
     shutil.rmtree(base)
 
 
-def calls_of_a_run(strace, from_root, to_root, name, duplicates):
+def calls_of_a_run(strace, from_root, to_root, name, duplicates, mode):
     """How many of each call in KILL_CALLS a whole run over EVERY_FILES files makes."""
     src = make_sources(from_root, name + '-count', EVERY_FILES)
     base = os.path.join(to_root, 'music-%s-count' % name)
-    extra = duplicates_settings(os.path.dirname(from_root), base) if duplicates else []
+    extra = run_settings(os.path.dirname(from_root), base, duplicates, mode)
     log = os.path.join(os.path.dirname(os.path.dirname(src)), name + '-calls.log')
     subprocess.run([strace, '-f', '-qq', '-o', log, '-e', 'trace=' + ','.join(KILL_CALLS), bench,
                     'tag', os.path.dirname(src), base] + extra, check=True, stdout=subprocess.DEVNULL)
@@ -231,21 +257,28 @@ def calls_of_a_run(strace, from_root, to_root, name, duplicates):
     return counts
 
 
-def duplicates_settings(folder, base):
-    """An options.dat in folder that sends a file whose name is taken to base/Duplicates/."""
+def run_settings(folder, base, duplicates, mode):
+    """The arguments of a run: an options.dat in folder with the write mode and, with
+    duplicates, sending a file whose name is taken to base/Duplicates/; none for the defaults."""
+    items = list(WRITE_MODES[mode])
+    if duplicates:
+        items += [('[i1]', '#FALSE#'), ('[i2]', '"%s/Duplicates/"' % base)]
+    if not items:
+        return []
     path = os.path.join(folder, 'options-%s.dat' % os.path.basename(base))
     with open(path, 'w', encoding='utf-8', newline='') as f:
-        for key, value in [('[i1]', '#FALSE#'), ('[i2]', '"%s/Duplicates/"' % base)]:
+        for key, value in items:
             f.write('"%s"\r\n%s\r\n' % (key, value))
     return ['--settings', path]
 
 
-def every_point(name, from_root, to_root, strace, totals, duplicates=False):
-    """A round killed at each flush, rename and removal of a whole run, one after the other;
-    duplicates: files whose names are taken go to a duplicates folder."""
+def every_point(name, from_root, to_root, strace, totals, duplicates=False, mode='write'):
+    """A round killed at each flush, rename, removal and move mark of a whole run, one after
+    the other; duplicates: files whose names are taken go to a duplicates folder; mode: the
+    ID3v2 write mode."""
     wanted = {hashlib.md5(audio(n)).hexdigest(): n for n in range(EVERY_FILES)}
     marks = keeps_marks(to_root)
-    counts = calls_of_a_run(strace, from_root, to_root, name, duplicates)
+    counts = calls_of_a_run(strace, from_root, to_root, name, duplicates, mode)
     assert counts['fsync'] > 0 and counts['unlink'] + counts['rename'] + counts['renameat2'] > 0, counts
 
     def at(call, k, extra):
@@ -261,8 +294,8 @@ def every_point(name, from_root, to_root, strace, totals, duplicates=False):
             tag_ = '%s-%s%d' % (name, call, k)
             src = make_sources(from_root, tag_, EVERY_FILES)
             base = os.path.join(to_root, 'music-' + tag_)
-            extra = duplicates_settings(os.path.dirname(from_root), base) if duplicates else []
-            round_(totals, wanted, src, base, at(call, k, extra), marks, extra)
+            extra = run_settings(os.path.dirname(from_root), base, duplicates, mode)
+            round_(totals, wanted, src, base, at(call, k, extra), marks, extra, mode)
             points += 1
     print('%s: killed at each of %d calls (%s)' % (
         name, points, ', '.join('%d %s' % (counts[c], c) for c in KILL_CALLS if counts[c])))
@@ -346,17 +379,22 @@ def run(tmp, other):
     direction('tmpfs-to-disk', other, disk, strace, whole, totals)
     points = 0
     if strace:
-        for name, a, b, dups in [('every-disk-to-tmpfs', disk, other, False),
-                                 ('every-tmpfs-to-disk', other, disk, False),
-                                 ('every-disk-to-disk', disk, disk, False),
-                                 ('every-duplicates-disk-to-tmpfs', disk, other, True)]:
-            points += every_point(name, a, b, strace, totals, dups)
-    print('%d rounds (a whole run takes %.0f ms), %d of them killed at each flush, rename and '
-          'removal: %d kills fell in the middle of the work, %d between a copy and the removal '
-          'of its source; after the next run %d audio lost, %d doubled, %d without their new '
-          'tags, %d temporary files left' % (
-              totals.rounds, whole * 1000, points, totals.in_work, totals.in_window, totals.lost,
-              totals.doubled, totals.untagged, totals.parts))
+        for name, a, b, dups, mode in [('every-disk-to-tmpfs', disk, other, False, 'write'),
+                                       ('every-tmpfs-to-disk', other, disk, False, 'write'),
+                                       ('every-disk-to-disk', disk, disk, False, 'write'),
+                                       ('every-duplicates-disk-to-tmpfs', disk, other, True, 'write'),
+                                       ('every-clear-disk-to-tmpfs', disk, other, False, 'clear'),
+                                       ('every-remove-disk-to-tmpfs', disk, other, False, 'remove'),
+                                       ('every-leave-disk-to-tmpfs', disk, other, False, 'leave')]:
+            points += every_point(name, a, b, strace, totals, dups, mode)
+    print('%d rounds (a whole run takes %.0f ms), %d of them killed at each flush, rename, '
+          'removal and move mark: %d kills fell in the middle of the work, %d between a copy and '
+          'the removal of its source, %d left a source set aside; after the next run %d audio '
+          'lost, %d doubled, %d without their new tags, %d temporary files and %d sources set '
+          'aside left' % (
+              totals.rounds, whole * 1000, points, totals.in_work, totals.in_window,
+              totals.aside_after_kill, totals.lost, totals.doubled, totals.untagged, totals.parts,
+              totals.asides))
     return 0
 
 
