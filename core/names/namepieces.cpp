@@ -1215,10 +1215,10 @@ private:
     // ("Live", "Stereo") stays a piece of its own.
     static QString withFourthPieceVersionJoined(const QString &name)
     {
-        // Most names end in a title of no version words: the text after the last dash tells.
-        const qsizetype lastDash = name.lastIndexOf(u'-');
-        if (lastDash < 0)
+        // Most names have fewer dashes, or end in a title of no version words.
+        if (name.count(u'-') < 3)
             return name;
+        const qsizetype lastDash = name.lastIndexOf(u'-');
         const QStringView tail = blanksTrimmed(QStringView(name).mid(lastDash + 1));
         if (!tail.contains(u' ') || !isVersionText(tail))
             return name;
