@@ -1484,9 +1484,10 @@ TEST_P(AddJobPlaceGuesses, VersionPiecesOnlyWhereTheyAreVersions)
 
 // An album folder where only some names carry a store version: the version of two words or
 // more after the track, the artist and the title is the title's, in a folder of six names
-// (whose shared artist is set apart) and of four, "NN Artist - " or "NN - Artist - ".  A
-// lone version word after an artist's and a title's piece stays a piece of its own, and
-// singles "Artist - X - Live" read X as their album where no version is the folder's.
+// (whose shared artist is set apart) and of four, "NN Artist - " or "NN - Artist - ", and in a
+// compilation's.  A lone version word after an artist's and a title's piece stays a piece of
+// its own, and singles "Artist - X - Live" read X as their album where no version is the
+// folder's.
 TEST_P(AddJobPlaceGuesses, StoreVersionsWhereMostNamesHaveNone)
 {
     addFolder(QStringLiteral("Library"),
@@ -1505,7 +1506,12 @@ TEST_P(AddJobPlaceGuesses, StoreVersionsWhereMostNamesHaveNone)
                {"Northbound Ghosts/Wildfire (2020)/03 - Northbound Ghosts - Cinder.mp3"},
                {"Northbound Ghosts/Wildfire (2020)/04 - Northbound Ghosts - Smoke - Live at Wembley.mp3"},
                {"Northbound Ghosts/Wildfire (2020)/05 - Northbound Ghosts - Kindling.mp3"},
-               {"Northbound Ghosts/Wildfire (2020)/06 - Northbound Ghosts - Flare.mp3"}});
+               {"Northbound Ghosts/Wildfire (2020)/06 - Northbound Ghosts - Flare.mp3"},
+               {"Various Artists/Club Hits 2012/01 - Dana Whitlock - Cold Harbour - Radio Edit.mp3"},
+               {"Various Artists/Club Hits 2012/02 - Marisol Keane - Paper Moons - Extended Mix.mp3"},
+               {"Various Artists/Club Hits 2012/03 - Copper Fox - Kindling.mp3"},
+               {"Various Artists/Club Hits 2012/04 - Orla Brennan - Tin Sky.mp3"},
+               {"Various Artists/Club Hits 2012/05 - Lumen Drift - Afterglow.mp3"}});
     addFolder(QStringLiteral("Singles"),
               {{"Downloads/Harbour Kings - Undertow - Live.mp3"},
                {"Downloads/Lumen Drift - Afterglow - Remastered.mp3"},
@@ -1528,6 +1534,10 @@ TEST_P(AddJobPlaceGuesses, StoreVersionsWhereMostNamesHaveNone)
               "Northbound Ghosts", "Wildfire", "Smoke (Live at Wembley)", "04", "0,0,0,0"}),
         same({"Library/Northbound Ghosts/Wildfire (2020)/05 - Northbound Ghosts - Kindling.mp3", "Northbound Ghosts",
               "Wildfire", "Kindling", "05", "0,0,0,0"}),
+        same({"Library/Various Artists/Club Hits 2012/01 - Dana Whitlock - Cold Harbour - Radio Edit.mp3",
+              "Dana Whitlock", "Club Hits 2012", "Cold Harbour (Radio Edit)", "01", "0,4,0,0"}),
+        same({"Library/Various Artists/Club Hits 2012/03 - Copper Fox - Kindling.mp3", "Copper Fox", "Club Hits 2012",
+              "Kindling", "03", "0,4,0,0"}),
         same({"Singles/Downloads/Harbour Kings - Undertow - Live.mp3", "Harbour Kings", "Undertow", "Live", "",
               "0,0,0,16"}),
         same({"Singles/Downloads/Lumen Drift - Afterglow - Remastered.mp3", "Lumen Drift", "Afterglow", "Remastered",
