@@ -1257,6 +1257,11 @@ private:
     static QString withStoreVersionJoined(const QString &fullName)
     {
         const QString name = withoutDownloadJunk(fullName);
+        // Most of these names end in a title: the text after the last dash tells at once.
+        const qsizetype lastDash = name.lastIndexOf(u'-');
+        const QStringView tail = blanksTrimmed(QStringView(name).mid(lastDash + 1));
+        if (lastDash < 0 || !tail.contains(u' ') || !isVersionText(tail))
+            return name;
         const QString joined = withFourthPieceVersionJoined(name);
         if (joined != name)
             return joined;
@@ -1269,8 +1274,7 @@ private:
             return name;
         // "03 Harrow & Vane - Sandbar - Album Version": the number set apart by a blank.
         const QStringView head = blanksTrimmed(QStringView(name).first(separators.first()));
-        const QStringView last = blanksTrimmed(QStringView(name).mid(separators.last() + 1));
-        if (ascii::isDigits(head) || !hasLeadingNumber(head) || !last.contains(u' '))
+        if (ascii::isDigits(head) || !hasLeadingNumber(head))
             return name;
         return withVersionInBrackets(name);
     }
