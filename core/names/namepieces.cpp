@@ -1140,7 +1140,7 @@ public:
         // A download's site and bit rate at the end take no role and move no other piece.
         // Among "NN - Artist - Title" names a last piece "Stereo" is the title, not a version.
         : m_name(source != 1                              ? fullName
-                 : surroundings.NumberedArtistTitleNames ? withoutDownloadJunk(fullName)
+                 : surroundings.NumberedArtistTitleNames ? withStoreVersionJoined(fullName)
                                                          : withVersionJoined(fullName, surroundings))
         , m_source(source)
         , m_year(currentYear > 0 ? currentYear : currentLocalYear())
@@ -1188,7 +1188,7 @@ private:
         const QString name = withoutDownloadJunk(fullName);
         const QString joined = withVersionInBrackets(name, versionWordsAreTheFolders(fullName, surroundings));
         if (joined == name)
-            return name;
+            return withFourthPieceVersionJoined(name);
         QVarLengthArray<qsizetype, 4> separators;
         for (qsizetype k : dashesOutsideBrackets(name)) {
             if (!IsWordHyphen(name, k))
@@ -1205,6 +1205,78 @@ private:
         if (ascii::isDigits(first) || !knownArtist(middle, true) || knownArtist(first, true))
             return joined;
         return name;
+    }
+
+    // "03 - Harrow & Vane - Sandbar - Album Version" (or "03 Harrow & Vane - Sandbar - Album
+    // Version" once the folder's shared artist is set apart by dashes): the track, the
+    // artist's piece and the title's stand before the last piece, so a version of two words or
+    // more there ("Album Version", "Original Mix", "Remastered 2011", "Live at Wembley") can be
+    // nothing but the title's, and the title is not to be read as the album.  A single word
+    // ("Live", "Stereo") stays a piece of its own.
+    static QString withFourthPieceVersionJoined(const QString &name)
+    {
+        // Most names have fewer dashes, or end in a title of no version words.
+        if (name.count(u'-') < 3)
+            return name;
+        const qsizetype lastDash = name.lastIndexOf(u'-');
+        const QStringView tail = blanksTrimmed(QStringView(name).mid(lastDash + 1));
+        if (!tail.contains(u' ') || !isVersionText(tail))
+            return name;
+        // The pieces between separators; a blank one goes, as the cut drops it: a stretch the
+        // folder's names share is set apart by dashes of its own ("03 -Harrow & Vane - -Sandbar").
+        QVarLengthArray<QStringView, 4> pieces;
+        qsizetype start = 0;
+        const QStringView view(name);
+        const auto dashes = dashesOutsideBrackets(name);
+        for (qsizetype k = 0; k <= dashes.size(); ++k) {
+            const qsizetype end = k < dashes.size() ? dashes[k] : name.size();
+            if (k < dashes.size() && IsWordHyphen(name, end))
+                continue;
+            const QStringView piece = blanksTrimmed(view.mid(start, end - start));
+            if (!piece.isEmpty()) {
+                if (pieces.size() == 4)
+                    return name;
+                pieces.append(piece);
+            }
+            start = end + 1;
+        }
+        if (pieces.size() != 4 || pieces.last() != tail || !ascii::isDigits(pieces[0]))
+            return name;
+        const QStringView title = pieces[2];
+        if (!std::any_of(title.begin(), title.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            return name;
+        QString result = blanksTrimmed(view.first(lastDash)).toString();
+        result += u" (";
+        result += tail;
+        result += u')';
+        return result;
+    }
+
+    // Among "NN - Artist - Title" names only a version of two words or more after all three
+    // pieces joins the title; a last piece "Stereo" of "01 - Pavement - Stereo" is the title.
+    static QString withStoreVersionJoined(const QString &fullName)
+    {
+        const QString name = withoutDownloadJunk(fullName);
+        // Most of these names end in a title: the text after the last dash tells at once.
+        const qsizetype lastDash = name.lastIndexOf(u'-');
+        const QStringView tail = blanksTrimmed(QStringView(name).mid(lastDash + 1));
+        if (lastDash < 0 || !tail.contains(u' ') || !isVersionText(tail))
+            return name;
+        const QString joined = withFourthPieceVersionJoined(name);
+        if (joined != name)
+            return joined;
+        QVarLengthArray<qsizetype, 4> separators;
+        for (qsizetype k : dashesOutsideBrackets(name)) {
+            if (!IsWordHyphen(name, k))
+                separators.append(k);
+        }
+        if (separators.size() != 2)
+            return name;
+        // "03 Harrow & Vane - Sandbar - Album Version": the number set apart by a blank.
+        const QStringView head = blanksTrimmed(QStringView(name).first(separators.first()));
+        if (ascii::isDigits(head) || !hasLeadingNumber(head))
+            return name;
+        return withVersionInBrackets(name);
     }
 
     // The text begins with a number that its shape makes a track: written with a leading zero,
@@ -1263,7 +1335,7 @@ private:
         if (m_source != 1 || m_surroundings.NumberedArtistTitleNames)
             return false;
         const QString name = withoutDownloadJunk(fullName);
-        if (m_name == name || m_name == withVersionInBrackets(name))
+        if (m_name == name || m_name == withVersionInBrackets(name) || m_name == withFourthPieceVersionJoined(name))
             return false;
         return !foldersArtistNotInName(name, m_surroundings);
     }

@@ -1482,6 +1482,69 @@ TEST_P(AddJobPlaceGuesses, VersionPiecesOnlyWhereTheyAreVersions)
     });
 }
 
+// An album folder where only some names carry a store version: the version of two words or
+// more after the track, the artist and the title is the title's, in a folder of six names
+// (whose shared artist is set apart) and of four, "NN Artist - " or "NN - Artist - ", and in a
+// compilation's.  A lone version word after an artist's and a title's piece stays a piece of
+// its own, and singles "Artist - X - Live" read X as their album where no version is the
+// folder's.
+TEST_P(AddJobPlaceGuesses, StoreVersionsWhereMostNamesHaveNone)
+{
+    addFolder(QStringLiteral("Library"),
+              {{"Harrow & Vane/Stillwater (2019)/01 Harrow & Vane - Ebb Road.mp3"},
+               {"Harrow & Vane/Stillwater (2019)/02 Harrow & Vane - Grey Sail.mp3"},
+               {"Harrow & Vane/Stillwater (2019)/03 Harrow & Vane - Sandbar - Album Version.mp3"},
+               {"Harrow & Vane/Stillwater (2019)/04 Harrow & Vane - Mooring.mp3"},
+               {"Harrow & Vane/Stillwater (2019)/05 Harrow & Vane - Low Water - Original Mix.mp3"},
+               {"Harrow & Vane/Stillwater (2019)/06 Harrow & Vane - Jetty.mp3"},
+               {"Harrow & Vane/Slack Tide/01 Harrow & Vane - Ebb Road.mp3"},
+               {"Harrow & Vane/Slack Tide/02 Harrow & Vane - Grey Sail - Radio Edit.mp3"},
+               {"Harrow & Vane/Slack Tide/03 Harrow & Vane - Sandbar.mp3"},
+               {"Harrow & Vane/Slack Tide/04 Harrow & Vane - Mooring.mp3"},
+               {"Northbound Ghosts/Wildfire (2020)/01 - Northbound Ghosts - Ember.mp3"},
+               {"Northbound Ghosts/Wildfire (2020)/02 - Northbound Ghosts - Ash - Remastered 2011.mp3"},
+               {"Northbound Ghosts/Wildfire (2020)/03 - Northbound Ghosts - Cinder.mp3"},
+               {"Northbound Ghosts/Wildfire (2020)/04 - Northbound Ghosts - Smoke - Live at Wembley.mp3"},
+               {"Northbound Ghosts/Wildfire (2020)/05 - Northbound Ghosts - Kindling.mp3"},
+               {"Northbound Ghosts/Wildfire (2020)/06 - Northbound Ghosts - Flare.mp3"},
+               {"Various Artists/Club Hits 2012/01 - Dana Whitlock - Cold Harbour - Radio Edit.mp3"},
+               {"Various Artists/Club Hits 2012/02 - Marisol Keane - Paper Moons - Extended Mix.mp3"},
+               {"Various Artists/Club Hits 2012/03 - Copper Fox - Kindling.mp3"},
+               {"Various Artists/Club Hits 2012/04 - Orla Brennan - Tin Sky.mp3"},
+               {"Various Artists/Club Hits 2012/05 - Lumen Drift - Afterglow.mp3"}});
+    addFolder(QStringLiteral("Singles"),
+              {{"Downloads/Harbour Kings - Undertow - Live.mp3"},
+               {"Downloads/Lumen Drift - Afterglow - Remastered.mp3"},
+               {"Downloads/Dana Whitlock - Cold Harbour.mp3"}});
+    const auto same = [](const Expected &e) { return Row{e, e}; };
+    expectRows({
+        same({"Library/Harrow & Vane/Stillwater (2019)/03 Harrow & Vane - Sandbar - Album Version.mp3", "Harrow & Vane",
+              "Stillwater", "Sandbar (Album Version)", "03", "0,0,0,0"}),
+        same({"Library/Harrow & Vane/Stillwater (2019)/05 Harrow & Vane - Low Water - Original Mix.mp3",
+              "Harrow & Vane", "Stillwater", "Low Water (Original Mix)", "05", "0,0,0,0"}),
+        same({"Library/Harrow & Vane/Stillwater (2019)/06 Harrow & Vane - Jetty.mp3", "Harrow & Vane", "Stillwater",
+              "Jetty", "06", "0,0,0,0"}),
+        same({"Library/Harrow & Vane/Slack Tide/02 Harrow & Vane - Grey Sail - Radio Edit.mp3", "Harrow & Vane",
+              "Slack Tide", "Grey Sail (Radio Edit)", "02", "0,0,0,0"}),
+        same({"Library/Harrow & Vane/Slack Tide/03 Harrow & Vane - Sandbar.mp3", "Harrow & Vane", "Slack Tide",
+              "Sandbar", "03", "0,0,0,0"}),
+        same({"Library/Northbound Ghosts/Wildfire (2020)/02 - Northbound Ghosts - Ash - Remastered 2011.mp3",
+              "Northbound Ghosts", "Wildfire", "Ash (Remastered 2011)", "02", "0,0,0,0"}),
+        same({"Library/Northbound Ghosts/Wildfire (2020)/04 - Northbound Ghosts - Smoke - Live at Wembley.mp3",
+              "Northbound Ghosts", "Wildfire", "Smoke (Live at Wembley)", "04", "0,0,0,0"}),
+        same({"Library/Northbound Ghosts/Wildfire (2020)/05 - Northbound Ghosts - Kindling.mp3", "Northbound Ghosts",
+              "Wildfire", "Kindling", "05", "0,0,0,0"}),
+        same({"Library/Various Artists/Club Hits 2012/01 - Dana Whitlock - Cold Harbour - Radio Edit.mp3",
+              "Dana Whitlock", "Club Hits 2012", "Cold Harbour (Radio Edit)", "01", "0,4,0,0"}),
+        same({"Library/Various Artists/Club Hits 2012/03 - Copper Fox - Kindling.mp3", "Copper Fox", "Club Hits 2012",
+              "Kindling", "03", "0,4,0,0"}),
+        same({"Singles/Downloads/Harbour Kings - Undertow - Live.mp3", "Harbour Kings", "Undertow", "Live", "",
+              "0,0,0,16"}),
+        same({"Singles/Downloads/Lumen Drift - Afterglow - Remastered.mp3", "Lumen Drift", "Afterglow", "Remastered",
+              "", "0,0,0,16"}),
+    });
+}
+
 // "Artist - Album - NN - Title" of a self-titled album: the piece after the number is the
 // title, digits joined by hyphens included.
 TEST_P(AddJobPlaceGuesses, TheTitleFollowsTheTrackNumberOfASelfTitledAlbum)

@@ -510,6 +510,21 @@ TEST_F(NamePieces, NumberedArtistTitleFolders)
     shaped.NumberedArtistTitleNames = true;
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025, NoiseWords, shaped)),
               QStringList({"01/3", "Pavement/-1", "Stereo/-1"}));
+    // A version of two words after the track, the artist and the title is the title's there
+    // too, also once the artist the names share is set apart by dashes; one word stays apart.
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("03 Harrow & Vane - Sandbar - Album Version"), 1, 2025,
+                                        NoiseWords, shaped)),
+              QStringList({"03/3", "Harrow & Vane/-1", "Sandbar (Album Version)/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("05 - Harrow & Vane - Low Water - Original Mix"), 1, 2025,
+                                        NoiseWords, shaped)),
+              QStringList({"05/3", "Harrow & Vane/-1", "Low Water (Original Mix)/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("03 -Harrow & Vane - -Sandbar - Album Version"), 1, 2025)),
+              QStringList({"03/3", "Harrow & Vane/-1", "Sandbar (Album Version)/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("03 Harrow & Vane - Sandbar - Live"), 1, 2025, NoiseWords,
+                                        shaped)),
+              QStringList({"03/3", "Harrow & Vane/-1", "Sandbar/-1", "Live/-1"}));
+    EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("06 - Weezer - Buddy Holly - Live"), 1, 2025)),
+              QStringList({"06/3", "Weezer/-1", "Buddy Holly/-1", "Live/-1"}));
     // Alone, a word that may be a version or a title is the version where nothing gives the
     // piece before it as an artist, marked; a text other names share there is one.
     EXPECT_EQ(describe(SplitIntoSubsets(QStringLiteral("01 - Pavement - Stereo"), 1, 2025)),
