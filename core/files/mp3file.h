@@ -140,6 +140,8 @@ protected:
     bool artistConfirmed(const QString &artist) const;
     void TrackFromTitle();
     void YearFromAlbum();
+    // The album the file's tag gives is the album folder's whole name ("2001 A Space Odyssey").
+    bool tagNamesTheAlbumFolder() const;
 
     QString FileTitle;
     QString FolderPath;

@@ -2,6 +2,7 @@
 // each of its artist, album, title and track.
 #include "core/files/mp3file.h"
 
+#include "core/names/similarity.h"
 #include "core/names/textnorm.h"
 #include "platform/numeric.h"
 
@@ -119,6 +120,15 @@ QString clsMP3File::GetSubsetItemText(int item) const
     return k < 0 ? QString() : Subsets[k].Text;
 }
 
+bool clsMP3File::tagNamesTheAlbumFolder() const
+{
+    const int source = ItemSource[size_t(TagItem::Album)] & ~16;
+    if (source != 1 && source != 2)
+        return false;
+    const QString album = numeric::trimBlanks(ResultTag.Album);
+    return !album.isEmpty() && IsSameName(album, albumFoldersOf(FolderPath, addedFolders()).Album);
+}
+
 void clsMP3File::TagOffline()
 {
     if (DataSource == ::DataSource::Edited || DataSource == ::DataSource::Lookup)
@@ -168,6 +178,10 @@ void clsMP3File::TagOffline()
                 value = GetRecordItem(valueTag == 0 ? ID3v2Tag : ID3v1Tag, i);
         } else if (piece >= 0) {
             value = Subsets[piece].Text;
+            // "2001 A Space Odyssey/" where the tag names that album: the number is the
+            // album's, not its year.
+            if (i == TagItem::Year && Subsets[piece].Source == 2 && tagNamesTheAlbumFolder())
+                value.clear();
         }
 
         if (i == TagItem::Track) {
