@@ -31,6 +31,16 @@ bool isCloseBracket(QChar c)
     return c == u')' || c == u']' || c == u'}';
 }
 
+// The text ends in a number of four digits that may be a year: the year beside it makes a span
+// ("The Best of 1990 - 2000"), not an album's year.
+bool endsInYearNumber(QStringView text)
+{
+    if (text.size() < 4 || !ascii::isDigits(text.last(4)) || (text.size() > 4 && ascii::isDigit(text[text.size() - 5])))
+        return false;
+    const int v = text.last(4).toInt();
+    return v >= 1900 && v <= 2099;
+}
+
 // What is left beside the year names an album: not nothing, not a bracket alone ("1989
 // (Deluxe)", "2112 (Remastered)").
 bool namesAnAlbum(QStringView rest)
@@ -63,7 +73,7 @@ bool bracketedBefore(QStringView name, qsizetype at, AlbumFolderYear &out)
 }
 
 // "2008 - Tin Sky", "1982 - 1999": a dash with a blank on one side at least ("2008-Tin Sky"
-// is one word).
+// is one word).  "1990 - 2000 - Anthems" is a span before the album.
 bool dashAfter(QStringView name, qsizetype at, AlbumFolderYear &out)
 {
     if (at != 0)
@@ -78,10 +88,10 @@ bool dashAfter(QStringView name, qsizetype at, AlbumFolderYear &out)
     const bool blankAfter = k < name.size() && name[k] == u' ';
     if (blanksBefore == 0 && !blankAfter)
         return false;
-    const QStringView rest = name.mid(k);
-    if (!namesAnAlbum(rest))
+    const QStringView rest = blanksTrimmed(name.mid(k));
+    if (!namesAnAlbum(rest) || (rest.size() > 4 && endsInYearNumber(rest.first(4)) && !ascii::isDigit(rest[4])))
         return false;
-    out.Name = blanksTrimmed(rest).toString();
+    out.Name = rest.toString();
     out.Place = 0;
     return true;
 }
@@ -108,14 +118,15 @@ bool markOrBlankAfter(QStringView name, qsizetype at, AlbumFolderYear &out)
     return true;
 }
 
-// "Orla Brennan - 2008 - Tin Sky": the artist's piece, the year, the album.
+// "Orla Brennan - 2008 - Tin Sky", "UB40 - 1983 - Labour of Love": the artist's piece, the
+// year, the album.
 bool betweenDashes(QStringView name, qsizetype at, AlbumFolderYear &out)
 {
     if (at < 4 || at + 7 > name.size() || name.mid(at - 3, 3) != u" - " || name.mid(at + 4, 3) != u" - ")
         return false;
     const QStringView artist = blanksTrimmed(name.first(at - 3));
     const QStringView album = blanksTrimmed(name.mid(at + 7));
-    if (artist.isEmpty() || !namesAnAlbum(album) || ascii::isDigit(artist.back()))
+    if (artist.isEmpty() || !namesAnAlbum(album) || endsInYearNumber(artist))
         return false;
     out.Name = artist.toString() + QStringLiteral(" - ") + album.toString();
     out.Place = 1;
@@ -128,7 +139,7 @@ bool dashBeforeAtEnd(QStringView name, qsizetype at, AlbumFolderYear &out)
     if (at < 4 || at + 4 != name.size() || name.mid(at - 3, 3) != u" - ")
         return false;
     const QStringView album = blanksTrimmed(name.first(at - 3));
-    if (!namesAnAlbum(album) || ascii::isDigit(album.back()))
+    if (!namesAnAlbum(album) || endsInYearNumber(album))
         return false;
     out.Name = album.toString();
     out.Place = -1;

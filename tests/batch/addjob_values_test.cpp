@@ -7,6 +7,7 @@
 #include "jobkit.h"
 
 #include "batch/addjob.h"
+#include "batch/lookupjobs.h"
 #include "core/fileservices.h"
 #include "lookup/cddbclient.h"
 #include "lookup/dbsource.h"
@@ -2492,6 +2493,71 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobFolderYears, ::testing::Values(true, fa
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });
+
+// What an add job knows of its folders stays with the files it listed: a later add whose
+// folders hold no bare-number discs leaves the earlier files' "1/" and "2/" discs of their
+// album, so a re-tag of those files over the built-in database reads their folders as their
+// own add did.  The database holds titles of the artist on another album; the disc folders'
+// album, which it does not hold, stays the files' album.
+const char *kDiscFoldersDatabase = R"(header: 20261214
+
+artist: Marrow Lane
+release: 2012 | album | Stones
+  Porch Light
+  Long Table
+  Orchard
+)";
+
+TEST_F(AddJobValues, DiscFoldersStayWithTheJobThatFoundThem)
+{
+    loadDatabase(kDiscFoldersDatabase);
+    const FileSpec first[] = {
+        {"First/Marrow Lane/Harbour (2010)/1/01 - Porch Light.mp3"},
+        {"First/Marrow Lane/Harbour (2010)/1/02 - Long Table.mp3"},
+        {"First/Marrow Lane/Harbour (2010)/2/01 - Orchard.mp3"},
+    };
+    for (const FileSpec &s : first)
+        write(s);
+    ASSERT_TRUE(testsupport::writeFile(m_dir.file(QStringLiteral("First/Marrow Lane/Harbour (2010)/Scans/front.jpg")),
+                                       QByteArray("\xff\xd8\xff\xe0", 4)));
+    const FileSpec second[] = {
+        {"Second/Juno Marsh/Estuary (2010)/01 - Mudflat.mp3"},
+        {"Second/Juno Marsh/Estuary (2010)/02 - Saltmarsh.mp3"},
+    };
+    for (const FileSpec &s : second)
+        write(s);
+
+    const auto expectHarbour = [this](const char *when) {
+        SCOPED_TRACE(when);
+        expectValues({"First/Marrow Lane/Harbour (2010)/1/02 - Long Table.mp3", "Marrow Lane", "Harbour",
+                      "Long Table", "02", "0,0,0,0"},
+                     Qt::CaseInsensitive);
+        expectValues({"First/Marrow Lane/Harbour (2010)/2/01 - Orchard.mp3", "Marrow Lane", "Harbour", "Orchard",
+                      "01", "0,0,0,0"},
+                     Qt::CaseInsensitive);
+        const clsMP3File *f = listed(QStringLiteral("First/Marrow Lane/Harbour (2010)/2/01 - Orchard.mp3"));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::Year), u"2010");
+        EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::DiscNr), u"2");
+    };
+    addChosen(QStringLiteral("First"));
+    expectHarbour("after the first add");
+    addChosen(QStringLiteral("Second"));
+    ASSERT_EQ(FileCount, 5);
+    expectValues({"Second/Juno Marsh/Estuary (2010)/01 - Mudflat.mp3", "Juno Marsh", "Estuary", "Mudflat", "01",
+                  "4,4,0,0"},
+                 Qt::CaseInsensitive);
+
+    // The built-in lookup over the first add's files, as the re-tag command runs it.
+    for (Window::Row &row : window.rows)
+        row.selected = row.srcFile.contains(QStringLiteral("/First/"));
+    Host host;
+    AbortFlag = false;
+    host.Job.ProgressAutoRetag(0);
+    batch::RunAutoRetagJob(host, files, batch::programDatabase(), window);
+    EXPECT_TRUE(host.Job.JobFinished);
+    expectHarbour("after a re-tag that followed the second add");
+}
 
 // A span of years as an album folder is the album, whole.  (With the database, the titles
 // it holds are taken for its own albums, as for any album it does not know.)
