@@ -148,7 +148,8 @@ bool dashBeforeAtEnd(QStringView name, qsizetype at, AlbumFolderYear &out)
 
 // A scene release's folder, "orla_brennan-tin_sky-2008-grp" (as it comes, "orla brennan-tin
 // sky-2008-grp"): lower case, pieces joined by bare hyphens, the artist's, the album's, the
-// source's ("web", "cd"), the year and the group's.  The source's pieces go.
+// source's ("web", "cd"), the year and the group's.  The source's pieces go; a further piece
+// before the year leaves the artist's end unknown, and the name unread.
 bool sceneRelease(QStringView name, qsizetype at, AlbumFolderYear &out)
 {
     if (at == 0 || at + 4 >= name.size() || name[at - 1] != u'-' || name[at + 4] != u'-'
@@ -169,9 +170,10 @@ bool sceneRelease(QStringView name, qsizetype at, AlbumFolderYear &out)
         });
         if (source)
             continue;
+        // "jay-z-the_blueprint-2001-grp": which hyphen ends the artist no shape tells.
         if (!album.isEmpty())
-            album += u'-';
-        album += p;
+            return false;
+        album = p.toString();
     }
     out.Name = blanksTrimmed(pieces.first()).toString() + QStringLiteral(" - ") + album;
     out.Place = -1;

@@ -377,6 +377,7 @@ TEST_F(NamePieces, AlbumFolderYearShapes)
         {"CD 12", "", "CD 12", 0},
         {"Tin Sky 2008", "", "Tin Sky 2008", 0},
         {"Orla Brennan-Tin Sky-2008-Grp", "", "Orla Brennan-Tin Sky-2008-Grp", 0},
+        {"jay-z-the blueprint-2001-grp", "", "jay-z-the blueprint-2001-grp", 0},
         {"Disco2000 Tin", "", "Disco2000 Tin", 0},
         {"", "", "", 0},
     };
