@@ -140,8 +140,9 @@ protected:
     bool artistConfirmed(const QString &artist) const;
     void TrackFromTitle();
     void YearFromAlbum();
-    // The album the file's tag gives is the album folder's whole name ("2001 A Space Odyssey").
-    bool tagNamesTheAlbumFolder() const;
+    // The album the file's tag gives is the album folder's whole name, which begins with the
+    // year the folder gave as one of its words ("2001 A Space Odyssey").
+    bool tagNamesTheAlbumFolder(const QString &year) const;
 
     QString FileTitle;
     QString FolderPath;
