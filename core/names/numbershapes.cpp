@@ -208,19 +208,10 @@ int fourDigitsAt(QStringView name, qsizetype at)
     return name.sliced(at, 4).toInt();
 }
 
-} // namespace
-
-AlbumFolderYear albumFolderYear(const QString &name, int currentYear)
+// The year of a trimmed name whose first digit is at `first`, years up to lastYear; `none`
+// where no shape holds.
+AlbumFolderYear readYear(QStringView trimmed, qsizetype first, int lastYear, AlbumFolderYear none)
 {
-    // Most folders hold no year: one look at the digits tells.
-    AlbumFolderYear result;
-    result.Name = name;
-    const QStringView trimmed = blanksTrimmed(name);
-    const qsizetype first = std::find_if(trimmed.begin(), trimmed.end(), [](QChar c) { return ascii::isDigit(c); })
-        - trimmed.begin();
-    if (trimmed.size() - first < 4)
-        return result;
-    const int lastYear = (currentYear > 0 ? currentYear : currentLocalYear()) + 1;
     for (qsizetype at = first; at + 4 <= trimmed.size(); ++at) {
         const int v = fourDigitsAt(trimmed, at);
         if (v < 1900 || v > lastYear)
@@ -234,6 +225,32 @@ AlbumFolderYear albumFolderYear(const QString &name, int currentYear)
             return read;
         }
     }
+    return none;
+}
+
+} // namespace
+
+AlbumFolderYear albumFolderYear(const QString &name, int currentYear)
+{
+    // Most folders hold no year: one look at the digits tells.
+    AlbumFolderYear result;
+    result.Name = name;
+    const QStringView trimmed = blanksTrimmed(name);
+    const qsizetype first = std::find_if(trimmed.begin(), trimmed.end(), [](QChar c) { return ascii::isDigit(c); })
+        - trimmed.begin();
+    if (trimmed.size() - first < 4)
+        return result;
+    const int lastYear = (currentYear > 0 ? currentYear : currentLocalYear()) + 1;
+    // The files come folder by folder, and each reads its album folder more than once.
+    thread_local QString lastName;
+    thread_local int lastLastYear = 0;
+    thread_local AlbumFolderYear last;
+    if (lastLastYear == lastYear && lastName == name)
+        return last;
+    result = readYear(trimmed, first, lastYear, std::move(result));
+    lastName = name;
+    lastLastYear = lastYear;
+    last = result;
     return result;
 }
 
