@@ -30,8 +30,9 @@ void MP3DBLookupFile::SetAutoIntDBLookup(const QString &artist, const QString &a
 QStringList MP3DBLookupFile::albumFolderNames(QString &foldersArtist) const
 {
     const QString &folder = m_file.FolderName();
-    const AlbumFolders &folders = albumFoldersOf(folder);
-    foldersArtist = GetFoldersArtist(folder);
+    // The folders read as the add job that listed the file read them.
+    const AlbumFolders folders = albumFoldersOf(folder, m_file.addedFolders());
+    foldersArtist = GetFoldersArtist(folder, m_file.addedFolders());
     // An album folder named as a container ("Hits", "Singles") gives no artist by its place
     // alone; where the file's own artist is the folder above, that folder is the artist's.
     if (numeric::trimBlanks(foldersArtist).isEmpty() && isContainerName(folders.Album)

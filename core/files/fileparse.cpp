@@ -200,7 +200,7 @@ bool clsMP3File::artistConfirmed(const QString &artist) const
     const QString tagArtist = BestTagValue(TagItem::Artist);
     if (!numeric::trimBlanks(tagArtist).isEmpty() && IsSameName(artist, tagArtist))
         return true;
-    const QString upper = GetFoldersArtist(FolderPath);
+    const QString upper = GetFoldersArtist(FolderPath, addedFolders());
     return (!upper.isEmpty() && IsSameName(artist, upper)) || IsKnownArtist(artist, false);
 }
 
@@ -311,7 +311,7 @@ void clsMP3File::BuildSubsets()
     }
 
     const QStringList namesArtists = GetFolderNamesArtists(FolderPath);
-    AlbumFolderPieces folders = albumFolderPiecesOf(FolderPath, false, namesArtists, GetFoldersArtist(FolderPath));
+    AlbumFolderPieces folders = albumFolderPiecesOf(FolderPath, addedFolders(), false, namesArtists, GetFoldersArtist(FolderPath, addedFolders()));
     // An album folder cut at a hyphen inside a word that nothing confirmed: where the tag or
     // the name gives the folder above as the artist, the hyphen is the album's; where they
     // give the text before a hyphen, the folder is cut there and only there.
@@ -326,7 +326,7 @@ void clsMP3File::BuildSubsets()
                 return isNamePiece(p) && p.ArtistClass == TextClassText && IsSimilarName(text, p.Text, true);
             });
         };
-        const QString upper = albumFoldersOf(FolderPath).Upper;
+        const QString upper = albumFoldersOf(FolderPath, addedFolders()).Upper;
         QStringList artists = namesArtists;
         if (!numeric::trimBlanks(tagArtist).isEmpty())
             artists << tagArtist;
@@ -335,8 +335,8 @@ void clsMP3File::BuildSubsets()
                 artists << p.Text;
         }
         if (!numeric::trimBlanks(upper).isEmpty() && givesArtist(upper)) {
-            folders = albumFolderPiecesOf(FolderPath, true);
-        } else if (AlbumFolderPieces cut = albumFolderPiecesOf(FolderPath, false, artists); !hasDoubt(cut.Album)) {
+            folders = albumFolderPiecesOf(FolderPath, addedFolders(), true);
+        } else if (AlbumFolderPieces cut = albumFolderPiecesOf(FolderPath, addedFolders(), false, artists); !hasDoubt(cut.Album)) {
             folders = std::move(cut);
         } else if (const auto doubtful = std::find_if(folders.Album.cbegin(), folders.Album.cend(),
                                                       [](const PathSubset &p) { return p.HyphenDoubt; });
@@ -361,7 +361,7 @@ void clsMP3File::markGuessedLetters()
     const QString name = pathnames::guessedLetters(GetFileTitle(srcFile));
     const QString folder = GetFolderOfPath(srcFile);
     QString folders;
-    for (int level = 1; level <= albumFoldersOf(FolderPath).UpperLevel; ++level)
+    for (int level = 1; level <= albumFoldersOf(FolderPath, addedFolders()).UpperLevel; ++level)
         folders += pathnames::guessedLetters(GetNthParentFolder(folder, level));
     for (PathSubset &p : Subsets) {
         const QString &guessed = isNamePiece(p) ? name : folders;

@@ -179,6 +179,7 @@ void clsMP3File::ProcessOffline()
     // an old disk) is the letter it was there, never a character no tag or name can hold.
     FileTitle = ReplaceChars(pathnames::pathLetters(GetFileTitle(srcFile)), 1);
     FolderPath = FolderStatsKey(GetFolderOfPath(srcFile));
+    Folders = CurrentAddedFolders();
     m_tagValueClass.fill(-1);
     m_keepTagValueClasses = true;
     {
@@ -191,6 +192,12 @@ void clsMP3File::ProcessOffline()
     TagOffline();
     m_keepTagValueClasses = false;
     Compact();
+}
+
+const AddedFolders &clsMP3File::addedFolders() const
+{
+    static const AddedFolders none;
+    return Folders ? *Folders : none;
 }
 
 void clsMP3File::Compact()

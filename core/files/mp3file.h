@@ -3,6 +3,7 @@
 // Only ProcessOffline touches the disk, and only to read the two tags.
 #pragma once
 
+#include "core/names/albumfolders.h"
 #include "core/names/albumrecord.h"
 #include "core/names/namekinds.h"
 #include "core/names/namepieces.h"
@@ -50,6 +51,10 @@ public:
     bool HasValid(int i) const;
     // The file's folder as the folder statistics key it: the built-in lookup's group key.
     QString FolderName() const { return FolderPath; }
+    // What the add job that listed the file knew of its folders (the disc folders among
+    // them, the folders the user chose): its path reads by these, whatever jobs came since.
+    std::shared_ptr<const AddedFolders> Folders;
+    const AddedFolders &addedFolders() const;
 
     QString GetTagItem(int TagID, int itemID) const;
     // Lines "<p>a=artist" .. "<p>e=year" joined by CR LF, for a contribution record.
@@ -135,6 +140,9 @@ protected:
     bool artistConfirmed(const QString &artist) const;
     void TrackFromTitle();
     void YearFromAlbum();
+    // The album the file's tag gives is the album folder's whole name, which begins with the
+    // year the folder gave as one of its words ("2001 A Space Odyssey").
+    bool tagNamesTheAlbumFolder(const QString &year) const;
 
     QString FileTitle;
     QString FolderPath;

@@ -2,6 +2,7 @@
 // each of its artist, album, title and track.
 #include "core/files/mp3file.h"
 
+#include "core/names/similarity.h"
 #include "core/names/textnorm.h"
 #include "platform/numeric.h"
 
@@ -119,6 +120,19 @@ QString clsMP3File::GetSubsetItemText(int item) const
     return k < 0 ? QString() : Subsets[k].Text;
 }
 
+bool clsMP3File::tagNamesTheAlbumFolder(const QString &year) const
+{
+    const int source = ItemSource[size_t(TagItem::Album)] & ~16;
+    if (source != 1 && source != 2)
+        return false;
+    // The number begins the album's words, set apart by a blank alone: "Deep Water (1999)" or
+    // "2008 - Tin Sky" tagged as the folder is named still shows its year as a year.
+    const QString album = numeric::trimBlanks(ResultTag.Album);
+    if (!album.startsWith(year + u' ') || album.size() <= year.size() + 1 || !album[year.size() + 1].isLetter())
+        return false;
+    return IsSameName(album, albumFoldersOf(FolderPath, addedFolders()).Album);
+}
+
 void clsMP3File::TagOffline()
 {
     if (DataSource == ::DataSource::Edited || DataSource == ::DataSource::Lookup)
@@ -168,6 +182,10 @@ void clsMP3File::TagOffline()
                 value = GetRecordItem(valueTag == 0 ? ID3v2Tag : ID3v1Tag, i);
         } else if (piece >= 0) {
             value = Subsets[piece].Text;
+            // "2001 A Space Odyssey/" where the tag names that album: the number is the
+            // album's, not its year.
+            if (i == TagItem::Year && Subsets[piece].Source == 2 && tagNamesTheAlbumFolder(value))
+                value.clear();
         }
 
         if (i == TagItem::Track) {

@@ -3,6 +3,7 @@
 #include "core/fileservices.h"
 #include "core/names/databasehooks.h"
 #include "core/names/namekinds.h"
+#include "core/names/numbershapes.h"
 #include "core/names/similarity.h"
 #include "core/names/textnorm.h"
 #include "core/tags/genre.h"
@@ -13,96 +14,16 @@
 
 #include <algorithm>
 
-namespace {
-
-// The folders named by a bare number that are discs of the album above them, as folder keys,
-// and a count of the changes to that set, which the last answer of albumFoldersOf is kept for.
-QSet<QString> &bareDiscFolders()
+const AlbumFolders &albumFoldersOf(const QString &folderPath, const AddedFolders &added)
 {
-    static QSet<QString> folders;
-    return folders;
-}
-int bareDiscFoldersChanges = 0;
-
-bool isBareNumber(QStringView name)
-{
-    return !name.isEmpty() && name.size() <= 3 && ascii::isDigits(name);
-}
-
-// Whether the folder name says it holds one disc of an album: "CD", "CD 2", "cd2", "Disc 2",
-// "Disk 2", "Disc 2 - Dawn to Dusk", or a bare number among bare-number siblings
-// (setBareDiscFolders).  The disc's number in `disc`, "" where the name gives none.
-bool isDiscFolder(const QString &name, const QString &folderPath, QString &disc)
-{
-    disc.clear();
-    if (isBareNumber(numeric::trimBlanks(name))) {
-        if (!bareDiscFolders().contains(folderPath))
-            return false;
-        disc = ExtractTrackNumber(numeric::trimBlanks(name));
-        return true;
-    }
-    static const QRegularExpression titled(QStringLiteral("^\\s*(?:cd|dis[ck])\\s*(\\d{1,3})\\s+-\\s+\\S"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = titled.match(name); m.hasMatch()) {
-        disc = ExtractTrackNumber(m.captured(1));
-        return true;
-    }
-    // The simple form drops Cyrillic, Greek or CJK letters, so "Кино (1988)" would look like a
-    // bare number: a name with such letters is an album folder.
-    if (HasDroppedLetters(name))
-        return false;
-    QString f = SimplifyText(name, false);
-    if (f.startsWith(QLatin1String("disc")) || f.startsWith(QLatin1String("disk")))
-        f.remove(0, 4);
-    else if (f.startsWith(QLatin1String("cd")))
-        f.remove(0, 2);
-    else
-        return false;
-    if (f.isEmpty())
-        return true;
-    if (!numeric::isNumeric(f))
-        return false;
-    disc = ExtractTrackNumber(f);
-    return true;
-}
-
-} // namespace
-
-void setBareDiscFolders(const QSet<QString> &folderKeys)
-{
-    bareDiscFolders() = folderKeys;
-    ++bareDiscFoldersChanges;
-}
-
-bool areDiscFolderNames(const QStringList &names)
-{
-    if (names.size() < 2)
-        return false;
-    QList<int> numbers;
-    for (const QString &n : names) {
-        const QString t = numeric::trimBlanks(n);
-        if (!isBareNumber(t))
-            return false;
-        numbers << t.toInt();
-    }
-    std::sort(numbers.begin(), numbers.end());
-    if (numbers.first() > 1)
-        return false;
-    for (qsizetype k = 1; k < numbers.size(); ++k) {
-        if (numbers[k] != numbers[k - 1] + 1)
-            return false;
-    }
-    return true;
-}
-
-const AlbumFolders &albumFoldersOf(const QString &folderPath)
-{
-    // The files come folder by folder and the names depend on the path alone.
+    // The files come folder by folder and the levels depend on the path and on whether the
+    // job found it a disc among bare-number siblings alone.
+    const bool bareDisc = !added.BareDiscFolders.isEmpty() && added.BareDiscFolders.contains(folderPath);
     thread_local QString lastPath;
     thread_local bool known = false;
-    thread_local int lastChanges = -1;
+    thread_local bool lastBareDisc = false;
     thread_local AlbumFolders last;
-    if (known && lastPath == folderPath && lastChanges == bareDiscFoldersChanges)
+    if (known && lastPath == folderPath && lastBareDisc == bareDisc)
         return last;
 
     // A disc folder holding the file: a disc of the album above it.
@@ -110,13 +31,13 @@ const AlbumFolders &albumFoldersOf(const QString &folderPath)
     int upper = 2;
     int album = 1;
     QString disc;
-    if (isDiscFolder(name, folderPath, disc)) {
+    if (isDiscFolderName(name, bareDisc, disc)) {
         upper = 3;
         album = 2;
     }
     known = true;
     lastPath = folderPath;
-    lastChanges = bareDiscFoldersChanges;
+    lastBareDisc = bareDisc;
     last.Upper = GetNthParentFolder(folderPath, upper);
     last.Album = GetNthParentFolder(folderPath, album);
     last.Disc = disc;
@@ -168,15 +89,18 @@ qsizetype albumFolderArtistHyphen(const QString &name, const QStringList &artist
     return known;
 }
 
-AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist, const QStringList &artists,
-                                      const QString &foldersArtist)
+AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, const AddedFolders &added, bool upperIsArtist,
+                                      const QStringList &artists, const QString &foldersArtist)
 {
-    const AlbumFolders &folders = albumFoldersOf(folderPath);
+    const AlbumFolders &folders = albumFoldersOf(folderPath, added);
     const QString upperName = folders.Upper;
     // "Big Record (Disc 2)": the album and its disc.
     QString bracketDisc;
-    const QString albumName = withoutDiscInBrackets(folders.Album, bracketDisc);
+    const QString withDisc = withoutDiscInBrackets(folders.Album, bracketDisc);
     const QString disc = folders.Disc.isEmpty() ? bracketDisc : folders.Disc;
+    // "2008 Tin Sky", "Orla Brennan - 2008 - Tin Sky": the year goes, and the rest is cut.
+    const AlbumFolderYear year = albumFolderYear(withDisc);
+    const QString &albumName = year.Name;
     AlbumFolderPieces pieces;
 
     // Below an artist the database knows, the folder is that artist's album: its hyphens are
@@ -197,6 +121,15 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
     } else {
         pieces.Album = SplitFolderName(albumName, 2, album);
     }
+    if (!year.Year.isEmpty()) {
+        PathSubset y;
+        y.Text = year.Year;
+        y.Source = 2;
+        y.ArtistClass = y.AlbumClass = y.TitleClass = TextClassNumber;
+        y.Role = RoleYear;
+        const qsizetype at = year.Place < 0 ? pieces.Album.size() : std::min<qsizetype>(year.Place, pieces.Album.size());
+        pieces.Album.insert(at, std::move(y));
+    }
     // The disc number is a piece of the album level, after the album folder's own pieces (as
     // if written "Album-2"); a second disc number there takes no role.
     if (!disc.isEmpty()) {
@@ -215,10 +148,10 @@ AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArt
     return pieces;
 }
 
-NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringList &artists,
-                                      const QString &foldersArtist)
+NameSurroundings fileNameSurroundings(const QString &folderPath, const AddedFolders &added,
+                                      const QStringList &artists, const QString &foldersArtist)
 {
-    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderPath, false, artists, foldersArtist);
+    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderPath, added, false, artists, foldersArtist);
     NameSurroundings s;
     bool compilation = false;
     for (const QList<PathSubset> *level : {&pieces.Upper, &pieces.Album}) {
@@ -235,7 +168,7 @@ NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringLi
     // folders name both, and the file name holds the title.  Not in a folder of various
     // artists or a compilation, whose files often are named "artist-title".
     const int albumTexts = textPieces(pieces.Album);
-    const QString &upper = albumFoldersOf(folderPath).Upper;
+    const QString &upper = albumFoldersOf(folderPath, added).Upper;
     s.LevelsGiveArtistAndAlbum = !compilation
         && (albumTexts >= 2
             || (albumTexts == 1 && !numeric::trimBlanks(upper).isEmpty() && IsKnownArtist(upper, false)));
@@ -306,14 +239,14 @@ QString folderPathAt(const QString &folderPath, int n)
 
 } // namespace
 
-QString upperFolderOf(const QString &folderPath)
+QString upperFolderOf(const QString &folderPath, const AddedFolders &added)
 {
-    return folderPathAt(folderPath, albumFoldersOf(folderPath).UpperLevel);
+    return folderPathAt(folderPath, albumFoldersOf(folderPath, added).UpperLevel);
 }
 
-QString artistHolderOf(const QString &folderPath)
+QString artistHolderOf(const QString &folderPath, const AddedFolders &added)
 {
-    return folderPathAt(folderPath, albumFoldersOf(folderPath).UpperLevel + 1);
+    return folderPathAt(folderPath, albumFoldersOf(folderPath, added).UpperLevel + 1);
 }
 
 QString AddedFolders::addedFolderOf(const QString &folderPath) const
@@ -351,7 +284,7 @@ bool isContainerHere(const QString &name, bool gathersArtists)
 
 QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bool namesCarryArtists)
 {
-    const AlbumFolders &folders = albumFoldersOf(folderPath);
+    const AlbumFolders &folders = albumFoldersOf(folderPath, added);
     const QString upper = numeric::trimBlanks(folders.Upper);
     const QString upperPath = folderPathAt(folderPath, folders.UpperLevel);
     const bool gathersArtists = namesCarryArtists || added.ArtistHolders.contains(upperPath);
@@ -376,8 +309,8 @@ QString foldersArtistOf(const QString &folderPath, const AddedFolders &added, bo
     return upper;
 }
 
-bool inVariousArtistsFolder(const QString &folderPath)
+bool inVariousArtistsFolder(const QString &folderPath, const AddedFolders &added)
 {
-    const AlbumFolders &folders = albumFoldersOf(folderPath);
+    const AlbumFolders &folders = albumFoldersOf(folderPath, added);
     return isVariousArtistsName(folders.Album) || isVariousArtistsName(folders.Upper);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/names/namepieces.h"
+#include "core/names/numbershapes.h"
 
 #include <QList>
 #include <QSet>
@@ -17,54 +18,6 @@ struct AlbumFolders
     QString Disc;  // the disc number of a disc folder holding the file, "" when there is none
     int UpperLevel = 2; // how many levels up from the file the upper folder is
 };
-
-// For the folder of a file as the file object keeps it (through ReplaceChars flag 1).  The
-// folder holding the file is a disc of the album above it where it is named "CD", "CD 2",
-// "CD2", "Disc 2", "Disk 2" or "Disc 2 - Name", or is a bare number that setBareDiscFolders
-// named.
-const AlbumFolders &albumFoldersOf(const QString &folderPath);
-// The folders (as keys) named by a bare number whose sibling folders are bare numbers
-// (areDiscFolderNames): discs, as "1/" and "2/" of "White Album (1968)/".  Any other bare
-// number is an album ("Adele/21/").  None until told.
-void setBareDiscFolders(const QSet<QString> &folderKeys);
-// The names of the folders of one parent are bare numbers only, at least two, that run in
-// sequence from 0 or 1 ("1", "2"; "01", "02", "03").
-bool areDiscFolderNames(const QStringList &names);
-
-// The pieces of the upper folder (source 4) and of the album folder (source 2, with the disc
-// number last), as the name analysis appends them after the file name's pieces.
-struct AlbumFolderPieces
-{
-    QList<PathSubset> Upper;
-    QList<PathSubset> Album;
-};
-// upperIsArtist: the file's name or tag gives the folder above as its artist, which keeps the
-// album folder's hyphens inside words as a known artist above it does.  artists: the texts
-// the folder's names (or the file's tag) give as the artist; an album folder "Artist-Album"
-// of words joined by hyphens alone is cut after one of them or after an artist the database
-// knows, and only there.  foldersArtist: the artist the folders give by their place
-// (foldersArtistOf); where there is one, the album folder is the album, whole, unless it
-// begins with that artist ("Radiohead/Radiohead-OK Computer"): "The Ferris Wheels/Twenty-One
-// Candles" is no album of "Twenty".
-AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, bool upperIsArtist = false,
-                                      const QStringList &artists = {}, const QString &foldersArtist = QString());
-
-// An album folder's name without a disc in brackets at its end ("Big Record (Disc 2)",
-// "Big Record [CD 2]"), that disc's number in `disc`; the name unchanged and `disc` empty
-// where it has none.
-QString withoutDiscInBrackets(const QString &name, QString &disc);
-
-// The hyphen of an album folder's name after which its artist ends: the name holds no
-// separator but hyphens inside words ("The Rolling Stones-Get Yer Ya-Ya's Out!"), and the
-// text before the hyphen is one of artists (case, blanks and punctuation aside) or an artist
-// the database knows; the last such hyphen, the names of artists given taking precedence.
-// -1 when there is none.
-qsizetype albumFolderArtistHyphen(const QString &name, const QStringList &artists);
-
-// What the folders say of the hyphens of the names of the files they hold; artists and
-// foldersArtist as for albumFolderPiecesOf.
-NameSurroundings fileNameSurroundings(const QString &folderPath, const QStringList &artists = {},
-                                      const QString &foldersArtist = QString());
 
 // What an add job knows of the folders it was given, as folder keys (through ReplaceChars
 // flag 1, ending in '/').
@@ -81,16 +34,65 @@ struct AddedFolders
     // The folders above a mix of the job (an album folder whose names give three artists or
     // more): such a folder gathers, it names no artist.
     QSet<QString> MixHolders;
+    // The folders named by a bare number that are discs of the album above them: among the
+    // folders beside them on disk, those that hold audio files are bare numbers in sequence
+    // ("White Album (1968)/1/", "2/" beside "Scans/").  Any other bare number is an album
+    // ("Adele/21/").  Each file object keeps the facts of its own add job, so a later job's
+    // folders never change how its path reads.
+    QSet<QString> BareDiscFolders;
 
     // The added folder of a folder: the deepest chosen folder holding it, else Common.
     QString addedFolderOf(const QString &folderPath) const;
 };
+// For the folder of a file as the file object keeps it (through ReplaceChars flag 1).  The
+// folder holding the file is a disc of the album above it where its name has the shape of a
+// disc folder (isDiscFolderName: "CD 2", "Disc 2 - Name"), or is a bare number the add job
+// found a disc (added.BareDiscFolders).
+const AlbumFolders &albumFoldersOf(const QString &folderPath, const AddedFolders &added);
+
+// The pieces of the upper folder (source 4) and of the album folder (source 2, its year where
+// it stood, albumFolderYear, and the disc number last), as the name analysis appends them
+// after the file name's pieces.
+struct AlbumFolderPieces
+{
+    QList<PathSubset> Upper;
+    QList<PathSubset> Album;
+};
+// upperIsArtist: the file's name or tag gives the folder above as its artist, which keeps the
+// album folder's hyphens inside words as a known artist above it does.  artists: the texts
+// the folder's names (or the file's tag) give as the artist; an album folder "Artist-Album"
+// of words joined by hyphens alone is cut after one of them or after an artist the database
+// knows, and only there.  foldersArtist: the artist the folders give by their place
+// (foldersArtistOf); where there is one, the album folder is the album, whole, unless it
+// begins with that artist ("Radiohead/Radiohead-OK Computer"): "The Ferris Wheels/Twenty-One
+// Candles" is no album of "Twenty".
+AlbumFolderPieces albumFolderPiecesOf(const QString &folderPath, const AddedFolders &added,
+                                      bool upperIsArtist = false, const QStringList &artists = {},
+                                      const QString &foldersArtist = QString());
+
+// An album folder's name without a disc in brackets at its end ("Big Record (Disc 2)",
+// "Big Record [CD 2]"), that disc's number in `disc`; the name unchanged and `disc` empty
+// where it has none.
+QString withoutDiscInBrackets(const QString &name, QString &disc);
+
+// The hyphen of an album folder's name after which its artist ends: the name holds no
+// separator but hyphens inside words ("The Rolling Stones-Get Yer Ya-Ya's Out!"), and the
+// text before the hyphen is one of artists (case, blanks and punctuation aside) or an artist
+// the database knows; the last such hyphen, the names of artists given taking precedence.
+// -1 when there is none.
+qsizetype albumFolderArtistHyphen(const QString &name, const QStringList &artists);
+
+// What the folders say of the hyphens of the names of the files they hold; artists and
+// foldersArtist as for albumFolderPiecesOf.
+NameSurroundings fileNameSurroundings(const QString &folderPath, const AddedFolders &added,
+                                      const QStringList &artists = {}, const QString &foldersArtist = QString());
+
 // The folder above the album folder of a folder path (ending in '/'), as albumFoldersOf
 // reads the levels; "" where the path has no such level.
-QString upperFolderOf(const QString &folderPath);
+QString upperFolderOf(const QString &folderPath, const AddedFolders &added);
 // The folder two levels above the album folder of a folder path (ending in '/'); "" where
 // the path has no such level.
-QString artistHolderOf(const QString &folderPath);
+QString artistHolderOf(const QString &folderPath, const AddedFolders &added);
 
 // The artist the folders give a file by their place: the folder above the album folder, where
 // that folder is the chosen added folder or lies inside the added folder (never a folder above
@@ -113,4 +115,4 @@ bool isContainerName(const QString &name);
 bool isPeriodName(const QString &name);
 // The album folder or a folder above it is named "Various", "Various Artists", "VA" or
 // "Compilations".
-bool inVariousArtistsFolder(const QString &folderPath);
+bool inVariousArtistsFolder(const QString &folderPath, const AddedFolders &added);

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -47,8 +48,10 @@ struct Table
     QString lastFolderText;
     int lastFound = -1;
     SplitBasis basis;
-    // The folders the user added, through ReplaceChars flag 1; none when not told.
-    AddedFolders added;
+    // What the add job knows of its folders (the folders the user added, through ReplaceChars
+    // flag 1, and the disc folders among them); none when not told.  Shared with the file
+    // objects the job makes, which keep it when the next job replaces it here.
+    std::shared_ptr<const AddedFolders> added = std::make_shared<const AddedFolders>();
 };
 
 Table &table()
@@ -254,7 +257,7 @@ SeparableRun separableRun(const QString &name, qsizetype start, qsizetype end, G
 QStringList folderArtistNames(const QString &folderKey, const QStringList &namesArtists,
                               const QString &foldersArtist)
 {
-    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderKey, false, namesArtists, foldersArtist);
+    const AlbumFolderPieces pieces = albumFolderPiecesOf(folderKey, *table().added, false, namesArtists, foldersArtist);
     QStringList names;
     const auto texts = [&names](const QList<PathSubset> &level) {
         for (const PathSubset &p : level) {
@@ -381,7 +384,6 @@ void SeparateCommonText(QStringList &names, qsizetype n, const std::function<QSt
 void ResetFolderStats()
 {
     table() = Table();
-    setBareDiscFolders({});
 }
 
 QString FolderStatsKey(const QString &folder)
@@ -425,41 +427,62 @@ bool namesAreMix(const QStringList &names)
 }
 
 // The folders above the job's mixes, by the names of the files of each folder.
-QSet<QString> mixHolders(const QHash<QString, QStringList> &folderNames)
+QSet<QString> mixHolders(const QHash<QString, QStringList> &folderNames, const AddedFolders &added)
 {
     QSet<QString> holders;
     for (auto it = folderNames.cbegin(); it != folderNames.cend(); ++it) {
         if (!namesAreMix(it.value()))
             continue;
-        const QString upper = upperFolderOf(FolderStatsKey(it.key()));
+        const QString upper = upperFolderOf(FolderStatsKey(it.key()), added);
         if (!upper.isEmpty())
             holders.insert(upper);
     }
     return holders;
 }
 
-// The names of the folders inside a folder on disk; none where it cannot be read.
-QStringList subfolderNames(const QString &folder)
+// Whether an entry a folder's listing reports with this type is a folder (a link followed).
+bool isFolderEntry(const QString &folder, const QString &name, unsigned char type)
+{
+    if (type != DT_UNKNOWN && type != DT_LNK)
+        return type == DT_DIR;
+    struct stat st;
+    return ::stat(pathnames::encodePath(folder + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder holds an audio file itself, as the search finds them (a name ending in ".mp3").
+bool holdsAudio(const QString &folder)
+{
+    QList<QPair<QString, unsigned char>> entries;
+    if (!listFolder(folder, entries))
+        return false;
+    return std::any_of(entries.cbegin(), entries.cend(), [&folder](const auto &entry) {
+        return entry.first.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive)
+            && !isFolderEntry(folder, entry.first, entry.second);
+    });
+}
+
+// The names of the folders inside a folder on disk that hold audio files themselves: a
+// folder of pictures ("Scans", "Artwork"), a hidden folder or a NAS's "@eaDir" counts for
+// nothing beside discs.  None where the folder cannot be read.
+QStringList audioSubfolderNames(const QString &folder)
 {
     QStringList names;
     QList<QPair<QString, unsigned char>> entries;
     if (!listFolder(folder, entries))
         return names;
     for (const auto &[name, type] : entries) {
-        bool isDir = type == DT_DIR;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
-            struct stat st;
-            isDir = ::stat(pathnames::encodePath(folder + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (isDir)
+        if (name.startsWith(u'.') || name.startsWith(u'@') || !isFolderEntry(folder, name, type))
+            continue;
+        if (holdsAudio(folder + name + u'/'))
             names << name;
     }
     return names;
 }
 
 // The keys of the folders of the paths named by a bare number whose sibling folders on disk
-// are bare numbers in sequence ("White Album (1968)/1/" beside "2/"): discs.  The disk is
-// asked, not the paths, so that one disc added alone is still one.
+// that hold audio are bare numbers in sequence ("White Album (1968)/1/" beside "2/" and
+// "Scans/"): discs.  The disk is asked, not the paths, so that one disc added alone is still
+// one.
 QSet<QString> bareDiscFolderKeys(const QStringList &paths)
 {
     QSet<QString> keys;
@@ -477,7 +500,7 @@ QSet<QString> bareDiscFolderKeys(const QStringList &paths)
         if (parent.isEmpty() || parentsSeen.contains(parent))
             continue;
         parentsSeen.insert(parent);
-        const QStringList siblings = subfolderNames(parent);
+        const QStringList siblings = audioSubfolderNames(parent);
         if (!areDiscFolderNames(siblings))
             continue;
         for (const QString &sibling : siblings)
@@ -490,9 +513,10 @@ QSet<QString> bareDiscFolderKeys(const QStringList &paths)
 
 void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
 {
-    setBareDiscFolders(bareDiscFolderKeys(paths));
-    AddedFolders &added = table().added;
-    added = AddedFolders();
+    // A new set of facts for this job: the file objects of an earlier job keep theirs.
+    auto facts = std::make_shared<AddedFolders>();
+    AddedFolders &added = *facts;
+    added.BareDiscFolders = bareDiscFolderKeys(paths);
     for (const QString &chosen : chosenFolders) {
         // As the search lists it: "Lib//Artist" is "Lib/Artist/".
         const QString key = FolderStatsKey(normalizeDiskFolder(chosen));
@@ -507,7 +531,7 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
         const QString folder = GetFolderOfPath(paths[i]);
         if (folder != lastFolder) {
             // "Rock" of "Rock/Foals/Holy Fire/": a genre folder that holds artist folders.
-            const QString holder = artistHolderOf(FolderStatsKey(folder));
+            const QString holder = artistHolderOf(FolderStatsKey(folder), added);
             if (!holder.isEmpty())
                 added.ArtistHolders.insert(holder);
             lastFolder = folder;
@@ -524,15 +548,23 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
         common.truncate(n == 0 ? 0 : common.lastIndexOf(u'/', n - 1) + 1);
     }
     added.Common = FolderStatsKey(common);
-    added.MixHolders = mixHolders(folderNames);
+    added.MixHolders = mixHolders(folderNames, added);
+    table().added = std::move(facts);
 }
 
-QString GetFoldersArtist(const QString &folderPath)
+std::shared_ptr<const AddedFolders> CurrentAddedFolders()
 {
-    // Worked out once for the folder as its names were counted.
-    if (const FolderStatsEntry *entry = findFolder(folderPath))
-        return entry->Surroundings.FoldersArtist;
-    return foldersArtistOf(folderPath, table().added);
+    return table().added;
+}
+
+QString GetFoldersArtist(const QString &folderPath, const AddedFolders &added)
+{
+    // Worked out once for the folder as its names were counted, by the job that knows it.
+    if (&added == table().added.get()) {
+        if (const FolderStatsEntry *entry = findFolder(folderPath))
+            return entry->Surroundings.FoldersArtist;
+    }
+    return foldersArtistOf(folderPath, added);
 }
 
 namespace {
@@ -655,7 +687,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     const bool bare = namesAreBareArtistHyphens(entry.Names);
     const bool artistTitle = namesAreArtistTitle(entry.Names);
     const bool namesCarryArtists = numbered || bare || artistTitle;
-    const QString foldersArtist = foldersArtistOf(key, t.added, namesCarryArtists);
+    const QString foldersArtist = foldersArtistOf(key, *t.added, namesCarryArtists);
     entry.CleanNames = entry.Names;
     if (entry.FileCount <= separateCommonTextLimit)
         SeparateCommonText(entry.CleanNames, entry.FileCount,
@@ -670,7 +702,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
         t.basis = SplitBasis::current();
     }
     entry.splits.resize(entry.FileCount);
-    entry.Surroundings = fileNameSurroundings(key, entry.NamesArtists, foldersArtist);
+    entry.Surroundings = fileNameSurroundings(key, *t.added, entry.NamesArtists, foldersArtist);
     // Most folders have no text set apart: their clean names are their names.
     if (entry.CleanNames == entry.Names) {
         entry.Surroundings.NumberedArtistHyphenNames = numbered;
@@ -692,7 +724,7 @@ void AddFolderStats(const QString &filePath, core::JobContext &job)
     entry.Surroundings.NumbersInSequence = namesOpenWithNumbersInSequence(entry.Names);
     entry.Surroundings.AloneInFolder = entry.FileCount == 1;
     entry.Surroundings.FoldersArtist = foldersArtist;
-    entry.Surroundings.VariousArtistsFolder = inVariousArtistsFolder(key);
+    entry.Surroundings.VariousArtistsFolder = inVariousArtistsFolder(key, *t.added);
     const NameSurroundings &surroundings = entry.Surroundings;
     for (int i = 0; i < entry.FileCount; ++i) {
         // A clean name is already through ReplaceChars flag 1: the name was, and setting
@@ -781,9 +813,9 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         }
     }
     // The folders' part afresh: a database loaded since the count may know their artist now.
-    const QString foldersArtist = counted ? counted->Surroundings.FoldersArtist : foldersArtistOf(folderKey, t.added);
+    const QString foldersArtist = counted ? counted->Surroundings.FoldersArtist : foldersArtistOf(folderKey, *t.added);
     NameSurroundings surroundings =
-        fileNameSurroundings(folderKey, counted ? counted->NamesArtists : QStringList(), foldersArtist);
+        fileNameSurroundings(folderKey, *t.added, counted ? counted->NamesArtists : QStringList(), foldersArtist);
     if (counted) {
         surroundings.NumberedArtistHyphenNames = counted->Surroundings.NumberedArtistHyphenNames;
         surroundings.HyphenArtists = counted->Surroundings.HyphenArtists;
@@ -798,7 +830,7 @@ QList<PathSubset> TakeFolderNameSubsets(const QString &folderKey, const QString 
         surroundings.AloneInFolder = counted->Surroundings.AloneInFolder;
     }
     surroundings.FoldersArtist = foldersArtist;
-    surroundings.VariousArtistsFolder = inVariousArtistsFolder(folderKey);
+    surroundings.VariousArtistsFolder = inVariousArtistsFolder(folderKey, *t.added);
     surroundings.TagArtist = tagArtist;
     return SplitIntoSubsets(GetFolderCleanName(folderKey, name), 1, 0, NoiseWords, surroundings);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/jobcontext.h"
+#include "core/names/albumfolders.h"
 #include "core/names/namepieces.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 struct FolderSubset
 {
@@ -62,9 +64,12 @@ QString FolderStatsKey(const QString &folder);
 // for the added folder).  No folder above the added folder names an artist.  Until told,
 // every folder may.
 void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders = {});
+// What the add job last told (SetAddedFolder) knows of its folders: a file object keeps it, so
+// that its path reads the same after later jobs.
+std::shared_ptr<const AddedFolders> CurrentAddedFolders();
 // The artist the folders give the files of a folder by their place (foldersArtistOf), inside
-// the folder the user added.
-QString GetFoldersArtist(const QString &folderPath);
+// the folder the user added, by what the add job that listed them knew of their folders.
+QString GetFoldersArtist(const QString &folderPath, const AddedFolders &added);
 // Adds the folder of a file once; does nothing when its key is already there.  Lists the
 // folder through the job (progress, cancel) and drives its second add bar while counting.
 void AddFolderStats(const QString &filePath, core::JobContext &job);

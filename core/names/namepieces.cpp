@@ -1166,7 +1166,6 @@ public:
         m_artistHyphen = chooseArtistHyphen();
         cutAtDashes();
         finishPiece(m_name.size());
-        folderNumberRoles();
         markDoubtfulCut();
         markShapeDoubt();
         if (m_result.isEmpty()) {
@@ -1746,7 +1745,8 @@ private:
     }
 
     // Only plain digit strings take a role: "2.5" or "-1" is neither track nor year.  A
-    // folder's numbers take theirs once the name is cut (folderNumberRoles).
+    // folder's name gives its year and disc before it is cut (numbershapes.h), and its
+    // numbers here take none.
     void giveNumberRole(PathSubset &s)
     {
         if (m_source != 1)
@@ -1796,20 +1796,6 @@ private:
         // "02 - 311 - Amber": a number between the track and the title is the artist.
         if (s.Role == RoleNone && !leading && !m_lastPiece)
             s.ArtistClass = s.AlbumClass = TextClassText;
-    }
-
-    // A folder's numbers: the first piece of an album folder's name of several pieces is its
-    // year where it has four digits ("2001 - Gorillaz", "1982 - 1999", "[1994] Parklife").  No
-    // other number of a folder's name is a year or a disc: "Marrow Lane/19/", "Adele/21/",
-    // "Taylor Swift/1989/" are albums.
-    void folderNumberRoles()
-    {
-        if (m_source != 2 || m_result.size() < 2)
-            return;
-        PathSubset &first = m_result.first();
-        if (first.Role == RoleNone && first.ArtistClass == TextClassNumber && first.Text.size() == 4
-            && ascii::isDigits(first.Text))
-            first.Role = RoleYear;
     }
 
     // A folder's cut at a hyphen inside a word that no known artist confirms: its text pieces

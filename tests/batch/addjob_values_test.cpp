@@ -7,6 +7,7 @@
 #include "jobkit.h"
 
 #include "batch/addjob.h"
+#include "batch/lookupjobs.h"
 #include "core/fileservices.h"
 #include "lookup/cddbclient.h"
 #include "lookup/dbsource.h"
@@ -2304,6 +2305,321 @@ TEST_P(AddJobNumberNames, ALibraryAddedWhole)
     expectYearAndDisc("Arcade Fire/Funeral (2004)/01 - Tunnels.mp3", "2004", "");
     expectYearAndDisc("Lantern Row/Double Field/1-05 Porch Light.mp3", "", "1");
     expectYearAndDisc("Lantern Row/Double Field/2-03 Orchard.mp3", "", "2");
+}
+
+// Years and discs in album folders as people name them.  The year is the album's in every
+// common spelling ("2008 - Album", "2008 Album", "2008. Album", "2008_Album", "Artist - 2008 -
+// Album", "Album - 2008", "(2008) Album", "[2008] Album", "Album [2008]", a scene release's
+// "-2008-"); no year from a number that is no year (a span, a number joined to a word, one
+// outside 1900 to next year, a name that is a number or a number and a bracket).  Bare-number
+// folders are discs where the sibling folders that hold audio are bare numbers: folders of
+// pictures, hidden folders and "@" folders count for nothing.  Where the database or the tag
+// names the album with its number ("2001 A Space Odyssey"), that wins.
+const char *kFolderYearsDatabase = R"(header: 20261214
+
+artist: Stellar Pipes
+release: 1968 | album | 2001 A Space Odyssey
+  Sunrise Fanfare
+  Lunar Waltz
+  Monolith
+)";
+
+const FileSpec kFolderYearFiles[] = {
+    {"Orla Brennan/2008 - Tin Sky/01 - Tin Roof.mp3"},
+    {"Orla Brennan/2008 - Tin Sky/02 - Weathervane.mp3"},
+    {"Orla Brennan/2010 Low Country/01 - Fenland.mp3"},
+    {"Orla Brennan/2010 Low Country/02 - Dyke Road.mp3"},
+    {"Orla Brennan/2012. Copper Wood/01 - Copper Beech.mp3"},
+    {"Orla Brennan/2012. Copper Wood/02 - Hollow Oak.mp3"},
+    {"Orla Brennan/2014_Salt Marsh/01 - Samphire.mp3"},
+    {"Orla Brennan/2014_Salt Marsh/02 - Glasswort.mp3"},
+    {"Harlan Voss/Harlan Voss - 2004 - Lamplight/01 - Lamplighter.mp3"},
+    {"Harlan Voss/Harlan Voss - 2004 - Lamplight/02 - Gas Mantle.mp3"},
+    {"Harlan Voss/Brine - 2011/01 - Brine Pool.mp3"},
+    {"Harlan Voss/Brine - 2011/02 - Salt Pan.mp3"},
+    {"Tamsin Rook/Gravel Pit (2018)/01 - Sand Martin.mp3"},
+    {"Tamsin Rook/(2016) Kestrel/01 - Hover.mp3"},
+    {"Tamsin Rook/[2015] Red Kite/01 - Thermal.mp3"},
+    {"Tamsin Rook/Salt Pan [2019]/01 - Skein.mp3"},
+    {"Tamsin Rook/2020 Harrier Moor [Remastered]/01 - Moorland.mp3"},
+    {"orla_brennan-quarry_lake-2017-grp/01 - Conveyor.mp3"},
+    {"orla_brennan-quarry_lake-2017-grp/02 - Spoil Heap.mp3"},
+    // Numbers that are no year.
+    {"Marrow Lane/1989 (Deluxe)/01 - Welcome Home.mp3"},
+    {"Marrow Lane/1999-2009 Greatest Hits/01 - Best One.mp3"},
+    {"Marrow Lane/2000-Watt Sound/01 - Amplifier.mp3"},
+    {"Marrow Lane/2008-Tin Sky/01 - Chimney Swift.mp3"},
+    {"Marrow Lane/1000 Forms of Fear/01 - Chandelier Bay.mp3"},
+    {"Marrow Lane/1812 Overture/01 - Cannons.mp3"},
+    {"Stellar Pipes/2001 A Space Odyssey/01 - Sunrise Fanfare.mp3"},
+    {"Stellar Pipes/2001 A Space Odyssey/02 - Lunar Waltz.mp3"},
+    {"Orbit Choir/2001 A Space Odyssey/01 - Monolith.mp3", {"", "2001 A Space Odyssey", "", ""}},
+    {"Orbit Choir/2001 A Space Odyssey/02 - Star Gate.mp3", {"", "2001 A Space Odyssey", "", ""}},
+    // Discs beside folders that hold no audio.
+    {"The Beatles/White Album (1968)/1/01 - Back in the U.S.S.R..mp3"},
+    {"The Beatles/White Album (1968)/1/02 - Dear Prudence.mp3"},
+    {"The Beatles/White Album (1968)/2/01 - Birthday.mp3"},
+    {"The Beatles/White Album (1968)/2/02 - Yer Blues.mp3"},
+    {"Ferris Wold/Open Country (2009)/1/01 - Heath.mp3"},
+    {"Ferris Wold/Open Country (2009)/2/01 - Stile.mp3"},
+    {"Ferris Wold/Long Division (2005)/CD1/01 - Quotient.mp3"},
+    {"Ferris Wold/Long Division (2005)/CD2/01 - Long Hand.mp3"},
+    {"Juno Marsh/2016 - Undertow/Disc 1/01 - Riptide.mp3"},
+    {"Juno Marsh/2016 - Undertow/Disc 2/01 - Groyne.mp3"},
+    {"Juno Marsh/Estuary (2010)/01 - Mudflat.mp3"},
+    {"Juno Marsh/Estuary (2010)/02 - Saltmarsh.mp3"},
+    {"Adele/19/01 - Daydreamer.mp3"},
+    {"Adele/21/01 - Rolling in the Deep.mp3"},
+    {"Lantern Row/Plain Pair/1/01 - Porch Light.mp3"},
+    {"Lantern Row/Plain Pair/2/01 - Orchard.mp3"},
+    // Must stay right.
+    {"Taylor Swift/1989/01 - Welcome to New York.mp3"},
+    {"Prince/1982 - 1999/02 - Little Red Corvette.mp3"},
+    {"Nine Lives Club/1-800-Nowhere/01 - Dial Tone.mp3"},
+    {"Tool Fictional/10,000 Days/01 - Vicarious.mp3"},
+    {"Gorillaz/2001 - Gorillaz/01 - Re-Hash.mp3"},
+    {"Arcade Fire/Funeral (2004)/01 - Tunnels.mp3"},
+    {"Harbour Kings/Tides [2015 Remaster]/01 - Harbour Lights.mp3"},
+    {"Downloads/Van Halen - 1984.mp3"},
+    {"Downloads/Prince - 1999.mp3"},
+};
+
+// Files beside the audio that are no audio: pictures, a NAS's index, a hidden folder.
+const char *const kFolderYearExtras[] = {
+    "The Beatles/White Album (1968)/Scans/front.jpg",
+    "The Beatles/White Album (1968)/Scans/back.jpg",
+    "Ferris Wold/Open Country (2009)/@eaDir/SYNOFILE_THUMB_M.jpg",
+    "Ferris Wold/Open Country (2009)/.thumbnails/front.png",
+    "Ferris Wold/Long Division (2005)/Artwork/front.jpg",
+    "Juno Marsh/2016 - Undertow/covers/cover.jpg",
+    "Juno Marsh/Estuary (2010)/Scans/front.jpg",
+    "Adele/Scans/booklet.jpg",
+};
+
+class AddJobFolderYears : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AddJobValues::SetUp();
+        if (GetParam())
+            loadDatabase(kFolderYearsDatabase);
+        else
+            UseInternalDB = false;
+    }
+
+    void writeLibrary()
+    {
+        m_scenario = QStringLiteral("Library/");
+        for (const FileSpec &s : kFolderYearFiles)
+            write(s);
+        for (const char *extra : kFolderYearExtras)
+            ASSERT_TRUE(testsupport::writeFile(m_dir.file(m_scenario + QString::fromUtf8(extra)),
+                                               QByteArray("\xff\xd8\xff\xe0 picture", 14)));
+        m_scenario.clear();
+    }
+
+    struct Row
+    {
+        Expected values;
+        const char *year, *disc;
+    };
+    void expectRow(const Row &r)
+    {
+        expectValues(r.values, Qt::CaseInsensitive);
+        const clsMP3File *f = listed(QString::fromUtf8(r.values.path));
+        ASSERT_NE(f, nullptr) << r.values.path;
+        EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::Year), QString::fromUtf8(r.year))
+            << r.values.path;
+        EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::DiscNr), QString::fromUtf8(r.disc))
+            << r.values.path;
+    }
+};
+
+TEST_P(AddJobFolderYears, ALibraryAddedWhole)
+{
+    writeLibrary();
+    addChosen(QStringLiteral("Library"));
+    m_scenario = QStringLiteral("Library/");
+    const bool db = GetParam();
+    const Row rows[] = {
+        // 1. Years in every common spelling: the year goes, the rest is the album.
+        {{"Orla Brennan/2008 - Tin Sky/01 - Tin Roof.mp3", "Orla Brennan", "Tin Sky", "Tin Roof", "01", "4,4,0,0"},
+         "2008", ""},
+        {{"Orla Brennan/2010 Low Country/02 - Dyke Road.mp3", "Orla Brennan", "Low Country", "Dyke Road", "02",
+          "4,4,0,0"},
+         "2010", ""},
+        {{"Orla Brennan/2012. Copper Wood/01 - Copper Beech.mp3", "Orla Brennan", "Copper Wood", "Copper Beech",
+          "01", "4,4,0,0"},
+         "2012", ""},
+        {{"Orla Brennan/2014_Salt Marsh/01 - Samphire.mp3", "Orla Brennan", "Salt Marsh", "Samphire", "01",
+          "4,4,0,0"},
+         "2014", ""},
+        {{"Harlan Voss/Harlan Voss - 2004 - Lamplight/02 - Gas Mantle.mp3", "Harlan Voss", "Lamplight",
+          "Gas Mantle", "02", "0,0,0,0"},
+         "2004", ""},
+        {{"Harlan Voss/Brine - 2011/01 - Brine Pool.mp3", "Harlan Voss", "Brine", "Brine Pool", "01", "4,4,0,0"},
+         "2011", ""},
+        {{"Tamsin Rook/Gravel Pit (2018)/01 - Sand Martin.mp3", "Tamsin Rook", "Gravel Pit", "Sand Martin", "01",
+          "4,4,0,0"},
+         "2018", ""},
+        {{"Tamsin Rook/(2016) Kestrel/01 - Hover.mp3", "Tamsin Rook", "Kestrel", "Hover", "01", "4,4,0,0"},
+         "2016", ""},
+        {{"Tamsin Rook/[2015] Red Kite/01 - Thermal.mp3", "Tamsin Rook", "Red Kite", "Thermal", "01", "4,4,0,0"},
+         "2015", ""},
+        {{"Tamsin Rook/Salt Pan [2019]/01 - Skein.mp3", "Tamsin Rook", "Salt Pan", "Skein", "01", "4,4,0,0"},
+         "2019", ""},
+        {{"Tamsin Rook/2020 Harrier Moor [Remastered]/01 - Moorland.mp3", "Tamsin Rook",
+          "Harrier Moor (Remastered)", "Moorland", "01", "4,4,0,0"},
+         "2020", ""},
+        {{"orla_brennan-quarry_lake-2017-grp/02 - Spoil Heap.mp3", "Orla Brennan", "Quarry Lake", "Spoil Heap",
+          "02", "0,0,0,0"},
+         "2017", ""},
+        // Numbers that are no year stay with the album's words.
+        {{"Marrow Lane/1989 (Deluxe)/01 - Welcome Home.mp3", "Marrow Lane", "1989 (Deluxe)", "Welcome Home", "01",
+          "4,4,0,0"},
+         "", ""},
+        {{"Marrow Lane/1999-2009 Greatest Hits/01 - Best One.mp3", "Marrow Lane", "1999-2009 Greatest Hits",
+          "Best One", "01", "4,4,0,0"},
+         "", ""},
+        {{"Marrow Lane/2000-Watt Sound/01 - Amplifier.mp3", "Marrow Lane", "2000-Watt Sound", "Amplifier", "01",
+          "4,4,0,0"},
+         "", ""},
+        {{"Marrow Lane/2008-Tin Sky/01 - Chimney Swift.mp3", "Marrow Lane", "2008-Tin Sky", "Chimney Swift", "01",
+          "4,4,0,0"},
+         "", ""},
+        {{"Marrow Lane/1000 Forms of Fear/01 - Chandelier Bay.mp3", "Marrow Lane", "1000 Forms of Fear",
+          "Chandelier Bay", "01", "4,4,0,0"},
+         "", ""},
+        {{"Marrow Lane/1812 Overture/01 - Cannons.mp3", "Marrow Lane", "1812 Overture", "Cannons", "01", "4,4,0,0"},
+         "", ""},
+        // The database names the album with its number; without it the folder's shape reads a year.
+        {db ? Expected{"Stellar Pipes/2001 A Space Odyssey/02 - Lunar Waltz.mp3", "Stellar Pipes",
+                       "2001 A Space Odyssey", "Lunar Waltz", "02", "0,0,0,0"}
+            : Expected{"Stellar Pipes/2001 A Space Odyssey/02 - Lunar Waltz.mp3", "Stellar Pipes", "A Space Odyssey",
+                       "Lunar Waltz", "02", "4,4,0,0"},
+         db ? "1968" : "2001", ""},
+        // The tag names it so: the number is the album's, and no year.
+        {{"Orbit Choir/2001 A Space Odyssey/02 - Star Gate.mp3", "Orbit Choir", "2001 A Space Odyssey", "Star Gate",
+          "02", "4,0,0,0"},
+         "", ""},
+        // 2. Discs beside folders that hold no audio; a one-disc album with a folder of pictures.
+        {{"The Beatles/White Album (1968)/1/02 - Dear Prudence.mp3", "The Beatles", "White Album", "Dear Prudence",
+          "02", "4,4,0,0"},
+         "1968", "1"},
+        {{"The Beatles/White Album (1968)/2/01 - Birthday.mp3", "The Beatles", "White Album", "Birthday", "01",
+          "4,4,0,0"},
+         "1968", "2"},
+        {{"Ferris Wold/Open Country (2009)/2/01 - Stile.mp3", "Ferris Wold", "Open Country", "Stile", "01",
+          "4,4,0,0"},
+         "2009", "2"},
+        {{"Ferris Wold/Long Division (2005)/CD2/01 - Long Hand.mp3", "Ferris Wold", "Long Division", "Long Hand",
+          "01", "4,4,0,0"},
+         "2005", "2"},
+        {{"Juno Marsh/2016 - Undertow/Disc 1/01 - Riptide.mp3", "Juno Marsh", "Undertow", "Riptide", "01",
+          "4,4,0,0"},
+         "2016", "1"},
+        {{"Juno Marsh/Estuary (2010)/02 - Saltmarsh.mp3", "Juno Marsh", "Estuary", "Saltmarsh", "02", "4,4,0,0"},
+         "2010", ""},
+        {{"Adele/19/01 - Daydreamer.mp3", "Adele", "19", "Daydreamer", "01", "4,4,0,0"}, "", ""},
+        {{"Adele/21/01 - Rolling in the Deep.mp3", "Adele", "21", "Rolling in the Deep", "01", "4,4,0,0"}, "", ""},
+        {{"Lantern Row/Plain Pair/2/01 - Orchard.mp3", "Lantern Row", "Plain Pair", "Orchard", "01", "4,4,0,0"},
+         "", "2"},
+        // Must stay right.
+        {{"Taylor Swift/1989/01 - Welcome to New York.mp3", "Taylor Swift", "1989", "Welcome to New York", "01",
+          "4,4,0,0"},
+         "", ""},
+        {{"Prince/1982 - 1999/02 - Little Red Corvette.mp3", "Prince", "1999", "Little Red Corvette", "02",
+          "4,4,0,0"},
+         "1982", ""},
+        {{"Nine Lives Club/1-800-Nowhere/01 - Dial Tone.mp3", "Nine Lives Club", "1-800-Nowhere", "Dial Tone", "01",
+          "4,4,0,0"},
+         "", ""},
+        {{"Tool Fictional/10,000 Days/01 - Vicarious.mp3", "Tool Fictional", "10,000 Days", "Vicarious", "01",
+          "4,4,0,0"},
+         "", ""},
+        {{"Gorillaz/2001 - Gorillaz/01 - Re-Hash.mp3", "Gorillaz", "Gorillaz", "Re-Hash", "01", "4,4,0,0"}, "2001",
+         ""},
+        {{"Arcade Fire/Funeral (2004)/01 - Tunnels.mp3", "Arcade Fire", "Funeral", "Tunnels", "01", "4,4,0,0"},
+         "2004", ""},
+        {{"Harbour Kings/Tides [2015 Remaster]/01 - Harbour Lights.mp3", "Harbour Kings", "Tides (2015 Remaster)",
+          "Harbour Lights", "01", "4,4,0,0"},
+         "", ""},
+        {{"Downloads/Van Halen - 1984.mp3", "Van Halen", "", "1984", "", "0,16,0,16"}, "", ""},
+        {{"Downloads/Prince - 1999.mp3", "Prince", "", "1999", "", "0,16,0,16"}, "", ""},
+    };
+    for (const Row &r : rows)
+        expectRow(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, AddJobFolderYears, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
+                         });
+
+// What an add job knows of its folders stays with the files it listed: a later add whose
+// folders hold no bare-number discs leaves the earlier files' "1/" and "2/" discs of their
+// album, so a re-tag of those files over the built-in database reads their folders as their
+// own add did.  The database holds titles of the artist on another album; the disc folders'
+// album, which it does not hold, stays the files' album.
+const char *kDiscFoldersDatabase = R"(header: 20261214
+
+artist: Marrow Lane
+release: 2012 | album | Stones
+  Porch Light
+  Long Table
+  Orchard
+)";
+
+TEST_F(AddJobValues, DiscFoldersStayWithTheJobThatFoundThem)
+{
+    loadDatabase(kDiscFoldersDatabase);
+    const FileSpec first[] = {
+        {"First/Marrow Lane/Harbour (2010)/1/01 - Porch Light.mp3"},
+        {"First/Marrow Lane/Harbour (2010)/1/02 - Long Table.mp3"},
+        {"First/Marrow Lane/Harbour (2010)/2/01 - Orchard.mp3"},
+    };
+    for (const FileSpec &s : first)
+        write(s);
+    ASSERT_TRUE(testsupport::writeFile(m_dir.file(QStringLiteral("First/Marrow Lane/Harbour (2010)/Scans/front.jpg")),
+                                       QByteArray("\xff\xd8\xff\xe0", 4)));
+    const FileSpec second[] = {
+        {"Second/Juno Marsh/Estuary (2010)/01 - Mudflat.mp3"},
+        {"Second/Juno Marsh/Estuary (2010)/02 - Saltmarsh.mp3"},
+    };
+    for (const FileSpec &s : second)
+        write(s);
+
+    const auto expectHarbour = [this](const char *when) {
+        SCOPED_TRACE(when);
+        expectValues({"First/Marrow Lane/Harbour (2010)/1/02 - Long Table.mp3", "Marrow Lane", "Harbour",
+                      "Long Table", "02", "0,0,0,0"},
+                     Qt::CaseInsensitive);
+        expectValues({"First/Marrow Lane/Harbour (2010)/2/01 - Orchard.mp3", "Marrow Lane", "Harbour", "Orchard",
+                      "01", "0,0,0,0"},
+                     Qt::CaseInsensitive);
+        const clsMP3File *f = listed(QStringLiteral("First/Marrow Lane/Harbour (2010)/2/01 - Orchard.mp3"));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::Year), u"2010");
+        EXPECT_EQ(f->GetTagItem(TagSource::FormattedResult, TagItem::DiscNr), u"2");
+    };
+    addChosen(QStringLiteral("First"));
+    expectHarbour("after the first add");
+    addChosen(QStringLiteral("Second"));
+    ASSERT_EQ(FileCount, 5);
+    expectValues({"Second/Juno Marsh/Estuary (2010)/01 - Mudflat.mp3", "Juno Marsh", "Estuary", "Mudflat", "01",
+                  "4,4,0,0"},
+                 Qt::CaseInsensitive);
+
+    // The built-in lookup over the first add's files, as the re-tag command runs it.
+    for (Window::Row &row : window.rows)
+        row.selected = row.srcFile.contains(QStringLiteral("/First/"));
+    Host host;
+    AbortFlag = false;
+    host.Job.ProgressAutoRetag(0);
+    batch::RunAutoRetagJob(host, files, batch::programDatabase(), window);
+    EXPECT_TRUE(host.Job.JobFinished);
+    expectHarbour("after a re-tag that followed the second add");
 }
 
 // A span of years as an album folder is the album, whole.  (With the database, the titles

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
 
 using mutagenframes::json;
@@ -44,6 +46,10 @@ protected:
     }
     void TearDown() override { ResetFileList(); }
 
+    // Writes the cases' files (and the files beside them that are no audio) below an added
+    // folder "Library", adds it, runs the tag job and reads each target back with mutagen.
+    void tagAndReadBack(const Case *cases, size_t count, const QStringList &extras = {});
+
     TempDir m_tmp;
 };
 
@@ -70,17 +76,24 @@ TEST_F(TagJobNumberNames, WritesTheNumbersTheShapeGivesAndNoOthers)
          "The Smashing Pumpkins/Mellon Collie/CD 1/The Smashing Pumpkins - Mellon Collie - 01 - Tonight.mp3",
          "The Smashing Pumpkins", "Mellon Collie", "Tonight", "1995", "1"},
     };
+    tagAndReadBack(cases, std::size(cases));
+}
+
+void TagJobNumberNames::tagAndReadBack(const Case *cases, size_t count, const QStringList &extras)
+{
     const QString added = m_tmp.path() + QStringLiteral("in/Library/");
     QHash<QString, QByteArray> audio;
-    for (const Case &c : cases) {
+    for (const Case &c : std::span(cases, count)) {
         const QString path = added + QString::fromUtf8(c.file);
         const jobkit::Tag &t = c.tag;
         const bool tagged = !t.artist.isEmpty() || !t.title.isEmpty();
         ASSERT_TRUE(tagged ? jobkit::writeMp3(path, t) : testsupport::writeFile(path, id3fixtures::fakeAudio(1200)));
         audio.insert(QString::fromUtf8(c.file), mutagenframes::audioDigest(readFile(path)));
     }
-    ASSERT_EQ(jobkit::addFolder(added).size(), qsizetype(std::size(cases)));
-    ASSERT_EQ(FileCount, int(std::size(cases)));
+    for (const QString &extra : extras)
+        ASSERT_TRUE(testsupport::writeFile(added + extra, QByteArray("\xff\xd8\xff\xe0 picture", 14)));
+    ASSERT_EQ(jobkit::addFolder(added).size(), qsizetype(count));
+    ASSERT_EQ(FileCount, int(count));
     // Where each file's values take it: its source path's file object before the job.
     QHash<QString, QString> targets;
     for (qint32 i = 0; i < FileCount; ++i) {
@@ -93,10 +106,10 @@ TEST_F(TagJobNumberNames, WritesTheNumbersTheShapeGivesAndNoOthers)
     core::JobContext ctx;
     batch::FileListTagFiles files;
     const batch::TagJobOutcome outcome = batch::TagFiles(ctx, true, files, view);
-    ASSERT_EQ(outcome.deleted, int(std::size(cases))) << view.failureLines();
+    ASSERT_EQ(outcome.deleted, int(count)) << view.failureLines();
 
     const QString base = FolderNaming.BaseFolder + u'/';
-    for (const Case &c : cases) {
+    for (const Case &c : std::span(cases, count)) {
         SCOPED_TRACE(c.file);
         const QString target = targets.value(QString::fromUtf8(c.file));
         ASSERT_TRUE(target.startsWith(base)) << target.toStdString();
@@ -116,6 +129,38 @@ TEST_F(TagJobNumberNames, WritesTheNumbersTheShapeGivesAndNoOthers)
         EXPECT_EQ(json(r.value("TPOS")), frame(c.tpos));
         EXPECT_EQ(mutagenframes::audioDigest(readFile(target)), audio.value(QString::fromUtf8(c.file)));
     }
+}
+
+// An album folder's year in the spellings people use and bare-number discs beside folders of
+// pictures: the tag job writes TDRC and TPOS and files the album under its own name, its discs
+// in disc folders (names in the default case rule's words).  "Adele/21/" beside "Scans/" stays the album "21" with no year.
+TEST_F(TagJobNumberNames, WritesTheYearsAndDiscsOfAlbumFolders)
+{
+    const Case cases[] = {
+        {"UB40/UB40 - 1983 - Labour of Love/01 - Red Red Wine.mp3", {},
+         "Ub40/Labour Of Love/Ub40 - Labour Of Love - 01 - Red Red Wine.mp3", "Ub40", "Labour Of Love",
+         "Red Red Wine", "1983", ""},
+        {"Orla Brennan/2008 Tin Sky/01 - Tin Roof.mp3", {},
+         "Orla Brennan/Tin Sky/Orla Brennan - Tin Sky - 01 - Tin Roof.mp3", "Orla Brennan", "Tin Sky", "Tin Roof",
+         "2008", ""},
+        {"Orla Brennan/2012. Copper Wood/01 - Copper Beech.mp3", {},
+         "Orla Brennan/Copper Wood/Orla Brennan - Copper Wood - 01 - Copper Beech.mp3", "Orla Brennan",
+         "Copper Wood", "Copper Beech", "2012", ""},
+        {"Harlan Voss/Brine - 2011/01 - Brine Pool.mp3", {},
+         "Harlan Voss/Brine/Harlan Voss - Brine - 01 - Brine Pool.mp3", "Harlan Voss", "Brine", "Brine Pool", "2011",
+         ""},
+        {"The Beatles/White Album (1968)/1/01 - Dear Prudence.mp3", {},
+         "The Beatles/White Album/CD 1/The Beatles - White Album - 01 - Dear Prudence.mp3", "The Beatles",
+         "White Album", "Dear Prudence", "1968", "1"},
+        {"The Beatles/White Album (1968)/2/01 - Birthday.mp3", {},
+         "The Beatles/White Album/CD 2/The Beatles - White Album - 01 - Birthday.mp3", "The Beatles", "White Album",
+         "Birthday", "1968", "2"},
+        {"Adele/21/01 - Rolling in the Deep.mp3", {}, "Adele/21/Adele - 21 - 01 - Rolling In The Deep.mp3", "Adele",
+         "21", "Rolling In The Deep", "", ""},
+    };
+    tagAndReadBack(cases, std::size(cases),
+                   {"The Beatles/White Album (1968)/Scans/front.jpg", "The Beatles/White Album (1968)/@eaDir/thumb.jpg",
+                    "Adele/Scans/booklet.jpg"});
 }
 
 } // namespace

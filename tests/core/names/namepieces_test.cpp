@@ -2,6 +2,7 @@
 // number pieces their roles.
 #include "core/names/databasehooks.h"
 #include "core/names/namepieces.h"
+#include "core/names/numbershapes.h"
 #include "core/settings.h"
 
 #include <gtest/gtest.h>
@@ -199,12 +200,13 @@ TEST_F(NamePieces, SplitIntoSubsetsTable)
         {"cd10", 2, 2025, {"10/5/cd"}},
         {"CD2 - Song", 1, 2025, {"2/5/cd", "Song/-1"}},
         {"Cdrom", 2, 2025, {"Cdrom/-1"}},
-        // A folder's numbers are no disc and no year but the first of an album folder's pieces.
+        // A folder's numbers take no disc or year role where its name is cut: an album
+        // folder's year is read before (albumFolderYear, AlbumFolderYearShapes).
         {"Name - 2", 2, 2025, {"Name/-1", "2/-1"}},
         {"Name - 2 - 3", 2, 2025, {"Name/-1", "2/-1", "3/-1"}},
         {"Album - 11", 4, 2025, {"Album/-1", "11/-1"}},
         {"Album - 1985", 2, 2025, {"Album/-1", "1985/-1"}},
-        {"1985 - Album", 2, 2025, {"1985/4", "Album/-1"}},
+        {"1985 - Album", 2, 2025, {"1985/-1", "Album/-1"}},
         {"1985 - Album", 4, 2025, {"1985/-1", "Album/-1"}},
         {"1985", 2, 2025, {"1985/-1"}},
         {"Album - 123", 2, 2025, {"Album/-1", "123/-1"}},
@@ -322,6 +324,100 @@ TEST_F(NamePieces, DownloadJunkAtTheEndOfAName)
     };
     for (const auto &c : cases)
         EXPECT_EQ(withoutDownloadJunk(QString::fromUtf8(c.name)), QString::fromUtf8(c.kept)) << c.name;
+}
+
+// An album folder's year in every common spelling, and the numbers that are no year: spans,
+// numbers joined to a word, numbers outside 1900 to next year, a bracket or nothing left.
+TEST_F(NamePieces, AlbumFolderYearShapes)
+{
+    const struct
+    {
+        const char *name, *year, *rest;
+        int place;
+    } cases[] = {
+        {"2008 - Tin Sky", "2008", "Tin Sky", 0},
+        {"2008 Tin Sky", "2008", "Tin Sky", 0},
+        {"2008. Tin Sky", "2008", "Tin Sky", 0},
+        {"2008 Tin Sky", "2008", "Tin Sky", 0}, // "2008_Tin Sky" as the folder key has it
+        {"2008_Tin Sky", "2008", "Tin Sky", 0},
+        {"(2008) Tin Sky", "2008", "Tin Sky", 0},
+        {"[2008] Tin Sky", "2008", "Tin Sky", 0},
+        {"2008 Tin Sky [Remastered]", "2008", "Tin Sky [Remastered]", 0},
+        {"Orla Brennan - 2008 - Tin Sky", "2008", "Orla Brennan - Tin Sky", 1},
+        {"Tin Sky - 2008", "2008", "Tin Sky", -1},
+        {"UB40 - 1983 - Labour of Love", "1983", "UB40 - Labour of Love", 1},
+        {"Song 2 - 1997", "1997", "Song 2", -1},
+        {"orla brennan-tin sky-2008-grp", "2008", "orla brennan - tin sky", -1},
+        {"orla brennan-tin sky-web-2008-grp", "2008", "orla brennan - tin sky", -1},
+        {"1982 - 1999", "1982", "1999", 0},
+        {"2001 - Gorillaz", "2001", "Gorillaz", 0},
+        {"2026 Tin Sky", "2026", "Tin Sky", 0}, // next year: a release announced
+        // The year stays where the album keeps it: read with the album (SplitTrailingYear).
+        {"Tin Sky (2008)", "", "Tin Sky (2008)", 0},
+        {"Tin Sky [2008]", "", "Tin Sky [2008]", 0},
+        // No year.
+        {"1989 (Deluxe)", "", "1989 (Deluxe)", 0},
+        {"2112 (Remastered)", "", "2112 (Remastered)", 0},
+        {"1999-2009 Greatest Hits", "", "1999-2009 Greatest Hits", 0},
+        {"1990 2000 Anthems", "", "1990 2000 Anthems", 0},
+        {"The Best of 1990 - 2000", "", "The Best of 1990 - 2000", 0},
+        {"1990 - 2000 - Anthems", "", "1990 - 2000 - Anthems", 0},
+        {"2000-Watt Sound", "", "2000-Watt Sound", 0},
+        {"2008-Tin Sky", "", "2008-Tin Sky", 0},
+        {"10,000 Days", "", "10,000 Days", 0},
+        {"2-Tone Summer", "", "2-Tone Summer", 0},
+        {"1-800-Nowhere", "", "1-800-Nowhere", 0},
+        {"1000 Forms of Fear", "", "1000 Forms of Fear", 0},
+        {"1812 Overture", "", "1812 Overture", 0},
+        {"1899 Tin Sky", "", "1899 Tin Sky", 0},
+        {"2030 Tin Sky", "", "2030 Tin Sky", 0},
+        {"1989", "", "1989", 0},
+        {"21", "", "21", 0},
+        {"2008 - ", "", "2008 - ", 0},
+        {"CD 12", "", "CD 12", 0},
+        {"Tin Sky 2008", "", "Tin Sky 2008", 0},
+        {"Orla Brennan-Tin Sky-2008-Grp", "", "Orla Brennan-Tin Sky-2008-Grp", 0},
+        {"jay-z-the blueprint-2001-grp", "", "jay-z-the blueprint-2001-grp", 0},
+        {"Disco2000 Tin", "", "Disco2000 Tin", 0},
+        {"", "", "", 0},
+    };
+    for (const auto &c : cases) {
+        const AlbumFolderYear y = albumFolderYear(QString::fromUtf8(c.name), 2025);
+        EXPECT_EQ(y.Year, QString::fromUtf8(c.year)) << c.name;
+        EXPECT_EQ(y.Name, QString::fromUtf8(c.rest)) << c.name;
+        if (!y.Year.isEmpty()) {
+            EXPECT_EQ(y.Place, c.place) << c.name;
+        }
+    }
+}
+
+// A folder that holds one disc: by its name, or a bare number where its siblings make it one.
+TEST_F(NamePieces, DiscFolderShapes)
+{
+    const struct
+    {
+        const char *name;
+        bool bareIsDisc, disc;
+        const char *number;
+    } cases[] = {
+        {"CD 2", false, true, "2"},   {"cd2", false, true, "2"},   {"Disc 2", false, true, "2"},
+        {"Disk 02", false, true, "2"}, {"CD", false, true, ""},    {"Disc 1 - Dawn to Dusk", false, true, "1"},
+        {"2", true, true, "2"},        {"02", true, true, "2"},    {"2", false, false, ""},
+        {"21", false, false, ""},      {"Cdrom", false, false, ""}, {"Discovery", false, false, ""},
+        {"Кино (1988)", false, false, ""}, {"1989", true, false, ""},
+    };
+    for (const auto &c : cases) {
+        QString disc = QStringLiteral("junk");
+        EXPECT_EQ(isDiscFolderName(QString::fromUtf8(c.name), c.bareIsDisc, disc), c.disc) << c.name;
+        EXPECT_EQ(disc, QString::fromUtf8(c.number)) << c.name;
+    }
+    EXPECT_TRUE(areDiscFolderNames({"1", "2"}));
+    EXPECT_TRUE(areDiscFolderNames({"01", "02", "03"}));
+    EXPECT_TRUE(areDiscFolderNames({"0", "1"}));
+    EXPECT_FALSE(areDiscFolderNames({"1"}));
+    EXPECT_FALSE(areDiscFolderNames({"19", "21"}));
+    EXPECT_FALSE(areDiscFolderNames({"1", "3"}));
+    EXPECT_FALSE(areDiscFolderNames({"1", "2", "Scans"}));
 }
 
 // What the names of a folder say of each other: "D-NN" discs, "NN - X-Y" artists.
