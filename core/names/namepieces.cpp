@@ -709,28 +709,38 @@ bool isYear(QStringView word)
     return word.size() == 4 && ascii::isDigits(word) && (word.startsWith(u"19") || word.startsWith(u"20"));
 }
 
+// Whether word is one of words in any case.  Every word of every name is asked: the lengths,
+// known beforehand, turn away almost all of them before a letter is compared (a match in any
+// case is a match of the same length).
+template <size_t N>
+bool isOneOfWords(QStringView word, const QLatin1String (&words)[N])
+{
+    return std::any_of(std::begin(words), std::end(words), [word](QLatin1String w) {
+        return word.size() == w.size() && word.compare(w, Qt::CaseInsensitive) == 0;
+    });
+}
+
 // A word that names a version of a recording ("Original Mix", "2011 Remastered Version").
 bool isVersionWord(QStringView word)
 {
-    static const char *const words[] = {"remaster", "remastered", "digital", "version", "mix",      "edit",
-                                        "remix",    "live",       "mono",    "stereo",  "demo",     "acoustic",
-                                        "instrumental", "bonus",  "track",   "radio",   "single",   "album",
-                                        "extended", "original",   "club",    "dub",     "take",     "session",
-                                        "unplugged", "deluxe"};
-    return std::any_of(std::begin(words), std::end(words), [word](const char *w) {
-        return word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-    });
+    using namespace Qt::Literals::StringLiterals;
+    static constexpr QLatin1String words[] = {
+        "remaster"_L1, "remastered"_L1, "digital"_L1, "version"_L1,  "mix"_L1,          "edit"_L1,  "remix"_L1,
+        "live"_L1,     "mono"_L1,       "stereo"_L1,  "demo"_L1,     "acoustic"_L1,     "instrumental"_L1,
+        "bonus"_L1,    "track"_L1,      "radio"_L1,   "single"_L1,   "album"_L1,        "extended"_L1,
+        "original"_L1, "club"_L1,       "dub"_L1,     "take"_L1,     "session"_L1,      "unplugged"_L1,
+        "deluxe"_L1};
+    return isOneOfWords(word, words);
 }
 
 // A version word that alone names a version: a song is hardly ever called "Remastered" or
 // "Unplugged", while "Edit", "Radio", "Original" or "Session" are titles as often.
 bool isLoneVersionWord(QStringView word)
 {
-    static const char *const words[] = {"remastered", "remaster", "instrumental", "live",
-                                        "demo",       "acoustic", "unplugged"};
-    return std::any_of(std::begin(words), std::end(words), [word](const char *w) {
-        return word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-    });
+    using namespace Qt::Literals::StringLiterals;
+    static constexpr QLatin1String words[] = {"remastered"_L1, "remaster"_L1, "instrumental"_L1, "live"_L1,
+                                              "demo"_L1,       "acoustic"_L1, "unplugged"_L1};
+    return isOneOfWords(word, words);
 }
 
 // How a text reads as a version: Sure where it names nothing else ("Radio Edit", "Remastered
