@@ -638,6 +638,16 @@ bool isBitRateUnit(QStringView word)
 // "192kbps", "320 kbps", "128kbit", "VBR", "CBR".
 bool isBitRate(QStringView text)
 {
+    // Most words are no bit rate, and the digits (or the three letters) tell so before a copy:
+    // lower case changes no digit and never shortens a text.
+    const QStringView trimmed = blanksTrimmed(text);
+    if (trimmed.size() > 3) {
+        qsizetype digits = 0;
+        while (digits < trimmed.size() && ascii::isDigit(trimmed[digits]))
+            ++digits;
+        if (digits < 2 || digits > 3)
+            return false;
+    }
     const QString t = numeric::trimBlanks(text.toString()).toLower();
     if (t == u"vbr" || t == u"cbr")
         return true;
