@@ -359,10 +359,10 @@ struct TagParse
             // A frame a rewrite drops (one the old tag marked to go once the tag is altered),
             // or too short for the bytes its flags announce, is not carried over.  SEEK is
             // read for the tag it points to, and never kept (below).
-            const bool discard = rawId != "SEEK"
+            const bool discard = collect && rawId != "SEEK"
                                  && OldFrameFate(ID3v2Change::Rewrite, rawId, version, status, fmt, tagUnsync)
                                         == FrameFate::Dropped;
-            if (length < 0 || (collect && discard))
+            if (length < 0 || discard)
                 skipped = true;
             if (encrypted) {
                 if (collect && !skipped && rawId != "SEEK")
