@@ -538,11 +538,11 @@ QString GetFoldersArtist(const QString &folderPath)
 namespace {
 
 // The name after a leading number and its separator holds a separator of its own ("A - B",
-// "NN - A - B"): it gives its artist.
-bool nameGivesItsArtist(const QString &name)
+// "NN - A - B"): it gives its artist.  joined: the name as withVersionInBrackets gives it.
+bool nameGivesItsArtist(const QString &joined)
 {
     QString number;
-    const QString rest = numeric::trimBlanks(SplitLeadingNumber(withVersionInBrackets(name), number));
+    const QString rest = numeric::trimBlanks(SplitLeadingNumber(joined, number));
     QStringView body(rest);
     if (!number.isEmpty() && body.startsWith(u'-'))
         body = body.mid(1);
@@ -556,9 +556,10 @@ bool namesAreArtistTitle(const QStringList &names)
     qsizetype separated = 0;
     qsizetype hyphened = 0;
     for (const QString &n : names) {
-        if (nameGivesItsArtist(n))
+        const QString joined = withVersionInBrackets(n);
+        if (nameGivesItsArtist(joined))
             ++separated;
-        else if (artistHyphensOf(withVersionInBrackets(n)).Bare)
+        else if (artistHyphensOf(joined).Bare)
             ++hyphened;
     }
     return separated >= 2 && (separated + hyphened) * 2 > names.size();
