@@ -785,6 +785,10 @@ VersionReading versionReading(QStringView text)
             if (words.size() == 8)
                 return VersionReading::None;
             words.append(text.mid(start, k - start));
+            // Most texts are titles, and their first word tells: every word of a version is
+            // a version word or a year (below).
+            if (words.size() == 1 && !isYear(words[0]) && !isVersionWord(words[0]))
+                return VersionReading::None;
         }
     }
     const auto is = [](QStringView word, const char *what) {
