@@ -719,14 +719,18 @@ bool isYear(QStringView word)
     return word.size() == 4 && ascii::isDigits(word) && (word.startsWith(u"19") || word.startsWith(u"20"));
 }
 
-// Whether word is one of words in any case.  Every word of every name is asked: the lengths,
-// known beforehand, turn away almost all of them before a letter is compared (a match in any
-// case is a match of the same length).
+// Whether word is one of words (lower-case letters) in any case.  Every word of every name is
+// asked: the lengths, known beforehand, and an ASCII first character turn away almost all of
+// them before the compare (a match in any case is a match of the same length; an ASCII
+// character matches a letter only as that letter in either case, while a few others, the
+// Kelvin sign or the long s, fold to one and are compared).
 template <size_t N>
 bool isOneOfWords(QStringView word, const QLatin1String (&words)[N])
 {
-    return std::any_of(std::begin(words), std::end(words), [word](QLatin1String w) {
-        return word.size() == w.size() && word.compare(w, Qt::CaseInsensitive) == 0;
+    const char16_t first = word.isEmpty() ? 0 : word.front().unicode();
+    return std::any_of(std::begin(words), std::end(words), [word, first](QLatin1String w) {
+        return word.size() == w.size() && (first >= 0x80 || char16_t(first | 0x20) == w.front().unicode())
+               && word.compare(w, Qt::CaseInsensitive) == 0;
     });
 }
 
