@@ -141,11 +141,7 @@ int64_t RemoveUnsync(char *bytes, int64_t length)
     return removed;
 }
 
-namespace {
-
-// MapFrameID without a copy: id itself, or the table's own text.  Every frame of every tag
-// read is asked, most of them 2.3 or 2.4 ids that map to themselves.
-QByteArrayView mappedFrameID(QByteArrayView id)
+QByteArrayView MappedFrameID(QByteArrayView id)
 {
     if (id.size() == 4 && id != "TDOR" && id != "TIPL" && id != "COM ")
         return id;
@@ -156,11 +152,9 @@ QByteArrayView mappedFrameID(QByteArrayView id)
     return id;
 }
 
-} // namespace
-
 QByteArray MapFrameID(QByteArrayView id)
 {
-    return mappedFrameID(id).toByteArray();
+    return MappedFrameID(id).toByteArray();
 }
 
 FrameFate OldFrameFate(ID3v2Change change, QByteArrayView rawId, int version, quint8 status,
@@ -171,14 +165,14 @@ FrameFate OldFrameFate(ID3v2Change change, QByteArrayView rawId, int version, qu
     if (version == 2) {
         // A 2.2 id without a 2.3 form cannot be written, and CRM (encrypted metadata) has
         // no place in a 2.3 tag.
-        if (rawId.size() != 3 || rawId == "CRM" || mappedFrameID(rawId).size() != 4)
+        if (rawId.size() != 3 || rawId == "CRM" || MappedFrameID(rawId).size() != 4)
             return FrameFate::Dropped;
     } else {
         // SEEK points into the old layout; a frame marked to go once the tag is altered goes.
         if (rawId == "SEEK" || (status & (version == 3 ? 0x80 : 0x40)))
             return FrameFate::Dropped;
     }
-    const QByteArrayView id = mappedFrameID(rawId);
+    const QByteArrayView id = MappedFrameID(rawId);
     if (tagUnsync || id.startsWith('T') || id.startsWith('W') || id == "COMM" || id == "USLT"
         || id == "IPLS")
         return FrameFate::Rewritten;

@@ -191,7 +191,7 @@ struct TagParse
     // Stores the value of a frame that is wanted.  The comment is the one without a
     // description: one with a description (iTunes keeps its volume and gapless data in
     // those) counts only while the tag has shown none without.
-    void store(const QByteArray &id, const char *data, int64_t length)
+    void store(QByteArrayView id, const char *data, int64_t length)
     {
         if (id == "COMM" && !collect) {
             const bool plain = !CommentHasDescription(data, length);
@@ -230,11 +230,11 @@ struct TagParse
     }
 
     // The id used for assignment: mapped, except TDOR and TIPL keep their own.
-    static QByteArray assignId(QByteArrayView raw)
+    static QByteArrayView assignId(QByteArrayView raw)
     {
         if (raw == "TDOR" || raw == "TIPL")
-            return raw.toByteArray();
-        return MapFrameID(raw);
+            return raw;
+        return MappedFrameID(raw);
     }
 
     // flags: the status flags, grouping and encryption the frame came with.
@@ -398,7 +398,7 @@ struct TagParse
                     if (length > 0)
                         keep(rawId, data, length, flags);
                 } else {
-                    const QByteArray id = assignId(rawId);
+                    const QByteArrayView id = assignId(rawId);
                     if (wanted(id))
                         store(id, data, length);
                 }
