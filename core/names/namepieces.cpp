@@ -632,7 +632,9 @@ bool isSiteName(QStringView text)
 
 bool isBitRateUnit(QStringView word)
 {
-    return word.compare(u"kbps", Qt::CaseInsensitive) == 0 || word.compare(u"kbit", Qt::CaseInsensitive) == 0;
+    // The last word of every name is asked: a match in any case has the same length.
+    return word.size() == 4
+           && (word.compare(u"kbps", Qt::CaseInsensitive) == 0 || word.compare(u"kbit", Qt::CaseInsensitive) == 0);
 }
 
 // "192kbps", "320 kbps", "128kbit", "VBR", "CBR".
