@@ -555,7 +555,11 @@ bool namesAreArtistTitle(const QStringList &names)
 {
     qsizetype separated = 0;
     qsizetype hyphened = 0;
+    qsizetype unread = names.size();
     for (const QString &n : names) {
+        // Once the names left cannot make more than half, the answer is no (most folders).
+        if ((separated + hyphened + unread--) * 2 <= names.size())
+            return false;
         const QString joined = withVersionInBrackets(n);
         if (nameGivesItsArtist(joined))
             ++separated;
