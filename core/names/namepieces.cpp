@@ -1093,8 +1093,12 @@ bool namesAreHyphenShaped(const QStringList &names, bool ArtistHyphens::*shape)
     if (names.size() < 4)
         return false;
     qsizetype shaped = 0;
+    qsizetype unread = names.size();
     QSet<QString> before;
     for (const QString &n : names) {
+        // Once the names left cannot make nine in ten, the answer is no (most folders).
+        if ((shaped + unread--) * 10 < names.size() * 9)
+            return false;
         const ArtistHyphens h = artistHyphensOf(withVersionInBrackets(n));
         if (!(h.*shape))
             continue;
