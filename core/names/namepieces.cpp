@@ -514,21 +514,38 @@ int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noise
 
 QString SplitLeadingNumber(const QString &text, QString &number)
 {
-    static const QString separators = QStringLiteral(".()[]{} ");
+    // Every name is split so, several times over: the separators are told without a search,
+    // and the number, one run of digits (the first separator after a digit ends it), is cut
+    // once.
+    const auto isSeparator = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'.' || u == u'(' || u == u')' || u == u'[' || u == u']' || u == u'{' || u == u'}'
+               || u == u' ';
+    };
     number.clear();
+    qsizetype numberStart = -1;
+    qsizetype numberEnd = -1;
     bool separatorAfterDigit = false;
     for (qsizetype k = 0; k < text.size(); ++k) {
         const QChar c = text[k];
         const bool digit = ascii::isDigit(c);
-        const bool separator = !digit && separators.contains(c);
-        if (separatorAfterDigit || (!digit && !separator))
-            return number.isEmpty() ? text : text.mid(k);
+        const bool separator = !digit && isSeparator(c);
+        if (separatorAfterDigit || (!digit && !separator)) {
+            if (numberStart < 0)
+                return text;
+            number = text.mid(numberStart, numberEnd - numberStart);
+            return text.mid(k);
+        }
         if (digit) {
-            number += c;
-        } else if (!number.isEmpty() && k > 0 && ascii::isDigit(text[k - 1])) {
+            if (numberStart < 0)
+                numberStart = k;
+            numberEnd = k + 1;
+        } else if (numberStart >= 0 && k > 0 && ascii::isDigit(text[k - 1])) {
             separatorAfterDigit = true;
         }
     }
+    if (numberStart >= 0)
+        number = text.mid(numberStart, numberEnd - numberStart);
     return QString();
 }
 
