@@ -928,8 +928,14 @@ bool isNumberedArtistTitle(const QString &fullName)
 
 bool namesAreNumberedArtistTitle(const QStringList &names)
 {
-    const auto shaped = std::count_if(names.cbegin(), names.cend(),
-                                      [](const QString &n) { return isNumberedArtistTitle(n); });
+    qsizetype shaped = 0;
+    qsizetype unread = names.size();
+    for (const QString &n : names) {
+        // Once the names left cannot make more than half, the answer is no (most folders).
+        if ((shaped + unread--) * 2 <= names.size())
+            return false;
+        shaped += isNumberedArtistTitle(n);
+    }
     return shaped * 2 > names.size();
 }
 
