@@ -502,9 +502,13 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
     // The folder that holds every path: the one the user added, or one inside it.
     QString common;
     QString lastFolder;
+    QStringView lastText; // the last path's text before its name
     QHash<QString, QStringList> folderNames;
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QString folder = GetFolderOfPath(paths[i]);
+        // Paths come folder by folder: the same text before the name is the same folder.
+        const QStringView text = QStringView(paths[i]).first(paths[i].lastIndexOf(u'/') + 1);
+        const QString folder = !text.isEmpty() && text == lastText ? lastFolder : GetFolderOfPath(paths[i]);
+        lastText = text;
         if (folder != lastFolder) {
             // "Rock" of "Rock/Foals/Holy Fire/": a genre folder that holds artist folders.
             const QString holder = artistHolderOf(FolderStatsKey(folder));
