@@ -465,7 +465,14 @@ QSet<QString> bareDiscFolderKeys(const QStringList &paths)
     QSet<QString> keys;
     QSet<QString> parentsSeen;
     QString lastFolder;
+    QStringView lastText; // the last path's text before its name
     for (const QString &path : paths) {
+        // Paths come folder by folder: the same text before the name is the same folder.
+        const QStringView text = QStringView(path).first(path.lastIndexOf(u'/') + 1);
+        const bool sameText = !text.isEmpty() && text == lastText;
+        lastText = text;
+        if (sameText)
+            continue;
         const QString folder = GetFolderOfPath(path);
         if (folder == lastFolder)
             continue;
