@@ -511,11 +511,14 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
     QString lastFolder;
     QStringView lastText; // the last path's text before its name
     QHash<QString, QStringList> folderNames;
+    QStringList *names = nullptr; // the last path's folder's, looked up as the folder changes
     for (qsizetype i = 0; i < paths.size(); ++i) {
         // Paths come folder by folder: the same text before the name is the same folder.
         const QStringView text = QStringView(paths[i]).first(paths[i].lastIndexOf(u'/') + 1);
         const QString folder = !text.isEmpty() && text == lastText ? lastFolder : GetFolderOfPath(paths[i]);
         lastText = text;
+        if (!names || folder != lastFolder)
+            names = &folderNames[folder];
         if (folder != lastFolder) {
             // "Rock" of "Rock/Foals/Holy Fire/": a genre folder that holds artist folders.
             const QString holder = artistHolderOf(FolderStatsKey(folder));
@@ -523,7 +526,7 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
                 added.ArtistHolders.insert(holder);
             lastFolder = folder;
         }
-        folderNames[folder] << ReplaceChars(pathnames::pathLetters(GetFileTitle(paths[i])), 1);
+        *names << ReplaceChars(pathnames::pathLetters(GetFileTitle(paths[i])), 1);
         if (i == 0) {
             common = folder;
             continue;
