@@ -58,6 +58,13 @@ int textPieces(const QList<PathSubset> &pieces)
 QString withoutDiscInBrackets(const QString &name, QString &disc)
 {
     disc.clear();
+    // Every file asks for its album folder: a name that does not end in a bracket (almost
+    // all of them) is turned away without the expression.
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1].isSpace())
+        --end;
+    if (end == 0 || (name[end - 1] != u')' && name[end - 1] != u']'))
+        return name;
     static const QRegularExpression bracket(
         QStringLiteral("^(.*\\S)\\s*(?:\\(\\s*(?:cd|dis[ck])\\s*(\\d{1,2})\\s*\\)|\\[\\s*(?:cd|dis[ck])\\s*(\\d{1,2})\\s*\\])\\s*$"),
         QRegularExpression::CaseInsensitiveOption);

@@ -488,7 +488,14 @@ QSet<QString> bareDiscFolderKeys(const QStringList &paths)
     QSet<QString> keys;
     QSet<QString> parentsSeen;
     QString lastFolder;
+    QStringView lastText; // the last path's text before its name
     for (const QString &path : paths) {
+        // Paths come folder by folder: the same text before the name is the same folder.
+        const QStringView text = QStringView(path).first(path.lastIndexOf(u'/') + 1);
+        const bool sameText = !text.isEmpty() && text == lastText;
+        lastText = text;
+        if (sameText)
+            continue;
         const QString folder = GetFolderOfPath(path);
         if (folder == lastFolder)
             continue;
@@ -526,9 +533,16 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
     // The folder that holds every path: the one the user added, or one inside it.
     QString common;
     QString lastFolder;
+    QStringView lastText; // the last path's text before its name
     QHash<QString, QStringList> folderNames;
+    QStringList *names = nullptr; // the last path's folder's, looked up as the folder changes
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QString folder = GetFolderOfPath(paths[i]);
+        // Paths come folder by folder: the same text before the name is the same folder.
+        const QStringView text = QStringView(paths[i]).first(paths[i].lastIndexOf(u'/') + 1);
+        const QString folder = !text.isEmpty() && text == lastText ? lastFolder : GetFolderOfPath(paths[i]);
+        lastText = text;
+        if (!names || folder != lastFolder)
+            names = &folderNames[folder];
         if (folder != lastFolder) {
             // "Rock" of "Rock/Foals/Holy Fire/": a genre folder that holds artist folders.
             const QString holder = artistHolderOf(FolderStatsKey(folder), added);
@@ -536,7 +550,7 @@ void SetAddedFolder(const QStringList &paths, const QStringList &chosenFolders)
                 added.ArtistHolders.insert(holder);
             lastFolder = folder;
         }
-        folderNames[folder] << ReplaceChars(pathnames::pathLetters(GetFileTitle(paths[i])), 1);
+        *names << ReplaceChars(pathnames::pathLetters(GetFileTitle(paths[i])), 1);
         if (i == 0) {
             common = folder;
             continue;
@@ -570,11 +584,11 @@ QString GetFoldersArtist(const QString &folderPath, const AddedFolders &added)
 namespace {
 
 // The name after a leading number and its separator holds a separator of its own ("A - B",
-// "NN - A - B"): it gives its artist.
-bool nameGivesItsArtist(const QString &name)
+// "NN - A - B"): it gives its artist.  joined: the name as withVersionInBrackets gives it.
+bool nameGivesItsArtist(const QString &joined)
 {
     QString number;
-    const QString rest = numeric::trimBlanks(SplitLeadingNumber(withVersionInBrackets(name), number));
+    const QString rest = numeric::trimBlanks(SplitLeadingNumber(joined, number));
     QStringView body(rest);
     if (!number.isEmpty() && body.startsWith(u'-'))
         body = body.mid(1);
@@ -587,10 +601,15 @@ bool namesAreArtistTitle(const QStringList &names)
 {
     qsizetype separated = 0;
     qsizetype hyphened = 0;
+    qsizetype unread = names.size();
     for (const QString &n : names) {
-        if (nameGivesItsArtist(n))
+        // Once the names left cannot make more than half, the answer is no (most folders).
+        if ((separated + hyphened + unread--) * 2 <= names.size())
+            return false;
+        const QString joined = withVersionInBrackets(n);
+        if (nameGivesItsArtist(joined))
             ++separated;
-        else if (artistHyphensOf(withVersionInBrackets(n)).Bare)
+        else if (artistHyphensOf(joined).Bare)
             ++hyphened;
     }
     return separated >= 2 && (separated + hyphened) * 2 > names.size();

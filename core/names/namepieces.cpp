@@ -514,21 +514,38 @@ int ClassifyText(const QString &text, int context, const QList<NoiseWord> &noise
 
 QString SplitLeadingNumber(const QString &text, QString &number)
 {
-    static const QString separators = QStringLiteral(".()[]{} ");
+    // Every name is split so, several times over: the separators are told without a search,
+    // and the number, one run of digits (the first separator after a digit ends it), is cut
+    // once.
+    const auto isSeparator = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'.' || u == u'(' || u == u')' || u == u'[' || u == u']' || u == u'{' || u == u'}'
+               || u == u' ';
+    };
     number.clear();
+    qsizetype numberStart = -1;
+    qsizetype numberEnd = -1;
     bool separatorAfterDigit = false;
     for (qsizetype k = 0; k < text.size(); ++k) {
         const QChar c = text[k];
         const bool digit = ascii::isDigit(c);
-        const bool separator = !digit && separators.contains(c);
-        if (separatorAfterDigit || (!digit && !separator))
-            return number.isEmpty() ? text : text.mid(k);
+        const bool separator = !digit && isSeparator(c);
+        if (separatorAfterDigit || (!digit && !separator)) {
+            if (numberStart < 0)
+                return text;
+            number = text.mid(numberStart, numberEnd - numberStart);
+            return text.mid(k);
+        }
         if (digit) {
-            number += c;
-        } else if (!number.isEmpty() && k > 0 && ascii::isDigit(text[k - 1])) {
+            if (numberStart < 0)
+                numberStart = k;
+            numberEnd = k + 1;
+        } else if (numberStart >= 0 && k > 0 && ascii::isDigit(text[k - 1])) {
             separatorAfterDigit = true;
         }
     }
+    if (numberStart >= 0)
+        number = text.mid(numberStart, numberEnd - numberStart);
     return QString();
 }
 
@@ -632,12 +649,24 @@ bool isSiteName(QStringView text)
 
 bool isBitRateUnit(QStringView word)
 {
-    return word.compare(u"kbps", Qt::CaseInsensitive) == 0 || word.compare(u"kbit", Qt::CaseInsensitive) == 0;
+    // The last word of every name is asked: a match in any case has the same length.
+    return word.size() == 4
+           && (word.compare(u"kbps", Qt::CaseInsensitive) == 0 || word.compare(u"kbit", Qt::CaseInsensitive) == 0);
 }
 
 // "192kbps", "320 kbps", "128kbit", "VBR", "CBR".
 bool isBitRate(QStringView text)
 {
+    // Most words are no bit rate, and the digits (or the three letters) tell so before a copy:
+    // lower case changes no digit and never shortens a text.
+    const QStringView trimmed = blanksTrimmed(text);
+    if (trimmed.size() > 3) {
+        qsizetype digits = 0;
+        while (digits < trimmed.size() && ascii::isDigit(trimmed[digits]))
+            ++digits;
+        if (digits < 2 || digits > 3)
+            return false;
+    }
     const QString t = numeric::trimBlanks(text.toString()).toLower();
     if (t == u"vbr" || t == u"cbr")
         return true;
@@ -709,28 +738,42 @@ bool isYear(QStringView word)
     return word.size() == 4 && ascii::isDigits(word) && (word.startsWith(u"19") || word.startsWith(u"20"));
 }
 
+// Whether word is one of words (lower-case letters) in any case.  Every word of every name is
+// asked: the lengths, known beforehand, and an ASCII first character turn away almost all of
+// them before the compare (a match in any case is a match of the same length; an ASCII
+// character matches a letter only as that letter in either case, while a few others, the
+// Kelvin sign or the long s, fold to one and are compared).
+template <size_t N>
+bool isOneOfWords(QStringView word, const QLatin1String (&words)[N])
+{
+    const char16_t first = word.isEmpty() ? 0 : word.front().unicode();
+    return std::any_of(std::begin(words), std::end(words), [word, first](QLatin1String w) {
+        return word.size() == w.size() && (first >= 0x80 || char16_t(first | 0x20) == w.front().unicode())
+               && word.compare(w, Qt::CaseInsensitive) == 0;
+    });
+}
+
 // A word that names a version of a recording ("Original Mix", "2011 Remastered Version").
 bool isVersionWord(QStringView word)
 {
-    static const char *const words[] = {"remaster", "remastered", "digital", "version", "mix",      "edit",
-                                        "remix",    "live",       "mono",    "stereo",  "demo",     "acoustic",
-                                        "instrumental", "bonus",  "track",   "radio",   "single",   "album",
-                                        "extended", "original",   "club",    "dub",     "take",     "session",
-                                        "unplugged", "deluxe"};
-    return std::any_of(std::begin(words), std::end(words), [word](const char *w) {
-        return word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-    });
+    using namespace Qt::Literals::StringLiterals;
+    static constexpr QLatin1String words[] = {
+        "remaster"_L1, "remastered"_L1, "digital"_L1, "version"_L1,  "mix"_L1,          "edit"_L1,  "remix"_L1,
+        "live"_L1,     "mono"_L1,       "stereo"_L1,  "demo"_L1,     "acoustic"_L1,     "instrumental"_L1,
+        "bonus"_L1,    "track"_L1,      "radio"_L1,   "single"_L1,   "album"_L1,        "extended"_L1,
+        "original"_L1, "club"_L1,       "dub"_L1,     "take"_L1,     "session"_L1,      "unplugged"_L1,
+        "deluxe"_L1};
+    return isOneOfWords(word, words);
 }
 
 // A version word that alone names a version: a song is hardly ever called "Remastered" or
 // "Unplugged", while "Edit", "Radio", "Original" or "Session" are titles as often.
 bool isLoneVersionWord(QStringView word)
 {
-    static const char *const words[] = {"remastered", "remaster", "instrumental", "live",
-                                        "demo",       "acoustic", "unplugged"};
-    return std::any_of(std::begin(words), std::end(words), [word](const char *w) {
-        return word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-    });
+    using namespace Qt::Literals::StringLiterals;
+    static constexpr QLatin1String words[] = {"remastered"_L1, "remaster"_L1, "instrumental"_L1, "live"_L1,
+                                              "demo"_L1,       "acoustic"_L1, "unplugged"_L1};
+    return isOneOfWords(word, words);
 }
 
 // How a text reads as a version: Sure where it names nothing else ("Radio Edit", "Remastered
@@ -765,6 +808,10 @@ VersionReading versionReading(QStringView text)
             if (words.size() == 8)
                 return VersionReading::None;
             words.append(text.mid(start, k - start));
+            // Most texts are titles, and their first word tells: every word of a version is
+            // a version word or a year (below).
+            if (words.size() == 1 && !isYear(words[0]) && !isVersionWord(words[0]))
+                return VersionReading::None;
         }
     }
     const auto is = [](QStringView word, const char *what) {
@@ -881,8 +928,14 @@ bool isNumberedArtistTitle(const QString &fullName)
 
 bool namesAreNumberedArtistTitle(const QStringList &names)
 {
-    const auto shaped = std::count_if(names.cbegin(), names.cend(),
-                                      [](const QString &n) { return isNumberedArtistTitle(n); });
+    qsizetype shaped = 0;
+    qsizetype unread = names.size();
+    for (const QString &n : names) {
+        // Once the names left cannot make more than half, the answer is no (most folders).
+        if ((shaped + unread--) * 2 <= names.size())
+            return false;
+        shaped += isNumberedArtistTitle(n);
+    }
     return shaped * 2 > names.size();
 }
 
@@ -1063,8 +1116,12 @@ bool namesAreHyphenShaped(const QStringList &names, bool ArtistHyphens::*shape)
     if (names.size() < 4)
         return false;
     qsizetype shaped = 0;
+    qsizetype unread = names.size();
     QSet<QString> before;
     for (const QString &n : names) {
+        // Once the names left cannot make nine in ten, the answer is no (most folders).
+        if ((shaped + unread--) * 10 < names.size() * 9)
+            return false;
         const ArtistHyphens h = artistHyphensOf(withVersionInBrackets(n));
         if (!(h.*shape))
             continue;

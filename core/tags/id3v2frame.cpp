@@ -44,6 +44,13 @@ bool isAny(QByteArrayView id, std::initializer_list<const char *> names)
     return false;
 }
 
+// id == name for a four-letter id, compared in place: the frame loops ask several of these of
+// every frame of every tag read.
+bool isId4(QByteArrayView id, const char (&name)[5])
+{
+    return id.size() == 4 && std::memcmp(id.data(), name, 4) == 0;
+}
+
 // The text after a description: skips the description in encoding e from start, then
 // decodes the rest in valueEncoding.  A value without a byte-order mark of its own has the
 // description's byte order where the description has a mark (Utf16OrderAfter).
@@ -141,15 +148,20 @@ int64_t RemoveUnsync(char *bytes, int64_t length)
     return removed;
 }
 
-QByteArray MapFrameID(QByteArrayView id)
+QByteArrayView MappedFrameID(QByteArrayView id)
 {
-    if (id.size() == 4 && id != "TDOR" && id != "TIPL" && id != "COM ")
-        return id.toByteArray();
+    if (id.size() == 4 && !isId4(id, "TDOR") && !isId4(id, "TIPL") && !isId4(id, "COM "))
+        return id;
     for (const IdPair &pair : kIdMap) {
         if (id == QByteArrayView(pair.in))
-            return QByteArray(pair.out);
+            return QByteArrayView(pair.out);
     }
-    return id.toByteArray();
+    return id;
+}
+
+QByteArray MapFrameID(QByteArrayView id)
+{
+    return MappedFrameID(id).toByteArray();
 }
 
 FrameFate OldFrameFate(ID3v2Change change, QByteArrayView rawId, int version, quint8 status,
@@ -160,16 +172,16 @@ FrameFate OldFrameFate(ID3v2Change change, QByteArrayView rawId, int version, qu
     if (version == 2) {
         // A 2.2 id without a 2.3 form cannot be written, and CRM (encrypted metadata) has
         // no place in a 2.3 tag.
-        if (rawId.size() != 3 || rawId == "CRM" || MapFrameID(rawId).size() != 4)
+        if (rawId.size() != 3 || rawId == "CRM" || MappedFrameID(rawId).size() != 4)
             return FrameFate::Dropped;
     } else {
         // SEEK points into the old layout; a frame marked to go once the tag is altered goes.
-        if (rawId == "SEEK" || (status & (version == 3 ? 0x80 : 0x40)))
+        if (isId4(rawId, "SEEK") || (status & (version == 3 ? 0x80 : 0x40)))
             return FrameFate::Dropped;
     }
-    const QByteArray id = MapFrameID(rawId);
-    if (tagUnsync || id.startsWith('T') || id.startsWith('W') || id == "COMM" || id == "USLT"
-        || id == "IPLS")
+    const QByteArrayView id = MappedFrameID(rawId);
+    if (tagUnsync || id.startsWith('T') || id.startsWith('W') || isId4(id, "COMM") || isId4(id, "USLT")
+        || isId4(id, "IPLS"))
         return FrameFate::Rewritten;
     if (version == 4 && (format & 0x02))
         return FrameFate::Rewritten;

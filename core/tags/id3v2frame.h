@@ -23,6 +23,9 @@ int64_t RemoveUnsync(char *bytes, int64_t length);
 
 // The version-2.3 id for a version-2.2 id (and for TDOR, TIPL); any other id unchanged.
 QByteArray MapFrameID(QByteArrayView id);
+// The same without a copy, for the frame loops that ask it of every frame: a view of id
+// itself or of a constant table, valid as long as id's bytes are.
+QByteArrayView MappedFrameID(QByteArrayView id);
 
 // What a tag write does to the old ID3v2 tag: rewrites it, carrying over the frames it does
 // not write anew; writes a new tag in its place that carries no old frame (the setting to

@@ -197,7 +197,7 @@ struct TagParse
     // Stores the value of a frame that is wanted.  The comment is the one without a
     // description: one with a description (iTunes keeps its volume and gapless data in
     // those) counts only while the tag has shown none without.
-    void store(const QByteArray &id, const char *data, int64_t length)
+    void store(QByteArrayView id, const char *data, int64_t length)
     {
         if (id == "COMM" && !collect) {
             const bool plain = !CommentHasDescription(data, length);
@@ -236,11 +236,11 @@ struct TagParse
     }
 
     // The id used for assignment: mapped, except TDOR and TIPL keep their own.
-    static QByteArray assignId(QByteArrayView raw)
+    static QByteArrayView assignId(QByteArrayView raw)
     {
         if (raw == "TDOR" || raw == "TIPL")
-            return raw.toByteArray();
-        return MapFrameID(raw);
+            return raw;
+        return MappedFrameID(raw);
     }
 
     // flags: the status flags, grouping and encryption the frame came with.
@@ -369,10 +369,10 @@ struct TagParse
             // A frame a rewrite drops (one the old tag marked to go once the tag is altered),
             // or too short for the bytes its flags announce, is not carried over.  SEEK is
             // read for the tag it points to, and never kept (below).
-            const bool discard = rawId != "SEEK"
+            const bool discard = collect && rawId != "SEEK"
                                  && OldFrameFate(ID3v2Change::Rewrite, rawId, version, status, fmt, tagUnsync)
                                         == FrameFate::Dropped;
-            if (length < 0 || (collect && discard))
+            if (length < 0 || discard)
                 skipped = true;
             if (encrypted) {
                 if (collect && !skipped && rawId != "SEEK")
@@ -408,7 +408,7 @@ struct TagParse
                     if (length > 0)
                         keep(rawId, data, length, flags);
                 } else {
-                    const QByteArray id = assignId(rawId);
+                    const QByteArrayView id = assignId(rawId);
                     if (wanted(id))
                         store(id, data, length);
                 }
