@@ -560,7 +560,10 @@ int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared, I
 bool takesInNextTag(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd)
 {
     constexpr int64_t kChunk = 65536;
-    QByteArray chunk(qsizetype(kChunk + 2), '\0');
+    if (to - from < 1)
+        return false;
+    // Sized to the range: most tags end in a little padding, looked at for every file added.
+    QByteArray chunk(qsizetype(std::min(kChunk, to - from) + 2), Qt::Uninitialized);
     for (int64_t pos = from; pos < to; pos += kChunk) {
         const int64_t want = std::min(kChunk, to - pos) + 2;
         const int64_t got = source.readAt(pos, chunk.data(), want);
