@@ -16,9 +16,9 @@
 # its new tags as mutagen reads them, and no temporary file is left; after the third no move
 # mark is left either.
 # Then two jobs whose files get the same new name (same folder and tags, other audio), in move
-# and in copy mode, across the two file systems both ways: job A held (strace stops it) at
-# each of its flushes, renames and removals in turn while job B runs whole or is held at each
-# of its own, then A goes on to its end, then B; and (sources on the tmpfs, the target on the
+# and in copy mode, across the two file systems both ways: job A held (strace stops it) after
+# each of its flushes, renames and removals in turn while job B runs whole or is held after
+# each of its own, then A goes on to its end, then B; and (sources on the tmpfs, the target on the
 # disk) rounds of the two started 0-30 ms apart.  Each job is
 # either done with its own audio under the name it reports (its source gone in move mode) or
 # failed with its source as it was; no audio is lost, none stands under the other job's name,
@@ -366,10 +366,11 @@ SYSCALL_NUMBERS = {'fsync': 74, 'rename': 82, 'unlink': 87, 'renameat2': 316}  #
 
 
 def held_process(strace, call, k, args):
-    """Starts args under strace, stopped as it makes its k-th call; (strace, the program's pid
-    or None where it made fewer calls and ended).  Held is the program (not a child strace
-    makes to test the kernel) stopped in that very call, and still so a moment later: strace
-    also stops it briefly at each call it traces."""
+    """Starts args under strace, stopped just after its k-th call (the stop strace sends is
+    taken as the call returns, so that the gap after each call is held in turn); (strace, the
+    program's pid or None where it made fewer calls and ended).  Held is the program (not a
+    child strace makes to test the kernel) stopped at that call, and still so a moment later:
+    strace also stops it briefly at each call it traces."""
     p = subprocess.Popen([strace, '-f', '-qq', '-o', '/dev/null', '-e', 'trace=' + call, '-e',
                           'inject=%s:signal=STOP:when=%d' % (call, k)] + args,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
