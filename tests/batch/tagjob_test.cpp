@@ -1283,6 +1283,36 @@ TEST(TagJob, AFileTaggedWhereItStandsTakesItsNameOnlyItself)
         if (c.swap == Swap::FileNotPutBack)
             EXPECT_TRUE(out.failures[0].reason.endsWith(to)) << out.failures[0].reason.toStdString();
     }
+
+    // A tag written in place (here the ID3v1 tag alone, which no rewrite flushes) is flushed
+    // before the rename.
+    struct FlushesBeforeRename : testsupport::FaultyFileOps
+    {
+        int flushes = -1;
+
+    protected:
+        bool renameat2NoReplace(const QString &from, const QString &to) override
+        {
+            if (flushes < 0)
+                flushes = calls(Fsync);
+            return FaultyFileOps::renameat2NoReplace(from, to);
+        }
+    } ops;
+    Sandbox t;
+    ID3v2WriteMode = 1;
+    t.add2("a.mp3", "Song", 0);
+    batch::TagJobOutcome out;
+    {
+        fileops::ScopedFileOps scope(ops);
+        out = t.run();
+    }
+    ID3v2WriteMode = 0;
+    EXPECT_EQ(out.deleted, 1);
+    EXPECT_EQ(ops.flushes, 1);
+    const QByteArray bytes = readFile(t.base + "Artist/Song.mp3");
+    EXPECT_TRUE(bytes.startsWith(audio(0)));
+    EXPECT_EQ(bytes.size(), audio(0).size() + 128);
+    EXPECT_TRUE(bytes.right(128).startsWith("TAGSong"));
 }
 
 // --- names the file system refuses -------------------------------------------------------------
