@@ -495,6 +495,12 @@ bool FileJob::moveOrCopy(const QString &src, const QString &to)
         if (sourceTagged && ops.renameNoReplace(src, to))
             return renamedTagged(src, to, tagged.fd);
         const bool tryMove = !sourceTagged || ops.lastError() == EXDEV;
+        // Let go of the tagged file before it is copied: a move's source is removed only
+        // while nobody holds it open for writing, and a rewrite's descriptor is such a hold.
+        if (tagged.fd >= 0) {
+            ops.close(tagged.fd);
+            tagged.fd = -1;
+        }
         if (tryMove && ops.move(src, to, tagCopy)) {
             m_files.setSrcFile(m_index, to);
             // A rename where the devices looked apart (an overlay shows its layers' devices)
