@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <cerrno>
+#include <fcntl.h>
 
 namespace batch {
 
@@ -86,9 +87,14 @@ bool usableFileName(const QString &name)
 // happened in.  Link, LinkToNothing, NotAFile and NoAudio stop a file before anything was done
 // to it; TagsInPlace is a tag step that could only move the audio inside the file itself;
 // Changed is a move whose source changed while it was copied, or one a stopped run left whose
-// source nothing proves unchanged (both kept).
+// source nothing proves unchanged (both kept).  On one file system the tags are written where
+// the file stands before it is renamed: TaggedNotMoved is such a file that could then be
+// neither renamed nor copied (it stays at its source, tagged); Displaced one whose source name
+// led to another file by the rename (put back), DisplacedLeft one where even that could not be
+// undone (that file lies at the new name).
 enum class Step {
     Link, LinkToNothing, NotAFile, NoAudio, Rename, Folder, Copy, Tags, TagsInPlace, Changed,
+    TaggedNotMoved, Displaced, DisplacedLeft,
     // Not a failure: the file went through, its tag in version 2.4 where 2.3 was asked.
     TagsAsV24
 };
@@ -157,7 +163,9 @@ private:
     QString duplicatesFolder() const;
     bool finishedHalfDoneMove(const QString &src, const QString &folder);
     bool moveOrCopy(const QString &src, const QString &to);
-    bool writeTags(const QString &path);
+    bool tagBeforeRename(const QString &src, tagfileio::Fd &tagged);
+    bool renamedTagged(const QString &src, const QString &to, int tagged);
+    bool writeTags(const QString &path, int *held = nullptr);
     void fail(Step step, const QString &detail);
     void describe(TagJobFailure &failure) const;
 
@@ -199,7 +207,10 @@ void FileJob::describe(TagJobFailure &failure) const
     case Step::Tags: break;
     case Step::TagsInPlace: group = 7; index = 2; break;
     case Step::Changed: group = 7; index = 5; break;
-    case Step::TagsAsV24: group = 7; index = 8; break;
+    case Step::TaggedNotMoved: group = 7; index = 6; withDetail = true; break;
+    case Step::Displaced: group = 7; index = 7; break;
+    case Step::DisplacedLeft: group = 7; index = 8; withDetail = true; break;
+    case Step::TagsAsV24: group = 7; index = 9; break;
     }
     // A name that is not valid UTF-8 is shown with its bytes ("Caf\xE9"), as it is on disk.
     failure.file = pathnames::shownPath(GetFileNameOfPath(m_files.srcFile(m_index)));
@@ -462,21 +473,35 @@ bool FileJob::moveOrCopy(const QString &src, const QString &to)
     bool copy = m_set.copyFiles || !ops.mayChangeFolderOf(src);
     bool sourceTagged = false;
     bool copyTagged = false;
+    tagfileio::Fd tagged{ops, -1};
     fileops::FileStat from, into;
     if (!copy && ops.stat(src, from) && ops.stat(m_folder, into) && from.device == into.device) {
-        if (!writeTags(src))
+        if (!tagBeforeRename(src, tagged))
             return false;
         sourceTagged = true;
         m_step = Step::Copy;
     }
-    // Each copy gets the tags, unless it is a copy of a source tagged already.
-    const fileops::FileOps::BeforeNaming tagCopy = [&](const QString &temporary) {
-        copyTagged = sourceTagged || writeTags(temporary);
+    // Each copy gets the tags, unless it is a copy of a source tagged already.  A rewrite
+    // gives the copy's temporary name a new file: the copy goes on with its descriptor.
+    const fileops::FileOps::BeforeNaming tagCopy = [&](const QString &temporary, int &held) {
+        copyTagged = sourceTagged || writeTags(temporary, &held);
         return copyTagged;
     };
     if (!copy) {
         m_numbered.leave(src);
-        if (ops.move(src, to, tagCopy)) {
+        // The tagged file is renamed here, so that its new name can be checked to lead to it;
+        // a rename that finds two file systems after all (a bind mount shows one device for
+        // both) is a move's copy, and any other failure makes a copy.
+        if (sourceTagged && ops.renameNoReplace(src, to))
+            return renamedTagged(src, to, tagged.fd);
+        const bool tryMove = !sourceTagged || ops.lastError() == EXDEV;
+        // Let go of the tagged file before it is copied: a move's source is removed only
+        // while nobody holds it open for writing, and a rewrite's descriptor is such a hold.
+        if (tagged.fd >= 0) {
+            ops.close(tagged.fd);
+            tagged.fd = -1;
+        }
+        if (tryMove && ops.move(src, to, tagCopy)) {
             m_files.setSrcFile(m_index, to);
             // A rename where the devices looked apart (an overlay shows its layers' devices)
             // moved the file as it was: its tags follow at once.
@@ -484,7 +509,7 @@ bool FileJob::moveOrCopy(const QString &src, const QString &to)
         }
         if (m_failed) // the copy's tags: nothing changed
             return false;
-        if (ops.lastError() == fileops::sourceChangedError) {
+        if (tryMove && ops.lastError() == fileops::sourceChangedError) {
             // Both stay: the source with what it gained, the copy without it.
             fail(Step::Changed, QString());
             return false;
@@ -494,9 +519,13 @@ bool FileJob::moveOrCopy(const QString &src, const QString &to)
     if (!ops.copyExclusive(src, to, tagCopy)) {
         if (!m_failed) {
             // A name that is no regular file any more (a named pipe put in its place) is told
-            // as such.
+            // as such; a source that holds its new tags already says so.
             fileops::FileStat now;
-            fail(ops.lstat(src, now) && !now.isRegular() ? Step::NotAFile : Step::Copy, m_folder);
+            const bool tagsWritten = sourceTagged && TagStepActs(m_set);
+            fail(ops.lstat(src, now) && !now.isRegular() ? Step::NotAFile
+                 : tagsWritten                           ? Step::TaggedNotMoved
+                                                         : Step::Copy,
+                 m_folder);
         }
         return false;
     }
@@ -504,7 +533,60 @@ bool FileJob::moveOrCopy(const QString &src, const QString &to)
     return true;
 }
 
-bool FileJob::writeTags(const QString &path)
+// On one file system the tags are written where the file stands, and it is renamed after.
+// The file is held open from before its tags are written until its new name is checked to
+// lead to it (tagged: the file so held, the new one where a rewrite gave the name a new
+// file); tags written in place are flushed before the rename, so that no crash leaves the file
+// at its new name with its old tag.
+bool FileJob::tagBeforeRename(const QString &src, tagfileio::Fd &tagged)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    tagged.fd = ops.open(src, O_RDONLY | O_NONBLOCK);
+    fileops::FileStat st;
+    if (tagged.fd < 0 || !ops.fstat(tagged.fd, st)) {
+        fail(Step::Tags, QString());
+        return false;
+    }
+    if (!st.isRegular()) {
+        fail(Step::NotAFile, QString());
+        return false;
+    }
+    int now = tagged.fd;
+    const bool ok = writeTags(src, &now);
+    if (now != tagged.fd) {
+        ops.close(tagged.fd);
+        tagged.fd = now;
+    }
+    if (!ok)
+        return false;
+    if (TagStepActs(m_set) && !ops.fsync(tagged.fd)) {
+        fail(Step::TaggedNotMoved, m_folder);
+        return false;
+    }
+    return true;
+}
+
+// The rename of a file tagged where it stood took the source's name to to: true when that
+// name now leads to the file tagged.  Otherwise another file was put under the source's name
+// meanwhile (another program's rename) and went in its place: it goes back, over nothing, or
+// where even that fails stays, and the row says where.
+bool FileJob::renamedTagged(const QString &src, const QString &to, int tagged)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    if (ops.isFileAt(tagged, to)) {
+        m_files.setSrcFile(m_index, to);
+        return true;
+    }
+    if (ops.renameNoReplace(to, src))
+        fail(Step::Displaced, QString());
+    else
+        fail(Step::DisplacedLeft, to);
+    return false;
+}
+
+// held: a descriptor of the file at path, where the caller holds it; a rewrite into a new file
+// puts that file's descriptor there (the caller closes both).
+bool FileJob::writeTags(const QString &path, int *held)
 {
     m_step = Step::Tags;
     if (!TagStepActs(m_set))
@@ -514,7 +596,15 @@ bool FileJob::writeTags(const QString &path)
         SetRecordItem(record, item, m_files.tagItem(m_index, item));
     m_buffer.rewroteInPlace = false;
     m_buffer.writtenAsV24 = false;
-    if (WriteFileTags(path, record, m_set, m_buffer)) {
+    m_buffer.keepRewritten = held != nullptr;
+    m_buffer.rewritten = -1;
+    const bool ok = WriteFileTags(path, record, m_set, m_buffer);
+    m_buffer.keepRewritten = false;
+    if (m_buffer.rewritten >= 0) {
+        *held = m_buffer.rewritten;
+        m_buffer.rewritten = -1;
+    }
+    if (ok) {
         m_asV24 = m_asV24 || m_buffer.writtenAsV24;
         return true;
     }

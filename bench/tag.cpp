@@ -4,7 +4,7 @@
 // folder (both taken from the current folder when relative).  Prints a
 // header line, then per file its old path, its new path (where the job left it) and the
 // failure (its code, such as 13/1/18, and its text; empty when it went through, unless its
-// tag went out in version 2.4 where 2.3 was asked: 13/7/8),
+// tag went out in version 2.4 where 2.3 was asked: 13/7/9),
 // tab-separated.  The add job runs without the
 // built-in database, the online lookup and the preview, which need a window or a network.
 //

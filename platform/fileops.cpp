@@ -480,16 +480,46 @@ QString sourceOfAside(const QString &aside)
     return aside.left(slash + 1) + name.mid(1, name.size() - 1 - suffix.size()).toString();
 }
 
+int FileOps::flock(int fd, int operation)
+{
+    return ::flock(fd, operation);
+}
+
+bool FileOps::lockTemporary(int fd)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        succeed();
+        return true;
+    }
+    // No locks here at all: nothing tells a running copy from a stopped one, and no stale
+    // temporary is ever removed (removeStaleTemporary wants the lock), as before.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOTSUP) {
+        succeed();
+        return true;
+    }
+    return fail();
+}
+
+bool FileOps::isFileAt(int fd, const QString &path)
+{
+    FileStat opened, named;
+    return fstat(fd, opened) && lstat(path, named) && opened.device == named.device
+           && opened.inode == named.inode;
+}
+
 int FileOps::createTemporary(const QString &target, QString &temporary, mode_t mode)
 {
     temporary = temporaryNameFor(target);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
-            // Nobody can hold the lock of a new file, but a run that takes it for stale in
-            // this very instant and removes it: then our rename into place fails, cleanly.
-            ::flock(fd, LOCK_EX | LOCK_NB);
-            return fd;
+            // A run that took the new file for stale in the instant before our lock holds its
+            // lock now, or has removed it (the name leads elsewhere or nowhere): either way the
+            // name is not ours, and what lies under it is not ours to remove.
+            if (lockTemporary(fd) && isFileAt(fd, temporary))
+                return fd;
+            close(fd);
+            continue;
         }
         if (lastError() != EEXIST || !removeStaleTemporary(temporary))
             return -1;
@@ -518,7 +548,7 @@ bool FileOps::removeStaleTemporary(const QString &temporary)
     if (fd < 0)
         return fail(EEXIST);
     FileStat opened, named;
-    bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, opened)
+    bool stale = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, opened)
                  && lstat(temporary, named) && opened.device == st.device
                  && opened.inode == st.inode && named.device == st.device
                  && named.inode == st.inode;
@@ -603,28 +633,34 @@ bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
         const timespec times[2] = {st.accessed, st.modified};
         ::futimens(out, times);
     }
+    bool lockedByOther = false;
     if (!err && beforeNaming) {
-        // The step may give the temporary's name a new file (a tag rewritten beside it): from
-        // here on the file under that name is the copy, held and locked anew.
-        const bool done = beforeNaming(temporary);
+        // The step may give the temporary's name a new file (a tag rewritten beside it): it
+        // hands over that file's descriptor, locked since the file was made, and the copy goes
+        // on with it.  The name is never opened again: in a gap without our lock another run
+        // would take the file for stale and put its own there.
+        int held = out;
+        const bool done = beforeNaming(temporary, held);
         err = done ? 0 : (lastError() ? lastError() : EIO);
-        if (done) {
-            const int now = open(temporary, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-            FileStat held;
-            if (now < 0 || !fstat(now, held) || !held.isRegular()) {
-                err = now < 0 ? lastError() : EINVAL;
-                if (now >= 0)
-                    close(now);
-            } else {
-                ::flock(now, LOCK_EX | LOCK_NB);
-                close(out);
-                out = now;
+        if (held != out && held >= 0) {
+            close(out);
+            out = held;
+            // The rewrite's own lock, taken again on the same descriptor; a descriptor whose
+            // file another run holds is no copy of ours, nor ours to remove.
+            if (!lockTemporary(out)) {
+                err = EEXIST;
+                lockedByOther = true;
             }
         }
         // A tag rewrite stopped by a kill leaves its own temporary beside ours.
         if (err)
             removeStaleTemporaryOf(temporary);
     }
+    // Only the file we hold goes into place: a name that leads elsewhere holds another run's
+    // file (ours was taken for stale, or replaced), which is neither named nor removed here.
+    bool ours = !lockedByOther && isFileAt(out, temporary);
+    if (!err && !ours)
+        err = EEXIST;
     if (!err && !fsync(out))
         err = lastError();
     bool changed = false;
@@ -658,7 +694,14 @@ bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
             }
         }
     }
-    if (err)
+    if (!err && !isFileAt(out, to)) {
+        // Something outside took the temporary's name between our look and the rename: what
+        // went to the target is not our copy.  It goes back, over nothing; the source stays.
+        err = EEXIST;
+        ours = false;
+        renameNoReplace(to, temporary);
+    }
+    if (err && ours)
         ::unlink(native(temporary).constData());
     if (!close(out) && !err) {
         // Written, flushed and in place: the data is safe, but a failing close is a failure.

@@ -83,9 +83,14 @@ public:
     virtual bool renameReplace(const QString &from, const QString &to);
     // What is done to a copy while it still lies under its temporary name (the tag step, so
     // that a file never stands at its new name without its new tags): given the temporary's
-    // path, true when it went through.  It may replace the temporary by a new file of the same
-    // name.  False ends the copy: the temporary is removed and nothing else was changed.
-    using BeforeNaming = std::function<bool(const QString &temporary)>;
+    // path and the descriptor that holds the copy (open for writing, with the temporary's
+    // lock), true when it went through.  It may give the name a new file (a tag rewritten
+    // beside it): it then puts that file's descriptor in copy, open for writing and locked
+    // since the file was made, and the copy goes on with it; the old one is closed.  The name
+    // is never opened again: once the step is done it must lead to the file so held, or the
+    // copy fails (another run's file took it).  False ends the copy: the temporary is removed
+    // and nothing else was changed.
+    using BeforeNaming = std::function<bool(const QString &temporary, int &copy)>;
     // Copies a regular file to a new name with its mode and times: into a temporary file in
     // the target folder (temporaryNameFor), finished by beforeNaming where one is given,
     // fsynced, then renamed into place without replacing anything.  The target never exists
@@ -94,11 +99,19 @@ public:
     // that took it) is refused without a wait.
     bool copyExclusive(const QString &from, const QString &to,
                        const BeforeNaming &beforeNaming = {});
-    // Creates the temporary file for target (O_EXCL, locked with flock while it is written;
-    // the lock goes with the descriptor).  A stale one under that name, left by a run that
-    // was stopped (ours by its name, no longer locked by anyone), is removed first.  -1 when
-    // the file cannot be made, EEXIST when another run is writing it right now.
+    // Creates the temporary file for target (O_EXCL, locked with flock from its creation until
+    // it takes its name or is removed; the lock goes with the descriptor).  A stale one under
+    // that name, left by a run that was stopped (ours by its name, no longer locked by anyone),
+    // is removed first.  -1 when the file cannot be made, EEXIST when another run is writing it
+    // right now (it holds the lock, or took our new file for stale before we locked it).
     int createTemporary(const QString &target, QString &temporary, mode_t mode);
+    // Takes the lock of a temporary file on its descriptor (flock, exclusive, without waiting).
+    // True when held, and where the file system offers no locks at all (ENOLCK, EOPNOTSUPP:
+    // some network shares), where copies go on unlocked as they always did; false with
+    // EWOULDBLOCK when another run holds it.
+    bool lockTemporary(int fd);
+    // Whether path (by lstat) is the very file open as fd: same device and inode.
+    bool isFileAt(int fd, const QString &path);
     // Removes the temporary file of target when a stopped run left it (the same test as
     // createTemporary's: a regular file under our name that nobody holds locked).  One that a
     // running copy or tag write holds, or anything else under the name, stays.  True when no
@@ -186,6 +199,9 @@ private:
     QString putBack(const QString &aside, const QString &source);
 
 protected:
+    // flock(2): 0, or -1 with errno.  Separate so that a test can play another run holding a
+    // lock, or a file system without locks.
+    virtual int flock(int fd, int operation);
     // Sets the mark of a move's copy on its open descriptor (fsetxattr); ENOTSUP where the
     // file system keeps none.  Separate so that a test can play such a file system.
     virtual bool markMove(int fd, const QByteArray &mark);

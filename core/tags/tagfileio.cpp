@@ -283,12 +283,20 @@ Beside rewriteBeside(Safe &io, const QString &path, int fd, const FileStat &st,
     ok = ok && io.chmod(temp, st.mode & 07777);
     // Renamed while its lock is held, so that no other run takes it for a stale one.
     ok = ok && io.renameReplace(temp, path);
-    if (!ok)
+    if (!ok) {
         io.unlink(temp);
-    // Flushed and in place before the close: a close that fails cannot make it less whole.
-    io.close(out);
-    if (!ok)
+        io.close(out);
         return Beside::Failed;
+    }
+    // Flushed and in place before the close: a close that fails cannot make it less whole.
+    // A caller that holds the file goes on with this descriptor and its lock.
+    if (buffer.keepRewritten) {
+        if (buffer.rewritten >= 0)
+            io.close(buffer.rewritten);
+        buffer.rewritten = out;
+    } else {
+        io.close(out);
+    }
     io.syncFolderOf(path);
     return Beside::Done;
 }

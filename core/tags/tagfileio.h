@@ -44,6 +44,13 @@ public:
     // Set by every ID3v2 write through this buffer: whether a tag asked for in version 2.3
     // went out in version 2.4, because a frame it keeps has no version-2.3 form.
     bool writtenAsV24 = false;
+    // Set by a caller that must hold the file it tags from start to end (a copy under its
+    // temporary name, which its lock keeps from other runs; a file whose new name is checked
+    // to lead to it): a rewrite into a new file then leaves that file's descriptor in
+    // `rewritten` (open for writing, holding the lock it had since it was made) rather than
+    // closing it, and the caller closes it.
+    bool keepRewritten = false;
+    int rewritten = -1;
 
 private:
     int64_t m_wanted;
@@ -94,7 +101,8 @@ bool allowWrite(fileops::FileOps &ops, const QString &path, bool updateReadOnly)
 // - same size: written in place (not flushed: the audio stays where it is), the old bytes
 //   written back on failure;
 // - otherwise a new file beside the old one (head, then the rest in chunks), fsynced, given
-//   the old mode (and owner when we are root) and renamed over it;
+//   the old mode (and owner when we are root) and renamed over it (its descriptor kept in
+//   buffer.rewritten where buffer.keepRewritten asks for it);
 // - where no file can be made beside it (folder not writable) or the file has other hard
 //   links (unless buffer.inPlaceForHardLinks is off), the rest is moved in place in chunks
 //   after the extra space was reserved, and moved back on failure; buffer.rewroteInPlace

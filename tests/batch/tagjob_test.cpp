@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <fcntl.h>
@@ -666,7 +667,17 @@ TEST(TagJob, UnderEveryInjectedFailureNoFileIsLostOrHalfChanged)
             ASSERT_TRUE(now.contains(audio(int(i)))) << e.src.toStdString();
             if (!e.deleted) {
                 ++failedRows;
-                EXPECT_EQ(now, original[i]) << "failed file changed: " << e.src.toStdString();
+                // A file tagged where it stands before a rename that then failed says so in
+                // its row; any other failed file holds its old bytes.
+                const QString name = QFileInfo(e.src).fileName();
+                const bool taggedAtSource = std::any_of(
+                    out.failures.cbegin(), out.failures.cend(), [&](const batch::TagJobFailure &f) {
+                        return f.file == name && f.code == QStringLiteral("13/7/6");
+                    });
+                if (taggedAtSource)
+                    EXPECT_TRUE(hasID3v2(now, 4)) << e.src.toStdString();
+                else
+                    EXPECT_EQ(now, original[i]) << "failed file changed: " << e.src.toStdString();
             } else {
                 EXPECT_TRUE(e.src.startsWith(t.base)) << e.src.toStdString();
                 EXPECT_TRUE(hasID3v2(now, 4)) << e.src.toStdString();
@@ -1056,6 +1067,253 @@ TEST(TagJob, AStaleTemporaryFileBesideTheFileIsRemovedWhenTheJobReachesIt)
         if (held >= 0)
             ::close(held);
     }
+}
+
+// --- two jobs, one name; a source name that leads elsewhere -----------------------------------
+
+// Job A moves (or copies) its file to another file system, where the new tag does not fit the
+// copy (no ID3v2 yet), so the tag step rewrites the copy into a new file under the temporary
+// name.  Another job whose file goes to the same name comes in before or after each open,
+// flush, close, rename and removal of A: it makes its temporary there (removing a stale one, as it
+// would), holds it while A goes on, then tries to name it.  Each job either names its own
+// audio or fails leaving its source; A never names B's file nor loses its own audio.
+TEST(TagJob, TwoJobsAimingAtOneNameEachNameOnlyTheirOwnAudio)
+{
+    struct OtherJobAt : TwoFileSystems
+    {
+        using TwoFileSystems::TwoFileSystems;
+        QString target;
+        QByteArray theirs;
+        int at = 0, calls = 0;
+        int held = -1;
+        QString heldName;
+        fileops::FileOps other;
+        void point()
+        {
+            if (++calls != at)
+                return;
+            held = other.createTemporary(target, heldName, 0644);
+            if (held >= 0)
+                other.writeFully(held, theirs.constData(), theirs.size());
+        }
+        bool fsync(int fd) override { point(); const bool ok = TwoFileSystems::fsync(fd); point(); return ok; }
+        bool close(int fd) override { point(); const bool ok = TwoFileSystems::close(fd); point(); return ok; }
+        bool unlink(const QString &p) override { point(); const bool ok = TwoFileSystems::unlink(p); point(); return ok; }
+        bool renameReplace(const QString &a, const QString &b) override
+        {
+            point();
+            const bool ok = TwoFileSystems::renameReplace(a, b);
+            point();
+            return ok;
+        }
+        int open(const QString &p, int flags, mode_t mode) override
+        {
+            point();
+            const int fd = TwoFileSystems::open(p, flags, mode);
+            point();
+            return fd;
+        }
+
+    protected:
+        bool renameat2NoReplace(const QString &a, const QString &b) override
+        {
+            point();
+            const bool ok = TwoFileSystems::renameat2NoReplace(a, b);
+            point();
+            return ok;
+        }
+    };
+    for (const bool copyMode : {false, true}) {
+        int points = 0, ours = 0, theirsWon = 0;
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(QStringLiteral("%1, the other job at point %2").arg(copyMode ? "copy" : "move").arg(at).toStdString());
+            Sandbox t;
+            FolderNaming.CopyFiles = copyMode;
+            t.add2("a.mp3", "Song", 0);
+            const QString to = t.base + "Artist/Song.mp3";
+            QDir().mkpath(t.base + "Artist");
+            OtherJobAt ops(t.src, t.base);
+            ops.target = to;
+            ops.theirs = audio(1);
+            ops.at = at;
+            batch::TagJobOutcome out;
+            {
+                fileops::ScopedFileOps scope(ops);
+                out = t.run();
+            }
+            FolderNaming.CopyFiles = false;
+            if (ops.calls < at)
+                break;
+            ++points;
+            bool theirsNamed = false;
+            if (ops.held >= 0) {
+                theirsNamed = ops.other.renameNoReplace(ops.heldName, to);
+                if (!theirsNamed)
+                    ops.other.unlink(ops.heldName);
+                ops.other.close(ops.held);
+            }
+            const QList<Entry> entries = t.files.released ? t.files.releasedEntries : t.files.entries;
+            const QByteArray named = readFile(to);
+            if (out.deleted == 1) {
+                ++ours;
+                EXPECT_FALSE(theirsNamed);
+                EXPECT_EQ(entries[0].src, to);
+                EXPECT_TRUE(named.contains(audio(0)));
+                EXPECT_TRUE(hasID3v2(named, 3));
+                EXPECT_EQ(QFileInfo::exists(t.src + "a.mp3"), copyMode);
+            } else {
+                // Kept, and as it was unless it was tagged where it stood first (the devices
+                // look alike here) and its row says so.
+                const QByteArray kept = readFile(t.src + "a.mp3");
+                EXPECT_TRUE(kept.contains(audio(0)));
+                ASSERT_EQ(out.failures.size(), 1);
+                if (kept != withV1(audio(0), "Old"))
+                    EXPECT_EQ(out.failures[0].code, "13/7/6");
+                if (theirsNamed) {
+                    ++theirsWon;
+                    EXPECT_EQ(named, audio(1));
+                } else {
+                    EXPECT_FALSE(QFileInfo::exists(to));
+                }
+            }
+            // Nothing either job made is left under a hidden name.
+            for (const QString &path : filesBelow(t.tmp.path()))
+                EXPECT_FALSE(QFileInfo(path).fileName().startsWith('.')) << path.toStdString();
+        }
+        EXPECT_GT(points, 20);
+        EXPECT_GT(ours, 0);
+        EXPECT_GT(theirsWon, 0);
+    }
+}
+
+// On one file system the tags are written where the file stands, flushed, then the file is
+// renamed.  Where another program puts another file (or a named pipe) under the source's name
+// in between, the rename takes that one: the name it took is checked to lead to the file
+// tagged, and otherwise the other file goes back (over nothing) and the file is listed as
+// failed with a text that says its tags were written; where even that fails, the row says
+// where the other file lies.  A file tagged in place that then can be neither renamed nor
+// copied stays tagged at its source and says so too.
+TEST(TagJob, AFileTaggedWhereItStandsTakesItsNameOnlyItself)
+{
+    enum class Swap { File, Pipe, FileNotPutBack, NotMoved };
+    struct SwapBeforeRename : testsupport::FaultyFileOps
+    {
+        Swap swap = Swap::File;
+        QString src;
+        QString folder;
+        bool done = false;
+        bool mayChangeFolderOf(const QString &) override { return true; }
+        int open(const QString &path, int flags, mode_t mode) override
+        {
+            if (swap == Swap::NotMoved && path.startsWith(folder) && (flags & O_CREAT))
+                return fail(EACCES), -1;
+            return FaultyFileOps::open(path, flags, mode);
+        }
+
+    protected:
+        bool renameat2NoReplace(const QString &from, const QString &to) override
+        {
+            if (swap == Swap::NotMoved)
+                return fail(EACCES);
+            if (from == src && !done) {
+                done = true;
+                const QByteArray path = QFile::encodeName(src);
+                if (swap == Swap::Pipe) {
+                    ::unlink(path.constData());
+                    ::mkfifo(path.constData(), 0644);
+                } else {
+                    writeFile(src + ".other", "ID3 another file");
+                    ::rename(QFile::encodeName(src + ".other").constData(), path.constData());
+                }
+                if (swap == Swap::FileNotPutBack)
+                    failNth(Rename, 2, EIO);
+            }
+            return FaultyFileOps::renameat2NoReplace(from, to);
+        }
+    };
+    struct Case
+    {
+        Swap swap;
+        const char *code;
+        bool atSource;   // what the source name holds afterwards: the other file / the pipe
+    } cases[] = {
+        {Swap::File, "13/7/7", true},
+        {Swap::Pipe, "13/7/7", true},
+        {Swap::FileNotPutBack, "13/7/8", false},
+        {Swap::NotMoved, "13/7/6", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        Sandbox t;
+        t.add2("a.mp3", "Song", 0);
+        const QString src = t.src + "a.mp3", to = t.base + "Artist/Song.mp3";
+        SwapBeforeRename ops;
+        ops.swap = c.swap;
+        ops.src = src;
+        ops.folder = t.base;
+        batch::TagJobOutcome out;
+        {
+            fileops::ScopedFileOps scope(ops);
+            out = t.run();
+        }
+        ASSERT_EQ(out.failures.size(), 1);
+        EXPECT_EQ(out.failures[0].code, c.code);
+        EXPECT_EQ(out.deleted, 0);
+        EXPECT_TRUE(out.failures[0].reason.startsWith(GetLangText(13, 7, 6).left(26)))
+            << out.failures[0].reason.toStdString();
+        if (c.swap == Swap::NotMoved) {
+            // Tagged where it stands, flushed, and kept there.
+            EXPECT_GE(ops.calls(testsupport::FaultyFileOps::Fsync), 1);
+            const QByteArray bytes = readFile(src);
+            EXPECT_TRUE(hasID3v2(bytes, 3));
+            EXPECT_TRUE(bytes.contains(audio(0)));
+            EXPECT_TRUE(out.failures[0].reason.endsWith(t.base + "Artist/"))
+                << out.failures[0].reason.toStdString();
+            continue;
+        }
+        const QString other = c.atSource ? src : to;
+        EXPECT_EQ(QFileInfo::exists(c.atSource ? to : src), false);
+        if (c.swap == Swap::Pipe) {
+            struct stat st {};
+            EXPECT_EQ(::lstat(QFile::encodeName(other).constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            ::unlink(QFile::encodeName(other).constData());
+        } else {
+            EXPECT_EQ(readFile(other), "ID3 another file");
+        }
+        if (c.swap == Swap::FileNotPutBack)
+            EXPECT_TRUE(out.failures[0].reason.endsWith(to)) << out.failures[0].reason.toStdString();
+    }
+
+    // A tag written in place (here the ID3v1 tag alone, which no rewrite flushes) is flushed
+    // before the rename.
+    struct FlushesBeforeRename : testsupport::FaultyFileOps
+    {
+        int flushes = -1;
+
+    protected:
+        bool renameat2NoReplace(const QString &from, const QString &to) override
+        {
+            if (flushes < 0)
+                flushes = calls(Fsync);
+            return FaultyFileOps::renameat2NoReplace(from, to);
+        }
+    } ops;
+    Sandbox t;
+    ID3v2WriteMode = 1;
+    t.add2("a.mp3", "Song", 0);
+    batch::TagJobOutcome out;
+    {
+        fileops::ScopedFileOps scope(ops);
+        out = t.run();
+    }
+    ID3v2WriteMode = 0;
+    EXPECT_EQ(out.deleted, 1);
+    EXPECT_EQ(ops.flushes, 1);
+    const QByteArray bytes = readFile(t.base + "Artist/Song.mp3");
+    EXPECT_TRUE(bytes.startsWith(audio(0)));
+    EXPECT_EQ(bytes.size(), audio(0).size() + 128);
+    EXPECT_TRUE(bytes.right(128).startsWith("TAGSong"));
 }
 
 // --- names the file system refuses -------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,24 @@ public:
     {
         return FaultyFileOps::lstat(path, st) && onDevice(path, st);
     }
+    // A descriptor is on the device of the name it was opened by, so that a file held open
+    // is the file its name leads to.
+    int open(const QString &path, int flags, mode_t mode) override
+    {
+        const int fd = FaultyFileOps::open(path, flags, mode);
+        if (fd >= 0)
+            m_opened[fd] = path;
+        return fd;
+    }
+    bool close(int fd) override
+    {
+        m_opened.remove(fd);
+        return FaultyFileOps::close(fd);
+    }
+    bool fstat(int fd, fileops::FileStat &st) override
+    {
+        return FaultyFileOps::fstat(fd, st) && (!m_opened.contains(fd) || onDevice(m_opened[fd], st));
+    }
 
 protected:
     bool renameat2NoReplace(const QString &from, const QString &to) override
@@ -86,6 +105,7 @@ private:
     }
     QString m_sources;
     bool m_refuseRenames;
+    QHash<int, QString> m_opened;
 };
 
 // Does something to the source at the first flush of the job: while its copy is written.

@@ -135,8 +135,8 @@ TEST_F(TagVersion, AFrameWithoutAVersion23FormKeepsTheTagIn24AndTheRowSaysSo)
     ASSERT_EQ(run.outcome.failures.size(), 1);
     const batch::TagJobFailure &row = run.outcome.failures.first();
     EXPECT_TRUE(row.done);
-    EXPECT_EQ(row.code, QStringLiteral("13/7/8"));
-    EXPECT_EQ(row.reason, GetLangText(13, 7, 8));
+    EXPECT_EQ(row.code, QStringLiteral("13/7/9"));
+    EXPECT_EQ(row.reason, GetLangText(13, 7, 9));
     EXPECT_FALSE(row.reason.isEmpty());
     EXPECT_EQ(row.file, QFileInfo(run.now).fileName());
     ASSERT_EQ(run.view.failures.size(), 1);

@@ -597,9 +597,27 @@ TEST(FileOps, AMarkOfAnOlderRunKeepsBoth)
     }
 }
 
+// What a tag rewrite does to a copy under its temporary name: a new file beside it, made and
+// locked as a temporary of its own, renamed over it, its descriptor handed to the copy.
+bool replaceHeld(const QString &temporary, const QByteArray &bytes, int &copy)
+{
+    FileOps ops;
+    QString beside;
+    const int fd = ops.createTemporary(temporary, beside, 0644);
+    if (fd < 0)
+        return false;
+    if (!ops.writeFully(fd, bytes.constData(), bytes.size()) || !ops.renameReplace(beside, temporary)) {
+        ops.close(fd);
+        return false;
+    }
+    copy = fd;
+    return true;
+}
+
 // A copy is finished (its tags written) under its temporary name, before it takes its own:
 // the step sees the temporary, never the target; it may change the copy in place or give
-// the name a new file; one that fails leaves no target and no temporary.  A move to another
+// the name a new file, handing over its locked descriptor; one that fails leaves no target
+// and no temporary.  A move to another
 // file system stopped after such a copy took its name is finished by the next run from the
 // changed copy, which its mark describes as it took its name.
 TEST(FileOps, ACopyIsFinishedUnderItsTemporaryNameBeforeItTakesItsName)
@@ -614,7 +632,7 @@ TEST(FileOps, ACopyIsFinishedUnderItsTemporaryNameBeforeItTakesItsName)
             ASSERT_TRUE(QDir().mkpath(t.file("in")) && QDir().mkpath(t.file("out")));
             ASSERT_TRUE(writeFile(src, data));
             QString seen;
-            const FileOps::BeforeNaming finish = [&](const QString &temporary) {
+            const FileOps::BeforeNaming finish = [&](const QString &temporary, int &copy) {
                 seen = temporary;
                 EXPECT_FALSE(QFileInfo::exists(to));
                 EXPECT_EQ(readFile(temporary), data);
@@ -622,11 +640,8 @@ TEST(FileOps, ACopyIsFinishedUnderItsTemporaryNameBeforeItTakesItsName)
                     QFile f(temporary);
                     return f.open(QIODevice::Append) && f.write("TAGGED") == 6;
                 }
-                if (step == Step::Replaces) {
-                    return writeFile(temporary + ".new", "NEW" + data)
-                           && ::rename(QFile::encodeName(temporary + ".new").constData(),
-                                       QFile::encodeName(temporary).constData()) == 0;
-                }
+                if (step == Step::Replaces)
+                    return replaceHeld(temporary, "NEW" + data, copy);
                 return false;
             };
             const QByteArray finished = step == Step::Appends ? data + "TAGGED" : "NEW" + data;
@@ -665,6 +680,131 @@ TEST(FileOps, ACopyIsFinishedUnderItsTemporaryNameBeforeItTakesItsName)
             EXPECT_FALSE(hasMoveMark(to));
         }
     }
+}
+
+// A temporary is held under its lock from its creation until it takes its name, through a
+// step that gives its name a new file: another run aiming at the same name, at any moment of
+// the copy, can neither take it for stale nor have its own file named in its place.  Here the
+// other run makes its temporary (removing a stale one first, as it would) at the k-th call of
+// the copy, holds it while the copy goes on, and then tries to take the name with it.  Each
+// run either names its own bytes or fails leaving its source; no bytes are lost.
+TEST(FileOps, ATemporaryIsHeldUnderItsLockUntilItTakesItsName)
+{
+    const QByteArray mine = pattern(200000), theirs = "THEIRS" + pattern(150000);
+    // Every call of the copy the other run can come in at: before and after each.
+    struct OtherRunAt : FaultyFileOps
+    {
+        QString target;
+        int at = 0, calls = 0;
+        int held = -1;
+        QString heldName;
+        FileOps other;
+        void point()
+        {
+            if (++calls != at)
+                return;
+            held = other.createTemporary(target, heldName, 0644);
+            if (held >= 0)
+                other.writeFully(held, "THEIRS", 6);
+        }
+        bool fsync(int fd) override { point(); const bool ok = FaultyFileOps::fsync(fd); point(); return ok; }
+        bool close(int fd) override { point(); const bool ok = FaultyFileOps::close(fd); point(); return ok; }
+        bool unlink(const QString &p) override { point(); const bool ok = FaultyFileOps::unlink(p); point(); return ok; }
+        bool renameReplace(const QString &a, const QString &b) override
+        {
+            point();
+            const bool ok = FaultyFileOps::renameReplace(a, b);
+            point();
+            return ok;
+        }
+        int open(const QString &p, int flags, mode_t mode) override
+        {
+            point();
+            const int fd = FaultyFileOps::open(p, flags, mode);
+            point();
+            return fd;
+        }
+    };
+    int points = 0, theyWon = 0, weWon = 0;
+    for (int at = 1;; ++at) {
+        SCOPED_TRACE(at);
+        TempDir t;
+        const QString src = t.file("Song.mp3"), to = t.file("out/Song.mp3");
+        ASSERT_TRUE(QDir().mkpath(t.file("out")) && writeFile(src, mine));
+        OtherRunAt ops;
+        ops.target = to;
+        ops.at = at;
+        const bool done = ops.copyExclusive(src, to, [&](const QString &temporary, int &copy) {
+            return replaceHeld(temporary, "NEW" + readFile(temporary), copy);
+        });
+        if (ops.calls < at)
+            break;
+        ++points;
+        // The other run goes on: its file takes the name where it is free.
+        bool theirsNamed = false;
+        if (ops.held >= 0) {
+            theirsNamed = ops.other.renameNoReplace(ops.heldName, to);
+            if (!theirsNamed)
+                ops.other.unlink(ops.heldName);
+            ops.other.close(ops.held);
+        }
+        EXPECT_EQ(readFile(src), mine);
+        EXPECT_FALSE(done && theirsNamed);
+        if (done) {
+            EXPECT_EQ(readFile(to), "NEW" + mine);
+            ++weWon;
+        } else if (theirsNamed) {
+            EXPECT_EQ(readFile(to), "THEIRS");
+            ++theyWon;
+        }
+        EXPECT_EQ(entries(t.file("out")), (done || theirsNamed ? QStringList{"Song.mp3"} : QStringList()));
+    }
+    EXPECT_GT(points, 10);
+    EXPECT_GT(weWon, 0);
+    EXPECT_GT(theyWon, 0);
+}
+
+// A lock another run holds fails the copy with EEXIST and touches nothing of theirs; a file
+// system without locks copies as before; a step that gives the name a new file without
+// handing it over (so that nothing held it in between) fails the copy, and what lies under
+// the name then is not ours to name or remove.
+TEST(FileOps, ACopyNamesOnlyTheFileItHolds)
+{
+    const QByteArray data = pattern(100000);
+    TempDir t;
+    const QString src = t.file("Song.mp3");
+    ASSERT_TRUE(QDir().mkpath(t.file("out")) && writeFile(src, data));
+
+    FaultyFileOps held;
+    held.failFrom(FaultyFileOps::Lock, 1, EWOULDBLOCK);
+    EXPECT_FALSE(held.copyExclusive(src, t.file("out/a.mp3")));
+    EXPECT_EQ(held.lastError(), EEXIST);
+
+    FaultyFileOps noLocks;
+    noLocks.failFrom(FaultyFileOps::Lock, 1, ENOLCK);
+    EXPECT_TRUE(noLocks.copyExclusive(src, t.file("out/b.mp3"), [&](const QString &temporary, int &copy) {
+        return replaceHeld(temporary, "NEW" + data, copy);
+    }));
+    EXPECT_EQ(readFile(t.file("out/b.mp3")), "NEW" + data);
+
+    FaultyFileOps ops;
+    EXPECT_FALSE(ops.copyExclusive(src, t.file("out/c.mp3"), [&](const QString &temporary, int &) {
+        int fd = -1;
+        const bool ok = replaceHeld(temporary, "OTHER", fd);
+        ::close(fd);
+        return ok;
+    }));
+    EXPECT_EQ(ops.lastError(), EEXIST);
+    EXPECT_EQ(readFile(fileops::temporaryNameFor(t.file("out/c.mp3"))), "OTHER");
+
+    // A descriptor handed over whose lock another run holds is no copy of ours.
+    FaultyFileOps taken;
+    EXPECT_FALSE(taken.copyExclusive(src, t.file("out/d.mp3"), [&](const QString &temporary, int &copy) {
+        taken.failNth(FaultyFileOps::Lock, 1, EWOULDBLOCK);
+        return replaceHeld(temporary, "NEW" + data, copy);
+    }));
+    EXPECT_FALSE(QFileInfo::exists(t.file("out/d.mp3")));
+    EXPECT_EQ(readFile(src), data);
 }
 
 // A source that cannot be removed leaves the copy a copy, its mark kept for a later run; a

@@ -17,6 +17,14 @@
 # every audio is in the base folder exactly once, none left behind or doubled, each with its
 # new tags as mutagen reads them, and no temporary file or source set aside is left; after the
 # third no move mark is left either.
+# Then two jobs whose files get the same new name (same folder and tags, other audio), in move
+# and in copy mode, across the two file systems both ways: job A held (strace stops it) after
+# each of its flushes, renames and removals in turn while job B runs whole or is held after
+# each of its own, then A goes on to its end, then B; and (sources on the tmpfs, the target on the
+# disk) rounds of the two started 0-30 ms apart.  Each job is
+# either done with its own audio under the name it reports (its source gone in move mode) or
+# failed with its source as it was; no audio is lost, none stands under the other job's name,
+# and no temporary file is left.  --two-jobs N runs only these, with N unheld rounds a mode.
 # The second file system is a tmpfs mounted for the test (we run as root) or /dev/shm; where
 # neither is on another file system the test is skipped (exit 77) with the reason.
 import collections
@@ -28,9 +36,13 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 bench = sys.argv[1]
+# --two-jobs N: only the rounds of two jobs aimed at one name, N unheld ones a mode.
+TWO_JOBS_ONLY = '--two-jobs' in sys.argv
+UNHELD_ROUNDS = int(sys.argv[sys.argv.index('--two-jobs') + 1]) if TWO_JOBS_ONLY else 20
 FILES = 12  # in groups of three that are given one name
 FRAMES = 600  # 417-byte frames: about 250 KB a file
 MARK = 'user.verbeno.source'
@@ -344,6 +356,223 @@ def direction(name, from_root, to_root, strace, whole, totals):
         assert totals.in_window - before >= exact, (totals.in_window - before, exact)
 
 
+class TwoJobTotals:
+    def __init__(self):
+        self.rounds = 0
+        self.held = 0
+        self.both_done = 0
+        self.one_failed = 0
+        self.lost = 0
+        self.foreign = 0
+        self.parts = 0
+
+
+def two_job_sources(root, job, n):
+    """root/job/Album/01.mp3: the same tags for both jobs, audio n of its own."""
+    src = os.path.join(root, job, 'Album')
+    os.makedirs(src)
+    path = os.path.join(src, '01.mp3')
+    with open(path, 'wb') as f:
+        f.write(audio(n) + v1('Song One', 1))
+    return path
+
+
+def copy_settings(folder):
+    path = os.path.join(folder, 'options-copy.dat')
+    if not os.path.exists(path):
+        with open(path, 'w', encoding='utf-8', newline='') as f:
+            f.write('"[f5]"\r\n#TRUE#\r\n')
+    return ['--settings', path]
+
+
+def job_rows(output):
+    """old path -> (new path, failure) of one run of fennick-bench tag."""
+    rows = {}
+    for line in output.decode('utf-8', 'replace').splitlines()[1:]:
+        parts = line.split('\t')
+        if len(parts) >= 3:
+            rows[parts[0]] = (parts[1], parts[2])
+    return rows
+
+
+SYSCALL_NUMBERS = {'fsync': 74, 'rename': 82, 'unlink': 87, 'renameat2': 316}  # x86-64
+
+
+def held_process(strace, call, k, args):
+    """Starts args under strace, stopped just after its k-th call (the stop strace sends is
+    taken as the call returns, so that the gap after each call is held in turn); (strace, the
+    program's pid or None where it made fewer calls and ended).  Held is the program (not a
+    child strace makes to test the kernel) stopped at that call, and still so a moment later:
+    strace also stops it briefly at each call it traces."""
+    p = subprocess.Popen([strace, '-f', '-qq', '-o', '/dev/null', '-e', 'trace=' + call, '-e',
+                          'inject=%s:signal=STOP:when=%d' % (call, k)] + args,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    program = os.path.realpath(args[0])
+
+    def stopped_in_call():
+        try:
+            for kid in open('/proc/%d/task/%d/children' % (p.pid, p.pid)).read().split():
+                if os.readlink('/proc/%s/exe' % kid) != program:
+                    continue
+                state = open('/proc/%s/stat' % kid).read().rsplit(')', 1)[1].split()[0]
+                number = open('/proc/%s/syscall' % kid).read().split()[0]
+                if state in ('t', 'T') and number == str(SYSCALL_NUMBERS[call]):
+                    return int(kid)
+        except (OSError, IndexError):
+            pass
+        return None
+
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        if p.poll() is not None:
+            return p, None
+        pid = stopped_in_call()
+        if pid is not None:
+            time.sleep(0.02)
+            if stopped_in_call() == pid:
+                return p, pid
+        time.sleep(0.002)
+    raise AssertionError('the held job neither stopped nor ended')
+
+
+def resumed(p, pid):
+    """Lets the held program go on (a SIGCONT that comes while strace is still delivering the
+    stop is lost, so it is sent until the program runs) and returns its output."""
+    out = []
+    reader = threading.Thread(target=lambda: out.append(p.stdout.read()))
+    reader.start()
+    while p.poll() is None:
+        try:
+            os.kill(pid, signal.SIGCONT)
+        except ProcessLookupError:
+            pass
+        try:
+            p.wait(timeout=0.05)
+        except subprocess.TimeoutExpired:
+            pass
+    reader.join()
+    return out[0]
+
+
+def two_jobs_round(totals, root, base, copy, start):
+    """One round of jobs A and B aimed at one name; start(a_args, b_args) runs both and returns
+    their outputs, or None where the round does not happen (a held job made fewer calls)."""
+    src = {'A': two_job_sources(root, 'A', 200), 'B': two_job_sources(root, 'B', 201)}
+    own = {'A': hashlib.md5(audio(200)).hexdigest(), 'B': hashlib.md5(audio(201)).hexdigest()}
+    before = {j: open(p, 'rb').read() for j, p in src.items()}
+    extra = copy_settings(os.path.dirname(root)) if copy else []
+    args = {j: ['tag', os.path.dirname(os.path.dirname(src[j])), base] + extra for j in src}
+    outputs = start(args['A'], args['B'])
+    if outputs is None:
+        shutil.rmtree(root)
+        shutil.rmtree(base, ignore_errors=True)
+        return False
+    totals.rounds += 1
+    done = 0
+    for j, out in zip('AB', outputs):
+        row = job_rows(out).get(src[j])
+        assert row is not None, (j, out)
+        new, failure = row
+        if failure:
+            assert open(src[j], 'rb').read() == before[j], \
+                'job %s failed (%s), but its source changed' % (j, failure)
+            continue
+        done += 1
+        if hashlib.md5(audio_of(open(new, 'rb').read())).hexdigest() != own[j]:
+            totals.foreign += 1
+            raise AssertionError('job %s reports %s done, which holds other audio' % (j, new))
+        title = str(ID3(new, load_v1=False).get('TIT2', ''))
+        assert title == 'Song One', (new, title)
+        assert os.path.exists(src[j]) == copy, (j, src[j])
+    totals.both_done += done == 2
+    totals.one_failed += done < 2
+    # Every audio whole somewhere: at its source or in the base folder.
+    seen = census([root, base], {own['A']: 'A', own['B']: 'B'})
+    for paths in seen.values():
+        totals.lost += not paths
+    assert all(seen.values()), seen
+    parts = [p for r in (root, base) for p in walk_files(r) if is_temporary(os.path.basename(p))]
+    totals.parts += len(parts)
+    assert parts == [], parts
+    shutil.rmtree(root)
+    shutil.rmtree(base)
+    return True
+
+
+def calls_of_one_job(strace, root, base, copy):
+    """The points a job can be held at: (call, k) for each of its flushes, renames and
+    removals, counted from a run alone."""
+    src = two_job_sources(root, 'count', 200)
+    log = root + '-calls.log'
+    extra = copy_settings(os.path.dirname(root)) if copy else []
+    subprocess.run([strace, '-f', '-qq', '-o', log, '-e', 'trace=' + ','.join(SYSCALL_NUMBERS),
+                    bench, 'tag', os.path.dirname(os.path.dirname(src)), base] + extra,
+                   check=True, stdout=subprocess.DEVNULL)
+    counts = collections.Counter()
+    with open(log) as f:
+        for line in f:
+            call = line.split(None, 1)[1].split('(', 1)[0] if ' ' in line else ''
+            counts[call] += call in SYSCALL_NUMBERS
+    os.unlink(log)
+    shutil.rmtree(root)
+    shutil.rmtree(base)
+    return [(call, k) for call in SYSCALL_NUMBERS for k in range(1, counts[call] + 1)]
+
+
+def two_jobs(disk, other, strace, unheld_rounds):
+    totals = TwoJobTotals()
+    for copy in (False, True):
+        mode = 'copy' if copy else 'move'
+        for name, a, b in [('disk-to-tmpfs', disk, other), ('tmpfs-to-disk', other, disk)]:
+            if not strace:
+                break
+            points = calls_of_one_job(strace, os.path.join(a, 'count-%s-%s' % (mode, name)),
+                                      os.path.join(b, 'music-count-%s-%s' % (mode, name)), copy)
+            # A held at each point; meanwhile B runs whole, or is held at each of its points in
+            # turn; then A goes on to its end, then B.
+            for held_a in points:
+                for held_b in [None] + points:
+                    def start(a_args, b_args):
+                        pa, pid_a = held_process(strace, held_a[0], held_a[1], [bench] + a_args)
+                        if pid_a is None:
+                            pa.communicate()
+                            return None
+                        if held_b is None:
+                            out_b = subprocess.run([bench] + b_args, capture_output=True).stdout
+                            return resumed(pa, pid_a), out_b
+                        pb, pid_b = held_process(strace, held_b[0], held_b[1], [bench] + b_args)
+                        if pid_b is None:  # B ended before that point: a round without it
+                            pb.communicate()
+                            resumed(pa, pid_a)
+                            return None
+                        out_a = resumed(pa, pid_a)
+                        return out_a, resumed(pb, pid_b)
+                    tag_ = '%s-%s-%s%d-%s' % (mode, name, held_a[0], held_a[1],
+                                              '%s%d' % held_b if held_b else 'whole')
+                    root = os.path.join(a, 'two-' + tag_)
+                    os.makedirs(root)
+                    if two_jobs_round(totals, root, os.path.join(b, 'music-two-' + tag_), copy,
+                                      start):
+                        totals.held += 1
+        rng = random.Random(55)
+        for r in range(unheld_rounds):
+            def start(a_args, b_args):
+                first, second = (a_args, b_args) if r % 2 == 0 else (b_args, a_args)
+                p1 = subprocess.Popen([bench] + first, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                time.sleep(rng.uniform(0, 0.030))
+                p2 = subprocess.Popen([bench] + second, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                o1, o2 = p1.communicate()[0], p2.communicate()[0]
+                return (o1, o2) if r % 2 == 0 else (o2, o1)
+            root = os.path.join(other, 'two-%s-r%d' % (mode, r))
+            os.makedirs(root)
+            two_jobs_round(totals, root, os.path.join(disk, 'music-two-%s-r%d' % (mode, r)), copy, start)
+    print('two jobs, one name: %d rounds (%d held by strace at a flush, rename or removal, '
+          '%d started 0-30 ms apart), both done %d, one failed with its source kept %d; %d audio '
+          'lost, %d under another job\'s name, %d temporary files left' % (
+              totals.rounds, totals.held, 2 * unheld_rounds, totals.both_done, totals.one_failed,
+              totals.lost, totals.foreign, totals.parts))
+
+
 def main():
     if ID3 is None:
         print('mutagen is missing (python3-mutagen): the new tags cannot be read back')
@@ -363,6 +592,10 @@ def main():
 def run(tmp, other):
     disk = os.path.join(tmp, 'disk')
     os.makedirs(disk)
+    strace = shutil.which('strace')
+    if TWO_JOBS_ONLY:
+        two_jobs(disk, other, strace, UNHELD_ROUNDS)
+        return 0
     # How long a whole run takes here, so that the timed kills fall inside the work.
     src = make_sources(disk, 'timing')
     started = time.monotonic()
@@ -371,7 +604,6 @@ def run(tmp, other):
     shutil.rmtree(os.path.dirname(src))
     shutil.rmtree(os.path.join(other, 'timing'))
 
-    strace = shutil.which('strace')
     if strace is None:
         print('strace is missing: only kills at a random moment')
     totals = Totals()
@@ -395,6 +627,7 @@ def run(tmp, other):
               totals.rounds, whole * 1000, points, totals.in_work, totals.in_window,
               totals.aside_after_kill, totals.lost, totals.doubled, totals.untagged, totals.parts,
               totals.asides))
+    two_jobs(disk, other, strace, UNHELD_ROUNDS)
     return 0
 
 

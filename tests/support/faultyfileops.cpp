@@ -184,6 +184,11 @@ bool FaultyFileOps::markMove(int fd, const QByteArray &mark)
     return !injected(MarkMove) && FileOps::markMove(fd, mark);
 }
 
+int FaultyFileOps::flock(int fd, int operation)
+{
+    return injected(Lock) ? -1 : FileOps::flock(fd, operation);
+}
+
 bool FaultyFileOps::mkdir(const QString &path, mode_t mode)
 {
     return !injected(Mkdir) && FileOps::mkdir(path, mode);

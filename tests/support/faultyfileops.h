@@ -15,7 +15,7 @@ class FaultyFileOps : public fileops::FileOps
 {
 public:
     enum Op { Open, Read, Write, Seek, Truncate, Fsync, Close, Stat, Rename, RenameReplace, Link,
-              Mkdir, Unlink, Chmod, Chown, MarkMove, OpCount };
+              Mkdir, Unlink, Chmod, Chown, MarkMove, Lock, OpCount };
 
     // The nth call (1-based, counted from now) of op fails with error.
     void failNth(Op op, int nth, int error = EIO);
@@ -63,6 +63,9 @@ protected:
     bool renameat2NoReplace(const QString &from, const QString &to) override;
     bool link(const QString &from, const QString &to) override;
     bool markMove(int fd, const QByteArray &mark) override;
+    // Lock: flock, failed with EWOULDBLOCK as where another run holds the lock, or with
+    // ENOLCK as on a file system without locks.
+    int flock(int fd, int operation) override;
 
 private:
     struct Plan
