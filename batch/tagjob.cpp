@@ -164,6 +164,7 @@ private:
     bool finishedHalfDoneMove(const QString &src, const QString &folder);
     bool moveOrCopy(const QString &src, const QString &to);
     bool tagBeforeRename(const QString &src, tagfileio::Fd &tagged);
+    bool holdTaggedForCopy(const QString &src, tagfileio::Fd &tagged, fileops::FileStat &file);
     bool renamedTagged(const QString &src, const QString &to, int tagged);
     bool writeTags(const QString &path, int *held = nullptr);
     void fail(Step step, const QString &detail);
@@ -474,6 +475,7 @@ bool FileJob::moveOrCopy(const QString &src, const QString &to)
     bool sourceTagged = false;
     bool copyTagged = false;
     tagfileio::Fd tagged{ops, -1};
+    fileops::FileStat taggedFile;
     fileops::FileStat from, into;
     if (!copy && ops.stat(src, from) && ops.stat(m_folder, into) && from.device == into.device) {
         if (!tagBeforeRename(src, tagged))
@@ -495,13 +497,9 @@ bool FileJob::moveOrCopy(const QString &src, const QString &to)
         if (sourceTagged && ops.renameNoReplace(src, to))
             return renamedTagged(src, to, tagged.fd);
         const bool tryMove = !sourceTagged || ops.lastError() == EXDEV;
-        // Let go of the tagged file before it is copied: a move's source is removed only
-        // while nobody holds it open for writing, and a rewrite's descriptor is such a hold.
-        if (tagged.fd >= 0) {
-            ops.close(tagged.fd);
-            tagged.fd = -1;
-        }
-        if (tryMove && ops.move(src, to, tagCopy)) {
+        if (sourceTagged && !holdTaggedForCopy(src, tagged, taggedFile))
+            return false;
+        if (tryMove && ops.move(src, to, tagCopy, sourceTagged ? &taggedFile : nullptr)) {
             m_files.setSrcFile(m_index, to);
             // A rename where the devices looked apart (an overlay shows its layers' devices)
             // moved the file as it was: its tags follow at once.
@@ -514,10 +512,16 @@ bool FileJob::moveOrCopy(const QString &src, const QString &to)
             fail(Step::Changed, QString());
             return false;
         }
+        if (tryMove && ops.lastError() == fileops::otherSourceError) {
+            fail(Step::Displaced, QString());
+            return false;
+        }
         m_step = Step::Copy;
     }
-    if (!ops.copyExclusive(src, to, tagCopy)) {
-        if (!m_failed) {
+    if (!ops.copyExclusive(src, to, tagCopy, sourceTagged ? &taggedFile : nullptr)) {
+        if (!m_failed && ops.lastError() == fileops::otherSourceError) {
+            fail(Step::Displaced, QString());
+        } else if (!m_failed) {
             // A name that is no regular file any more (a named pipe put in its place) is told
             // as such; a source that holds its new tags already says so.
             fileops::FileStat now;
@@ -561,6 +565,35 @@ bool FileJob::tagBeforeRename(const QString &src, tagfileio::Fd &tagged)
         return false;
     if (TagStepActs(m_set) && !ops.fsync(tagged.fd)) {
         fail(Step::TaggedNotMoved, m_folder);
+        return false;
+    }
+    return true;
+}
+
+// A file tagged where it stood that is to be copied rather than renamed (a bind mount shows
+// one device for two file systems, or the rename failed): the copy must read that very file,
+// told by its device and inode (file).  Its tagged descriptor is let go, since a move's source
+// is removed only while nobody holds it open for writing and a rewrite's descriptor is such a
+// hold; a descriptor for reading takes its place, so that its inode goes to no other file
+// while it is copied.  A name that leads to another file already (another program renamed
+// its own over it) is left as it stands.
+bool FileJob::holdTaggedForCopy(const QString &src, tagfileio::Fd &tagged,
+                                fileops::FileStat &file)
+{
+    fileops::FileOps &ops = fileops::fileOps();
+    if (!ops.fstat(tagged.fd, file)) {
+        fail(Step::TaggedNotMoved, m_folder);
+        return false;
+    }
+    const int reader = ops.open(src, O_RDONLY | O_NONBLOCK);
+    fileops::FileStat named;
+    const bool same = reader >= 0 && ops.fstat(reader, named) && named.device == file.device
+                      && named.inode == file.inode;
+    ops.close(tagged.fd);
+    tagged.fd = reader;
+    // A name that cannot be opened at all fails the copy by itself, as it says.
+    if (reader >= 0 && !same) {
+        fail(Step::Displaced, QString());
         return false;
     }
     return true;

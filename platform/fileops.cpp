@@ -574,13 +574,13 @@ struct FileOps::SetAside
 };
 
 bool FileOps::copyExclusive(const QString &from, const QString &to,
-                            const BeforeNaming &beforeNaming)
+                            const BeforeNaming &beforeNaming, const FileStat *expected)
 {
-    return copyInto(from, to, nullptr, beforeNaming);
+    return copyInto(from, to, nullptr, beforeNaming, expected);
 }
 
 bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
-                       const BeforeNaming &beforeNaming)
+                       const BeforeNaming &beforeNaming, const FileStat *expected)
 {
     // O_NONBLOCK: a named pipe that took the name meanwhile must not hold the open; it is
     // refused below, and a regular file ignores the flag.
@@ -596,6 +596,11 @@ bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
     if (!st.isRegular()) {
         close(in);
         return fail(st.isDir() ? EISDIR : EINVAL);
+    }
+    // Told on the very descriptor the copy reads from: the file the caller holds, or nothing.
+    if (expected && !sameInode(st, *expected)) {
+        close(in);
+        return fail(otherSourceError);
     }
     // A taken name fails before anything is copied.
     if (exists(to)) {
@@ -815,11 +820,14 @@ QString FileOps::putBack(const QString &aside, const QString &source)
     return name;
 }
 
-bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &beforeNaming)
+bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &beforeNaming,
+                   const FileStat *expected)
 {
-    if (renameNoReplace(from, to))
+    // A rename by name cannot tell which file it carries; the caller that holds one file
+    // renamed it itself.
+    if (!expected && renameNoReplace(from, to))
         return true;
-    if (lastError() != EXDEV)
+    if (!expected && lastError() != EXDEV)
         return false;
     FileStat st;
     if (!lstat(from, st))
@@ -827,7 +835,7 @@ bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &b
     if (!st.isRegular())
         return fail(EXDEV);
     SetAside source {from, {}, {}};
-    if (!copyInto(from, to, &source, beforeNaming))
+    if (!copyInto(from, to, &source, beforeNaming, expected))
         return false;
     const bool removed = source.aside.isEmpty() ? unlink(from)
                                                 : removeSetAside(source.aside, source.facts);

@@ -96,9 +96,13 @@ public:
     // fsynced, then renamed into place without replacing anything.  The target never exists
     // short or untagged, even when the program is killed in the middle; on failure the
     // temporary file is removed.  A name that is no regular file once opened (a named pipe
-    // that took it) is refused without a wait.
+    // that took it) is refused without a wait.  Where expected is given (a file the caller
+    // holds open, by its device and inode), only that file is copied: a name that leads to
+    // another one when the copy opens it (another program renamed its file over it) fails
+    // with otherSourceError, and nothing is changed.
     bool copyExclusive(const QString &from, const QString &to,
-                       const BeforeNaming &beforeNaming = {});
+                       const BeforeNaming &beforeNaming = {},
+                       const FileStat *expected = nullptr);
     // Creates the temporary file for target (O_EXCL, locked with flock from its creation until
     // it takes its name or is removed; the lock goes with the descriptor).  A stale one under
     // that name, left by a run that was stopped (ours by its name, no longer locked by anyone),
@@ -136,8 +140,12 @@ public:
     // sourceChangedError.  A file system that keeps no marks moves as before, unmarked; a
     // source that cannot be set aside (a name too long for that, a share that can neither
     // rename without replacing nor link) is removed by its name after the same check,
-    // unmarked.
-    bool move(const QString &from, const QString &to, const BeforeNaming &beforeNaming = {});
+    // unmarked.  Where expected is given, the caller holds the one file it may move and tried
+    // the rename itself, which found two file systems (a bind mount shows one device for
+    // both): the move is a copy from the start, and it copies and removes only that file, as
+    // copyExclusive's expected says.
+    bool move(const QString &from, const QString &to, const BeforeNaming &beforeNaming = {},
+              const FileStat *expected = nullptr);
     // What finishMove found.
     enum class HalfMove {
         None,     // to is no half-done move of from: nothing was changed
@@ -193,7 +201,7 @@ private:
     bool removeStaleTemporary(const QString &temporary);
     struct SetAside;
     bool copyInto(const QString &from, const QString &to, SetAside *move,
-                  const BeforeNaming &beforeNaming);
+                  const BeforeNaming &beforeNaming, const FileStat *expected);
     bool setAside(int in, const FileStat &st, SetAside &move);
     bool removeSetAside(const QString &aside, const FileStat &expected);
     QString putBack(const QString &aside, const QString &source);
@@ -257,6 +265,8 @@ inline constexpr char moveMarkName[] = "user.verbeno.source";
 
 // lastError() of a move whose source changed while it was copied (see FileOps::move).
 inline constexpr int sourceChangedError = EAGAIN;
+// lastError() of a copy or move whose source name led to another file than the one expected.
+inline constexpr int otherSourceError = ESTALE;
 
 // The name of errno value e, for the failed-files list.
 QString errorText(int error);

@@ -1192,22 +1192,45 @@ TEST(TagJob, TwoJobsAimingAtOneNameEachNameOnlyTheirOwnAudio)
 // tagged, and otherwise the other file goes back (over nothing) and the file is listed as
 // failed with a text that says its tags were written; where even that fails, the row says
 // where the other file lies.  A file tagged in place that then can be neither renamed nor
-// copied stays tagged at its source and says so too.
+// copied stays tagged at its source and says so too.  A bind mount shows one device for two
+// file systems: the rename fails with EXDEV and the file is moved as a copy, which must read
+// the file tagged and no other put under its name meanwhile, even in the very instant before
+// the copy opens it.
 TEST(TagJob, AFileTaggedWhereItStandsTakesItsNameOnlyItself)
 {
-    enum class Swap { File, Pipe, FileNotPutBack, NotMoved };
+    enum class Swap { File, Pipe, FileNotPutBack, NotMoved, BindMount };
     struct SwapBeforeRename : testsupport::FaultyFileOps
     {
         Swap swap = Swap::File;
+        int opens = 0; // BindMount: the other file comes before that open of the source after
+                       // the refused rename (0: at the rename itself)
         QString src;
         QString folder;
         bool done = false;
+        bool refused = false;
         bool mayChangeFolderOf(const QString &) override { return true; }
         int open(const QString &path, int flags, mode_t mode) override
         {
             if (swap == Swap::NotMoved && path.startsWith(folder) && (flags & O_CREAT))
                 return fail(EACCES), -1;
+            if (refused && !done && path == src && --opens == 0)
+                takeName();
             return FaultyFileOps::open(path, flags, mode);
+        }
+
+        void takeName()
+        {
+            done = true;
+            const QByteArray path = QFile::encodeName(src);
+            if (swap == Swap::Pipe) {
+                ::unlink(path.constData());
+                ::mkfifo(path.constData(), 0644);
+            } else {
+                writeFile(src + ".other", "ID3 another file");
+                ::rename(QFile::encodeName(src + ".other").constData(), path.constData());
+            }
+            if (swap == Swap::FileNotPutBack)
+                failNth(Rename, 2, EIO);
         }
 
     protected:
@@ -1215,40 +1238,40 @@ TEST(TagJob, AFileTaggedWhereItStandsTakesItsNameOnlyItself)
         {
             if (swap == Swap::NotMoved)
                 return fail(EACCES);
-            if (from == src && !done) {
-                done = true;
-                const QByteArray path = QFile::encodeName(src);
-                if (swap == Swap::Pipe) {
-                    ::unlink(path.constData());
-                    ::mkfifo(path.constData(), 0644);
-                } else {
-                    writeFile(src + ".other", "ID3 another file");
-                    ::rename(QFile::encodeName(src + ".other").constData(), path.constData());
-                }
-                if (swap == Swap::FileNotPutBack)
-                    failNth(Rename, 2, EIO);
+            if (swap == Swap::BindMount && from == src) {
+                refused = true;
+                if (opens == 0 && !done)
+                    takeName();
+                return fail(EXDEV);
             }
+            if (from == src && !done)
+                takeName();
             return FaultyFileOps::renameat2NoReplace(from, to);
         }
     };
     struct Case
     {
         Swap swap;
+        int opens;
         const char *code;
         bool atSource;   // what the source name holds afterwards: the other file / the pipe
     } cases[] = {
-        {Swap::File, "13/7/7", true},
-        {Swap::Pipe, "13/7/7", true},
-        {Swap::FileNotPutBack, "13/7/8", false},
-        {Swap::NotMoved, "13/7/6", false},
+        {Swap::File, 0, "13/7/7", true},
+        {Swap::Pipe, 0, "13/7/7", true},
+        {Swap::FileNotPutBack, 0, "13/7/8", false},
+        {Swap::NotMoved, 0, "13/7/6", false},
+        {Swap::BindMount, 0, "13/7/7", true},
+        {Swap::BindMount, 1, "13/7/7", true},
+        {Swap::BindMount, 2, "13/7/7", true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(std::string(c.code) + " opens " + std::to_string(c.opens));
         Sandbox t;
         t.add2("a.mp3", "Song", 0);
         const QString src = t.src + "a.mp3", to = t.base + "Artist/Song.mp3";
         SwapBeforeRename ops;
         ops.swap = c.swap;
+        ops.opens = c.opens;
         ops.src = src;
         ops.folder = t.base;
         batch::TagJobOutcome out;
@@ -1283,6 +1306,12 @@ TEST(TagJob, AFileTaggedWhereItStandsTakesItsNameOnlyItself)
         }
         if (c.swap == Swap::FileNotPutBack)
             EXPECT_TRUE(out.failures[0].reason.endsWith(to)) << out.failures[0].reason.toStdString();
+        if (c.swap == Swap::BindMount) {
+            // Neither the other file nor the file tagged went anywhere: no copy, no part file,
+            // nothing set aside.
+            EXPECT_EQ(filesBelow(t.tmp.path()), QStringList{src});
+            EXPECT_TRUE(ops.done);
+        }
     }
 
     // A tag written in place (here the ID3v1 tag alone, which no rewrite flushes) is flushed

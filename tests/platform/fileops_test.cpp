@@ -191,6 +191,41 @@ TEST(FileOps, CopyExclusiveKeepsContentModeAndTime)
     EXPECT_FALSE(ops.exists(t.file("folder-copy")));
 }
 
+// A caller that holds the one file it may copy or move names it by device and inode: the
+// copy reads the name only where it leads to that file.  Another file under the name (put
+// there by another program's rename) is neither copied nor removed, and nothing is made.
+TEST(FileOps, CopyAndMoveTakeOnlyTheFileExpected)
+{
+    TempDir t;
+    FileOps &ops = fileops::fileOps();
+    ASSERT_TRUE(QDir().mkpath(t.file("in")) && QDir().mkpath(t.file("out")));
+    const QString src = t.file("in/song.mp3");
+    ASSERT_TRUE(writeFile(t.file("in/held.mp3"), "the file held"));
+    ASSERT_TRUE(writeFile(src, "another file"));
+    FileStat held, other;
+    ASSERT_TRUE(ops.stat(t.file("in/held.mp3"), held));
+    ASSERT_TRUE(ops.stat(src, other));
+
+    EXPECT_FALSE(ops.copyExclusive(src, t.file("out/song.mp3"), {}, &held));
+    EXPECT_EQ(ops.lastError(), fileops::otherSourceError);
+    EXPECT_FALSE(ops.move(src, t.file("out/song.mp3"), {}, &held));
+    EXPECT_EQ(ops.lastError(), fileops::otherSourceError);
+    EXPECT_EQ(readFile(src), "another file");
+    EXPECT_EQ(entries(t.file("in")), QStringList({"held.mp3", "song.mp3"}));
+    EXPECT_TRUE(entries(t.file("out")).isEmpty());
+
+    // The file expected is copied, and moved as a copy (its caller renamed it already, which
+    // found two file systems): the source goes once its copy is in place.
+    ASSERT_TRUE(ops.copyExclusive(src, t.file("out/copy.mp3"), {}, &other));
+    ASSERT_TRUE(ops.move(src, t.file("out/song.mp3"), {}, &other));
+    EXPECT_EQ(readFile(t.file("out/copy.mp3")), "another file");
+    EXPECT_EQ(readFile(t.file("out/song.mp3")), "another file");
+    FileStat moved;
+    ASSERT_TRUE(ops.stat(t.file("out/song.mp3"), moved));
+    EXPECT_NE(moved.inode, other.inode);
+    EXPECT_EQ(entries(t.file("in")), QStringList({"held.mp3"}));
+}
+
 TEST(FileOps, FailedCopyLeavesNoPartialTarget)
 {
     struct Case {
