@@ -180,20 +180,14 @@ bool sceneRelease(QStringView name, qsizetype at, AlbumFolderYear &out)
     return true;
 }
 
-struct YearShape
-{
-    const char *Name;
-    YearReader Read;
-};
-
 // Every shape in which an album folder's name gives its year, the first that holds taken.
-const YearShape AlbumFolderYearShapes[] = {
-    {"(YYYY) Album", bracketedBefore},
-    {"YYYY - Album", dashAfter},
-    {"YYYY. Album, YYYY Album", markOrBlankAfter},
-    {"Artist - YYYY - Album", betweenDashes},
-    {"Album - YYYY", dashBeforeAtEnd},
-    {"artist-album-YYYY-group", sceneRelease},
+const YearReader AlbumFolderYearShapes[] = {
+    bracketedBefore,  // "(YYYY) Album"
+    dashAfter,        // "YYYY - Album"
+    markOrBlankAfter, // "YYYY. Album", "YYYY Album"
+    betweenDashes,    // "Artist - YYYY - Album"
+    dashBeforeAtEnd,  // "Album - YYYY"
+    sceneRelease,     // "artist-album-YYYY-group"
 };
 
 // The value of four digits at `at` that stand alone (no digit, comma or word letter joined on
@@ -216,12 +210,11 @@ AlbumFolderYear readYear(QStringView trimmed, qsizetype first, int lastYear, Alb
         const int v = fourDigitsAt(trimmed, at);
         if (v < 1900 || v > lastYear)
             continue;
-        for (const YearShape &shape : AlbumFolderYearShapes) {
+        for (const YearReader shape : AlbumFolderYearShapes) {
             AlbumFolderYear read;
-            if (!shape.Read(trimmed, at, read))
+            if (!shape(trimmed, at, read))
                 continue;
             read.Year = trimmed.sliced(at, 4).toString();
-            read.Shape = shape.Name;
             return read;
         }
     }
@@ -295,17 +288,12 @@ bool plainDisc(const QString &name, QString &disc)
     return true;
 }
 
-struct DiscShape
-{
-    const char *Name;
-    bool (*Read)(const QString &name, QString &disc);
-};
-
 // Every shape in which a folder's name says it holds one disc of an album, besides the bare
 // number its siblings make a disc.
-const DiscShape DiscFolderShapes[] = {
-    {"Disc N - Name", titledDisc},
-    {"CD N, Disc N, Disk N, CD", plainDisc},
+using DiscReader = bool (*)(const QString &name, QString &disc);
+const DiscReader DiscFolderShapes[] = {
+    titledDisc, // "Disc N - Name"
+    plainDisc,  // "CD N", "Disc N", "Disk N", "CD"
 };
 
 } // namespace
@@ -321,7 +309,7 @@ bool isDiscFolderName(const QString &name, bool bareNumberIsDisc, QString &disc)
         return true;
     }
     return std::any_of(std::begin(DiscFolderShapes), std::end(DiscFolderShapes),
-                       [&](const DiscShape &shape) { return shape.Read(name, disc); });
+                       [&](DiscReader shape) { return shape(name, disc); });
 }
 
 bool areDiscFolderNames(const QStringList &names)

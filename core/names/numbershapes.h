@@ -17,8 +17,6 @@ struct AlbumFolderYear
     // Where the year stood among the pieces of Name: 0 before them all, 1 after the first
     // (the artist's piece), -1 after them all.
     int Place = 0;
-    // The shape that gave the year (AlbumFolderYearShapes), for tests and messages.
-    const char *Shape = nullptr;
 };
 
 // The year of an album folder (through ReplaceChars flag 1, so "2008_Tin Sky" comes as

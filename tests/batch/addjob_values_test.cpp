@@ -194,11 +194,11 @@ protected:
         AbortFlag = false;
     }
 
-    void loadDatabase(const char *source = kDatabase)
+    void loadDatabase(const QByteArray &source = kDatabase)
     {
         internaldb::DbContents contents;
         QString error;
-        ASSERT_TRUE(internaldb::parseDbSource(QByteArray(source), ArtistKey, contents, &error))
+        ASSERT_TRUE(internaldb::parseDbSource(source, ArtistKey, contents, &error))
             << qPrintable(error);
         const internaldb::DbFiles db = internaldb::writeDatabase(contents);
         ASSERT_TRUE(testsupport::writeFile(m_dbDir.file("metaindex.dat"), db.index));
@@ -282,6 +282,22 @@ protected:
     Window window;
     testsupport::ScriptedDialogs dialogs;
     dialogs::ScopedDialogs scoped{dialogs};
+};
+
+// The add job over names with the built-in database loaded from *Source (the parameter true)
+// or switched off (false): what the names give must hold either way.
+template <auto Source>
+class AddJobWithDatabase : public AddJobValues, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AddJobValues::SetUp();
+        if (GetParam())
+            loadDatabase(*Source);
+        else
+            UseInternalDB = false;
+    }
 };
 
 TEST_F(AddJobValues, BuiltInDatabaseGivesEachFileItsOwnValues)
@@ -1111,18 +1127,9 @@ const FileSpec kLibraryFiles[] = {
     {"Copper Fox/New/02 - Long Road.mp3"},
 };
 
-class AddJobLibraries : public AddJobValues, public ::testing::WithParamInterface<bool>
+class AddJobLibraries : public AddJobWithDatabase<&kFolderDatabase>
 {
 protected:
-    void SetUp() override
-    {
-        AddJobValues::SetUp();
-        if (GetParam())
-            loadDatabase(kFolderDatabase);
-        else
-            UseInternalDB = false;
-    }
-
     struct Row
     {
         Expected with, without;
@@ -1293,18 +1300,9 @@ release: 2001 | album | Gorillaz
   19-2000
 )";
 
-class AddJobPlaceGuesses : public AddJobValues, public ::testing::WithParamInterface<bool>
+class AddJobPlaceGuesses : public AddJobWithDatabase<&kGuessesDatabase>
 {
 protected:
-    void SetUp() override
-    {
-        AddJobValues::SetUp();
-        if (GetParam())
-            loadDatabase(kGuessesDatabase);
-        else
-            UseInternalDB = false;
-    }
-
     // The files under m_dir/top, added as the user chose top.
     void addFolder(const QString &top, std::initializer_list<FileSpec> specs)
     {
@@ -1984,15 +1982,8 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobPieceRules, ::testing::Values(true, fal
                              return info.param ? std::string("WithDatabase") : std::string("WithoutDatabase");
                          });
 
-// Numbers in names, tags and album folders: a number is a track, a disc or a year only where
-// its shape says so.  A leading number is a track with a leading zero or among names that run
-// in sequence, else one of its piece's words ("50 Cent", "311 - Amber", marked unless something
-// outside confirms it); a whole piece of a file name is never a year; an album folder's name
-// gives a year only as "YYYY - Album" or "Album (YYYY)", and a disc only as "CD 2" or
-// "Disc 2"; a bare-number folder is a disc only among bare-number siblings; a tag's number
-// artist is the artist, and a tag title that is its own track number gives way to the name.
-const char *kNumberNamesDatabase = R"(header: 20261213
-
+// Albums named by a number, which the number-name and the album-folder tests both look up.
+const char *kNumberAlbums = R"(
 artist: Adele
 release: 2011 | album | 21
   Rolling in the Deep
@@ -2010,7 +2001,17 @@ release: 1982 | album | 1999
   1999
   Little Red Corvette
   Delirious
+)";
 
+// Numbers in names, tags and album folders: a number is a track, a disc or a year only where
+// its shape says so.  A leading number is a track with a leading zero or among names that run
+// in sequence, else one of its piece's words ("50 Cent", "311 - Amber", marked unless something
+// outside confirms it); a whole piece of a file name is never a year; an album folder's name
+// gives a year only as "YYYY - Album" or "Album (YYYY)", and a disc only as "CD 2" or
+// "Disc 2"; a bare-number folder is a disc only among bare-number siblings; a tag's number
+// artist is the artist, and a tag title that is its own track number gives way to the name.
+const QByteArray kNumberNamesDatabase = QByteArray(R"(header: 20261213
+)") + kNumberAlbums + R"(
 artist: 10cc
 release: 1978 | album | Bloody Tourists
   Dreadlock Holiday
@@ -2098,18 +2099,9 @@ const FileSpec kNumberNameFiles[] = {
     {"Lantern Row/Field Songs/3 Barn Dance.mp3"},
 };
 
-class AddJobNumberNames : public AddJobValues, public ::testing::WithParamInterface<bool>
+class AddJobNumberNames : public AddJobWithDatabase<&kNumberNamesDatabase>
 {
 protected:
-    void SetUp() override
-    {
-        AddJobValues::SetUp();
-        if (GetParam())
-            loadDatabase(kNumberNamesDatabase);
-        else
-            UseInternalDB = false;
-    }
-
     // The year and the disc the grid shows for the file.
     void expectYearAndDisc(const char *path, const char *year, const char *disc)
     {
@@ -2396,18 +2388,9 @@ const char *const kFolderYearExtras[] = {
     "Adele/Scans/booklet.jpg",
 };
 
-class AddJobFolderYears : public AddJobValues, public ::testing::WithParamInterface<bool>
+class AddJobFolderYears : public AddJobWithDatabase<&kFolderYearsDatabase>
 {
 protected:
-    void SetUp() override
-    {
-        AddJobValues::SetUp();
-        if (GetParam())
-            loadDatabase(kFolderYearsDatabase);
-        else
-            UseInternalDB = false;
-    }
-
     void writeLibrary()
     {
         m_scenario = QStringLiteral("Library/");
@@ -2653,7 +2636,7 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobNumberNames, ::testing::Values(true, fa
 // the artist's other albums confirm the artist and the titles, never those albums, their track
 // numbers or their years.  An album folder the database holds, also by a name that differs in
 // case, a year in brackets, a remaster note or an article, takes the database's album as before.
-const char *kAlbumFolderDatabase = R"(header: 20261213
+const QByteArray kAlbumFolderDatabase = R"(header: 20261213
 
 artist: The Beatles
 release: 2000 | compilation | 1
@@ -2701,25 +2684,7 @@ release: 1986 | album | The Queen Is Dead
   Frankly, Mr. Shankly
   I Know It's Over
   Bigmouth Strikes Again
-
-artist: Adele
-release: 2011 | album | 21
-  Rolling in the Deep
-  Rumour Has It
-  Turning Tables
-
-artist: Taylor Swift
-release: 2014 | album | 1989
-  Welcome to New York
-  Blank Space
-  Style
-
-artist: Prince
-release: 1982 | album | 1999
-  1999
-  Little Red Corvette
-  Delirious
-)";
+)" + QByteArray(kNumberAlbums);
 
 const FileSpec kAlbumFolderFiles[] = {
     {"The Beatles/1962-1966/01 - Love Me Do.mp3"},
@@ -2758,17 +2723,8 @@ const FileSpec kAlbumFolderFiles[] = {
     {"Prince/1982 - 1999/02 - Little Red Corvette.mp3"},
 };
 
-class AddJobAlbumFolders : public AddJobValues, public ::testing::WithParamInterface<bool>
+class AddJobAlbumFolders : public AddJobWithDatabase<&kAlbumFolderDatabase>
 {
-protected:
-    void SetUp() override
-    {
-        AddJobValues::SetUp();
-        if (GetParam())
-            loadDatabase(kAlbumFolderDatabase);
-        else
-            UseInternalDB = false;
-    }
 };
 
 TEST_P(AddJobAlbumFolders, AnAlbumTheDatabaseDoesNotHoldKeepsItsFilesValues)
@@ -2870,17 +2826,8 @@ INSTANTIATE_TEST_SUITE_P(Database, AddJobAlbumFolders, ::testing::Values(true, f
 // Numbers in the names that a folder's place or a version piece decides: a number artist cut
 // at a mix's hyphen is as doubtful as the other artists of the mix, and a number title takes
 // the version piece after it as a word title does.
-class AddJobNumbersAndGuesses : public AddJobValues, public ::testing::WithParamInterface<bool>
+class AddJobNumbersAndGuesses : public AddJobWithDatabase<&kNumberNamesDatabase>
 {
-protected:
-    void SetUp() override
-    {
-        AddJobValues::SetUp();
-        if (GetParam())
-            loadDatabase(kNumberNamesDatabase);
-        else
-            UseInternalDB = false;
-    }
 };
 
 TEST_P(AddJobNumbersAndGuesses, ALibraryAddedWhole)

@@ -22,6 +22,7 @@
 #include "support/httptestserver.h"
 #include "support/id3fixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/tagtools.h"
 #include "support/tempdir.h"
 
 #include <QDirIterator>
@@ -387,6 +388,23 @@ inline bool useTagJobDefaults(const QString &baseFolder)
     ResetFileList();
     return true;
 }
+
+// A tag job test whose written files mutagen reads back: skipped where python3 is missing,
+// the job's defaults with files tagged below "music" in a temporary folder, and the file
+// list emptied afterwards.
+class MutagenTagJobTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!tagtools::haveTool(QStringLiteral("/usr/bin/python3")))
+            GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
+        ASSERT_TRUE(useTagJobDefaults(m_tmp.path() + QStringLiteral("music")));
+    }
+    void TearDown() override { ResetFileList(); }
+
+    testsupport::TempDir m_tmp;
+};
 
 // The search and the add job over a folder, as the main window runs them (the folder being
 // the one chosen); the paths found.

@@ -11,7 +11,6 @@
 #include "jobkit.h"
 #include "support/id3fixtures.h"
 #include "support/mutagenframes.h"
-#include "support/tagtools.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,6 @@ namespace {
 using mutagenframes::json;
 using mutagenframes::texts;
 using testsupport::readFile;
-using testsupport::TempDir;
 
 struct Case
 {
@@ -35,22 +33,14 @@ struct Case
     const char *tpe1, *talb, *tit2, *tdrc, *tpos;
 };
 
-class TagJobNumberNames : public ::testing::Test
+class TagJobNumberNames : public jobkit::MutagenTagJobTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!tagtools::haveTool(QStringLiteral("/usr/bin/python3")))
-            GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
-        ASSERT_TRUE(jobkit::useTagJobDefaults(m_tmp.path() + QStringLiteral("music")));
-    }
-    void TearDown() override { ResetFileList(); }
 
     // Writes the cases' files (and the files beside them that are no audio) below an added
     // folder "Library", adds it, runs the tag job and reads each target back with mutagen.
     void tagAndReadBack(const Case *cases, size_t count, const QStringList &extras = {});
 
-    TempDir m_tmp;
 };
 
 TEST_F(TagJobNumberNames, WritesTheNumbersTheShapeGivesAndNoOthers)

@@ -22,7 +22,6 @@ namespace {
 using mutagenframes::json;
 using mutagenframes::texts;
 using testsupport::readFile;
-using testsupport::TempDir;
 using testsupport::writeFile;
 using jobkit::NoView;
 
@@ -55,20 +54,15 @@ struct Case
     bool bare = false;  // the tag holds the numbers alone: the other values come from the name
 };
 
-class TagJobNumbers : public ::testing::Test
+class TagJobNumbers : public jobkit::MutagenTagJobTest
 {
 protected:
     void SetUp() override
     {
-        if (!tagtools::haveTool(QStringLiteral("/usr/bin/python3")))
-            GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
-        ASSERT_TRUE(jobkit::useTagJobDefaults(m_tmp.path() + QStringLiteral("music")));
+        MutagenTagJobTest::SetUp();
         ClearID3v2 = false;
         TrackNumberForm = 0;
     }
-    void TearDown() override { ResetFileList(); }
-
-    TempDir m_tmp;
 };
 
 TEST_F(TagJobNumbers, NumbersLeftAloneKeepTheirTextAndTotalNewOnesKeepTheTotal)

@@ -10,7 +10,6 @@
 #include "jobkit.h"
 #include "support/id3fixtures.h"
 #include "support/mutagenframes.h"
-#include "support/tagtools.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +18,10 @@ namespace {
 
 using mutagenframes::json;
 using mutagenframes::texts;
-using testsupport::TempDir;
 
-class TagJobVersions : public ::testing::Test
+class TagJobVersions : public jobkit::MutagenTagJobTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!tagtools::haveTool(QStringLiteral("/usr/bin/python3")))
-            GTEST_SKIP() << "needs /usr/bin/python3 with mutagen";
-        ASSERT_TRUE(jobkit::useTagJobDefaults(m_tmp.path() + QStringLiteral("music")));
-    }
-    void TearDown() override { ResetFileList(); }
 
     // Untagged files below in/TOP, that folder added as the user chose it and every file tagged
     // into BASE below the temporary folder; what mutagen reads in each file the job left there,
@@ -71,7 +62,6 @@ protected:
     static std::string frame(const QJsonObject &read, const char *id) { return json(read.value(id)); }
     static std::string text(const char *value) { return json(texts({value})); }
 
-    TempDir m_tmp;
 };
 
 TEST_F(TagJobVersions, AStoreVersionStaysInTheTitleWhereMostNamesHaveNone)

@@ -311,6 +311,8 @@ TEST_F(NamePieces, DownloadJunkAtTheEndOfAName)
         {"Title - [Site.COM]", "Title"},
         {"Title (320kbps)", "Title"},
         {"Title 128 kbit", "Title"},
+        {"Title 320 KBPS", "Title"},
+        {"Title 320 \u212Abps", "Title"}, // the Kelvin sign is a k in lower case
         {"Sång [www.пример.ru]", "Sång"},
         {"Salt (Live)", "Salt (Live)"},
         {"Salt [Club Mix] 192kbps", "Salt [Club Mix]"},
@@ -525,6 +527,12 @@ TEST_F(NamePieces, VersionPieceAfterTheTitle)
         // A title of digits after an artist's piece.
         {"Prince - 1999 - Radio Edit", "Prince - 1999 (Radio Edit)"},
         {"01 Harrow & Vane - 24-7 - Original Mix", "01 Harrow & Vane - 24-7 (Original Mix)"},
+        // Version words in any case, letters that fold to theirs included (the long s is an
+        // s); a letter that folds to two ("ß" to "ss", "İ" to an i and a dot) matches none.
+        {"01 - Gold - RADIO EDIT", "01 - Gold (RADIO EDIT)"},
+        {"01 - Gold - \u017Ftereo Version", "01 - Gold (\u017Ftereo Version)"},
+        {"01 - Gold - Se\u00DFion Mix", "01 - Gold - Se\u00DFion Mix"},
+        {"01 - Gold - \u0130nstrumental Mix", "01 - Gold - \u0130nstrumental Mix"},
         // Stays: one version word that is as often a title, the album piece of "Artist - Album
         // - NN - Title", and a version word inside a title.
         {"01 - Gold - Remix", "01 - Gold - Remix"},
