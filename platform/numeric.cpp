@@ -90,12 +90,17 @@ QString trimBlanks(const QString &text)
 
 QString trimBlanks(QStringView text)
 {
+    return blanksTrimmed(text).toString();
+}
+
+QStringView blanksTrimmed(QStringView text)
+{
     qsizetype b = 0, e = text.size();
     while (b < e && text[b] == u' ')
         ++b;
     while (e > b && text[e - 1] == u' ')
         --e;
-    return text.mid(b, e - b).toString();
+    return text.mid(b, e - b);
 }
 
 } // namespace numeric

@@ -24,6 +24,8 @@ QString trimBlanks(QStringView text);
 QString trimBlanks(const QString &text);
 QString trimBlanksLeft(QStringView text);
 QString trimBlanksRight(QStringView text);
+// The same as a view of text, where no copy is wanted.
+QStringView blanksTrimmed(QStringView text);
 
 } // namespace numeric
 

@@ -218,14 +218,7 @@ qsizetype removeWord(char16_t *s, qsizetype n, QStringView word)
     return dst;
 }
 
-QStringView blanksTrimmed(QStringView text)
-{
-    while (!text.isEmpty() && text.front() == u' ')
-        text = text.mid(1);
-    while (!text.isEmpty() && text.back() == u' ')
-        text.chop(1);
-    return text;
-}
+using numeric::blanksTrimmed;
 
 // The bit of a character of a simplified ASCII text, a..z and 0..9.  Any other character
 // never occurs in one, and takes the one bit that no text sets.

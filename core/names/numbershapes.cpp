@@ -12,14 +12,7 @@
 
 namespace {
 
-QStringView blanksTrimmed(QStringView t)
-{
-    while (!t.isEmpty() && t.front() == u' ')
-        t = t.mid(1);
-    while (!t.isEmpty() && t.back() == u' ')
-        t.chop(1);
-    return t;
-}
+using numeric::blanksTrimmed;
 
 bool isOpenBracket(QChar c)
 {

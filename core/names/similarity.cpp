@@ -637,14 +637,7 @@ bool isArticle(QStringView word)
     });
 }
 
-QStringView blanksTrimmed(QStringView s)
-{
-    while (!s.isEmpty() && s.front() == u' ')
-        s = s.mid(1);
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
+using numeric::blanksTrimmed;
 
 // Keys are written into stack buffers: the add job asks for those of every track of an album
 // for each of its files.
