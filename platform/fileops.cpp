@@ -72,11 +72,6 @@ bool sameTime(const timespec &a, const timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool sameInode(const FileStat &a, const FileStat &b)
-{
-    return a.device == b.device && a.inode == b.inode;
-}
-
 // The same file with the same size and modification time and, where withChange, the same
 // change time, which no program can set back: nothing was written to it in between.
 bool sameFacts(const FileStat &a, const FileStat &b, bool withChange)
@@ -349,7 +344,7 @@ bool FileOps::sameFile(const QString &a, const QString &b)
     FileStat sa, sb;
     if (!lstat(a, sa) || !lstat(b, sb))
         return false;
-    return sa.device == sb.device && sa.inode == sb.inode;
+    return sameInode(sa, sb);
 }
 
 bool FileOps::isReadOnly(const QString &path)
@@ -503,8 +498,7 @@ bool FileOps::lockTemporary(int fd)
 bool FileOps::isFileAt(int fd, const QString &path)
 {
     FileStat opened, named;
-    return fstat(fd, opened) && lstat(path, named) && opened.device == named.device
-           && opened.inode == named.inode;
+    return fstat(fd, opened) && lstat(path, named) && sameInode(opened, named);
 }
 
 int FileOps::createTemporary(const QString &target, QString &temporary, mode_t mode)
@@ -549,9 +543,7 @@ bool FileOps::removeStaleTemporary(const QString &temporary)
         return fail(EEXIST);
     FileStat opened, named;
     bool stale = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, opened)
-                 && lstat(temporary, named) && opened.device == st.device
-                 && opened.inode == st.inode && named.device == st.device
-                 && named.inode == st.inode;
+                 && lstat(temporary, named) && sameInode(opened, st) && sameInode(named, st);
     stale = stale && unlink(temporary);
     close(fd);
     return stale || fail(EEXIST);

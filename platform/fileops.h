@@ -39,6 +39,12 @@ struct FileStat
     bool isReadOnly() const;
 };
 
+// Whether a and b describe the very same file: same device and inode.
+inline bool sameInode(const FileStat &a, const FileStat &b)
+{
+    return a.device == b.device && a.inode == b.inode;
+}
+
 class FileOps
 {
 public:
