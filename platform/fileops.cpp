@@ -486,13 +486,15 @@ bool FileOps::lockTemporary(int fd)
         succeed();
         return true;
     }
+    // Taken at once: flock may be overridden, and nothing after it may touch errno first.
+    const int err = errno;
     // No locks here at all: nothing tells a running copy from a stopped one, and no stale
     // temporary is ever removed (removeStaleTemporary wants the lock), as before.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOTSUP) {
+    if (err == ENOLCK || err == EOPNOTSUPP || err == ENOTSUP) {
         succeed();
         return true;
     }
-    return fail();
+    return fail(err);
 }
 
 bool FileOps::isFileAt(int fd, const QString &path)
