@@ -562,7 +562,6 @@ bool FileOps::markMove(int fd, const QByteArray &mark)
 // The source of a move across file systems while its copy takes its name.
 struct FileOps::SetAside
 {
-    QString source;
     QString aside;     // its hidden name while it is set aside; empty: it stays at its name
     FileStat facts;    // the file as it stands aside
 };
@@ -669,7 +668,7 @@ bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
         // move goes on unmarked, as it always did.  A source that changed gets no mark: both
         // stay.
         FileStat copy;
-        if (!setAside(in, st, *move)) {
+        if (!setAside(in, from, st, *move)) {
             changed = lastError() == sourceChangedError;
             err = changed ? 0 : lastError();
         } else if (!move->aside.isEmpty() && fstat(out, copy)) {
@@ -733,19 +732,19 @@ bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
     return true;
 }
 
-bool FileOps::setAside(int in, const FileStat &st, SetAside &move)
+bool FileOps::setAside(int in, const QString &source, const FileStat &st, SetAside &move)
 {
     // Still the file that was copied, as it was when the copy began, under its name.
     FileStat now, named;
-    if (!fstat(in, now) || !sameFacts(now, st, true) || !lstat(move.source, named)
+    if (!fstat(in, now) || !sameFacts(now, st, true) || !lstat(source, named)
         || !sameInode(named, st))
         return fail(sourceChangedError);
-    const QString aside = asideNameFor(move.source);
+    const QString aside = asideNameFor(source);
     if (aside.isEmpty()) {
         succeed();
         return true;
     }
-    if (!renameNoReplace(move.source, aside)) {
+    if (!renameNoReplace(source, aside)) {
         // A file system that can neither rename without replacing nor link (some network
         // shares): removed by its name, as a name too long is.
         const int err = lastError();
@@ -758,7 +757,7 @@ bool FileOps::setAside(int in, const FileStat &st, SetAside &move)
     // goes back.  The rename itself gave the file a new change time: it is recorded now.
     if (!fstat(in, move.facts) || !lstat(aside, named) || !sameInode(named, st)
         || !sameFacts(move.facts, st, false)) {
-        putBack(aside, move.source);
+        putBack(aside, source);
         return fail(sourceChangedError);
     }
     move.aside = aside;
@@ -828,7 +827,7 @@ bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &b
         return false;
     if (!st.isRegular())
         return fail(EXDEV);
-    SetAside source {from, {}, {}};
+    SetAside source;
     if (!copyInto(from, to, &source, beforeNaming, expected))
         return false;
     const bool removed = source.aside.isEmpty() ? unlink(from)

@@ -208,7 +208,7 @@ private:
     struct SetAside;
     bool copyInto(const QString &from, const QString &to, SetAside *move,
                   const BeforeNaming &beforeNaming, const FileStat *expected);
-    bool setAside(int in, const FileStat &st, SetAside &move);
+    bool setAside(int in, const QString &source, const FileStat &st, SetAside &move);
     bool removeSetAside(const QString &aside, const FileStat &expected);
     QString putBack(const QString &aside, const QString &source);
 
