@@ -587,8 +587,7 @@ bool FileJob::holdTaggedForCopy(const QString &src, tagfileio::Fd &tagged,
     }
     const int reader = ops.open(src, O_RDONLY | O_NONBLOCK);
     fileops::FileStat named;
-    const bool same = reader >= 0 && ops.fstat(reader, named) && named.device == file.device
-                      && named.inode == file.inode;
+    const bool same = reader >= 0 && ops.fstat(reader, named) && fileops::sameInode(named, file);
     ops.close(tagged.fd);
     tagged.fd = reader;
     // A name that cannot be opened at all fails the copy by itself, as it says.

@@ -114,7 +114,7 @@ public:
     {
         fileops::FileStat now;
         if (m_fd >= 0 && fileops::fileOps().stat(path, now)
-            && (now.device != m_st.device || now.inode != m_st.inode))
+            && !fileops::sameInode(now, m_st))
             restoreTail(m_fd, before);
     }
 

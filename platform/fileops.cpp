@@ -72,11 +72,6 @@ bool sameTime(const timespec &a, const timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool sameInode(const FileStat &a, const FileStat &b)
-{
-    return a.device == b.device && a.inode == b.inode;
-}
-
 // The same file with the same size and modification time and, where withChange, the same
 // change time, which no program can set back: nothing was written to it in between.
 bool sameFacts(const FileStat &a, const FileStat &b, bool withChange)
@@ -349,7 +344,7 @@ bool FileOps::sameFile(const QString &a, const QString &b)
     FileStat sa, sb;
     if (!lstat(a, sa) || !lstat(b, sb))
         return false;
-    return sa.device == sb.device && sa.inode == sb.inode;
+    return sameInode(sa, sb);
 }
 
 bool FileOps::isReadOnly(const QString &path)
@@ -491,20 +486,21 @@ bool FileOps::lockTemporary(int fd)
         succeed();
         return true;
     }
+    // Taken at once: flock may be overridden, and nothing after it may touch errno first.
+    const int err = errno;
     // No locks here at all: nothing tells a running copy from a stopped one, and no stale
     // temporary is ever removed (removeStaleTemporary wants the lock), as before.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOTSUP) {
+    if (err == ENOLCK || err == EOPNOTSUPP || err == ENOTSUP) {
         succeed();
         return true;
     }
-    return fail();
+    return fail(err);
 }
 
 bool FileOps::isFileAt(int fd, const QString &path)
 {
     FileStat opened, named;
-    return fstat(fd, opened) && lstat(path, named) && opened.device == named.device
-           && opened.inode == named.inode;
+    return fstat(fd, opened) && lstat(path, named) && sameInode(opened, named);
 }
 
 int FileOps::createTemporary(const QString &target, QString &temporary, mode_t mode)
@@ -549,9 +545,7 @@ bool FileOps::removeStaleTemporary(const QString &temporary)
         return fail(EEXIST);
     FileStat opened, named;
     bool stale = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, opened)
-                 && lstat(temporary, named) && opened.device == st.device
-                 && opened.inode == st.inode && named.device == st.device
-                 && named.inode == st.inode;
+                 && lstat(temporary, named) && sameInode(opened, st) && sameInode(named, st);
     stale = stale && unlink(temporary);
     close(fd);
     return stale || fail(EEXIST);
@@ -568,7 +562,6 @@ bool FileOps::markMove(int fd, const QByteArray &mark)
 // The source of a move across file systems while its copy takes its name.
 struct FileOps::SetAside
 {
-    QString source;
     QString aside;     // its hidden name while it is set aside; empty: it stays at its name
     FileStat facts;    // the file as it stands aside
 };
@@ -675,7 +668,7 @@ bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
         // move goes on unmarked, as it always did.  A source that changed gets no mark: both
         // stay.
         FileStat copy;
-        if (!setAside(in, st, *move)) {
+        if (!setAside(in, from, st, *move)) {
             changed = lastError() == sourceChangedError;
             err = changed ? 0 : lastError();
         } else if (!move->aside.isEmpty() && fstat(out, copy)) {
@@ -739,19 +732,19 @@ bool FileOps::copyInto(const QString &from, const QString &to, SetAside *move,
     return true;
 }
 
-bool FileOps::setAside(int in, const FileStat &st, SetAside &move)
+bool FileOps::setAside(int in, const QString &source, const FileStat &st, SetAside &move)
 {
     // Still the file that was copied, as it was when the copy began, under its name.
     FileStat now, named;
-    if (!fstat(in, now) || !sameFacts(now, st, true) || !lstat(move.source, named)
+    if (!fstat(in, now) || !sameFacts(now, st, true) || !lstat(source, named)
         || !sameInode(named, st))
         return fail(sourceChangedError);
-    const QString aside = asideNameFor(move.source);
+    const QString aside = asideNameFor(source);
     if (aside.isEmpty()) {
         succeed();
         return true;
     }
-    if (!renameNoReplace(move.source, aside)) {
+    if (!renameNoReplace(source, aside)) {
         // A file system that can neither rename without replacing nor link (some network
         // shares): removed by its name, as a name too long is.
         const int err = lastError();
@@ -764,7 +757,7 @@ bool FileOps::setAside(int in, const FileStat &st, SetAside &move)
     // goes back.  The rename itself gave the file a new change time: it is recorded now.
     if (!fstat(in, move.facts) || !lstat(aside, named) || !sameInode(named, st)
         || !sameFacts(move.facts, st, false)) {
-        putBack(aside, move.source);
+        putBack(aside, source);
         return fail(sourceChangedError);
     }
     move.aside = aside;
@@ -834,7 +827,7 @@ bool FileOps::move(const QString &from, const QString &to, const BeforeNaming &b
         return false;
     if (!st.isRegular())
         return fail(EXDEV);
-    SetAside source {from, {}, {}};
+    SetAside source;
     if (!copyInto(from, to, &source, beforeNaming, expected))
         return false;
     const bool removed = source.aside.isEmpty() ? unlink(from)

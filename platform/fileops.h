@@ -39,6 +39,12 @@ struct FileStat
     bool isReadOnly() const;
 };
 
+// Whether a and b describe the very same file: same device and inode.
+inline bool sameInode(const FileStat &a, const FileStat &b)
+{
+    return a.device == b.device && a.inode == b.inode;
+}
+
 class FileOps
 {
 public:
@@ -202,7 +208,7 @@ private:
     struct SetAside;
     bool copyInto(const QString &from, const QString &to, SetAside *move,
                   const BeforeNaming &beforeNaming, const FileStat *expected);
-    bool setAside(int in, const FileStat &st, SetAside &move);
+    bool setAside(int in, const QString &source, const FileStat &st, SetAside &move);
     bool removeSetAside(const QString &aside, const FileStat &expected);
     QString putBack(const QString &aside, const QString &source);
 

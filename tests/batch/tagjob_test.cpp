@@ -8,6 +8,7 @@
 #include "core/tags/id3v1.h"
 #include "jobkit.h"
 #include "support/faultyfileops.h"
+#include "support/otherrunat.h"
 #include "support/id3fixtures.h"
 #include "support/tempdir.h"
 #include "tests/support/tagtools.h"
@@ -1079,40 +1080,9 @@ TEST(TagJob, AStaleTemporaryFileBesideTheFileIsRemovedWhenTheJobReachesIt)
 // audio or fails leaving its source; A never names B's file nor loses its own audio.
 TEST(TagJob, TwoJobsAimingAtOneNameEachNameOnlyTheirOwnAudio)
 {
-    struct OtherJobAt : TwoFileSystems
+    struct OtherJobAt : testsupport::OtherRunAt<TwoFileSystems>
     {
-        using TwoFileSystems::TwoFileSystems;
-        QString target;
-        QByteArray theirs;
-        int at = 0, calls = 0;
-        int held = -1;
-        QString heldName;
-        fileops::FileOps other;
-        void point()
-        {
-            if (++calls != at)
-                return;
-            held = other.createTemporary(target, heldName, 0644);
-            if (held >= 0)
-                other.writeFully(held, theirs.constData(), theirs.size());
-        }
-        bool fsync(int fd) override { point(); const bool ok = TwoFileSystems::fsync(fd); point(); return ok; }
-        bool close(int fd) override { point(); const bool ok = TwoFileSystems::close(fd); point(); return ok; }
-        bool unlink(const QString &p) override { point(); const bool ok = TwoFileSystems::unlink(p); point(); return ok; }
-        bool renameReplace(const QString &a, const QString &b) override
-        {
-            point();
-            const bool ok = TwoFileSystems::renameReplace(a, b);
-            point();
-            return ok;
-        }
-        int open(const QString &p, int flags, mode_t mode) override
-        {
-            point();
-            const int fd = TwoFileSystems::open(p, flags, mode);
-            point();
-            return fd;
-        }
+        using OtherRunAt::OtherRunAt;
 
     protected:
         bool renameat2NoReplace(const QString &a, const QString &b) override

@@ -1,5 +1,6 @@
 #include "platform/fileops.h"
 #include "tests/support/faultyfileops.h"
+#include "tests/support/otherrunat.h"
 #include "tests/support/tempdir.h"
 
 #include <QFile>
@@ -725,41 +726,9 @@ TEST(FileOps, ACopyIsFinishedUnderItsTemporaryNameBeforeItTakesItsName)
 // run either names its own bytes or fails leaving its source; no bytes are lost.
 TEST(FileOps, ATemporaryIsHeldUnderItsLockUntilItTakesItsName)
 {
-    const QByteArray mine = pattern(200000), theirs = "THEIRS" + pattern(150000);
+    const QByteArray mine = pattern(200000);
     // Every call of the copy the other run can come in at: before and after each.
-    struct OtherRunAt : FaultyFileOps
-    {
-        QString target;
-        int at = 0, calls = 0;
-        int held = -1;
-        QString heldName;
-        FileOps other;
-        void point()
-        {
-            if (++calls != at)
-                return;
-            held = other.createTemporary(target, heldName, 0644);
-            if (held >= 0)
-                other.writeFully(held, "THEIRS", 6);
-        }
-        bool fsync(int fd) override { point(); const bool ok = FaultyFileOps::fsync(fd); point(); return ok; }
-        bool close(int fd) override { point(); const bool ok = FaultyFileOps::close(fd); point(); return ok; }
-        bool unlink(const QString &p) override { point(); const bool ok = FaultyFileOps::unlink(p); point(); return ok; }
-        bool renameReplace(const QString &a, const QString &b) override
-        {
-            point();
-            const bool ok = FaultyFileOps::renameReplace(a, b);
-            point();
-            return ok;
-        }
-        int open(const QString &p, int flags, mode_t mode) override
-        {
-            point();
-            const int fd = FaultyFileOps::open(p, flags, mode);
-            point();
-            return fd;
-        }
-    };
+    using OtherRunAt = testsupport::OtherRunAt<FaultyFileOps>;
     int points = 0, theyWon = 0, weWon = 0;
     for (int at = 1;; ++at) {
         SCOPED_TRACE(at);

@@ -38,6 +38,7 @@ import sys
 import tempfile
 import threading
 import time
+import types
 
 bench = sys.argv[1]
 # --two-jobs N: only the rounds of two jobs aimed at one name, N unheld ones a mode.
@@ -108,6 +109,16 @@ def walk_files(root):
     return [os.path.join(folder, name) for folder, _, names in os.walk(root) for name in names]
 
 
+def files_of_kind(roots, kind):
+    """The files under roots whose name is of a kind (is_temporary, is_aside)."""
+    return [p for r in roots for p in walk_files(r) if kind(os.path.basename(p))]
+
+
+def counts(*names):
+    """A bench's totals by name, each from 0."""
+    return types.SimpleNamespace(**dict.fromkeys(names, 0))
+
+
 def other_file_system(tmp):
     """A folder on another file system than tmp, and how to let go of it."""
     mount = os.path.join(tmp, 'other')
@@ -174,19 +185,6 @@ def new_tags_of(path, n, mode='write'):
     return None if got == want else '%s: tags %r, not %r' % (path, got, want)
 
 
-class Totals:
-    def __init__(self):
-        self.rounds = 0
-        self.lost = 0
-        self.doubled = 0
-        self.in_window = 0
-        self.in_work = 0
-        self.untagged = 0
-        self.parts = 0
-        self.asides = 0
-        self.aside_after_kill = 0
-
-
 def round_(totals, wanted, src, base, kill, marks, extra=(), mode='write'):
     """One round: the killed run, the run after it, the run over the base folder; extra: more
     arguments of every run."""
@@ -197,7 +195,7 @@ def round_(totals, wanted, src, base, kill, marks, extra=(), mode='write'):
     left = len(os.listdir(src))
     totals.in_work += 0 < left < files
     seen = census([root, base], wanted, asides=True)
-    totals.aside_after_kill += sum(is_aside(os.path.basename(p)) for p in walk_files(root))
+    totals.aside_after_kill += len(files_of_kind([root], is_aside))
     # A file under its new name already has its new tags.
     for digest, paths in seen.items():
         for p in paths:
@@ -231,8 +229,8 @@ def round_(totals, wanted, src, base, kill, marks, extra=(), mode='write'):
             totals.untagged += wrong is not None
             assert wrong is None, 'after the next run: ' + wrong
     assert os.listdir(src) == [], os.listdir(src)
-    parts = [p for r in (root, base) for p in walk_files(r) if is_temporary(os.path.basename(p))]
-    asides = [p for r in (root, base) for p in walk_files(r) if is_aside(os.path.basename(p))]
+    parts = files_of_kind([root, base], is_temporary)
+    asides = files_of_kind([root, base], is_aside)
     totals.parts += len(parts)
     totals.asides += len(asides)
     assert parts == [] and asides == [], 'left after the next run: %s' % (parts + asides)
@@ -240,7 +238,7 @@ def round_(totals, wanted, src, base, kill, marks, extra=(), mode='write'):
     # A run over the tagged files reaches every name, and removes what nobody holds even where
     # the file already has its name and tags: temporaries and the marks of moves now done.
     tag(base, base, extra)
-    stale = [p for p in walk_files(base) if is_temporary(os.path.basename(p))]
+    stale = files_of_kind([base], is_temporary)
     assert stale == [], stale
     marked = [p for p in walk_files(base) if MARK in os.listxattr(p)] if marks else []
     assert marked == [], marked
@@ -354,17 +352,6 @@ def direction(name, from_root, to_root, strace, whole, totals):
             exact += 1
         # Every exact kill fell between a copy and the removal of its source.
         assert totals.in_window - before >= exact, (totals.in_window - before, exact)
-
-
-class TwoJobTotals:
-    def __init__(self):
-        self.rounds = 0
-        self.held = 0
-        self.both_done = 0
-        self.one_failed = 0
-        self.lost = 0
-        self.foreign = 0
-        self.parts = 0
 
 
 def two_job_sources(root, job, n):
@@ -491,7 +478,7 @@ def two_jobs_round(totals, root, base, copy, start):
     for paths in seen.values():
         totals.lost += not paths
     assert all(seen.values()), seen
-    parts = [p for r in (root, base) for p in walk_files(r) if is_temporary(os.path.basename(p))]
+    parts = files_of_kind([root, base], is_temporary)
     totals.parts += len(parts)
     assert parts == [], parts
     shutil.rmtree(root)
@@ -520,7 +507,7 @@ def calls_of_one_job(strace, root, base, copy):
 
 
 def two_jobs(disk, other, strace, unheld_rounds):
-    totals = TwoJobTotals()
+    totals = counts('rounds', 'held', 'both_done', 'one_failed', 'lost', 'foreign', 'parts')
     for copy in (False, True):
         mode = 'copy' if copy else 'move'
         for name, a, b in [('disk-to-tmpfs', disk, other), ('tmpfs-to-disk', other, disk)]:
@@ -606,7 +593,8 @@ def run(tmp, other):
 
     if strace is None:
         print('strace is missing: only kills at a random moment')
-    totals = Totals()
+    totals = counts('rounds', 'lost', 'doubled', 'in_window', 'in_work', 'untagged', 'parts',
+                    'asides', 'aside_after_kill')
     direction('disk-to-tmpfs', disk, other, strace, whole, totals)
     direction('tmpfs-to-disk', other, disk, strace, whole, totals)
     points = 0
