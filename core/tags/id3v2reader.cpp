@@ -559,19 +559,18 @@ int64_t framesEndOf(const ByteSource &source, const char *h, int64_t declared, I
 // in part.  Frames never hold one where the frame loop looks; padding is zero bytes.
 bool takesInNextTag(const ByteSource &source, int64_t from, int64_t to, int64_t audioEnd)
 {
-    constexpr int64_t kChunk = 65536;
-    if (to - from < 1)
-        return false;
-    // Sized to the range: most tags end in a little padding, looked at for every file added.
-    QByteArray chunk(qsizetype(std::min(kChunk, to - from) + 2), Qt::Uninitialized);
+    // On the stack: looked at for every file added, and most tags end in a little padding,
+    // read in one go.
+    constexpr int64_t kChunk = 8192;
+    char chunk[kChunk + 2];
     for (int64_t pos = from; pos < to; pos += kChunk) {
         const int64_t want = std::min(kChunk, to - pos) + 2;
-        const int64_t got = source.readAt(pos, chunk.data(), want);
+        const int64_t got = source.readAt(pos, chunk, want);
         if (got < 3)
             return false;
-        for (const char *p = chunk.constData(), *end = p + got - 2;
+        for (const char *p = chunk, *end = p + got - 2;
              (p = static_cast<const char *>(std::memchr(p, 'I', size_t(end - p)))); ++p) {
-            const int64_t at = pos + (p - chunk.constData());
+            const int64_t at = pos + (p - chunk);
             if (p[1] == 'D' && p[2] == '3' && at < to && mpeg::afterStackedTags(source, at, audioEnd) > at)
                 return true;
         }

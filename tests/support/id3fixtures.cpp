@@ -8,7 +8,21 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+#include <zlib.h>
+
 namespace id3fixtures {
+
+QByteArray deflated(const QByteArray &bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    QByteArray out(qsizetype(size), '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                        reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()), 6),
+              Z_OK);
+    out.resize(qsizetype(size));
+    return out;
+}
 
 QByteArray be32(quint32 v, bool syncsafe)
 {

@@ -35,6 +35,9 @@ QByteArray utf16be(QStringView text);
 // A text frame's body in Windows-1252 holding several values, separated by zero bytes.
 QByteArray latinValues(std::initializer_list<const char *> values);
 // A COMM or USLT body in Windows-1252: language, description and text.
+// The bytes deflated as a zlib stream, as a compressed frame holds them.
+QByteArray deflated(const QByteArray &bytes);
+
 QByteArray commentBody(const char *lang, const char *desc, const char *text);
 // Inserts 00 after every FF (undone by any reader).
 QByteArray unsynchronise(const QByteArray &bytes);

@@ -29,17 +29,6 @@ using testsupport::writeFile;
 
 constexpr int kMiB = 1 << 20;
 
-QByteArray deflated(const QByteArray &bytes)
-{
-    uLongf size = compressBound(uLong(bytes.size()));
-    QByteArray out(qsizetype(size), '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                        reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()), 6),
-              Z_OK);
-    out.resize(qsizetype(size));
-    return out;
-}
-
 // A TXXX body of about `bytes` bytes of text, its description numbered.
 QByteArray userText(int n, int bytes)
 {

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <vector>
 
 namespace {
@@ -238,17 +236,6 @@ TEST(ID3v2Encodings, ATagWithAFrameOfNoForm)
     EXPECT_TRUE(tag.contains(bytes("TXXX\0\0\0\x05\0\0") + bad.body));
 }
 
-QByteArray deflated(const QByteArray &bytes)
-{
-    uLongf size = compressBound(uLong(bytes.size()));
-    QByteArray out(qsizetype(size), '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                        reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()), 6),
-              Z_OK);
-    out.resize(qsizetype(size));
-    return out;
-}
-
 // The content of the compressed version-2.3 frame of the id in the tag at the start of file.
 QByteArray compressedContent(const QByteArray &file, const char *id)
 {
@@ -267,7 +254,7 @@ TEST(ID3v2Encodings, CompressedFramesAreLookedInto)
     const QByteArray text = bytes("\3CATALOGNUMBER\0MC-1");
     const QByteArray picture = bytes("\3image/png\0\3C\xC3\xB6ver\0") + QByteArray(3000, '\x7F');
     const auto packed = [](const char *id, const QByteArray &body) {
-        return fx::frame24(id, fx::be32(quint32(body.size()), true) + deflated(body), 0x09);
+        return fx::frame24(id, fx::be32(quint32(body.size()), true) + fx::deflated(body), 0x09);
     };
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("packed.mp3"));
